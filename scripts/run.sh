@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Kestrum and starts it in run/, the working directory that
+# holds its settings, the class templates and Qt's Japanese translation.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh"
+
+work="$root/run"
+mkdir -p "$work/translations"
+if [ -d "$root/.template" ]; then
+    rm -rf "$work/.template" && cp -r "$root/.template" "$work/.template"
+fi
+qm=/usr/share/qt5/translations/qt_ja.qm
+[ -f "$qm" ] && cp -u "$qm" "$work/translations/qt_ja.qm"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display found: start Kestrum under a virtual one with: xvfb-run -a bash scripts/run.sh"
+    exit 1
+fi
+cd "$work"
+exec "$root/build/kestrum" "$@"

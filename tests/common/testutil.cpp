@@ -1,0 +1,82 @@
+#include "testutil.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+TestSandbox::TestSandbox()
+    : m_oldCwd(QDir::currentPath())
+{
+    const QString home = newFolder(QStringLiteral("home"));
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toUtf8());
+    QDir::setCurrent(newFolder(QStringLiteral("cwd")));
+}
+
+TestSandbox::~TestSandbox()
+{
+    QDir::setCurrent(m_oldCwd);
+}
+
+QString TestSandbox::newFolder(const QString& name)
+{
+    const QString p = m_dir.path() + QLatin1Char('/') + name;
+    QDir().mkpath(p);
+    return p;
+}
+
+bool writeTree(const QString& root, const QMap<QString, QByteArray>& files)
+{
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString p = root + QLatin1Char('/') + it.key();
+        if (it.key().endsWith(QLatin1Char('/'))) {
+            if (!QDir().mkpath(p))
+                return false;
+            continue;
+        }
+        QDir().mkpath(QFileInfo(p).absolutePath());
+        QFile f(p);
+        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
+            return false;
+    }
+    return true;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString sampleGameSource()
+{
+    return QStringLiteral(KESTRUM_SOURCE_DIR "/examples/SampleGame");
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    const QDir src(from);
+    while (it.hasNext()) {
+        it.next();
+        const QString target = to + QLatin1Char('/') + src.relativeFilePath(it.filePath());
+        if (it.fileInfo().isDir()) {
+            QDir().mkpath(target);
+        } else {
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (!QFile::copy(it.filePath(), target))
+                return false;
+        }
+    }
+    return true;
+}
+
+QString copySampleGame(const QString& dest)
+{
+    copyTree(sampleGameSource(), dest);
+    return dest + QStringLiteral("/SampleGame.uproject");
+}

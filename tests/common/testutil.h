@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QTemporaryDir>
+
+// A sandbox for one test program: HOME, the XDG folders and the working directory all point into
+// a temporary folder, so no test touches the user's real files, trash or settings.
+class TestSandbox
+{
+public:
+    TestSandbox();
+    ~TestSandbox();
+
+    QString path() const { return m_dir.path(); }
+    // A fresh, empty folder below the sandbox.
+    QString newFolder(const QString& name);
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldCwd;
+};
+
+// Writes files (relative path -> bytes) below root, creating folders as needed.
+// A path ending in "/" makes an empty folder.
+bool writeTree(const QString& root, const QMap<QString, QByteArray>& files);
+
+QByteArray fileBytes(const QString& path);
+
+// examples/SampleGame in the source tree.
+QString sampleGameSource();
+// Copies examples/SampleGame into dest (created) and returns the path of its .uproject.
+QString copySampleGame(const QString& dest);
+// Copies a folder recursively.
+bool copyTree(const QString& from, const QString& to);
