@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+#include <QString>
+
+// The core reports to the user through these; the status line plugs itself in as the sink,
+// and tests plug in a recorder. Without a sink, messages go to the debug log.
+enum class EStatusLevel { Info, Warning, Error };
+
+using StatusSink = std::function<void(EStatusLevel level, const QString& text, int msec)>;
+
+void setStatusSink(StatusSink sink);
+void statusInfo(const QString& text, int msec = 5000);
+void statusWarning(const QString& text, int msec = 5000);
+void statusError(const QString& text, int msec = 5000);
