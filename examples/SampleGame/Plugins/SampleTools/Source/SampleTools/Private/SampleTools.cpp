@@ -1,0 +1,4 @@
+#include "SampleTools.h"
+#include "Modules/ModuleManager.h"
+
+IMPLEMENT_MODULE(FSampleToolsModule, SampleTools)

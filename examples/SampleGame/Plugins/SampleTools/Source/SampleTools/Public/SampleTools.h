@@ -1,0 +1,8 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Modules/ModuleInterface.h"
+
+class FSampleToolsModule : public IModuleInterface
+{
+};

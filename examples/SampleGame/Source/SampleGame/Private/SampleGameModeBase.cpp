@@ -1,0 +1,12 @@
+#include "SampleGameModeBase.h"
+#include "SampleCharacter.h"
+
+ASampleGameModeBase::ASampleGameModeBase()
+{
+	DefaultPawnClass = ASampleCharacter::StaticClass();
+}
+
+void ASampleGameModeBase::RestartRound()
+{
+	RestartGame();
+}
