@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLabel>
+
+// An underlined label with a hand cursor that reports presses as clicks.
+class HClickableLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit HClickableLabel(const QString& text = QString(), QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
