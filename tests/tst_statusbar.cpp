@@ -1,0 +1,129 @@
+#include "StatusMessages.h"
+#include "UIMainStatusBar.h"
+#include "testutil.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStyle>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+QImage expectedIcon(QStyle::StandardPixmap which)
+{
+    return QApplication::style()->standardPixmap(which)
+        .scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .toImage();
+}
+} // namespace
+
+class tst_StatusBar : public QObject
+{
+    Q_OBJECT
+    TestSandbox sandbox;
+    UIMainStatusBar* bar = nullptr;
+    QLabel* icon = nullptr;
+    QLabel* text = nullptr;
+    QTimer* timer = nullptr;
+
+    QImage shownIcon() const { return icon->pixmap(Qt::ReturnByValue).toImage(); }
+
+private slots:
+    void init()
+    {
+        bar = new UIMainStatusBar;
+        bar->show();
+        icon = bar->findChild<QLabel*>("label");
+        text = bar->findChild<QLabel*>("label_2");
+        timer = bar->findChild<QTimer*>();
+        QVERIFY(icon && text && timer);
+    }
+    void cleanup()
+    {
+        delete bar;
+        bar = nullptr;
+    }
+
+    void hiddenUntilAMessageComes()
+    {
+        QCOMPARE(statusBarInstance, bar);
+        QVERIFY(!icon->isVisible());
+        QVERIFY(!text->isVisible());
+        QVERIFY(!timer->isActive());
+    }
+
+    void messagesShowIconAndTextThenHide_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("pixmap");
+        QTest::newRow("info") << int(EStatusLevel::Info) << int(QStyle::SP_MessageBoxInformation);
+        QTest::newRow("warning") << int(EStatusLevel::Warning) << int(QStyle::SP_MessageBoxWarning);
+        QTest::newRow("error") << int(EStatusLevel::Error) << int(QStyle::SP_MessageBoxCritical);
+    }
+    void messagesShowIconAndTextThenHide()
+    {
+        QFETCH(int, level);
+        QFETCH(int, pixmap);
+        const QString message = QString::fromUtf8("プロジェクトを更新しました: /p/Game.uproject");
+        switch (EStatusLevel(level)) {
+        case EStatusLevel::Info: UIMainStatusBar::showInfo(message, 150); break;
+        case EStatusLevel::Warning: UIMainStatusBar::showWarning(message, 150); break;
+        case EStatusLevel::Error: UIMainStatusBar::showError(message, 150); break;
+        }
+        QVERIFY(icon->isVisible());
+        QVERIFY(text->isVisible());
+        QCOMPARE(text->text(), message);
+        QCOMPARE(shownIcon(), expectedIcon(QStyle::StandardPixmap(pixmap)));
+        QTRY_VERIFY_WITH_TIMEOUT(!text->isVisible(), 3000);
+        QVERIFY(!icon->isVisible());
+        QVERIFY(!timer->isActive()); // fires once per message
+        QCOMPARE(text->text(), message); // the ended text stays behind the hidden label
+    }
+
+    void newerMessageReplacesAndRestartsTheTime()
+    {
+        UIMainStatusBar::showInfo("first", 400);
+        QTest::qWait(200);
+        UIMainStatusBar::showWarning("second", 900);
+        QCOMPARE(timer->interval(), 900);
+        QVERIFY(timer->remainingTime() > 600);
+        QCOMPARE(text->text(), QString("second"));
+        QCOMPARE(shownIcon(), expectedIcon(QStyle::SP_MessageBoxWarning));
+        // Past the first message's end the second is still there.
+        QTest::qWait(400);
+        QVERIFY(text->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!text->isVisible(), 3000);
+    }
+
+    void emptyTextStillShowsTheIcon()
+    {
+        UIMainStatusBar::showError(QString(), 5000);
+        QVERIFY(icon->isVisible());
+        QCOMPARE(shownIcon(), expectedIcon(QStyle::SP_MessageBoxCritical));
+        QVERIFY(text->text().isEmpty());
+    }
+
+    void coreMessagesReachTheStatusLine()
+    {
+        statusWarning("disk full", 5000);
+        QCOMPARE(text->text(), QString("disk full"));
+        QCOMPARE(shownIcon(), expectedIcon(QStyle::SP_MessageBoxWarning));
+        QCOMPARE(timer->interval(), 5000);
+        statusInfo("done");
+        QCOMPARE(text->text(), QString("done"));
+        QCOMPARE(shownIcon(), expectedIcon(QStyle::SP_MessageBoxInformation));
+    }
+
+    void goneStatusLineIsNoLongerReached()
+    {
+        delete bar;
+        bar = nullptr;
+        QCOMPARE(statusBarInstance, static_cast<UIMainStatusBar*>(nullptr));
+        // Must not touch the deleted widget.
+        UIMainStatusBar::showInfo("x", 10);
+        statusError("y");
+    }
+};
+
+QTEST_MAIN(tst_StatusBar)
+#include "tst_statusbar.moc"
