@@ -1,0 +1,209 @@
+#include "IniFile.h"
+
+#include "FileIO.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextCodec>
+
+QStringList IniSection::values(const QString& key) const
+{
+    QStringList result;
+    for (const IniEntry& entry : entries) {
+        if (entry.first == key)
+            result.append(entry.second);
+    }
+    return result;
+}
+
+void IniSection::addEntry(const QString& key, const QString& value)
+{
+    entries.append(IniEntry(key, value));
+}
+
+IniEntry* IniSection::findEntry(const QString& key, const QString& value)
+{
+    for (IniEntry& entry : entries) {
+        if (entry.first == key && entry.second == value)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void IniSection::removeEntry(const QString& key, const QString& value)
+{
+    entries.removeAll(IniEntry(key, value));
+}
+
+IniFile::IniFile() = default;
+
+IniFile::IniFile(const QString& path)
+{
+    load(path);
+}
+
+IniFile::~IniFile()
+{
+    clear();
+}
+
+void IniFile::clear()
+{
+    qDeleteAll(sectionOrder);
+    sectionOrder.clear();
+    sections.clear();
+    leadingLines.clear();
+}
+
+namespace {
+
+// The engine writes some ini files as UTF-16 with a byte-order mark; the rest are UTF-8, with
+// or without one. Text that is not valid in its encoding is refused rather than decoded with
+// replacement characters, which a later save would write over the user's bytes.
+bool decodeIniText(const QByteArray& bytes, QString& text)
+{
+    QTextCodec* codec = nullptr;
+    int skip = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        codec = QTextCodec::codecForName("UTF-8");
+        skip = 3;
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        codec = QTextCodec::codecForName("UTF-16LE");
+        skip = 2;
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        codec = QTextCodec::codecForName("UTF-16BE");
+        skip = 2;
+    } else {
+        codec = QTextCodec::codecForName("UTF-8");
+    }
+    if (!codec)
+        return false;
+
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    text = codec->toUnicode(bytes.constData() + skip, bytes.size() - skip, &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+} // namespace
+
+bool IniFile::load(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+
+    // An existing file that cannot be read must not turn into an empty document: saving that
+    // would wipe the file.
+    const QByteArray bytes = readAllBytes(path);
+    if (bytes.isEmpty() && QFileInfo(path).size() > 0) {
+        qDebug() << "error readAllLines:" << path;
+        return false;
+    }
+    QString text;
+    if (!decodeIniText(bytes, text)) {
+        qDebug() << "ini file is not UTF-8 or UTF-16 text:" << path;
+        return false;
+    }
+
+    clear();
+    this->path = path;
+
+    static const QRegularExpression headerPattern(QStringLiteral("^\\[(.*)\\]"));
+    IniSection* current = nullptr;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        // A line of blanks is as empty as an empty one; as an entry it would come back as "   =".
+        if (line.trimmed().isEmpty())
+            continue;
+
+        const QRegularExpressionMatch header = headerPattern.match(line);
+        if (header.hasMatch()) {
+            current = new IniSection;
+            current->name = header.captured(1);
+            sectionOrder.append(current);
+            continue;
+        }
+        if (!current) {
+            leadingLines.append(line);
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            current->entries.append(IniEntry(line, QString()));
+        else
+            current->entries.append(IniEntry(line.left(equals), line.mid(equals + 1)));
+    }
+
+    for (IniSection* section : qAsConst(sectionOrder))
+        sections.insert(section->name, section);
+    return true;
+}
+
+bool IniFile::save()
+{
+    if (path.isEmpty()) {
+        qDebug() << "file.open error: " << path;
+        return false;
+    }
+
+    QString text;
+    for (const QString& line : qAsConst(leadingLines))
+        text += line + QLatin1Char('\n');
+    for (const IniSection* section : qAsConst(sectionOrder)) {
+        text += QLatin1Char('[') + section->name + QLatin1String("]\n");
+        for (const IniEntry& entry : section->entries)
+            text += entry.first + QLatin1Char('=') + entry.second + QLatin1Char('\n');
+        text += QLatin1Char('\n');
+    }
+
+    // Like every rewritten engine file: UTF-8 with a byte-order mark (none on an empty file).
+    QByteArray bytes;
+    if (!text.isEmpty())
+        bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return writeAllBytes(path, bytes);
+}
+
+IniSection* IniFile::section(const QString& name)
+{
+    IniSection* found = sections.value(name, nullptr);
+    if (found)
+        return found;
+    IniSection* created = new IniSection;
+    created->name = name;
+    sectionOrder.append(created);
+    sections.insert(name, created);
+    return created;
+}
+
+void IniFile::setSectionEntries(const QString& name, const QList<IniEntry>& entries)
+{
+    section(name)->entries = entries;
+}
+
+void IniFile::addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects)
+{
+    IniSection* engine = section(QStringLiteral("/Script/Engine.Engine"));
+    for (const auto& redirect : redirects) {
+        engine->addEntry(QStringLiteral("+ActiveClassRedirects"),
+                         QStringLiteral("(OldClassName=\"/Script/%1\", NewClassName=\"/Script/%2\")")
+                             .arg(redirect.first, redirect.second));
+    }
+}
+
+void IniFile::setGamepadEditorControlDisabled(bool disable)
+{
+    static const QString key = QStringLiteral("bLevelEditorJoystickControls");
+    IniSection* settings = section(QStringLiteral("/Script/UnrealEd.LevelEditorViewportSettings"));
+
+    bool hadKey = false;
+    for (int i = settings->entries.size() - 1; i >= 0; --i) {
+        if (settings->entries.at(i).first == key) {
+            settings->entries.removeAt(i);
+            hadKey = true;
+        }
+    }
+    if (!hadKey && disable)
+        settings->addEntry(key, QStringLiteral("False"));
+}

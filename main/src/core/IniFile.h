@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+using IniEntry = QPair<QString, QString>;
+
+// One "[name]" block of an engine ini file: its key / value lines in file order. Keys repeat
+// freely ("+ActiveClassRedirects=...").
+struct IniSection
+{
+    QString name;
+    QList<IniEntry> entries;
+
+    QStringList values(const QString& key) const;
+    void addEntry(const QString& key, const QString& value);
+    // The first entry with this key and value, or null. Valid until the entries change.
+    IniEntry* findEntry(const QString& key, const QString& value);
+    void removeEntry(const QString& key, const QString& value);
+};
+
+// An engine configuration file (DefaultEngine.ini, EditorPerProjectUserSettings.ini), edited
+// line by line. Each user loads it, edits and saves; nothing is cached between uses.
+class IniFile
+{
+public:
+    IniFile();
+    explicit IniFile(const QString& path);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    // False when the file is missing or cannot be read as text; the document is then unchanged.
+    bool load(const QString& path);
+    // Writes the whole document back as UTF-8 with a byte-order mark; false when nothing was
+    // written (no file loaded, or the write failed).
+    bool save();
+
+    // The section of that name (the last one when the name repeats); created empty at the end
+    // of the file when there is none.
+    IniSection* section(const QString& name);
+    void setSectionEntries(const QString& name, const QList<IniEntry>& entries);
+
+    // Appends "+ActiveClassRedirects" entries to "/Script/Engine.Engine", one per (old, new) pair.
+    void addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects);
+    // Switches the level editor's game-pad control in "/Script/UnrealEd.LevelEditorViewportSettings".
+    void setGamepadEditorControlDisabled(bool disable);
+
+    QHash<QString, IniSection*> sections;
+    QList<IniSection*> sectionOrder;
+    QString path;
+    // Lines above the first section header (";METADATA=...", comments); written back at the top.
+    QStringList leadingLines;
+
+private:
+    void clear();
+};

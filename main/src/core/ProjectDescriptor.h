@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One "Modules" entry of a .uproject.
+struct ModuleDescriptor
+{
+    QString Name;
+    int Type = -1;         // EModuleHostType, -1 when the file's text is not a known host type
+    int LoadingPhase = -1; // ELoadingPhase, -1 likewise
+    QStringList AdditionalDependencies;
+
+    // The entry as it stood in the file. The writer starts from it, so keys we do not model
+    // (platform allow-lists and the like) and an unrecognised Type or LoadingPhase text survive.
+    QJsonObject fileObject;
+};
+
+// One "Plugins" entry of a .uproject; also the record of the plugin preset in the settings.
+struct PluginReference
+{
+    QString Name;
+    bool Enabled = false;
+    QString MarketplaceURL;
+    QStringList SupportedTargetPlatforms;
+
+    // See ModuleDescriptor::fileObject. Empty for entries that did not come from a .uproject.
+    QJsonObject fileObject;
+};
+
+// The parsed .uproject.
+struct ProjectDescriptor
+{
+    int FileVersion = 0;
+    QString EngineAssociation;
+    QString Category;
+    QString Description;
+    QList<ModuleDescriptor> Modules;
+    QList<PluginReference> Plugins;
+
+    // The file's top-level object as read, for the keys we do not model ("TargetPlatforms",
+    // "AdditionalPluginDirectories", ...).
+    QJsonObject fileObject;
+};
+
+// Fills an empty descriptor from the file's top-level object.
+void readProjectDescriptor(ProjectDescriptor& descriptor, const QJsonObject& root);
+// Fills an empty object with the descriptor; every key the file had and the model does not
+// hold is written back unchanged.
+void writeProjectDescriptor(const ProjectDescriptor& descriptor, QJsonObject& root);
+// Appends a module with no dependencies; a module of the same name is not looked for.
+void addModuleDescriptor(ProjectDescriptor& descriptor, const QString& name, int type, int loadingPhase);
