@@ -1,0 +1,54 @@
+#include "FileIconProvider.h"
+
+#include "FileIcons.h"
+#include "PathUtility.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+QMutex iconCacheMutex;
+QMap<QString, QIcon> iconCache;
+
+const QString folderKey = QStringLiteral("*");
+
+QIcon cachedOrAsk(const QString& key, const QString& nativePath, bool isDirectory)
+{
+    const auto it = iconCache.constFind(key);
+    if (it != iconCache.constEnd())
+        return it.value();
+    const QIcon icon = systemFileIcon(nativePath, isDirectory);
+    // A failed look-up is not remembered, so the next call asks again.
+    if (!icon.isNull())
+        iconCache.insert(key, icon);
+    return icon;
+}
+} // namespace
+
+QIcon iconForPath(const QString& path)
+{
+    QMutexLocker lock(&iconCacheMutex);
+    const QString native = toNativePath(path);
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+
+    if (suffix == QLatin1String("exe") || suffix == QLatin1String("ico") || suffix == QLatin1String("lnk"))
+        return systemFileIcon(native, info.isDir());
+
+    if (info.isRoot())
+        return cachedOrAsk(path, native, true);
+    if (info.isDir())
+        return cachedOrAsk(folderKey, toNativePath(QDir::currentPath()), true);
+    if (info.isFile())
+        return cachedOrAsk(suffix, native, false);
+    return QIcon();
+}
+
+void clearIconCache()
+{
+    QMutexLocker lock(&iconCacheMutex);
+    iconCache.clear();
+}

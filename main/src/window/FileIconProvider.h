@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+// The small desktop icon of a file or folder. Icons are cached per file suffix (exact case), one
+// for every folder and one per drive root; "exe", "ico" and "lnk" files carry their own icons and
+// are asked for every time. A null icon when nothing exists at the path or the desktop has none.
+// Safe to call from any thread.
+QIcon iconForPath(const QString& path);
+
+// Forgets every cached icon.
+void clearIconCache();
