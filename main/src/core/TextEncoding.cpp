@@ -1,0 +1,56 @@
+#include "TextEncoding.h"
+
+#include "EncodingDetector.h"
+#include "FileIO.h"
+
+#include <limits>
+
+const QStringList encodingNames = {
+    QStringLiteral("Shift JIS"), QStringLiteral("EUC-JP"),   QStringLiteral("ISO-2022-JP"), QStringLiteral("UTF-8"),
+    QStringLiteral("UTF-16LE"),  QStringLiteral("UTF-16BE"), QStringLiteral("ASCII"),
+};
+
+int detectEncoding(const QString& path)
+{
+    const QByteArray bytes = readAllBytes(path);
+    EncodingDetector detector;
+    detector.setMode(EncodingDetector::Mode::Guess);
+    detector.process(bytes, nullptr, 0, nullptr);
+    int code = detector.guessedCode();
+    // 7-bit text is ISO-2022-JP only when it actually switches character sets.
+    if (code == EDetectedEncoding::Iso2022Jp && !bytes.contains('\x1b'))
+        code = EDetectedEncoding::Ascii;
+    return code;
+}
+
+const QString& encodingName(int code)
+{
+    static const QString unknown = QStringLiteral("不明");
+    if (code == EDetectedEncoding::Ascii)
+        return encodingNames.at(6);
+    if (code >= 0 && code <= 5)
+        return encodingNames.at(code);
+    return unknown;
+}
+
+bool convertToUtf8Bom(const QString& path)
+{
+    const QByteArray bytes = readAllBytes(path);
+    if (bytes.isEmpty())
+        return false;
+    // Sized for the worst case: a buffer of one and a half times the input is too small for
+    // Shift JIS half-width katakana and for short kanji text plus the BOM.
+    const qint64 capacity = EncodingDetector::worstCaseOutputSize(bytes.size());
+    if (capacity > qint64(std::numeric_limits<int>::max()) - 64)
+        return false;
+    QByteArray out(int(capacity), Qt::Uninitialized);
+    qint64 written = 0;
+    EncodingDetector detector;
+    detector.setMode(EncodingDetector::Mode::ToUtf8Bom);
+    if (!detector.process(bytes, out.data(), capacity, &written) || written <= 0)
+        return false;
+    out.truncate(int(written));
+    if (out == bytes) // already UTF-8 with BOM: nothing to rewrite
+        return true;
+    return writeAllBytes(path, out);
+}
