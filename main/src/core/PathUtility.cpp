@@ -292,7 +292,10 @@ bool matchRegex(const QString& text, const QString& pattern,
 {
     if (text.isEmpty())
         return false;
-    const QRegularExpressionMatch match = QRegularExpression(pattern).match(text, offset);
+    const QRegularExpression regex(pattern);
+    if (!regex.isValid())
+        return false;
+    const QRegularExpressionMatch match = regex.match(text, offset);
     if (!match.hasMatch())
         return false;
     if (callback)

@@ -22,9 +22,12 @@ void undoStrayMove(const QString& original, const QString& strayPath)
         qWarning().noquote() << "trash: could not move back" << stray.absoluteFilePath() << "to" << original;
         return;
     }
-    QDir filesDir = stray.absoluteDir();
-    const QString info = filesDir.absoluteFilePath(QStringLiteral("../info/%1.trashinfo").arg(stray.fileName()));
-    QFile::remove(info);
+    // Tidy what Qt made for it: the record, then the two folders when nothing else is in them.
+    const QDir filesDir = stray.absoluteDir();
+    const QString infoDir = QDir::cleanPath(filesDir.absoluteFilePath(QStringLiteral("../info")));
+    QFile::remove(QStringLiteral("%1/%2.trashinfo").arg(infoDir, stray.fileName()));
+    QDir().rmdir(infoDir);
+    QDir().rmdir(filesDir.absolutePath());
 }
 } // namespace
 
