@@ -1,0 +1,21 @@
+#include "$(IncludeFile).h"
+
+$(ClassName)::$(ClassName)()
+{
+	PrimaryActorTick.bCanEverTick = true;
+}
+
+void $(ClassName)::BeginPlay()
+{
+	Super::BeginPlay();
+}
+
+void $(ClassName)::Tick(float DeltaTime)
+{
+	Super::Tick(DeltaTime);
+}
+
+void $(ClassName)::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
+{
+	Super::SetupPlayerInputComponent(PlayerInputComponent);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameFramework/Character.h"
+#include "$(FileClassName).generated.h"
+
+class UInputComponent;
+
+UCLASS()
+class $(ApiName)_API $(ClassName) : public ACharacter
+{
+	GENERATED_BODY()
+
+public:
+	$(ClassName)();
+
+protected:
+	virtual void BeginPlay() override;
+
+public:
+	virtual void Tick(float DeltaTime) override;
+	virtual void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+};

@@ -1,0 +1,6 @@
+#include "$(IncludeFile).h"
+
+void $(ClassName)::NativeConstruct()
+{
+	Super::NativeConstruct();
+}
