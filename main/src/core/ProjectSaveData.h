@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QJsonObject;
+
+// Lists that belong to the open project rather than to the program, kept in "<project>.kestrum"
+// beside the .uproject.
+struct ProjectSaveData
+{
+    QStringList pathColor;            // folder-colour presets
+    QStringList modules;              // remembered dependency modules
+    QStringList activeClassRedirects; // class redirects that are switched off
+    QString savePath;                 // empty while no project is open
+};
+
+extern ProjectSaveData projectSaveData;
+
+// Writes the current project's file, then switches to the given project's file and reads it.
+// Another project starts from empty lists; the same project again keeps what was just written.
+void openProjectSaveFile(const QString& uprojectPath);
+// Returns whether the file was written (false also while no project is open).
+bool writeProjectSaveFile();
+
+void readProjectSaveData(const QJsonObject& object);
+void writeProjectSaveData(QJsonObject& object);

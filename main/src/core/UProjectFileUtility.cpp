@@ -1,0 +1,227 @@
+#include "UProjectFileUtility.h"
+#include "UProjectFileUtility_p.h"
+
+#include "App.h"
+#include "AppSettings.h"
+#include "FileIO.h"
+#include "PathUtility.h"
+#include "ProjectDescriptor.h"
+#include "ProjectSaveData.h"
+#include "StatusMessages.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+UProjectFileUtility::Impl* projectService = nullptr;
+
+UProjectFileUtility::Impl::Impl(UProjectFileUtility* owner)
+    : owner(owner)
+    , process(new QProcess)
+{
+}
+
+UProjectFileUtility::Impl::~Impl()
+{
+    delete process;
+    delete project;
+}
+
+void UProjectFileUtility::Impl::setProjectPaths(const QString& path)
+{
+    uprojectPath = path;
+    projectDir = parentDirOf(path);
+    sourceDir = projectDir + QStringLiteral("/Source");
+    pluginsDir = projectDir + QStringLiteral("/Plugins");
+}
+
+UProjectFileUtility::UProjectFileUtility(QObject* parent)
+    : QObject(parent)
+    , impl(new Impl(this))
+{
+    projectService = impl;
+    // The finished notification may come from the generation thread; the service as context makes
+    // the handler run on the GUI thread.
+    Impl* const service = impl;
+    connect(service->process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [service](int exitCode, QProcess::ExitStatus) { service->finishGenerate(exitCode); });
+}
+
+UProjectFileUtility::~UProjectFileUtility()
+{
+    if (projectService == impl)
+        projectService = nullptr;
+    delete impl;
+}
+
+namespace {
+
+// Reads the .uproject into the descriptor. False when the file exists but is not a JSON object
+// we could read; a missing file is simply an empty project.
+bool readDescriptorFile(const QString& path, ProjectDescriptor& descriptor)
+{
+    if (!isFile(path))
+        return true;
+    QByteArray bytes = readAllBytes(path);
+    if (bytes.isEmpty())
+        return false; // unreadable, or empty: neither is a project we may write over
+    // Editors on Windows like to add a byte-order mark; it is not part of the JSON text.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    readProjectDescriptor(descriptor, document.object());
+    return true;
+}
+
+} // namespace
+
+void UProjectFileUtility::openProject(const QString& uprojectPath)
+{
+    Impl* service = projectService;
+    delete service->project;
+    service->project = new ProjectDescriptor;
+    service->setProjectPaths(uprojectPath);
+
+    appSettings.uprojectFilePath = uprojectPath;
+    appSettings.addRecentFile(uprojectPath);
+
+    service->descriptorUnreadable = !readDescriptorFile(uprojectPath, *service->project);
+    if (service->descriptorUnreadable)
+        statusError(tr("プロジェクトファイルを読み込めませんでした: %1").arg(uprojectPath), 5000);
+
+    openProjectSaveFile(uprojectPath);
+    App::emitApplyProject();
+}
+
+void UProjectFileUtility::reopenProject()
+{
+    // With no project ever opened there is nothing to reopen, and an empty path must not become
+    // a recent file.
+    if (appSettings.uprojectFilePath.isEmpty())
+        return;
+    openProject(appSettings.uprojectFilePath);
+}
+
+bool UProjectFileUtility::saveProject()
+{
+    Impl* service = projectService;
+    if (!service || !service->project) {
+        qWarning("saveProject: no project is open");
+        return false;
+    }
+
+    bool written = false;
+    if (service->descriptorUnreadable) {
+        statusError(tr("プロジェクトファイルを読み込めなかったため、上書きしません: %1").arg(service->uprojectPath), 5000);
+    } else {
+        const ProjectDescriptor& descriptor = *service->project;
+        written = writeJsonFile(service->uprojectPath,
+                                [&descriptor](QJsonObject& root) { writeProjectDescriptor(descriptor, root); });
+        if (written)
+            statusInfo(tr("プロジェクトを更新しました: %1").arg(service->uprojectPath), 5000);
+        else
+            statusError(tr("プロジェクトを更新できませんでした: %1").arg(service->uprojectPath), 5000);
+    }
+    // The per-project lists live in their own file and are saved either way.
+    writeProjectSaveFile();
+    return written;
+}
+
+QString UProjectFileUtility::uprojectPath()
+{
+    return projectService->uprojectPath;
+}
+
+QString UProjectFileUtility::projectDirectory()
+{
+    return projectService->projectDir;
+}
+
+QString UProjectFileUtility::sourceDirectory()
+{
+    return projectService->sourceDir;
+}
+
+QString UProjectFileUtility::pluginsDirectory()
+{
+    return projectService->pluginsDir;
+}
+
+QString UProjectFileUtility::projectName()
+{
+    return baseNameOf(projectService->uprojectPath);
+}
+
+ProjectDescriptor* UProjectFileUtility::projectDescriptor()
+{
+    return projectService->project;
+}
+
+QStringList UProjectFileUtility::moduleNames()
+{
+    QStringList names;
+    if (const ProjectDescriptor* descriptor = projectService->project) {
+        for (const ModuleDescriptor& module : descriptor->Modules)
+            names.append(module.Name);
+    }
+    return names;
+}
+
+bool UProjectFileUtility::hasTargetFiles()
+{
+    const QString& sourceDir = projectService->sourceDir;
+    return !sourceDir.isEmpty() && !listFiles(sourceDir, QStringLiteral("*.Target.cs"), 0).isEmpty();
+}
+
+QString UProjectFileUtility::defaultEngineIniPath()
+{
+    return QStringLiteral("%1/Config/DefaultEngine.ini").arg(parentDirOf(projectService->uprojectPath));
+}
+
+QString UProjectFileUtility::editorPerProjectUserSettingsIniPath()
+{
+    const QString fileName = QStringLiteral("EditorPerProjectUserSettings.ini");
+    const QString windows = projectService->projectDir + QStringLiteral("/Saved/Config/Windows/") + fileName;
+    const QString windowsEditor = projectService->projectDir + QStringLiteral("/Saved/Config/WindowsEditor/") + fileName;
+    QString result;
+    if (isFile(windows))
+        result = windows;
+    if (isFile(windowsEditor))
+        result = windowsEditor;
+    return result;
+}
+
+void UProjectFileUtility::collectClassRedirects(QList<QPair<QString, QString>>& pairs, const QString& folder,
+                                                const QString& oldModuleName, const QString& newModuleName)
+{
+    // The class name is the identifier right after the "_API" macro, so specifiers such as
+    // "final" between it and the base list stay out of it.
+    static const QRegularExpression classLine(QStringLiteral("_API\\s+(\\w+)[^:;(]*:"));
+
+    const QStringList headers = listFiles(folder, QStringLiteral("*.h"), 1);
+    for (const QString& header : headers) {
+        bool afterUClass = false;
+        const QStringList lines = readAllLines(header, EEncodingType::Utf8Bom);
+        for (const QString& line : lines) {
+            if (line.contains(QLatin1String("UCLASS")))
+                afterUClass = true;
+            if (!afterUClass)
+                continue;
+            const QRegularExpressionMatch match = classLine.match(line);
+            if (!match.hasMatch())
+                continue;
+            // Without its type prefix (the A of AMyActor), as the engine names the class.
+            const QString className = match.captured(1).mid(1);
+            if (!className.isEmpty()) {
+                pairs.append(qMakePair(QStringLiteral("%1.%2").arg(oldModuleName, className),
+                                       QStringLiteral("%1.%2").arg(newModuleName, className)));
+            }
+            afterUClass = false;
+        }
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+struct ClassTemplate;
+struct ProjectDescriptor;
+class ItemL_SourceDirectory;
+
+// The project service: knows which .uproject is open, derives its folders, owns the parsed
+// descriptor, and creates files from templates and regenerates the IDE project files. The one
+// instance belongs to App; everything else reaches it through the static functions.
+class UProjectFileUtility : public QObject
+{
+    Q_OBJECT
+public:
+    struct Impl;
+
+    explicit UProjectFileUtility(QObject* parent = nullptr);
+    ~UProjectFileUtility() override;
+
+    // Opening, in order: a fresh descriptor, the folders, the settings' last project and recent
+    // list, the descriptor read, the per-project save file switched, App::signal_applyProject.
+    // A file that exists but is not a readable JSON object opens with an empty descriptor, is
+    // reported as an error and is never written over by saveProject.
+    static void openProject(const QString& uprojectPath);
+    static void reopenProject();
+    // Writes the descriptor and then the per-project save file; reports the result on the status
+    // line and returns whether the .uproject was written.
+    static bool saveProject();
+
+    static QString uprojectPath();
+    static QString projectDirectory();
+    static QString sourceDirectory();
+    static QString pluginsDirectory();
+    static QString projectName();
+    // Null before the first project is opened. Callers edit it in place and call saveProject.
+    static ProjectDescriptor* projectDescriptor();
+    static QStringList moduleNames();
+    static bool hasTargetFiles();
+    static QString defaultEngineIniPath();
+    // The WindowsEditor file when it exists, else the Windows one, else empty.
+    static QString editorPerProjectUserSettingsIniPath();
+
+    // Appends ("Old.Class", "New.Class") for every UCLASS class declared in the headers below
+    // folder, for a module rename from oldModuleName to newModuleName.
+    static void collectClassRedirects(QList<QPair<QString, QString>>& pairs, const QString& folder,
+                                      const QString& oldModuleName, const QString& newModuleName);
+
+    // Files from templates (UProjectFileUtility_Templates.cpp). Each returns whether its files
+    // were written.
+    static bool createClassFiles(const QString& moduleName, const ClassTemplate* classTemplate,
+                                 ItemL_SourceDirectory* folderRow, const QString& fileName,
+                                 bool prefixFileName, bool flatLayout);
+    static bool createClassByTemplateName(const QString& moduleName, const QString& templateName,
+                                          ItemL_SourceDirectory* folderRow, const QString& fileName,
+                                          bool prefixFileName, bool flatLayout);
+    static bool createClassByTemplateIndex(const QString& moduleName, int templateIndex,
+                                           ItemL_SourceDirectory* folderRow, const QString& fileName,
+                                           bool prefixFileName, bool flatLayout);
+    static bool createModule(const QString& moduleName, int hostType, int loadingPhase, bool primary);
+    static bool writeTargetFile(const QString& targetName, int targetType, const QStringList& moduleNames);
+    static bool createTargetWithAllModules(const QString& targetName, int targetType);
+
+    // IDE project files (UProjectFileUtility_Generate.cpp).
+    static void generateProjectFiles();
+    static void generateProjectFilesIfEnabled();
+    static void cleanAndGenerateProjectFiles();
+    static void patchVcxprojFiles();
+    // Calls the function with the exit code on the GUI thread whenever a generation has ended.
+    static void onCompleteGenerateProject(const std::function<void(int exitCode)>& function);
+
+signals:
+    void completeGenerateProject(int exitCode);
+
+private:
+    Impl* impl;
+};
+
+// The service's private part, set by its constructor; null while no service exists.
+extern UProjectFileUtility::Impl* projectService;
+
+// Helpers of the template operations (UProjectFileUtility_Templates.cpp).
+QStringList mapToBaseNames(const QStringList& paths);
+QStringList mapToQuoted(const QStringList& texts);

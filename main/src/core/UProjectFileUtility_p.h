@@ -1,0 +1,36 @@
+#pragma once
+
+#include "UProjectFileUtility.h"
+
+#include <QString>
+
+class QProcess;
+
+// The service's state, shared by UProjectFileUtility.cpp and the template and generation parts.
+// Only the GUI thread touches it.
+struct UProjectFileUtility::Impl
+{
+    explicit Impl(UProjectFileUtility* owner);
+    ~Impl();
+
+    void setProjectPaths(const QString& path);
+
+    // End of a generation run, on the GUI thread: the optional .vcxproj patch, then
+    // completeGenerateProject (UProjectFileUtility_Generate.cpp). The constructor connects the
+    // process's finished signal to it.
+    void finishGenerate(int exitCode);
+
+    UProjectFileUtility* owner;
+    ProjectDescriptor* project = nullptr;
+    QProcess* process = nullptr; // runs UnrealVersionSelector; no Qt parent
+    QString uprojectPath;
+    QString projectDir;
+    QString sourceDir;
+    QString pluginsDir;
+
+    // The open .uproject exists but could not be read as a JSON object: saving it would replace
+    // the user's file with an empty descriptor, so saveProject refuses.
+    bool descriptorUnreadable = false;
+    // True from the start of a generation run until finishGenerate; at most one run at a time.
+    bool generating = false;
+};

@@ -1,0 +1,361 @@
+#include "App.h"
+#include "AppSettings.h"
+#include "ProjectDescriptor.h"
+#include "ProjectSaveData.h"
+#include "StatusMessages.h"
+#include "UProjectFileUtility.h"
+#include "UnrealNames.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+struct StatusLine
+{
+    EStatusLevel level;
+    QString text;
+};
+
+QJsonObject jsonOf(const QString& path)
+{
+    return QJsonDocument::fromJson(fileBytes(path)).object();
+}
+
+QJsonObject entryNamed(const QJsonObject& root, const QString& array, const QString& name)
+{
+    for (const QJsonValue& value : root.value(array).toArray()) {
+        if (value.toObject().value("Name").toString() == name)
+            return value.toObject();
+    }
+    return {};
+}
+
+} // namespace
+
+class tst_ProjectService : public QObject
+{
+    Q_OBJECT
+    QList<StatusLine> status;
+
+    QString newProject(const QString& folderName, const QString& fileName, const QByteArray& content)
+    {
+        const QString folder = QDir::currentPath() + "/" + folderName;
+        writeTree(folder, {{fileName, content}});
+        return folder + "/" + fileName;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setStatusSink([this](EStatusLevel level, const QString& text, int) { status.append({level, text}); });
+    }
+    void init()
+    {
+        status.clear();
+    }
+
+    // Runs first: nothing is open yet.
+    void beforeAnyProject()
+    {
+        QCOMPARE(UProjectFileUtility::projectDescriptor(), nullptr);
+        QVERIFY(UProjectFileUtility::moduleNames().isEmpty());
+        QVERIFY(!UProjectFileUtility::hasTargetFiles());
+        QVERIFY(!UProjectFileUtility::saveProject());
+
+        // Nothing to reopen: no signal, and no empty recent entry.
+        QSignalSpy applied(appInstance, &App::signal_applyProject);
+        appSettings.uprojectFilePath.clear();
+        UProjectFileUtility::reopenProject();
+        QCOMPARE(applied.count(), 0);
+        QVERIFY(appSettings.recentFiles.isEmpty());
+    }
+
+    void openingSampleGame()
+    {
+        const QString uproject = copySampleGame(QDir::currentPath() + "/open");
+        const QString folder = QFileInfo(uproject).absolutePath();
+        QSignalSpy applied(appInstance, &App::signal_applyProject);
+        int modulesWhenApplied = -1;
+        QMetaObject::Connection probe = connect(appInstance, &App::signal_applyProject, [&] {
+            modulesWhenApplied = UProjectFileUtility::projectDescriptor()->Modules.size();
+        });
+
+        UProjectFileUtility::openProject(uproject);
+        disconnect(probe);
+
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(modulesWhenApplied, 2); // everything is in place before the views rebuild
+        QVERIFY(status.isEmpty());
+        QCOMPARE(UProjectFileUtility::uprojectPath(), uproject);
+        QCOMPARE(UProjectFileUtility::projectDirectory(), folder);
+        QCOMPARE(UProjectFileUtility::sourceDirectory(), folder + "/Source");
+        QCOMPARE(UProjectFileUtility::pluginsDirectory(), folder + "/Plugins");
+        QCOMPARE(UProjectFileUtility::projectName(), QStringLiteral("SampleGame"));
+        QCOMPARE(UProjectFileUtility::defaultEngineIniPath(), folder + "/Config/DefaultEngine.ini");
+        QCOMPARE(UProjectFileUtility::moduleNames(), QStringList({"SampleGame", "SampleGameEditor"}));
+        QVERIFY(UProjectFileUtility::hasTargetFiles());
+        QCOMPARE(appSettings.uprojectFilePath, uproject);
+        QCOMPARE(appSettings.recentFiles.value(0), uproject);
+        QCOMPARE(projectSaveData.savePath, folder + "/SampleGame.kestrum");
+
+        const ProjectDescriptor* descriptor = UProjectFileUtility::projectDescriptor();
+        QCOMPARE(descriptor->FileVersion, 3);
+        QCOMPARE(descriptor->Modules[1].Type, int(EModuleHostType::Editor));
+        QCOMPARE(descriptor->Modules[1].LoadingPhase, int(ELoadingPhase::PostEngineInit));
+        QCOMPARE(descriptor->Plugins.size(), 5);
+
+        // Opening the same file again: one recent entry, a new descriptor, another signal.
+        UProjectFileUtility::reopenProject();
+        QCOMPARE(applied.count(), 2);
+        QCOMPARE(appSettings.recentFiles.count(uproject), 1);
+    }
+
+    void projectNameStopsAtTheFirstDot()
+    {
+        const QString uproject = newProject("dotted", "My.Game.uproject", "{\"FileVersion\": 3}");
+        UProjectFileUtility::openProject(uproject);
+        QCOMPARE(UProjectFileUtility::projectName(), QStringLiteral("My"));
+        QCOMPARE(UProjectFileUtility::projectDirectory(), QDir::currentPath() + "/dotted");
+        QCOMPARE(projectSaveData.savePath, QDir::currentPath() + "/dotted/My.kestrum");
+    }
+
+    void openingAMissingFile()
+    {
+        const QString uproject = QDir::currentPath() + "/nowhere/Gone.uproject";
+        QSignalSpy applied(appInstance, &App::signal_applyProject);
+        UProjectFileUtility::openProject(uproject);
+        QCOMPARE(applied.count(), 1);
+        QVERIFY(status.isEmpty());
+        QCOMPARE(appSettings.recentFiles.value(0), uproject);
+        QCOMPARE(appSettings.uprojectFilePath, uproject);
+        QVERIFY(UProjectFileUtility::projectDescriptor());
+        QVERIFY(UProjectFileUtility::projectDescriptor()->Modules.isEmpty());
+        QVERIFY(!UProjectFileUtility::hasTargetFiles());
+    }
+
+    void editAndSaveKeepsUnknownKeys()
+    {
+        const QString uproject = copySampleGame(QDir::currentPath() + "/edit");
+        UProjectFileUtility::openProject(uproject);
+        UProjectFileUtility::projectDescriptor()->Modules[1].LoadingPhase = ELoadingPhase::Default;
+        projectSaveData.modules = QStringList({"UMG"});
+
+        QVERIFY(UProjectFileUtility::saveProject());
+        QCOMPARE(status.size(), 1);
+        QCOMPARE(status[0].level, EStatusLevel::Info);
+        QCOMPARE(status[0].text, QStringLiteral("プロジェクトを更新しました: %1").arg(uproject));
+
+        const QJsonObject root = jsonOf(uproject);
+        QCOMPARE(root.value("TargetPlatforms"), QJsonValue(QJsonArray({"Windows", "Linux"})));
+        QCOMPARE(root.value("AdditionalPluginDirectories"), QJsonValue(QJsonArray({"../SharedPlugins"})));
+        QCOMPARE(root.value("Description").toString(), QStringLiteral("Kestrum のお試し用プロジェクト"));
+        const QJsonObject editor = entryNamed(root, "Modules", "SampleGameEditor");
+        QCOMPARE(editor.value("LoadingPhase"), QJsonValue("Default"));
+        QCOMPARE(editor.value("PlatformAllowList"), QJsonValue(QJsonArray({"Win64", "Linux"})));
+        QCOMPARE(entryNamed(root, "Plugins", "ModelingToolsEditorMode").value("TargetAllowList"),
+                 QJsonValue(QJsonArray({"Editor"})));
+        QCOMPARE(entryNamed(root, "Plugins", "SampleSkyPack").value("Optional"), QJsonValue(true));
+
+        // The per-project lists went to their file with the save.
+        QCOMPARE(jsonOf(projectSaveData.savePath).value("modules"), QJsonValue(QJsonArray({"UMG"})));
+    }
+
+    void saveReportsAFailedWrite()
+    {
+        const QString uproject = copySampleGame(QDir::currentPath() + "/blocked");
+        UProjectFileUtility::openProject(uproject);
+        QVERIFY(QFile::remove(uproject));
+        QVERIFY(QDir().mkdir(uproject)); // a folder where the file must go
+        QVERIFY(!UProjectFileUtility::saveProject());
+        QCOMPARE(status.size(), 1);
+        QCOMPARE(status[0].level, EStatusLevel::Error);
+        QVERIFY(status[0].text.contains(uproject));
+    }
+
+    void unreadableProjectIsNeverOverwritten_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not json") << QByteArray("FileVersion=3\n");
+        QTest::newRow("cut short") << QByteArray("{\n\t\"FileVersion\": 3,\n\t\"Modules\": [\n");
+        QTest::newRow("array") << QByteArray("[ { \"FileVersion\": 3 } ]");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void unreadableProjectIsNeverOverwritten()
+    {
+        QFETCH(QByteArray, content);
+        const QString uproject = newProject(QStringLiteral("broken-%1").arg(QTest::currentDataTag()), "Broken.uproject", content);
+        QSignalSpy applied(appInstance, &App::signal_applyProject);
+        UProjectFileUtility::openProject(uproject);
+        QCOMPARE(applied.count(), 1); // it still opens, so the user sees the folders
+        QCOMPARE(status.size(), 1);
+        QCOMPARE(status[0].level, EStatusLevel::Error);
+        QVERIFY(status[0].text.contains(uproject));
+        QVERIFY(UProjectFileUtility::projectDescriptor()->Modules.isEmpty());
+
+        status.clear();
+        addModuleDescriptor(*UProjectFileUtility::projectDescriptor(), "New", EModuleHostType::Runtime, ELoadingPhase::Default);
+        QVERIFY(!UProjectFileUtility::saveProject());
+        QCOMPARE(status.size(), 1);
+        QCOMPARE(status[0].level, EStatusLevel::Error);
+        QCOMPARE(fileBytes(uproject), content);
+
+        // Once the user mended the file, opening it again lets saves through.
+        writeTree(QFileInfo(uproject).absolutePath(), {{"Broken.uproject", "{\"FileVersion\": 3}"}});
+        UProjectFileUtility::openProject(uproject);
+        QVERIFY(UProjectFileUtility::saveProject());
+    }
+
+    void byteOrderMarkIsAllowed()
+    {
+        const QString uproject = newProject("bom", "Bom.uproject",
+                                            "\xEF\xBB\xBF{\"FileVersion\": 3, \"Modules\": [{\"Name\": \"Bom\"}]}");
+        UProjectFileUtility::openProject(uproject);
+        QVERIFY(status.isEmpty());
+        QCOMPARE(UProjectFileUtility::moduleNames(), QStringList({"Bom"}));
+    }
+
+    void saveFileFollowsTheProject()
+    {
+        const QString a = newProject("saveA", "A.uproject", "{}");
+        const QString b = newProject("saveB", "B.uproject", "{}");
+        UProjectFileUtility::openProject(a);
+        projectSaveData.pathColor = QStringList({"Maps:#ff0000"});
+        projectSaveData.modules = QStringList({"UMG"});
+        projectSaveData.activeClassRedirects = QStringList({"+ActiveClassRedirects=(A)"});
+
+        // B has no save file: it starts empty, and A's lists went to A's file.
+        UProjectFileUtility::openProject(b);
+        QVERIFY(projectSaveData.pathColor.isEmpty());
+        QVERIFY(projectSaveData.modules.isEmpty());
+        QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
+        const QJsonObject saved = jsonOf(QDir::currentPath() + "/saveA/A.kestrum");
+        QCOMPARE(saved.keys(), QStringList({"activeClassRedirects", "modules", "pathColor"}));
+        QCOMPARE(saved.value("modules"), QJsonValue(QJsonArray({"UMG"})));
+
+        QVERIFY(UProjectFileUtility::saveProject());
+        QCOMPARE(jsonOf(QDir::currentPath() + "/saveB/B.kestrum").value("modules"), QJsonValue(QJsonArray()));
+
+        // Back to A: its lists come back from its file.
+        UProjectFileUtility::openProject(a);
+        QCOMPARE(projectSaveData.modules, QStringList({"UMG"}));
+        QCOMPARE(projectSaveData.pathColor, QStringList({"Maps:#ff0000"}));
+
+        // The same project again keeps unsaved changes: they are written, then read back.
+        projectSaveData.modules.append("Slate");
+        UProjectFileUtility::reopenProject();
+        QCOMPARE(projectSaveData.modules, QStringList({"UMG", "Slate"}));
+    }
+
+    void saveFileWithOneKeyEmptiesTheOthers()
+    {
+        const QString uproject = newProject("onekey", "One.uproject", "{}");
+        writeTree(QDir::currentPath() + "/onekey", {{"One.kestrum", "{\"modules\": [\"Niagara\", 3]}"}});
+        UProjectFileUtility::openProject(uproject);
+        QCOMPARE(projectSaveData.modules, QStringList({"Niagara", ""}));
+        QVERIFY(projectSaveData.pathColor.isEmpty());
+        QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
+    }
+
+    void editorSettingsIni_data()
+    {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<bool>("windowsEditor");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("neither") << false << false << QString();
+        QTest::newRow("Windows only") << true << false << "Windows";
+        QTest::newRow("WindowsEditor only") << false << true << "WindowsEditor";
+        QTest::newRow("both") << true << true << "WindowsEditor";
+    }
+    void editorSettingsIni()
+    {
+        QFETCH(bool, windows);
+        QFETCH(bool, windowsEditor);
+        QFETCH(QString, expected);
+        const QString folderName = QStringLiteral("ini-%1").arg(QTest::currentDataTag()).replace(' ', '_');
+        const QString uproject = newProject(folderName, "P.uproject", "{}");
+        const QString folder = QFileInfo(uproject).absolutePath();
+        QMap<QString, QByteArray> files;
+        if (windows)
+            files.insert("Saved/Config/Windows/EditorPerProjectUserSettings.ini", "[A]\n");
+        if (windowsEditor)
+            files.insert("Saved/Config/WindowsEditor/EditorPerProjectUserSettings.ini", "[A]\n");
+        writeTree(folder, files);
+        UProjectFileUtility::openProject(uproject);
+        const QString result = UProjectFileUtility::editorPerProjectUserSettingsIniPath();
+        if (expected.isEmpty())
+            QCOMPARE(result, QString());
+        else
+            QCOMPARE(result, folder + "/Saved/Config/" + expected + "/EditorPerProjectUserSettings.ini");
+    }
+
+    void classRedirects_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QStringList>("classes");
+        QTest::newRow("plain") << QByteArray("UCLASS()\nclass MYMOD_API AMyActor : public AActor\n{\n};\n")
+                               << QStringList({"MyActor"});
+        QTest::newRow("final") << QByteArray("UCLASS()\nclass MYMOD_API AMyActor final : public AActor\n")
+                               << QStringList({"MyActor"});
+        QTest::newRow("tabs, no blank before colon")
+            << QByteArray("UCLASS(Blueprintable)\nclass\tMYMOD_API\tUThing: public UObject\n") << QStringList({"Thing"});
+        QTest::newRow("same line") << QByteArray("UCLASS() class MYMOD_API UInline : public UObject {};\n")
+                                   << QStringList({"Inline"});
+        QTest::newRow("no UCLASS before") << QByteArray("class MYMOD_API FPlain : public FBase\n{\n};\n") << QStringList();
+        QTest::newRow("two classes") << QByteArray("UCLASS()\nclass MYMOD_API AOne : public AActor {};\n"
+                                                   "class MYMOD_API FHelper : public FBase {};\n"
+                                                   "UCLASS()\nclass MYMOD_API UTwo : public UObject {};\n")
+                                     << QStringList({"One", "Two"});
+        QTest::newRow("exported function is no class")
+            << QByteArray("UCLASS()\nclass AInternal : public AActor\n{\n\tMYMOD_API static void Run(int A = X::Y);\n};\n")
+            << QStringList();
+    }
+    void classRedirects()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QStringList, classes);
+        const QString folder = QDir::currentPath() + "/redirects/" + QString(QTest::currentDataTag()).replace(' ', '_');
+        writeTree(folder, {{"Public/Sub/Thing.h", header}, {"Private/Thing.cpp", "UCLASS()\nclass MYMOD_API ANot : public A\n"}});
+        QList<QPair<QString, QString>> pairs{{"Keep.Me", "Keep.Me"}};
+        UProjectFileUtility::collectClassRedirects(pairs, folder, "Old", "New");
+        QList<QPair<QString, QString>> expected{{"Keep.Me", "Keep.Me"}};
+        for (const QString& name : classes)
+            expected.append({"Old." + name, "New." + name});
+        QCOMPARE(pairs, expected);
+    }
+
+    void classRedirectsOfSampleGame()
+    {
+        const QString uproject = copySampleGame(QDir::currentPath() + "/redirect-sample");
+        QList<QPair<QString, QString>> pairs;
+        UProjectFileUtility::collectClassRedirects(pairs, QFileInfo(uproject).absolutePath() + "/Source/SampleGame",
+                                                   "SampleGame", "Game");
+        QStringList olds;
+        for (const auto& pair : pairs) {
+            QCOMPARE(pair.second, QString(pair.first).replace("SampleGame.", "Game."));
+            olds.append(pair.first);
+        }
+        olds.sort();
+        QCOMPARE(olds, QStringList({"SampleGame.SampleCharacter", "SampleGame.SampleGameModeBase",
+                                    "SampleGame.SamplePickupComponent", "SampleGame.SamplePickupItem"}));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TestSandbox sandbox; // first: the application reads its settings from the working directory
+    App app(argc, argv);
+    // The application owns the service once it creates one; until then the test provides it.
+    UProjectFileUtility* service = projectService ? nullptr : new UProjectFileUtility;
+    tst_ProjectService test;
+    const int result = QTest::qExec(&test, argc, argv);
+    delete service;
+    return result;
+}
+
+#include "tst_projectservice.moc"
