@@ -5,44 +5,47 @@
 #include <QString>
 #include <QStringList>
 
+// Every member has an initialiser so the records can be brace-initialised with their leading
+// fields only.
+
 // One "Modules" entry of a .uproject.
 struct ModuleDescriptor
 {
-    QString Name;
+    QString Name{};
     int Type = -1;         // EModuleHostType, -1 when the file's text is not a known host type
     int LoadingPhase = -1; // ELoadingPhase, -1 likewise
-    QStringList AdditionalDependencies;
+    QStringList AdditionalDependencies{};
 
     // The entry as it stood in the file. The writer starts from it, so keys we do not model
     // (platform allow-lists and the like) and an unrecognised Type or LoadingPhase text survive.
-    QJsonObject fileObject;
+    QJsonObject fileObject{};
 };
 
 // One "Plugins" entry of a .uproject; also the record of the plugin preset in the settings.
 struct PluginReference
 {
-    QString Name;
+    QString Name{};
     bool Enabled = false;
-    QString MarketplaceURL;
-    QStringList SupportedTargetPlatforms;
+    QString MarketplaceURL{};
+    QStringList SupportedTargetPlatforms{};
 
     // See ModuleDescriptor::fileObject. Empty for entries that did not come from a .uproject.
-    QJsonObject fileObject;
+    QJsonObject fileObject{};
 };
 
 // The parsed .uproject.
 struct ProjectDescriptor
 {
     int FileVersion = 0;
-    QString EngineAssociation;
-    QString Category;
-    QString Description;
-    QList<ModuleDescriptor> Modules;
-    QList<PluginReference> Plugins;
+    QString EngineAssociation{};
+    QString Category{};
+    QString Description{};
+    QList<ModuleDescriptor> Modules{};
+    QList<PluginReference> Plugins{};
 
     // The file's top-level object as read, for the keys we do not model ("TargetPlatforms",
     // "AdditionalPluginDirectories", ...).
-    QJsonObject fileObject;
+    QJsonObject fileObject{};
 };
 
 // Fills an empty descriptor from the file's top-level object.
