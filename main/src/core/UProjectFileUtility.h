@@ -52,15 +52,16 @@ public:
                                       const QString& oldModuleName, const QString& newModuleName);
 
     // Files from templates (UProjectFileUtility_Templates.cpp). Each returns whether its files
-    // were written.
+    // were written; a refusal is reported on the status line. relativeDir is the folder row's
+    // ItemL_SourceDirectory::relativeDir("") (such as "UI/Widgets/"), empty without a row.
     static bool createClassFiles(const QString& moduleName, const ClassTemplate* classTemplate,
-                                 ItemL_SourceDirectory* folderRow, const QString& fileName,
+                                 const QString& relativeDir, const QString& fileName,
                                  bool prefixFileName, bool flatLayout);
     static bool createClassByTemplateName(const QString& moduleName, const QString& templateName,
-                                          ItemL_SourceDirectory* folderRow, const QString& fileName,
+                                          const QString& relativeDir, const QString& fileName,
                                           bool prefixFileName, bool flatLayout);
     static bool createClassByTemplateIndex(const QString& moduleName, int templateIndex,
-                                           ItemL_SourceDirectory* folderRow, const QString& fileName,
+                                           const QString& relativeDir, const QString& fileName,
                                            bool prefixFileName, bool flatLayout);
     static bool createModule(const QString& moduleName, int hostType, int loadingPhase, bool primary);
     static bool writeTargetFile(const QString& targetName, int targetType, const QStringList& moduleNames);
