@@ -4,7 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir="$root/build"; extra=()
 if [ "${1:-}" = "--sanitize" ]; then
-    dir="$root/build-asan"; extra=(-DKESTRUM_SANITIZE=ON)
+    # clang, so that the fuzz targets build from the same instrumented library
+    dir="$root/build-asan"; extra=(-DKESTRUM_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++)
 fi
 if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null

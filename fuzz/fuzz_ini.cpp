@@ -1,0 +1,46 @@
+// The ini document: a file that loads, saved and loaded again, keeps its sections, entries and
+// leading lines, and a second save writes the same bytes.
+#include "fuzzcommon.h"
+#include "FileIO.h"
+#include "IniFile.h"
+
+#include <QFile>
+
+namespace {
+bool sameDocument(const IniFile& a, const IniFile& b)
+{
+    if (a.leadingLines != b.leadingLines || a.sectionOrder.size() != b.sectionOrder.size())
+        return false;
+    for (int i = 0; i < a.sectionOrder.size(); ++i) {
+        if (a.sectionOrder[i]->name != b.sectionOrder[i]->name
+            || a.sectionOrder[i]->entries != b.sectionOrder[i]->entries)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzInit();
+    const QString first = fuzzScratchFile(QStringLiteral("a.ini"));
+    const QString second = fuzzScratchFile(QStringLiteral("b.ini"));
+    const QString third = fuzzScratchFile(QStringLiteral("c.ini"));
+    if (!fuzzWriteFile(first, QByteArray(reinterpret_cast<const char*>(data), int(size))))
+        return 0;
+    IniFile ini;
+    if (!ini.load(first))
+        return 0;
+    ini.path = second;
+    if (!ini.save())
+        fuzzFail("ini: save failed");
+    IniFile again;
+    if (!again.load(second))
+        fuzzFail("ini: a saved file does not load");
+    if (!sameDocument(ini, again))
+        fuzzFail("ini: load, save and load changed the document");
+    again.path = third;
+    if (!again.save() || readAllBytes(second) != readAllBytes(third))
+        fuzzFail("ini: a second save wrote other bytes");
+    return 0;
+}
