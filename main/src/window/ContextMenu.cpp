@@ -1,0 +1,275 @@
+#include "ContextMenu.h"
+
+#include "Connect.h"
+#include "IniFile.h"
+#include "ItemL_SourceDirectory.h"
+#include "ItemR_File.h"
+#include "PathUtility.h"
+#include "StatusMessages.h"
+#include "UIViewL.h"
+#include "UProjectFileUtility.h"
+#include "WidgetSignalBlocker.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTreeWidget>
+
+namespace {
+
+QString actionText(const char* text)
+{
+    return QCoreApplication::translate("QAction", text);
+}
+
+// Nothing is there any more: the row can go.
+bool vanished(const QString& path)
+{
+    const QFileInfo info(path);
+    return !info.exists() && !info.isSymLink();
+}
+
+} // namespace
+
+class ActionOpenFile : public QAction
+{
+public:
+    explicit ActionOpenFile(QTreeWidget* tree)
+        : QAction(actionText("開く"))
+    {
+        onTriggered(this, [tree] {
+            if (ItemBase* row = selectedItemAs<ItemBase>(tree))
+                row->openPath();
+        });
+    }
+    ~ActionOpenFile() override = default;
+};
+
+class ActionShowInExplorer : public QAction
+{
+public:
+    ActionShowInExplorer(QTreeWidget* tree, bool isFileRow)
+        : QAction(isFileRow ? actionText("ファイルの場所を開く") : actionText("フォルダの場所を開く"))
+    {
+        onTriggered(this, [tree] {
+            if (ItemBase* row = selectedItemAs<ItemBase>(tree))
+                row->openFolder();
+        });
+    }
+    ~ActionShowInExplorer() override = default;
+};
+
+class Action_ConvUtf8 : public QAction
+{
+public:
+    explicit Action_ConvUtf8(QTreeWidget* tree)
+        : QAction(actionText("UTF8にする"))
+    {
+        onTriggered(this, [tree] {
+            // The rows' new encoding text must not reach the list's rename handling.
+            const WidgetSignalBlocker blocker(tree);
+            for (QTreeWidgetItem* item : tree->selectedItems()) {
+                if (auto* file = dynamic_cast<ItemR_File*>(item))
+                    file->convertToUtf8();
+            }
+        });
+    }
+    ~Action_ConvUtf8() override = default;
+};
+
+class Action_CopyIncludePath : public QAction
+{
+public:
+    explicit Action_CopyIncludePath(QTreeWidget* tree)
+        : QAction(actionText("インクルードパスをコピー"))
+    {
+        onTriggered(this, [tree] {
+            const ItemR_File* file = selectedItemAs<ItemR_File>(tree);
+            const auto* folder = dynamic_cast<ItemL_SourceDirectory*>(UIViewL::selectedItem());
+            if (!file || !folder)
+                return;
+            QGuiApplication::clipboard()->setText(
+                QStringLiteral("#include \"%1%2\"").arg(folder->relativeDir(QString()), fileNameOf(file->path)),
+                QClipboard::Clipboard);
+        });
+    }
+    ~Action_CopyIncludePath() override = default;
+};
+
+class Action_AddActiveClassRedirects : public QAction
+{
+public:
+    explicit Action_AddActiveClassRedirects(QTreeWidget* tree)
+        : QAction(actionText("ActiveClassRedirectsに追加"))
+    {
+        onTriggered(this, [tree] {
+            const ItemR_File* file = selectedItemAs<ItemR_File>(tree);
+            if (!file)
+                return;
+            const QString className = file->findClassName();
+            if (className.isEmpty()) {
+                statusWarning(QStringLiteral("クラス名が見つかりませんでした"));
+                return;
+            }
+            const QString module = file->folderItem ? file->folderItem->moduleRootText() : QString();
+            const QString path = UProjectFileUtility::defaultEngineIniPath();
+            IniFile ini(path);
+            ini.section(QStringLiteral("/Script/Engine.Engine"))
+                ->addEntry(QStringLiteral("+ActiveClassRedirects"),
+                           QStringLiteral("(OldClassName=\"/Script/%1.%2\",NewClassName=\"/Script/%1.%2\")")
+                               .arg(module, className));
+            if (!ini.save())
+                statusWarning(QStringLiteral("ActiveClassRedirectsを保存できませんでした: %1").arg(path));
+        });
+    }
+    ~Action_AddActiveClassRedirects() override = default;
+};
+
+class Action_NewFolder : public QAction
+{
+public:
+    explicit Action_NewFolder(QTreeWidget* tree)
+        : QAction(actionText("新規フォルダ"))
+    {
+        onTriggered(this, [tree] {
+            auto* row = selectedItemAs<ItemL_SourceDirectory>(tree);
+            if (!row)
+                return;
+            // A second new folder gets a number rather than a second row for the first one.
+            const QString base = row->path + QStringLiteral("/New Folder");
+            QString path = base;
+            for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+                path = QStringLiteral("%1 %2").arg(base).arg(n);
+            makePath(path);
+            if (!isDirectory(path)) {
+                statusWarning(QStringLiteral("フォルダを作成できませんでした: %1").arg(path));
+                return;
+            }
+            row->addChild(new ItemL_SourceDirectory(tree, path, row->depth + 1, EFolderKind::SubFolder));
+        });
+    }
+    ~Action_NewFolder() override = default;
+};
+
+class Action_DeleteFolder : public QAction
+{
+public:
+    explicit Action_DeleteFolder(QTreeWidget* tree)
+        : QAction(actionText("削除"))
+    {
+        onTriggered(this, [tree] {
+            auto* row = selectedItemAs<ItemL_SourceDirectory>(tree);
+            if (!row)
+                return;
+            const QString path = row->path;
+            const int result = moveToRecycleBin(path, false);
+            if (result != 0 && !vanished(path)) {
+                statusWarning(QStringLiteral("ゴミ箱に移動できませんでした (%1): %2").arg(result).arg(path));
+                return;
+            }
+            UIViewL::removeFolderRow(row);
+        });
+    }
+    ~Action_DeleteFolder() override = default;
+};
+
+class Action_DeleteFile : public QAction
+{
+public:
+    explicit Action_DeleteFile(QTreeWidget* tree)
+        : QAction(actionText("削除"))
+    {
+        onTriggered(this, [tree] {
+            const WidgetSignalBlocker blocker(tree);
+            for (QTreeWidgetItem* item : tree->selectedItems()) {
+                auto* file = dynamic_cast<ItemR_File*>(item);
+                if (!file)
+                    continue;
+                const QString path = file->path;
+                const int result = moveToRecycleBin(path, false);
+                if (result == 0) {
+                    statusInfo(QStringLiteral("deleted the file: %1").arg(path));
+                } else if (result == 2) {
+                    statusInfo(QStringLiteral("ERROR_FILE_NOT_FOUND: %1").arg(path));
+                } else if (vanished(path)) {
+                    statusInfo(QString::number(result));
+                } else {
+                    // Still there: the row stays.
+                    statusWarning(QStringLiteral("ゴミ箱に移動できませんでした (%1): %2").arg(result).arg(path));
+                    continue;
+                }
+                const int index = tree->indexOfTopLevelItem(file);
+                if (index >= 0)
+                    delete tree->takeTopLevelItem(index);
+            }
+        });
+    }
+    ~Action_DeleteFile() override = default;
+};
+
+ContextMenu::ContextMenu()
+    : QMenu(nullptr)
+{
+}
+
+ContextMenu::~ContextMenu()
+{
+    qDeleteAll(actionList);
+}
+
+void ContextMenu::install(ContextMenu** holder, QTreeWidget* tree)
+{
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    onCustomContextMenuRequested(tree, [holder, tree](const QPoint& pos) { showForRow(holder, tree, pos); });
+}
+
+void ContextMenu::showForRow(ContextMenu** holder, QTreeWidget* tree, const QPoint& pos)
+{
+    QTreeWidgetItem* row = tree->itemAt(pos);
+    if (!row)
+        return;
+    ContextMenu* menu = build(tree, row);
+    delete *holder;
+    *holder = menu;
+    if (!menu->actionList.isEmpty())
+        menu->exec(tree->viewport()->mapToGlobal(pos));
+}
+
+ContextMenu* ContextMenu::build(QTreeWidget* tree, QTreeWidgetItem* row)
+{
+    if (!row)
+        return nullptr;
+    auto* menu = new ContextMenu;
+    const auto* under = dynamic_cast<ItemBase*>(row);
+    if (!under || (!isFile(under->path) && !isDirectory(under->path)))
+        return menu;
+
+    auto add = [menu](QAction* action) {
+        menu->actionList.append(action);
+        menu->addAction(action);
+    };
+    const ItemBase* selected = selectedItemAs<ItemBase>(tree);
+    const bool selectedIsFile = selected && isFile(selected->path);
+    const bool fileRowSelected = selectedItemAs<ItemR_File>(tree) != nullptr;
+    if (selectedIsFile)
+        add(new ActionOpenFile(tree));
+    add(new ActionShowInExplorer(tree, selectedIsFile));
+    if (dynamic_cast<const ItemR_File*>(under)) {
+        menu->addSeparator();
+        if (fileRowSelected) {
+            add(new Action_ConvUtf8(tree));
+            add(new Action_CopyIncludePath(tree));
+            add(new Action_AddActiveClassRedirects(tree));
+        }
+    }
+    menu->addSeparator();
+    if (selectedItemAs<ItemL_SourceDirectory>(tree)) {
+        add(new Action_NewFolder(tree));
+        add(new Action_DeleteFolder(tree));
+    }
+    if (fileRowSelected)
+        add(new Action_DeleteFile(tree));
+    return menu;
+}

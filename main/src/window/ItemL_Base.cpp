@@ -1,0 +1,13 @@
+#include "ItemL_Base.h"
+
+#include "UIMainWindow.h"
+
+ItemL_Base::ItemL_Base(QObject* owner)
+    : ItemBase(owner)
+{
+}
+
+void ItemL_Base::activate()
+{
+    UIMainWindow::showViewForItem(this);
+}

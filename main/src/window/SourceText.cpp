@@ -1,0 +1,198 @@
+#include "SourceText.h"
+
+#include "StatusMessages.h"
+#include "EncodingDetector.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextCodec>
+
+namespace {
+
+const char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+QByteArray bomFor(const QByteArray& codecName)
+{
+    if (codecName == "UTF-8")
+        return QByteArray(kUtf8Bom, 3);
+    if (codecName == "UTF-16LE")
+        return QByteArray("\xFF\xFE", 2);
+    if (codecName == "UTF-16BE")
+        return QByteArray("\xFE\xFF", 2);
+    return QByteArray();
+}
+
+QByteArray codecForDetected(int detected)
+{
+    switch (detected) {
+    case 0: return "Shift-JIS";
+    case 1: return "EUC-JP";
+    case 2: return "ISO-2022-JP";
+    case 3: return "UTF-8";
+    case 4: return "UTF-16LE";
+    case 5: return "UTF-16BE";
+    case 1001: return "UTF-8"; // plain ASCII
+    default: return QByteArray();
+    }
+}
+
+// Encodes text with the codec; false when some character has no form in it.
+bool encodeExactly(QTextCodec* codec, const QString& text, QByteArray* out)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    *out = codec->fromUnicode(text.constData(), text.size(), &state);
+    if (state.invalidChars != 0)
+        return false;
+    QTextCodec::ConverterState back(QTextCodec::IgnoreHeader);
+    const QString again = codec->toUnicode(out->constData(), out->size(), &back);
+    return back.invalidChars == 0 && back.remainingChars == 0 && again == text;
+}
+
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    int start = 0;
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        if (text.at(i) != QLatin1Char('\n'))
+            continue;
+        int end = i;
+        if (end > start && text.at(end - 1) == QLatin1Char('\r'))
+            --end;
+        lines.append(text.mid(start, end - start));
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+} // namespace
+
+bool decodeSourceText(const QByteArray& bytes, int detectedEncoding, SourceText* text)
+{
+    text->lossless = false;
+    QByteArray codecName;
+    QByteArray body = bytes;
+    text->hadBom = false;
+    if (bytes.startsWith(QByteArray(kUtf8Bom, 3))) {
+        codecName = "UTF-8";
+    } else if (bytes.startsWith("\xFF\xFE") && !bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4))) {
+        codecName = "UTF-16LE";
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        codecName = "UTF-16BE";
+    }
+    if (!codecName.isEmpty()) {
+        text->hadBom = true;
+        body = bytes.mid(bomFor(codecName).size());
+    } else {
+        codecName = codecForDetected(detectedEncoding);
+    }
+    QTextCodec* codec = codecName.isEmpty() ? nullptr : QTextCodec::codecForName(codecName);
+    if (!codec)
+        return false;
+
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QString decoded = codec->toUnicode(body.constData(), body.size(), &state);
+    if (state.invalidChars != 0 || state.remainingChars != 0)
+        return false;
+    // Some codecs map several byte forms to one character; such a file would change when written.
+    QByteArray again;
+    if (!encodeExactly(codec, decoded, &again) || again != body)
+        return false;
+
+    text->codecName = codecName;
+    text->lossless = true;
+    text->lines = splitLines(decoded);
+    return true;
+}
+
+bool encodeSourceText(const SourceText& text, int encodingType, QByteArray* bytes)
+{
+    bytes->clear();
+    if (text.lines.isEmpty())
+        return true;
+    QString content = text.lines.join(QLatin1Char('\n'));
+    content.append(QLatin1Char('\n'));
+
+    QByteArray wanted;
+    bool withBom = false;
+    switch (encodingType) {
+    case 1: wanted = "UTF-8"; withBom = true; break;
+    case 2: wanted = "UTF-8"; break;
+    case 3: wanted = "Shift-JIS"; break;
+    default: break;
+    }
+    QTextCodec* codec = wanted.isEmpty() ? QTextCodec::codecForLocale() : QTextCodec::codecForName(wanted);
+    QByteArray out;
+    if (codec && encodeExactly(codec, content, &out)) {
+        *bytes = withBom ? QByteArray(kUtf8Bom, 3) + out : out;
+        return true;
+    }
+
+    // The wanted encoding would lose characters: keep the file's own.
+    QTextCodec* own = QTextCodec::codecForName(text.codecName);
+    if (!own || !encodeExactly(own, content, &out))
+        return false;
+    *bytes = text.hadBom ? bomFor(text.codecName) + out : out;
+    return true;
+}
+
+SourceRewrite::SourceRewrite(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        SourceText text;
+        text.path = path;
+        QFile file(path);
+        const bool readable = file.open(QIODevice::ReadOnly);
+        if (readable) {
+            const QByteArray bytes = file.readAll();
+            if (!decodeSourceText(bytes, EncodingDetector::guess(bytes), &text))
+                text.lines = splitLines(QString::fromLatin1(bytes));
+        }
+        m_texts.append(text);
+        m_changed.append(false);
+        m_readable.append(readable);
+    }
+}
+
+bool SourceRewrite::write(int encodingType)
+{
+    for (int i = 0; i < m_texts.size(); ++i) {
+        if (!m_changed.at(i))
+            continue;
+        const SourceText& text = m_texts.at(i);
+        if (!m_readable.at(i)) {
+            m_notWritten.append(text.path);
+            continue;
+        }
+        QByteArray bytes;
+        if (!text.lossless || !encodeSourceText(text, encodingType, &bytes)) {
+            m_notDecodable.append(text.path);
+            continue;
+        }
+        QSaveFile file(text.path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            m_notWritten.append(text.path);
+    }
+    return m_notDecodable.isEmpty() && m_notWritten.isEmpty();
+}
+
+QString SourceRewrite::leftAloneText() const
+{
+    QStringList parts;
+    if (!m_notDecodable.isEmpty())
+        parts.append(QStringLiteral("文字コードを正しく読めないため書き換えなかったファイル: %1")
+                         .arg(m_notDecodable.join(QStringLiteral(", "))));
+    if (!m_notWritten.isEmpty())
+        parts.append(QStringLiteral("読み書きできなかったファイル: %1").arg(m_notWritten.join(QStringLiteral(", "))));
+    return parts.join(QStringLiteral(" / "));
+}
+
+void SourceRewrite::warnLeftAlone() const
+{
+    const QString text = leftAloneText();
+    if (!text.isEmpty())
+        statusWarning(text);
+}
