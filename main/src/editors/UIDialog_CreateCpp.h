@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+// Picks a class template and a file name for a new C++ class, and edits the two class-file
+// options of the settings. Writes no file: the toolbar creates the class after an accepted exec().
+class UIDialog_CreateCpp : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit UIDialog_CreateCpp(QWidget* parent = nullptr);
+    ~UIDialog_CreateCpp() override;
+
+    // The typed file name, as it stands.
+    QString fileName() const;
+
+    int templateIndex = -1; // index in App::classTemplates, -1 with an empty catalogue
+
+    class Impl;
+
+private:
+    Impl* impl;
+};

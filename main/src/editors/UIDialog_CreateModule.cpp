@@ -1,0 +1,65 @@
+#include "UIDialog_CreateModule.h"
+#include "ui_UIDialog_CreateModule.h"
+
+#include "App.h"
+#include "Connect.h"
+#include "PathUtility.h"
+#include "QtAwesome.h"
+#include "UProjectFileUtility.h"
+#include "UnrealNames.h"
+
+#include <QRegularExpressionValidator>
+
+class UIDialog_CreateModule::Impl : public Ui::UIDialog_CreateModule
+{
+public:
+    explicit Impl(::UIDialog_CreateModule* owner) : owner(owner) { setupUi(owner); }
+
+    // A module folder may exist without a descriptor entry and vice versa, and the engine's file
+    // systems ignore letter case: any of these makes the name taken.
+    void validateName(const QString& text)
+    {
+        const bool taken = existingNames.contains(text, Qt::CaseInsensitive);
+        pushButton->setEnabled(!text.isEmpty() && !taken);
+        lineEdit->setStyleSheet(!text.isEmpty() && taken ? QStringLiteral("background: #844") : QString());
+    }
+
+    ::UIDialog_CreateModule* owner;
+    QStringList existingNames;
+};
+
+UIDialog_CreateModule::UIDialog_CreateModule(QWidget* parent)
+    : QDialog(parent)
+    , impl(new Impl(this))
+{
+    impl->existingNames = UProjectFileUtility::moduleNames();
+    const QString sourceDir = UProjectFileUtility::sourceDirectory();
+    if (!sourceDir.isEmpty()) {
+        for (const QString& folder : listDirectories(sourceDir, QStringLiteral("*"), 0))
+            impl->existingNames.append(fileNameOf(folder));
+    }
+
+    if (iconFont)
+        impl->pushButton->setIcon(iconFont->icon(fa::fa_solid, fa::check));
+
+    impl->comboBox->addItems(moduleHostTypeNames);
+    impl->comboBox_2->addItems(loadingPhaseNames);
+    impl->comboBox_2->setCurrentIndex(6);
+
+    impl->lineEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[a-zA-Z]\\w*")), this));
+
+    onTextChanged(impl->lineEdit, [this](const QString& text) { impl->validateName(text); });
+    onClicked(impl->pushButton, [this](bool) {
+        hostType = impl->comboBox->currentIndex();
+        loadingPhase = impl->comboBox_2->currentIndex();
+        name = impl->lineEdit->text();
+        accept();
+    });
+
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+UIDialog_CreateModule::~UIDialog_CreateModule()
+{
+    delete impl;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+// Asks for the name, host type and loading phase of a new module. Writes nothing itself: the
+// toolbar reads the results after an accepted exec() and creates the module.
+class UIDialog_CreateModule : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit UIDialog_CreateModule(QWidget* parent = nullptr);
+    ~UIDialog_CreateModule() override;
+
+    int hostType = 0;     // EModuleHostType, set by the create button
+    int loadingPhase = 6; // ELoadingPhase, set by the create button
+    QString name;
+
+    class Impl;
+
+private:
+    Impl* impl;
+};

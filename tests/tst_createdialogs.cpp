@@ -1,0 +1,333 @@
+#include "App.h"
+#include "AppSettings.h"
+#include "ClassTemplate.h"
+#include "UIDialog_CreateCpp.h"
+#include "UIDialog_CreateModule.h"
+#include "UIDialog_CreateTargetRules.h"
+#include "UProjectFileUtility.h"
+#include "testutil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+// The dialogs read the template catalogue, the icon font and the open project, so the tests run
+// inside App's run step (see main below).
+
+namespace {
+
+// A project with a target in Source, one only in a sub-folder, a module in the descriptor and a
+// folder under Source that the descriptor does not list.
+QString makeProject(const QString& root)
+{
+    writeTree(root, {
+        {"Proj.uproject", "{\n\t\"FileVersion\": 3,\n\t\"Modules\": [\n\t\t{ \"Name\": \"Game\", \"Type\": \"Runtime\", "
+                          "\"LoadingPhase\": \"Default\" }\n\t]\n}\n"},
+        {"Source/Game.Target.cs", "// game\n"},
+        {"Source/Game/Game.Build.cs", "// rules\n"},
+        {"Source/Tools/Deep.Target.cs", "// only in a sub-folder\n"},
+        {"Source/Orphan/", ""},
+    });
+    return root + "/Proj.uproject";
+}
+
+// Types text key by key, so the line edit's validator sees it as a user's input would.
+void typeText(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(edit, QString(c));
+        } else {
+            // QTest maps only ASCII to keys; a letter from an input method comes as text alone.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+    }
+}
+
+template <class T>
+T* child(QObject* parent, const char* name)
+{
+    T* widget = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!widget)
+        qWarning("missing child %s", name);
+    return widget;
+}
+
+} // namespace
+
+class tst_CreateDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        const QString root = QDir::currentPath() + "/project";
+        UProjectFileUtility::openProject(makeProject(root));
+        QCOMPARE(UProjectFileUtility::moduleNames(), QStringList{"Game"});
+    }
+
+    // The typing helper really inserts every character into an unchecked line edit, so what the
+    // validators keep out below is their doing.
+    void typingReachesLineEdit()
+    {
+        QLineEdit plain;
+        typeText(&plain, "Aゲーム 1-/_");
+        QCOMPARE(plain.text(), QString("Aゲーム 1-/_"));
+    }
+
+    // What the validators let through, key by key, in each dialog. The class dialog follows the
+    // identifier rule of the file it names; module and target names must start with a letter.
+    void validators_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        for (const char* name : {"target", "module"}) {
+            const QString d = QString::fromLatin1(name);
+            QTest::newRow(qPrintable(d + ": plain")) << d << "My_Game2" << "My_Game2";
+            QTest::newRow(qPrintable(d + ": leading digit")) << d << "1Game" << "Game";
+            QTest::newRow(qPrintable(d + ": leading underscore")) << d << "_Game" << "Game";
+            QTest::newRow(qPrintable(d + ": blank and hyphen")) << d << "My Game-X" << "MyGameX";
+            QTest::newRow(qPrintable(d + ": Japanese letter")) << d << "Aゲームb" << "Ab";
+            QTest::newRow(qPrintable(d + ": path characters")) << d << "a/../b\\c.d" << "abcd";
+        }
+        QTest::newRow("class: plain") << "class" << "Hero_2" << "Hero_2";
+        QTest::newRow("class: leading underscore") << "class" << "_Hero" << "_Hero";
+        QTest::newRow("class: leading digit") << "class" << "9Hero" << "Hero";
+        QTest::newRow("class: blank, dot, slash") << "class" << "He ro/.h" << "Heroh";
+        QTest::newRow("class: Japanese letter") << "class" << "勇者Hero" << "Hero";
+    }
+    void validators()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QScopedPointer<QDialog> d;
+        QLineEdit* edit = nullptr;
+        if (dialog == "target") {
+            d.reset(new UIDialog_CreateTargetRules);
+            edit = child<QLineEdit>(d.data(), "lineEdit");
+        } else if (dialog == "module") {
+            d.reset(new UIDialog_CreateModule);
+            edit = child<QLineEdit>(d.data(), "lineEdit");
+        } else {
+            d.reset(new UIDialog_CreateCpp);
+            edit = child<QLineEdit>(d.data(), "textBox_fileName");
+        }
+        QVERIFY(edit);
+        typeText(edit, typed);
+        QCOMPARE(edit->text(), shown);
+    }
+
+    // The target dialog knows the targets directly in Source (exact spelling); a taken name colours
+    // the line edit, shows the error text and keeps the create button disabled.
+    void targetDialogNameCheck()
+    {
+        UIDialog_CreateTargetRules dialog;
+        auto* edit = child<QLineEdit>(&dialog, "lineEdit");
+        auto* button = child<QPushButton>(&dialog, "pushButton");
+        auto* error = child<QLabel>(&dialog, "labelError");
+        auto* combo = child<QComboBox>(&dialog, "comboBox");
+        QVERIFY(edit && button && error && combo);
+
+        QCOMPARE(combo->count(), 5);
+        QCOMPARE(combo->itemText(0), QString("Game"));
+        QCOMPARE(combo->itemText(4), QString("Program"));
+        QCOMPARE(combo->currentIndex(), 0);
+        QVERIFY(!button->isEnabled());
+        QVERIFY(error->isHidden());
+
+        typeText(edit, "Game");
+        QVERIFY(!button->isEnabled());
+        QVERIFY(!error->isHidden());
+        QCOMPARE(edit->styleSheet(), QString("background: #844"));
+
+        typeText(edit, "2");
+        QVERIFY(button->isEnabled());
+        QVERIFY(error->isHidden());
+        QCOMPARE(edit->styleSheet(), QString());
+
+        edit->clear();
+        typeText(edit, "game");
+        QVERIFY(button->isEnabled());
+        edit->clear();
+        typeText(edit, "Deep"); // only in a sub-folder: not taken
+        QVERIFY(button->isEnabled());
+
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QVERIFY(!button->isEnabled());
+
+        typeText(edit, "Server1");
+        combo->setCurrentIndex(3);
+        button->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.name, QString("Server1"));
+        QCOMPARE(dialog.type, 3);
+    }
+
+    // The module dialog treats a name as taken when the descriptor lists it or a folder of that
+    // name lies in Source, whatever the letter case.
+    void moduleDialogNameCheck_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("descriptor entry") << "Game" << true;
+        QTest::newRow("descriptor entry, other case") << "gAME" << true;
+        QTest::newRow("folder without entry") << "Orphan" << true;
+        QTest::newRow("folder, other case") << "ORPHAN" << true;
+        QTest::newRow("folder of a nested target") << "Tools" << true;
+        QTest::newRow("new name") << "Inventory" << false;
+        QTest::newRow("prefix of a module") << "Gam" << false;
+    }
+    void moduleDialogNameCheck()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        UIDialog_CreateModule dialog;
+        auto* edit = child<QLineEdit>(&dialog, "lineEdit");
+        auto* button = child<QPushButton>(&dialog, "pushButton");
+        QVERIFY(edit && button);
+        typeText(edit, typed);
+        QCOMPARE(button->isEnabled(), !taken);
+        QCOMPARE(edit->styleSheet(), taken ? QString("background: #844") : QString());
+    }
+
+    void moduleDialogDefaultsAndResults()
+    {
+        UIDialog_CreateModule dialog;
+        auto* edit = child<QLineEdit>(&dialog, "lineEdit");
+        auto* button = child<QPushButton>(&dialog, "pushButton");
+        auto* hostType = child<QComboBox>(&dialog, "comboBox");
+        auto* phase = child<QComboBox>(&dialog, "comboBox_2");
+        QVERIFY(edit && button && hostType && phase);
+        QCOMPARE(hostType->count(), 14);
+        QCOMPARE(phase->count(), 10);
+        QCOMPARE(phase->currentText(), QString("Default"));
+
+        // Typing and clearing the name disables the button again.
+        typeText(edit, "Inv");
+        QVERIFY(button->isEnabled());
+        edit->clear();
+        QVERIFY(!button->isEnabled());
+
+        typeText(edit, "Inventory");
+        button->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.name, QString("Inventory"));
+        QCOMPARE(dialog.hostType, 0);
+        QCOMPARE(dialog.loadingPhase, 6);
+
+        UIDialog_CreateModule second;
+        typeText(child<QLineEdit>(&second, "lineEdit"), "Tools2");
+        child<QComboBox>(&second, "comboBox")->setCurrentIndex(7);
+        child<QComboBox>(&second, "comboBox_2")->setCurrentIndex(9);
+        child<QPushButton>(&second, "pushButton")->click();
+        QCOMPARE(second.hostType, 7);
+        QCOMPARE(second.loadingPhase, 9);
+    }
+
+    // The class dialog lists the catalogue in order and accepts only a file name that is a valid
+    // identifier; the index returned is the entry shown when create was pressed.
+    void classDialogTemplatesAndName()
+    {
+        const QList<ClassTemplate>* templates = App::classTemplates();
+        QVERIFY(templates && templates->size() == 3);
+
+        UIDialog_CreateCpp dialog;
+        auto* combo = child<QComboBox>(&dialog, "comboBox_addCpp");
+        auto* edit = child<QLineEdit>(&dialog, "textBox_fileName");
+        auto* button = child<QPushButton>(&dialog, "pushButton");
+        QVERIFY(combo && edit && button);
+        QCOMPARE(combo->count(), 3);
+        for (int i = 0; i < templates->size(); ++i)
+            QCOMPARE(combo->itemText(i), templates->at(i).name);
+        QCOMPARE(dialog.templateIndex, 0);
+
+        QVERIFY(!button->isEnabled());
+        button->click();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+        typeText(edit, "Hero");
+        QVERIFY(button->isEnabled());
+        combo->setCurrentIndex(2);
+        QCOMPARE(dialog.templateIndex, 2);
+        combo->setCurrentIndex(1);
+        button->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.templateIndex, 1);
+        QCOMPARE(dialog.fileName(), QString("Hero"));
+
+        // A text set by program bypasses the validator; it still cannot be accepted.
+        UIDialog_CreateCpp other;
+        child<QLineEdit>(&other, "textBox_fileName")->setText("../Evil");
+        QVERIFY(!child<QPushButton>(&other, "pushButton")->isEnabled());
+        child<QPushButton>(&other, "pushButton")->click();
+        QCOMPARE(other.result(), int(QDialog::Rejected));
+    }
+
+    // The two option boxes write the settings at once, also when the dialog is then cancelled,
+    // and the next dialog opens with the stored states.
+    void classDialogOptionsWriteSettings()
+    {
+        appSettings.flag = ESettingsFlag::AutoGenerateProjectFiles | ESettingsFlag::SourceInPublic;
+        {
+            UIDialog_CreateCpp dialog;
+            auto* prefix = child<QCheckBox>(&dialog, "checkBox");
+            auto* inPublic = child<QCheckBox>(&dialog, "checkBox_2");
+            QVERIFY(prefix && inPublic);
+            QVERIFY(!prefix->isChecked());
+            QVERIFY(inPublic->isChecked());
+            prefix->click();
+            inPublic->click();
+            QCOMPARE(appSettings.flag, int(ESettingsFlag::AutoGenerateProjectFiles | ESettingsFlag::PrefixFileName));
+            dialog.reject();
+        }
+        UIDialog_CreateCpp reopened;
+        QVERIFY(child<QCheckBox>(&reopened, "checkBox")->isChecked());
+        QVERIFY(!child<QCheckBox>(&reopened, "checkBox_2")->isChecked());
+        appSettings.flag = 0;
+    }
+
+    // Escape closes a dialog without accepting it.
+    void escapeRejects()
+    {
+        UIDialog_CreateTargetRules dialog;
+        QTimer::singleShot(0, &dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TestSandbox sandbox;
+    writeTree(QDir::currentPath(), {
+        {".template/AActor.h", "class $(ClassName) {};\n"},
+        {".template/AActor.cpp", "#include \"$(IncludeFile).h\"\n"},
+        {".template/UObject.h", "class $(ClassName) {};\n"},
+        {".template/UObject.cpp", "#include \"$(IncludeFile).h\"\n"},
+        {".template/AGameModeBase.h", "class $(ClassName) {};\n"},
+        {".template/AGameModeBase.cpp", "#include \"$(IncludeFile).h\"\n"},
+    });
+    int failures = 0;
+    App app(argc, argv);
+    QTimer::singleShot(0, [&] {
+        tst_CreateDialogs tests;
+        failures = QTest::qExec(&tests, argc, argv);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        QApplication::exit(0);
+    });
+    app.run();
+    return failures;
+}
+
+#include "tst_createdialogs.moc"
