@@ -1,11 +1,7 @@
-#include <QMainWindow>
-#include <QApplication>
+#include "App.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Kestrum"));
-    window.show();
-    return app.exec();
+    App app(argc, argv);
+    return app.run();
 }

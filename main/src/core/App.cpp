@@ -1,0 +1,172 @@
+#include "App.h"
+#include "App_p.h"
+
+#include "AppSettings.h"
+#include "ClassTemplate.h"
+#include "Connect.h"
+#include "FileIO.h"
+#include "PathUtility.h"
+#include "QtAwesome.h"
+#include "StatusMessages.h"
+#include "UIMainWindow.h"
+
+#include <QDir>
+#include <QPalette>
+#include <QProcess>
+#include <QStyleFactory>
+#include <QTranslator>
+
+App* appInstance = nullptr;
+fa::QtAwesome* iconFont = nullptr;
+
+// The style sheet and images sit in a static library for the tests, where nothing else pulls them in.
+static void initAppResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+App::Impl::Impl(App* owner)
+    : owner(owner)
+    , templateDir(QStringLiteral("%1/.template").arg(QDir::currentPath()))
+{
+}
+
+int App::Impl::run()
+{
+    iconFont = new fa::QtAwesome(owner);
+    iconFont->initFontAwesome();
+    iconFont->setDefaultOption(QStringLiteral("color"), QStringLiteral("#FFF"));
+    iconFont->setDefaultOption(QStringLiteral("color-selected"), QStringLiteral("#FFF"));
+    iconFont->setDefaultOption(QStringLiteral("color-disabled"), QStringLiteral("#666"));
+    iconFont->setDefaultOption(QStringLiteral("color-active"), QStringLiteral("#FFF"));
+    iconFont->setDefaultOption(QStringLiteral("scale-factor"), 0.75f);
+
+    applyTheme(true);
+
+    QTranslator translator;
+    loadTranslation(translator);
+    QCoreApplication::installTranslator(&translator);
+
+    // Kept until the process ends: dialogs hold pointers into it.
+    classTemplates = loadClassTemplates(new QList<ClassTemplate>);
+
+    UIMainWindow window;
+
+    addShortcutAction(&window, QKeySequence::Refresh, [this] { refresh(); });
+    window.start();
+
+    owner->setStyleSheet(readAllText(QStringLiteral(":/res/style.qss"), EEncodingType::Utf8Bom));
+    window.show();
+    return QApplication::exec();
+}
+
+void App::Impl::refresh()
+{
+    // Reopening an empty or vanished path would make "" the current project, and later folder
+    // operations would then work relative to the file-system root.
+    const QString uproject = appSettings.uprojectFilePath;
+    if (!uproject.isEmpty() && isFile(uproject))
+        UProjectFileUtility::reopenProject();
+
+    const QString localStyle = QStringLiteral("main/src/style.qss");
+    if (isFile(localStyle)) {
+        owner->setStyleSheet(readAllText(localStyle, EEncodingType::Utf8Bom));
+        statusInfo(App::tr("スタイルシートを更新しました"), 5000);
+    } else {
+        statusInfo(App::tr("最新の情報に更新しました"), 5000);
+    }
+}
+
+void App::Impl::applyTheme(bool dark)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!dark)
+        return;
+
+    const QColor disabled(127, 127, 255);
+    const QColor accent(42, 130, 218);
+    QPalette p;
+    p.setBrush(QPalette::All, QPalette::Window, QColor(QStringLiteral("#222222")));
+    p.setBrush(QPalette::All, QPalette::WindowText, QColor(Qt::white));
+    p.setBrush(QPalette::All, QPalette::Base, QColor(QStringLiteral("#3E3E3E")));
+    p.setBrush(QPalette::All, QPalette::AlternateBase, QColor(QStringLiteral("#222222")));
+    p.setBrush(QPalette::All, QPalette::ToolTipBase, QColor(Qt::white));
+    p.setBrush(QPalette::All, QPalette::ToolTipText, QColor(Qt::white));
+    p.setBrush(QPalette::All, QPalette::Text, QColor(Qt::white));
+    p.setBrush(QPalette::Disabled, QPalette::Text, disabled);
+    p.setBrush(QPalette::All, QPalette::Button, QColor(QStringLiteral("#666")));
+    p.setBrush(QPalette::All, QPalette::ButtonText, QColor(Qt::white));
+    p.setBrush(QPalette::Disabled, QPalette::ButtonText, disabled);
+    p.setBrush(QPalette::All, QPalette::BrightText, QColor(Qt::red));
+    p.setBrush(QPalette::All, QPalette::Link, accent);
+    p.setBrush(QPalette::All, QPalette::Highlight, accent);
+    p.setBrush(QPalette::All, QPalette::HighlightedText, QColor(Qt::black));
+    p.setBrush(QPalette::Disabled, QPalette::HighlightedText, disabled);
+    QApplication::setPalette(p);
+}
+
+bool App::Impl::loadTranslation(QTranslator& translator)
+{
+    if (qtDirectory().isEmpty())
+        return false;
+    if (!isFile(QStringLiteral("translations/qt_ja.qm")))
+        return false;
+    return translator.load(QStringLiteral("qt_ja"), QStringLiteral("translations"));
+}
+
+QString App::Impl::qtDirectory()
+{
+    const QStringList env = QProcess::systemEnvironment();
+    for (const QString& entry : env) {
+        if (entry.startsWith(QLatin1String("QTDIR")))
+            return entry.mid(6);
+    }
+    return QStringLiteral("(unset)");
+}
+
+App::App(int& argc, char** argv)
+    : QApplication(argc, argv)
+    , impl(new Impl(this))
+{
+    initAppResources();
+    appInstance = this;
+    loadSettingsFile();
+}
+
+App::~App()
+{
+    saveSettingsFile();
+    delete impl;
+}
+
+int App::run()
+{
+    return impl->run();
+}
+
+QString App::templateDirectory()
+{
+    return appInstance->impl->templateDir;
+}
+
+QList<ClassTemplate>* App::classTemplates()
+{
+    return appInstance->impl->classTemplates;
+}
+
+void App::emitApplyProject()
+{
+    emit appInstance->signal_applyProject();
+}
+
+QStringList App::projectModuleNames() const
+{
+    QStringList names;
+    const QString source = UProjectFileUtility::sourceDirectory();
+    // No project: an empty folder would list the working directory.
+    if (source.isEmpty())
+        return names;
+    for (const QString& path : listFiles(source, QStringLiteral("*.Build.cs"), 1))
+        names.append(baseNameOf(path));
+    return names;
+}

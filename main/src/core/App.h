@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QApplication>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct ClassTemplate;
+class UIDialog_ModuleSelect;
+namespace fa { class QtAwesome; }
+
+// The application object: owns the project service and the class-template catalogue for the
+// whole run, and carries the application-wide signals.
+class App : public QApplication
+{
+    Q_OBJECT
+public:
+    App(int& argc, char** argv);
+    ~App() override;
+
+    // The start-up sequence, then the event loop; returns the loop's exit code.
+    int run();
+
+    // "<working directory at start>/.template".
+    static QString templateDirectory();
+    // The catalogue loaded at start (null before the run step).
+    static QList<ClassTemplate>* classTemplates();
+    static void emitApplyProject();
+
+    // Base names of every "*.Build.cs" below the open project's Source folder.
+    QStringList projectModuleNames() const;
+
+    struct Impl;
+
+signals:
+    void signal_applyProject();
+    void signal_UIDialog_ModuleSelect_Result(UIDialog_ModuleSelect& dialog);
+
+private:
+    Impl* impl;
+};
+
+// Set once by App's constructor, never cleared.
+extern App* appInstance;
+// The icon provider, created by the run step with the application as parent.
+extern fa::QtAwesome* iconFont;
