@@ -1,0 +1,421 @@
+#include "testutil.h"
+
+#include "App.h"
+#include "AppSettings.h"
+#include "FileDrop.h"
+#include "FileIO.h"
+#include "HTreeWidget.h"
+#include "ItemL_SourceDirectory.h"
+#include "ItemL_TargetRules.h"
+#include "StatusMessages.h"
+#include "UIViewL.h"
+#include "UProjectFileUtility.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+QMap<QString, QByteArray> snapshot(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    const QDir base(root);
+    while (it.hasNext()) {
+        it.next();
+        files.insert(base.relativeFilePath(it.filePath()), fileBytes(it.filePath()));
+    }
+    return files;
+}
+
+// The rows as indented text: two blanks per level.
+void describe(const QTreeWidgetItem* row, int level, QStringList& out)
+{
+    out.append(QString(level * 2, QLatin1Char(' ')) + row->text(0));
+    for (int i = 0; i < row->childCount(); ++i)
+        describe(row->child(i), level + 1, out);
+}
+
+QTreeWidgetItem* childNamed(QTreeWidgetItem* row, const QString& text)
+{
+    for (int i = 0; i < row->childCount(); ++i) {
+        if (row->child(i)->text(0) == text)
+            return row->child(i);
+    }
+    return nullptr;
+}
+
+const QByteArray utf8Bom("\xEF\xBB\xBF");
+
+} // namespace
+
+class TestProjectTree : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestProjectTree(TestSandbox& sandbox)
+        : sandbox(sandbox)
+    {
+    }
+
+private:
+    TestSandbox& sandbox;
+    UIViewL* view = nullptr;
+    HTreeWidget* tree = nullptr;
+    QList<QPair<EStatusLevel, QString>> messages;
+
+    QString newProject(const QMap<QString, QByteArray>& files)
+    {
+        static int counter = 0;
+        const QString root = sandbox.newFolder(QStringLiteral("p%1").arg(++counter));
+        QMap<QString, QByteArray> all = files;
+        all.insert(QStringLiteral("Game.uproject"), "{ \"FileVersion\": 3, \"Modules\": [ { \"Name\": \"MyGame\" } ] }");
+        writeTree(root, all);
+        UProjectFileUtility::openProject(root + QStringLiteral("/Game.uproject"));
+        messages.clear();
+        return root;
+    }
+
+    QStringList shape() const
+    {
+        QStringList out;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            describe(tree->topLevelItem(i), 0, out);
+        return out;
+    }
+
+    QTreeWidgetItem* top(const QString& text) const
+    {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(0) == text)
+                return tree->topLevelItem(i);
+        }
+        return nullptr;
+    }
+
+    ItemL_SourceDirectory* row(const QStringList& texts) const
+    {
+        QTreeWidgetItem* current = top(texts.first());
+        for (int i = 1; current && i < texts.size(); ++i)
+            current = childNamed(current, texts.at(i));
+        return dynamic_cast<ItemL_SourceDirectory*>(current);
+    }
+
+    bool hasMessage(EStatusLevel level, const QString& part) const
+    {
+        for (const auto& m : messages) {
+            if (m.first == level && m.second.contains(part))
+                return true;
+        }
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setStatusSink([this](EStatusLevel level, const QString& text, int) { messages.append({level, text}); });
+        view = new UIViewL;
+        tree = view->findChild<HTreeWidget*>();
+        QVERIFY(tree);
+        QCOMPARE(treeViewInstance, view);
+    }
+    void cleanupTestCase()
+    {
+        delete view;
+        QCOMPARE(treeViewInstance, nullptr);
+    }
+
+    void sampleGameShape()
+    {
+        const QString root = sandbox.newFolder(QStringLiteral("sample"));
+        writeTree(root, {
+            {QStringLiteral("Plugins/SampleTools/Binaries/Win64/"), QByteArray()},
+            {QStringLiteral("Plugins/SampleTools/Intermediate/Build/"), QByteArray()},
+            {QStringLiteral("Plugins/SampleTools/Source/SampleTools/Binaries.old/"), QByteArray()},
+            {QStringLiteral("Plugins/SampleTools/Resources/"), QByteArray()},
+        });
+        appSettings.expandNodes = QStringList{QStringLiteral("SampleGame.uproject##TargetRules"),
+                                   QStringLiteral("Source##SampleGame##Public"), QStringLiteral("Gone##Folder")};
+        UProjectFileUtility::openProject(copySampleGame(root));
+
+        QCOMPARE(shape(), (QStringList{
+            "SampleGame.uproject",
+            "  TargetRules",
+            "    SampleGame",
+            "    SampleGameEditor",
+            "Source",
+            "  SampleGame",
+            "    Private",
+            "      Items",
+            "    Public",
+            "      Items",
+            "  SampleGameEditor",
+            "    Private",
+            "    Public",
+            "Plugins",
+            "  SampleTools",
+            "    Resources",
+            "    Source",
+            "      SampleTools",
+            "        Private",
+            "        Public",
+            "Config",
+        }));
+
+        // The project row is current and selected; the stored rows are expanded.
+        QTreeWidgetItem* projectRow = tree->topLevelItem(0);
+        QCOMPARE(tree->currentItem(), projectRow);
+        QCOMPARE(UIViewL::selectedItem(), dynamic_cast<ItemL_Base*>(projectRow));
+        QCOMPARE(UIViewL::selectedItem()->viewType, int(EViewRType::ProjectProperty));
+        QVERIFY(row({"Source", "SampleGame", "Public"})->isExpanded());
+        QVERIFY(!row({"Source", "SampleGame", "Private"})->isExpanded());
+
+        auto* target = dynamic_cast<ItemL_TargetRules*>(projectRow->child(0)->child(0));
+        QVERIFY(target);
+        QCOMPARE(target->viewType, int(EViewRType::TargetRules));
+        QCOMPARE(target->targetFile, root + "/Source/SampleGame.Target.cs");
+        QVERIFY(target->path.isEmpty());
+        QCOMPARE(projectRow->child(0)->font(0).bold(), true);
+
+        const QList<ItemL_SourceDirectory*> modules = UIViewL::moduleItems();
+        QCOMPARE(modules.size(), 2);
+        QCOMPARE(modules.at(0)->path, root + "/Source/SampleGame");
+        QCOMPARE(modules.at(0)->kind, int(EFolderKind::ModuleRoot));
+        QCOMPARE(modules.at(0)->depth, -1);
+        QCOMPARE(modules.at(1)->text(0), QStringLiteral("SampleGameEditor"));
+
+        ItemL_SourceDirectory* source = row({"Source"});
+        QCOMPARE(source->kind, int(EFolderKind::Group));
+        QCOMPARE(source->depth, -2);
+        QVERIFY(!(source->flags() & Qt::ItemIsEditable));
+        QVERIFY(row({"Source", "SampleGame", "Public", "Items"})->flags() & Qt::ItemIsEditable);
+        QCOMPARE(row({"Source", "SampleGame", "Public", "Items"})->depth, 1);
+        ItemL_SourceDirectory* plugin = row({"Plugins", "SampleTools"});
+        QCOMPARE(plugin->kind, int(EFolderKind::ModuleRoot));
+        QVERIFY(!modules.contains(plugin));
+        QCOMPARE(row({"Config"})->kind, int(EFolderKind::Config));
+
+        // Selecting a folder row reports its module.
+        tree->setCurrentItem(row({"Source", "SampleGame", "Public", "Items"}));
+        QCOMPARE(UIViewL::currentModuleName(), QStringLiteral("SampleGame"));
+        tree->setCurrentItem(projectRow);
+        QCOMPARE(UIViewL::currentModuleName(), QString());
+    }
+
+    void minimalProject()
+    {
+        // No rule files and no plugin files: no "Source" and no "Plugins" row; "Config" is there
+        // even without its folder.
+        newProject({
+            {QStringLiteral("Source/Loose/Loose.cpp"), "x\n"},
+            {QStringLiteral("Plugins/Empty/Content/"), QByteArray()},
+        });
+        QCOMPARE(shape(), (QStringList{"Game.uproject", "  TargetRules", "Config"}));
+        QVERIFY(UIViewL::moduleItems().isEmpty());
+    }
+
+    void nestedModuleAndLinks()
+    {
+        const QString root = newProject({
+            {QStringLiteral("Source/Outer/Outer.Build.cs"), "x\n"},
+            {QStringLiteral("Source/Outer/Inner/Inner.Build.cs"), "x\n"},
+        });
+        // A link back to the module's own folder must not send the walk round in circles.
+        QVERIFY(QFile::link(root + "/Source/Outer", root + "/Source/Outer/Inner/Loop"));
+        UProjectFileUtility::openProject(root + "/Game.uproject");
+        QCOMPARE(shape(), (QStringList{
+            "Game.uproject", "  TargetRules",
+            "Source",
+            "  Inner", "    Loop", "      Inner",
+            "  Outer", "    Inner", "      Loop",
+            "Config"}));
+        QCOMPARE(UIViewL::moduleItems().size(), 2);
+    }
+
+    void relativeDir_data()
+    {
+        QTest::addColumn<QStringList>("rowPath");
+        QTest::addColumn<QString>("leaf");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("group") << QStringList{"Source"} << "" << "";
+        QTest::newRow("module root") << QStringList{"Source", "MyGame"} << "" << "";
+        QTest::newRow("depth 0") << QStringList{"Source", "MyGame", "Public"} << "" << "";
+        QTest::newRow("depth 1") << QStringList{"Source", "MyGame", "Public", "Alpha"} << "" << "Alpha/";
+        QTest::newRow("depth 3") << QStringList{"Source", "MyGame", "Public", "Alpha", "Beta", "Gamma"} << "" << "Alpha/Beta/Gamma/";
+        QTest::newRow("leaf replaces own name") << QStringList{"Source", "MyGame", "Public", "Alpha", "Beta"} << "/x/Panels" << "Alpha/Panels/";
+        QTest::newRow("dotted folder") << QStringList{"Source", "MyGame", "Public", "Foo"} << "" << "Foo/";
+        QTest::newRow("below dotted") << QStringList{"Source", "MyGame", "Public", "Foo", "Sub"} << "" << "Foo/Sub/";
+    }
+    void relativeDir()
+    {
+        QFETCH(QStringList, rowPath);
+        QFETCH(QString, leaf);
+        QFETCH(QString, expected);
+        static QString root;
+        if (root.isEmpty()) {
+            root = newProject({
+                {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"},
+                {QStringLiteral("Source/MyGame/Public/Alpha/Beta/Gamma/"), QByteArray()},
+                {QStringLiteral("Source/MyGame/Public/Foo.Bar/Sub/"), QByteArray()},
+            });
+        }
+        ItemL_SourceDirectory* folder = row(rowPath);
+        QVERIFY(folder);
+        QCOMPARE(folder->relativeDir(leaf), expected);
+        // The module root above every folder row of a module is the module row.
+        if (rowPath.size() >= 2)
+            QCOMPARE(folder->moduleRoot(), row({"Source", "MyGame"}));
+        else
+            QCOMPARE(folder->moduleRoot(), folder);
+    }
+
+    void selectedItemAsTakesFirstRow()
+    {
+        newProject({{QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"}});
+        tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        tree->clearSelection();
+        QVERIFY(!selectedItemAs<ItemBase>(tree));
+        tree->topLevelItem(0)->setSelected(true);
+        row({"Source", "MyGame"})->setSelected(true);
+        QVERIFY(selectedItemAs<ItemL_Base>(tree));
+        QVERIFY(!selectedItemAs<ItemL_SourceDirectory>(tree));
+        tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+
+    void renameModuleInPlace()
+    {
+        const QString root = newProject({
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "public class MyGame : ModuleRules {}\n"},
+            {QStringLiteral("Source/MyGame/MyGame.cpp"), "#include \"MyGame.h\"\nIMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyGame );\n"},
+            {QStringLiteral("Source/MyGame/MyGame.h"), "#pragma once\n"},
+            {QStringLiteral("Source/MyGame/Public/UI/"), QByteArray()},
+            {QStringLiteral("Config/DefaultEngine.ini"), "[/Script/Engine.Engine]\n"},
+        });
+        tree->expandAll();
+        ItemL_SourceDirectory* module = row({"Source", "MyGame"});
+        tree->setCurrentItem(module);
+        module->setText(0, QStringLiteral("MyShooter"));
+
+        QVERIFY(QFileInfo(root + "/Source/MyShooter/MyShooter.Build.cs").isFile());
+        QCOMPARE(module->path, root + "/Source/MyShooter");
+        QVERIFY(hasMessage(EStatusLevel::Info, QStringLiteral("フォルダをリネームしました: MyGame > MyShooter")));
+
+        // Once the edit is over the rows are rebuilt: the rows below carry the new paths, the
+        // renamed row is selected again and what was expanded stays expanded.
+        QTRY_COMPARE(row({"Source", "MyShooter", "Public", "UI"})->path, root + "/Source/MyShooter/Public/UI");
+        QCOMPARE(UIViewL::selectedItem(), row({"Source", "MyShooter"}));
+        QVERIFY(row({"Source", "MyShooter", "Public"})->isExpanded());
+        QCOMPARE(UIViewL::moduleItems().first()->path, root + "/Source/MyShooter");
+    }
+
+    void renameSubFolderInPlace()
+    {
+        const QString root = newProject({
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"},
+            {QStringLiteral("Source/MyGame/Public/UI/Foo.h"), "#pragma once\n"},
+            {QStringLiteral("Source/MyGame/Public/UI/Deep/"), QByteArray()},
+            {QStringLiteral("Source/MyGame/Private/Foo.cpp"), "#include \"UI/Foo.h\"\n"},
+        });
+        ItemL_SourceDirectory* ui = row({"Source", "MyGame", "Public", "UI"});
+        tree->setCurrentItem(ui);
+        ui->setText(0, QStringLiteral("HUD"));
+        QCOMPARE(ui->path, root + "/Source/MyGame/Public/HUD");
+        QCOMPARE(fileBytes(root + "/Source/MyGame/Private/Foo.cpp"), utf8Bom + "#include \"HUD/Foo.h\"\n");
+        QTRY_COMPARE(row({"Source", "MyGame", "Public", "HUD", "Deep"})->path, root + "/Source/MyGame/Public/HUD/Deep");
+    }
+
+    void refusedRenames_data()
+    {
+        QTest::addColumn<QStringList>("rowPath");
+        QTest::addColumn<QString>("newName");
+        QTest::newRow("module: another module's name") << QStringList{"Source", "MyGame"} << "Other";
+        QTest::newRow("module: empty") << QStringList{"Source", "MyGame"} << "";
+        QTest::newRow("module: not an identifier") << QStringList{"Source", "MyGame"} << "My-Game";
+        QTest::newRow("module: escaping") << QStringList{"Source", "MyGame"} << "../Out";
+        QTest::newRow("plugin root") << QStringList{"Plugins", "Tools"} << "Tools2";
+        QTest::newRow("folder: sibling") << QStringList{"Source", "MyGame", "Public", "UI"} << "HUD";
+        QTest::newRow("folder: empty") << QStringList{"Source", "MyGame", "Public", "UI"} << "";
+        QTest::newRow("folder: slash") << QStringList{"Source", "MyGame", "Public", "UI"} << "a/b";
+        QTest::newRow("folder: dotdot") << QStringList{"Source", "MyGame", "Public", "UI"} << "..";
+        QTest::newRow("folder: blank end") << QStringList{"Source", "MyGame", "Public", "UI"} << "UI2 ";
+    }
+    void refusedRenames()
+    {
+        QFETCH(QStringList, rowPath);
+        QFETCH(QString, newName);
+        const QString root = newProject({
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "public class MyGame : ModuleRules {}\n"},
+            {QStringLiteral("Source/MyGame/Public/UI/Foo.h"), "#pragma once\n"},
+            {QStringLiteral("Source/MyGame/Public/HUD/"), QByteArray()},
+            {QStringLiteral("Source/MyGame/Private/Foo.cpp"), "#include \"UI/Foo.h\"\n"},
+            {QStringLiteral("Source/Other/Other.Build.cs"), "x\n"},
+            {QStringLiteral("Plugins/Tools/Tools.uplugin"), "{}"},
+        });
+        const auto before = snapshot(root);
+        ItemL_SourceDirectory* folder = row(rowPath);
+        QVERIFY(folder);
+        const QString path = folder->path;
+        const QString text = folder->text(0);
+        tree->setCurrentItem(folder);
+        folder->setText(0, newName);
+        QCOMPARE(folder->text(0), text);
+        QCOMPARE(folder->path, path);
+        QVERIFY(hasMessage(EStatusLevel::Warning, QStringLiteral("フォルダ名が無効です")));
+        QCOMPARE(snapshot(root), before);
+    }
+
+    void dropMovesHeadersTogether()
+    {
+        const QString root = newProject({
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"},
+            {QStringLiteral("Source/MyGame/Public/A/One.h"), "#include \"One.generated.h\"\n"},
+            {QStringLiteral("Source/MyGame/Public/A/Two.h"), "#include \"A/One.h\"\n#include \"Two.generated.h\"\n"},
+            {QStringLiteral("Source/MyGame/Public/A/Two.cpp"), "#include \"A/Two.h\"\n"},
+            {QStringLiteral("Source/MyGame/Public/A/Three.h"), "#pragma once\n"},
+            {QStringLiteral("Source/MyGame/Public/B/Three.h"), "#pragma once\n"},
+            {QStringLiteral("Source/MyGame/Private/Use.cpp"), "#include \"A/One.h\"\n#include \"A/Two.h\"\n#include \"A/Three.h\"\n"},
+            {QStringLiteral("Source/Other/Other.Build.cs"), "x\n"},
+            {QStringLiteral("Source/Other/Private/Other.cpp"), "#include \"A/Two.h\"\r\n"},
+        });
+        appSettings.outputEncoding = EEncodingType::Utf8;
+        const QString pub = root + QStringLiteral("/Source/MyGame/Public");
+        const QStringList moved = moveFilesToFolder(
+            {pub + "/A/One.h", pub + "/A/Two.h", pub + "/A/Two.cpp", pub + "/A/Three.h"},
+            row({"Source", "MyGame", "Public", "A"}), row({"Source", "MyGame", "Public", "B"}), UIViewL::moduleItems());
+
+        QCOMPARE(moved, (QStringList{pub + "/B/One.h", pub + "/B/Two.h", pub + "/B/Two.cpp"}));
+        QCOMPARE(fileBytes(pub + "/B/Two.h"), QByteArray("#include \"B/One.h\"\n#include \"Two.generated.h\"\n"));
+        QCOMPARE(fileBytes(pub + "/B/Two.cpp"), QByteArray("#include \"B/Two.h\"\n"));
+        QCOMPARE(fileBytes(root + "/Source/MyGame/Private/Use.cpp"),
+                 QByteArray("#include \"B/One.h\"\n#include \"B/Two.h\"\n#include \"A/Three.h\"\n"));
+        QCOMPARE(fileBytes(root + "/Source/Other/Private/Other.cpp"), QByteArray("#include \"B/Two.h\"\n"));
+        // The target has a Three.h already: the dragged one stays, and so does its include.
+        QVERIFY(QFileInfo(pub + "/A/Three.h").isFile());
+        QVERIFY(hasMessage(EStatusLevel::Warning, QStringLiteral("Three.h")));
+    }
+
+    void dropOnOwnFolderChangesNothing()
+    {
+        const QString root = newProject({
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"},
+            {QStringLiteral("Source/MyGame/Public/A/One.h"), "#include \"One.generated.h\"\n"},
+        });
+        const auto before = snapshot(root);
+        ItemL_SourceDirectory* folder = row({"Source", "MyGame", "Public", "A"});
+        QVERIFY(moveFilesToFolder({folder->path + "/One.h"}, folder, folder, UIViewL::moduleItems()).isEmpty());
+        QCOMPARE(snapshot(root), before);
+        QVERIFY(messages.isEmpty());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TestSandbox sandbox;
+    App app(argc, argv);
+    TestProjectTree test(sandbox);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_projecttree.moc"
