@@ -57,6 +57,7 @@ private slots:
         QTest::newRow("no equals") << "; a comment" << "; a comment" << "";
         QTest::newRow("plus key") << "+Paths=(A=1)" << "+Paths" << "(A=1)";
         QTest::newRow("header with blank") << " [NotAHeader]" << " [NotAHeader]" << "";
+        QTest::newRow("carriage returns") << "k=v\r\r" << "k" << "v";
     }
     void entryLinesAreSplitAtTheFirstEquals()
     {
@@ -175,6 +176,10 @@ private slots:
         QVERIFY(!ini.load(path));
         QVERIFY(!ini.save());
         QCOMPARE(fileBytes(path), sjis);
+
+        // A lone surrogate in UTF-16 has no UTF-8 form.
+        const QString lone = put("surrogate", QByteArray("\xFF\xFE[\0A\0]\0\n\0k\0=\0\x00\xD8\n\0", 18));
+        QVERIFY(!ini.load(lone));
 
         // A failed load keeps the document it had.
         const QString good = put("good", "[A]\nk=v\n");

@@ -82,7 +82,8 @@ bool decodeIniText(const QByteArray& bytes, QString& text)
 
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     text = codec->toUnicode(bytes.constData() + skip, bytes.size() - skip, &state);
-    return state.invalidChars == 0 && state.remainingChars == 0;
+    // A lone UTF-16 surrogate has no UTF-8 form either.
+    return state.invalidChars == 0 && state.remainingChars == 0 && QStringView(text).isValidUtf16();
 }
 
 } // namespace
@@ -112,7 +113,8 @@ bool IniFile::load(const QString& path)
     IniSection* current = nullptr;
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
+        // All carriage returns at the end go: a value cannot end in one after a save either.
+        while (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         // A line of blanks is as empty as an empty one; as an entry it would come back as "   =".
         if (line.trimmed().isEmpty())
