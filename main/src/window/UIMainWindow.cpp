@@ -1,0 +1,221 @@
+#include "UIMainWindow.h"
+#include "ui_UIMainWindow.h"
+
+#include "AppSettings.h"
+#include "HTreeWidget.h"
+#include "IViewR.h"
+#include "ItemL_Base.h"
+#include "PathUtility.h"
+#include "UIMainCaption.h"
+#include "UIMainStatusBar.h"
+#include "UProjectFileUtility.h"
+
+#include <QCloseEvent>
+#include <QHash>
+#include <QMap>
+
+UIMainWindow* mainWindowInstance = nullptr;
+
+namespace {
+
+QMap<int, UIMainWindow::WidgetFactory>& viewFactories()
+{
+    static QMap<int, UIMainWindow::WidgetFactory> factories;
+    return factories;
+}
+
+QMap<EMainViewType, UIMainWindow::WidgetFactory>& pageFactories()
+{
+    static QMap<EMainViewType, UIMainWindow::WidgetFactory> factories;
+    return factories;
+}
+
+// The views connect to signal_start in their constructors; this order is the order they run in.
+const int viewCreationOrder[] = {EViewRType::ProjectProperty, EViewRType::PluginProperty,
+                                 EViewRType::SourceFiles, EViewRType::TargetRules, EViewRType::ModuleRules};
+
+} // namespace
+
+class UIMainWindow::Impl : public Ui::UIMainWindow
+{
+public:
+    explicit Impl(::UIMainWindow* owner)
+        : owner(owner)
+    {
+        mainWindowInstance = owner;
+    }
+
+    QWidget* createPage(EMainViewType type)
+    {
+        const auto factory = pageFactories().value(type);
+        if (!factory)
+            return nullptr;
+        QWidget* page = factory(owner);
+        page->hide();
+        verticalLayout_3->addWidget(page);
+        return page;
+    }
+
+    void setupAfterShow()
+    {
+        main_caption->attachWindow(owner);
+        for (QWidget* view : qAsConst(rightViews))
+            verticalLayout_R->addWidget(view);
+        owner->addCaptionWidget(main_caption);
+        owner->addCaptionWidget(main_toolBar);
+        statusLine = new UIMainStatusBar(owner);
+        statusbar->addWidget(statusLine, 1);
+    }
+
+    void restoreWindowState()
+    {
+        splitter->setSizes({192, 448});
+        owner->move(appSettings.pos);
+        owner->resize(appSettings.size);
+        // An unusable state leaves the sizes above.
+        const QByteArray state = QByteArray::fromHex(appSettings.splitter.toLatin1());
+        if (!state.isEmpty())
+            splitter->restoreState(state);
+    }
+
+    void saveWindowState()
+    {
+        appSettings.splitter = QString::fromLatin1(splitter->saveState().toHex());
+        // The project tree is the one tree widget in its place; before it is there, the stored
+        // rows stay as they were.
+        if (const auto* tree = uiTreeView->findChild<HTreeWidget*>())
+            appSettings.setExpandNodes(tree->expandedKeys());
+        appSettings.pos = owner->pos();
+        appSettings.size = owner->size();
+    }
+
+    QWidget* showRightView(int viewType)
+    {
+        QWidget* shown = nullptr;
+        for (auto it = rightViews.cbegin(); it != rightViews.cend(); ++it) {
+            const bool visible = it.key() == viewType;
+            it.value()->setVisible(visible);
+            if (visible)
+                shown = it.value();
+        }
+        return shown;
+    }
+
+    void onShowWidget(EMainViewType type)
+    {
+        for (int key = int(EMainViewType::Project); key <= int(EMainViewType::Settings); ++key) {
+            if (QWidget* page = pages.value(EMainViewType(key)))
+                page->setVisible(key == int(type));
+        }
+        appSettings.lastMainViewType = int(type);
+    }
+
+    ::UIMainWindow* owner;
+    QWidget* toolsPage = nullptr;
+    QWidget* settingsPage = nullptr;
+    QHash<int, QWidget*> rightViews;
+    QMap<EMainViewType, QWidget*> pages;
+    UIMainStatusBar* statusLine = nullptr;
+};
+
+UIMainWindow::UIMainWindow(QWidget* parent)
+    : HFramelessWindow(parent)
+{
+    qRegisterMetaType<EMainViewType>("EMainViewType");
+    d = new Impl(this);
+    d->setupUi(this);
+
+    for (int type : viewCreationOrder) {
+        if (const auto factory = viewFactories().value(type))
+            d->rightViews.insert(type, factory(this));
+    }
+    for (QWidget* view : qAsConst(d->rightViews))
+        view->hide();
+
+    d->settingsPage = d->createPage(EMainViewType::Settings);
+    d->toolsPage = d->createPage(EMainViewType::Tools);
+
+    d->pages.insert(EMainViewType::Project, d->project_view);
+    if (d->toolsPage)
+        d->pages.insert(EMainViewType::Tools, d->toolsPage);
+    if (d->settingsPage)
+        d->pages.insert(EMainViewType::Settings, d->settingsPage);
+
+    connect(this, &UIMainWindow::signal_showWidget, this, [this](EMainViewType type) { d->onShowWidget(type); },
+            Qt::DirectConnection);
+}
+
+UIMainWindow::~UIMainWindow()
+{
+    if (mainWindowInstance == this)
+        mainWindowInstance = nullptr;
+    delete d;
+    d = nullptr;
+}
+
+void UIMainWindow::start()
+{
+    d->setupAfterShow();
+    d->restoreWindowState();
+    emit signal_start();
+    emit signal_startAfter();
+
+    // A recorded page that does not exist would leave the window with no page at all.
+    auto page = EMainViewType(appSettings.lastMainViewType);
+    if (!d->pages.contains(page))
+        page = EMainViewType::Project;
+    emit signal_showWidget(page);
+
+    const QString lastProject = appSettings.uprojectFilePath;
+    if (!lastProject.isEmpty() && isFile(lastProject))
+        UProjectFileUtility::openProject(lastProject);
+}
+
+void UIMainWindow::showViewForItem(ItemL_Base* item)
+{
+    if (!item)
+        return;
+    showViewOfType(item, item->viewType);
+}
+
+void UIMainWindow::showViewOfType(ItemL_Base* item, int viewType)
+{
+    if (!mainWindowInstance)
+        return;
+    QWidget* view = mainWindowInstance->d->showRightView(viewType);
+    if (auto* viewR = dynamic_cast<IViewR*>(view))
+        viewR->activate(item);
+}
+
+void UIMainWindow::emitShowWidget(EMainViewType type)
+{
+    if (mainWindowInstance)
+        emit mainWindowInstance->signal_showWidget(type);
+}
+
+void UIMainWindow::registerRightView(int viewType, WidgetFactory factory)
+{
+    viewFactories().insert(viewType, std::move(factory));
+}
+
+void UIMainWindow::registerPage(EMainViewType type, WidgetFactory factory)
+{
+    pageFactories().insert(type, std::move(factory));
+}
+
+QWidget* UIMainWindow::rightView(int viewType) const
+{
+    return d->rightViews.value(viewType);
+}
+
+QWidget* UIMainWindow::page(EMainViewType type) const
+{
+    return d->pages.value(type);
+}
+
+void UIMainWindow::closeEvent(QCloseEvent* event)
+{
+    emit signal_closeWindow();
+    d->saveWindowState();
+    event->accept();
+}

@@ -1,0 +1,273 @@
+#include "App.h"
+#include "AppSettings.h"
+#include "UIMainCaption.h"
+#include "UIMainWindow.h"
+#include "UProjectFileUtility.h"
+#include "testutil.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+struct DialogCall
+{
+    QString title, folder, filter;
+};
+} // namespace
+
+class tst_Caption : public QObject
+{
+    Q_OBJECT
+    QString root;
+    QList<DialogCall> dialogCalls;
+    QString dialogAnswer;
+    QList<Qt::Edges> grabs;
+
+    template <class T>
+    static T* child(const char* name)
+    {
+        return mainWindowInstance->findChild<T*>(name);
+    }
+    static QToolButton* projectButton() { return child<QToolButton>("button_ProjectOpen"); }
+    static QStringList menuPaths()
+    {
+        QStringList out;
+        QMenu* menu = projectButton()->menu();
+        if (!menu)
+            return {"no menu"};
+        for (QAction* action : menu->actions())
+            out << action->property("filePath").toString();
+        return out;
+    }
+    static void pick(const QString& path)
+    {
+        for (QAction* action : projectButton()->menu()->actions()) {
+            if (action->text() == path) {
+                emit projectButton()->triggered(action);
+                return;
+            }
+        }
+        QFAIL("no such entry");
+    }
+    QString project(const QString& name)
+    {
+        const QString path = root + "/" + name + "/" + name + ".uproject";
+        writeTree(root, {{name + "/" + name + ".uproject", "{ \"FileVersion\": 3 }"}});
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        root = QDir::currentPath() + "/projects";
+        UIMainCaption::setOpenFileDialog([this](QWidget*, const QString& title, const QString& folder,
+                                                const QString& filter) {
+            dialogCalls.append({title, folder, filter});
+            return dialogAnswer;
+        });
+        HFramelessWindow::setSystemGrabHook([this](QWindow*, Qt::Edges edges) {
+            grabs << edges;
+            return true;
+        });
+    }
+    void init()
+    {
+        appSettings = AppSettings();
+        dialogCalls.clear();
+        dialogAnswer.clear();
+        grabs.clear();
+    }
+
+    void buttonsBeforeStart()
+    {
+        UIMainWindow w;
+        QCOMPARE(child<QLabel>("title_label")->text(), QString("project filename"));
+        QVERIFY(child<QPushButton>("titile_max_button")->isVisibleTo(&w));
+        QVERIFY(!child<QPushButton>("titile_max_button")->isEnabled());
+        QVERIFY(child<QPushButton>("button_Tools")->isCheckable());
+        QCOMPARE(projectButton()->popupMode(), QToolButton::MenuButtonPopup);
+    }
+
+    void recentMenuDropsVanishedFiles()
+    {
+        const QString a = project("A");
+        const QString b = project("B");
+        appSettings.recentFiles = QStringList{a, root + "/Gone/Gone.uproject", b, root + "/A"}; // a folder is no file
+        UIMainWindow w;
+        w.start();
+        QCOMPARE(menuPaths(), QStringList({a, b}));
+        QCOMPARE(appSettings.recentFiles, QStringList({a, b}));
+        QCOMPARE(projectButton()->menu()->actions().first()->text(), a);
+    }
+
+    void pickingRecentOpensItAndMovesItToTheTop()
+    {
+        const QString a = project("A");
+        const QString b = project("B");
+        appSettings.recentFiles = QStringList{a, b};
+        UIMainWindow w;
+        w.start();
+        QSignalSpy applied(appInstance, &App::signal_applyProject);
+        pick(b);
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(UProjectFileUtility::uprojectPath(), b);
+        QCOMPARE(child<QLabel>("title_label")->text(), b);
+        QCOMPARE(menuPaths(), QStringList({b, a}));
+    }
+
+    void pickingVanishedRecentWarnsAndOpensNothing()
+    {
+        const QString a = project("A");
+        const QString c = project("C");
+        appSettings.recentFiles = QStringList{a, c};
+        UIMainWindow w;
+        w.start();
+        pick(a);
+        QSignalSpy applied(appInstance, &App::signal_applyProject);
+        QVERIFY(QFile::remove(c));
+        pick(c);
+        QCOMPARE(applied.count(), 0);
+        QCOMPARE(UProjectFileUtility::uprojectPath(), a);
+        QCOMPARE(appSettings.uprojectFilePath, a);
+        QCOMPARE(appSettings.recentFiles, QStringList{a});
+        QCOMPARE(menuPaths(), QStringList{a});
+        auto* status = w.findChild<QLabel*>("label_2");
+        QVERIFY(status->isVisibleTo(&w));
+        QVERIFY(status->text().contains(c));
+    }
+
+    void projectDialogStartsAtTheLastProject()
+    {
+        const QString a = project("A");
+        UIMainWindow w;
+        w.start();
+
+        // No stored project: the working directory; cancelling opens nothing.
+        QSignalSpy applied(appInstance, &App::signal_applyProject);
+        projectButton()->click();
+        QCOMPARE(dialogCalls.size(), 1);
+        QCOMPARE(dialogCalls[0].folder, QDir::currentPath());
+        QCOMPARE(dialogCalls[0].title, QString::fromUtf8("uprojectファイルを選択してください"));
+        QCOMPARE(dialogCalls[0].filter,
+                 QString::fromUtf8("すべてのファイル (*.*);;アンリアル プロジェクト ファイル (*.uproject)"));
+        QCOMPARE(applied.count(), 0);
+
+        dialogAnswer = a;
+        projectButton()->click();
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(child<QLabel>("title_label")->text(), a);
+        QCOMPARE(menuPaths().first(), a);
+
+        dialogAnswer.clear();
+        projectButton()->click();
+        QCOMPARE(dialogCalls.last().folder, root + "/A");
+
+        // A stored project whose file has gone: back to the working directory.
+        appSettings.uprojectFilePath = root + "/Gone/Gone.uproject";
+        projectButton()->click();
+        QCOMPARE(dialogCalls.last().folder, QDir::currentPath());
+    }
+
+    void pageButtonsSwitchPagesAndMirrorThem()
+    {
+        UIMainWindow w;
+        w.start();
+        auto* project = child<QPushButton>("button_Project");
+        auto* tools = child<QPushButton>("button_Tools");
+        auto* settings = child<QPushButton>("button_Settings");
+        QSignalSpy pages(&w, &UIMainWindow::signal_showWidget);
+        QVERIFY(project->isChecked());
+
+        tools->click();
+        QCOMPARE(pages.count(), 1);
+        QCOMPARE(pages[0][0].value<EMainViewType>(), EMainViewType::Tools);
+        QVERIFY(tools->isChecked() && !project->isChecked() && !settings->isChecked());
+
+        // Clicking the checked button shows its page again and leaves it checked.
+        tools->click();
+        QCOMPARE(pages.count(), 2);
+        QVERIFY(tools->isChecked());
+
+        settings->click();
+        QVERIFY(settings->isChecked() && !tools->isChecked());
+        QCOMPARE(appSettings.lastMainViewType, 2);
+    }
+
+    void closeButtonClosesTheWindow()
+    {
+        UIMainWindow w;
+        w.start();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QSignalSpy closing(&w, &UIMainWindow::signal_closeWindow);
+        child<QPushButton>("titile_close_button")->click();
+        QCOMPARE(closing.count(), 1);
+        QVERIFY(!w.isVisible());
+    }
+
+    void captionBackgroundDragsButButtonsDoNot_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("title label") << "title_label" << true;
+        QTest::newRow("left area") << "widget" << true;
+        QTest::newRow("button area") << "widget_4" << true;
+        QTest::newRow("page button") << "button_Tools" << false;
+        QTest::newRow("project button") << "button_ProjectOpen" << false;
+        QTest::newRow("disabled maximise") << "titile_max_button" << false;
+    }
+    void captionBackgroundDragsButButtonsDoNot()
+    {
+        QFETCH(QString, widget);
+        QFETCH(bool, drags);
+        UIMainWindow w;
+        w.start();
+        w.move(100, 100);
+        w.resize(900, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        QWidget* target = w.findChild<QWidget*>(widget);
+        QVERIFY(target);
+        // A point of the target not covered by a child and clear of the resize band.
+        QPoint local;
+        bool found = false;
+        for (int y = 0; y < target->height() && !found; ++y) {
+            for (int x = 0; x < target->width() && !found; ++x) {
+                const QPoint inWindow = target->mapTo(&w, QPoint(x, y));
+                if (w.childAt(inWindow) == target && inWindow.y() > 5 && inWindow.x() > 5) {
+                    local = inWindow;
+                    found = true;
+                }
+            }
+        }
+        QVERIFY(found);
+        const QPoint global = w.mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(w.windowHandle(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(w.windowHandle(), &release);
+        QCOMPARE(grabs.size(), drags ? 1 : 0);
+        if (drags)
+            QCOMPARE(grabs[0], Qt::Edges());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TestSandbox sandbox;
+    App app(argc, argv);
+    tst_Caption test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_caption.moc"

@@ -1,0 +1,326 @@
+#include "App.h"
+#include "AppSettings.h"
+#include "HTreeWidget.h"
+#include "IViewR.h"
+#include "ItemL_Base.h"
+#include "UIMainStatusBar.h"
+#include "UIMainWindow.h"
+#include "UProjectFileUtility.h"
+#include "testutil.h"
+
+#include <QAbstractButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// What the registered views and pages did, in order.
+QStringList events;
+
+// A right-hand view that records its construction, its start hook-up and its activations.
+class RecordingView : public QWidget, public IViewR
+{
+public:
+    RecordingView(int type, QWidget* parent)
+        : QWidget(parent)
+        , type(type)
+    {
+        events << QString("view %1 built").arg(type);
+        QObject::connect(mainWindowInstance, &UIMainWindow::signal_start, this,
+                         [this] { events << QString("view %1 start").arg(this->type); }, Qt::DirectConnection);
+    }
+    void activate(ItemL_Base* item) override
+    {
+        events << QString("view %1 activate %2 visible %3").arg(type).arg(item->path).arg(isVisibleTo(window()));
+    }
+    int type;
+};
+
+QWidget* page(EMainViewType type)
+{
+    return mainWindowInstance->page(type);
+}
+
+bool onlyVisiblePage(EMainViewType type)
+{
+    for (EMainViewType t : {EMainViewType::Project, EMainViewType::Tools, EMainViewType::Settings}) {
+        if (page(t)->isVisibleTo(mainWindowInstance) != (t == type))
+            return false;
+    }
+    return true;
+}
+
+QWidget* visibleView()
+{
+    QWidget* found = nullptr;
+    for (int t = 0; t <= 4; ++t) {
+        QWidget* v = mainWindowInstance->rightView(t);
+        if (v && v->isVisibleTo(mainWindowInstance)) {
+            if (found)
+                return nullptr; // more than one
+            found = v;
+        }
+    }
+    return found;
+}
+
+double leftShare(UIMainWindow& w)
+{
+    const QList<int> sizes = w.findChild<QSplitter*>("splitter")->sizes();
+    return sizes.size() == 2 && sizes[0] + sizes[1] > 0 ? double(sizes[0]) / (sizes[0] + sizes[1]) : -1;
+}
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // Views 0 to 3 are real IViewR views; 4 is a widget that is no IViewR.
+        for (int type = 0; type <= 3; ++type)
+            UIMainWindow::registerRightView(type, [type](QWidget* parent) { return new RecordingView(type, parent); });
+        UIMainWindow::registerRightView(4, [](QWidget* parent) {
+            events << "view 4 built";
+            return new QWidget(parent);
+        });
+        UIMainWindow::registerPage(EMainViewType::Tools, [](QWidget* parent) {
+            events << "tools page built";
+            auto* w = new QWidget(parent);
+            w->setObjectName("toolsPage");
+            return w;
+        });
+        UIMainWindow::registerPage(EMainViewType::Settings, [](QWidget* parent) {
+            events << "settings page built";
+            auto* w = new QWidget(parent);
+            w->setObjectName("settingsPage");
+            return w;
+        });
+    }
+    void init()
+    {
+        appSettings = AppSettings();
+        events.clear();
+    }
+
+    void buildAndStartInOrder()
+    {
+        UIMainWindow w;
+        QCOMPARE(mainWindowInstance, &w);
+        QCOMPARE(events, QStringList({"view 0 built", "view 2 built", "view 1 built", "view 3 built", "view 4 built",
+                                      "settings page built", "tools page built"}));
+        QVERIFY(!visibleView());
+        QVERIFY(w.rightView(0)->isHidden());
+        events.clear();
+        w.start();
+        // Views connected to signal_start in the order they were built.
+        QCOMPARE(events, QStringList({"view 0 start", "view 2 start", "view 1 start", "view 3 start"}));
+        QVERIFY(w.findChild<QStatusBar*>("statusbar")->findChild<UIMainStatusBar*>());
+        QVERIFY(statusBarInstance);
+        QCOMPARE(w.windowTitle(), QString("Kestrum"));
+    }
+
+    void firstStartUsesDefaults()
+    {
+        UIMainWindow w;
+        w.start();
+        QVERIFY(onlyVisiblePage(EMainViewType::Project));
+        QCOMPARE(appSettings.lastMainViewType, 0);
+        QCOMPARE(w.pos(), QPoint(0, 0));
+        QCOMPARE(w.size(), QSize(800, 600));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // 192 : 448, spread over the window's width.
+        QVERIFY(qAbs(leftShare(w) - 0.3) < 0.01);
+    }
+
+    void recordedPageIsShown_data()
+    {
+        QTest::addColumn<int>("recorded");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("project") << 0 << 0 << 0;
+        QTest::newRow("tools") << 1 << 1 << 1;
+        QTest::newRow("settings") << 2 << 2 << 2;
+        // Out of range: the project page rather than no page at all.
+        QTest::newRow("too large") << 3 << 0 << 0;
+        QTest::newRow("negative") << -1 << 0 << 0;
+    }
+    void recordedPageIsShown()
+    {
+        QFETCH(int, recorded);
+        QFETCH(int, shown);
+        QFETCH(int, stored);
+        appSettings.lastMainViewType = recorded;
+        UIMainWindow w;
+        QSignalSpy pages(&w, &UIMainWindow::signal_showWidget);
+        w.start();
+        QCOMPARE(pages.count(), 1);
+        QVERIFY(onlyVisiblePage(EMainViewType(shown)));
+        QCOMPARE(appSettings.lastMainViewType, stored);
+        const char* buttons[] = {"button_Project", "button_Tools", "button_Settings"};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(w.findChild<QAbstractButton*>(buttons[i])->isChecked(), i == shown);
+    }
+
+    void pageSwitchRemembersThePage()
+    {
+        UIMainWindow w;
+        w.start();
+        UIMainWindow::emitShowWidget(EMainViewType::Settings);
+        QVERIFY(onlyVisiblePage(EMainViewType::Settings));
+        QCOMPARE(appSettings.lastMainViewType, 2);
+        UIMainWindow::emitShowWidget(EMainViewType::Project);
+        QVERIFY(onlyVisiblePage(EMainViewType::Project));
+        QCOMPARE(appSettings.lastMainViewType, 0);
+    }
+
+    void rowsShowTheirViews()
+    {
+        UIMainWindow w;
+        w.start();
+        events.clear();
+        ItemL_Base folder(nullptr);
+        folder.viewType = 1;
+        folder.path = "/p/Source/Game";
+
+        UIMainWindow::showViewForItem(&folder);
+        QCOMPARE(visibleView(), w.rightView(1));
+        QCOMPARE(events, QStringList{"view 1 activate /p/Source/Game visible 1"});
+
+        // An empty selection keeps the view.
+        UIMainWindow::showViewForItem(nullptr);
+        QCOMPARE(visibleView(), w.rightView(1));
+
+        // A plugin folder's button shows the plugin view for a row of another type.
+        UIMainWindow::showViewOfType(&folder, 2);
+        QCOMPARE(visibleView(), w.rightView(2));
+        QCOMPARE(events.last(), QString("view 2 activate /p/Source/Game visible 1"));
+
+        // A registered widget that is no IViewR is shown but not activated.
+        events.clear();
+        UIMainWindow::showViewOfType(&folder, 4);
+        QCOMPARE(visibleView(), w.rightView(4));
+        QVERIFY(events.isEmpty());
+
+        // A type nobody registered hides every view.
+        UIMainWindow::showViewOfType(&folder, 9);
+        for (int t = 0; t <= 4; ++t)
+            QVERIFY(!w.rightView(t)->isVisibleTo(&w));
+    }
+
+    void closeAndStartRestoresTheWindow()
+    {
+        const QStringList keys{"Source##Game", "Source"};
+        QByteArray splitterState;
+        {
+            UIMainWindow w;
+            w.start();
+            // The project tree's place holds the tree widget whose expanded rows are kept.
+            auto* tree = new HTreeWidget(w.findChild<QWidget*>("uiTreeView"));
+            w.findChild<QWidget*>("uiTreeView")->layout()->addWidget(tree);
+            auto* source = new QTreeWidgetItem(tree, QStringList{"Source"});
+            auto* game = new QTreeWidgetItem(source, QStringList{"Game"});
+            new QTreeWidgetItem(game, QStringList{"Private"});
+            source->setExpanded(true);
+            game->setExpanded(true);
+
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.move(120, 80);
+            w.resize(900, 650);
+            auto* splitter = w.findChild<QSplitter*>("splitter");
+            splitter->setSizes({300, 590});
+            splitterState = splitter->saveState();
+            UIMainWindow::emitShowWidget(EMainViewType::Tools);
+
+            // Listeners of signal_closeWindow run before the window state is stored.
+            QString splitterAtSignal = "unset";
+            connect(&w, &UIMainWindow::signal_closeWindow, &w, [&] { splitterAtSignal = appSettings.splitter; },
+                    Qt::DirectConnection);
+            QVERIFY(w.close());
+            QVERIFY(splitterAtSignal.isEmpty());
+            QCOMPARE(appSettings.pos, QPoint(120, 80));
+            QCOMPARE(appSettings.size, QSize(900, 650));
+            QCOMPARE(appSettings.splitter, QString::fromLatin1(splitterState.toHex()));
+            QCOMPARE(appSettings.expandNodes, keys);
+            QCOMPARE(appSettings.lastMainViewType, 1);
+        }
+        // The settings document carries it to the next start.
+        QVERIFY(saveSettingsFile());
+        appSettings = AppSettings();
+        QVERIFY(loadSettingsFile());
+
+        UIMainWindow w;
+        w.start();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.pos(), QPoint(120, 80));
+        QCOMPARE(w.size(), QSize(900, 650));
+        QCOMPARE(w.findChild<QSplitter*>("splitter")->saveState(), splitterState);
+        QCOMPARE(appSettings.expandNodes, keys);
+        QVERIFY(onlyVisiblePage(EMainViewType::Tools));
+    }
+
+    void unusableSplitterStateKeepsDefaults_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("not hex") << "zz-not-a-state";
+        QTest::newRow("hex of garbage") << "00ff00ff1234";
+    }
+    void unusableSplitterStateKeepsDefaults()
+    {
+        QFETCH(QString, stored);
+        appSettings.splitter = stored;
+        UIMainWindow w;
+        w.start();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(qAbs(leftShare(w) - 0.3) < 0.01);
+    }
+
+    void closingWithoutTreeKeepsStoredRows()
+    {
+        appSettings.expandNodes = QStringList{"Source"};
+        UIMainWindow w;
+        w.start();
+        w.close();
+        QCOMPARE(appSettings.expandNodes, QStringList{"Source"});
+    }
+
+    void lastProjectIsReopenedWhenItExists()
+    {
+        TestSandbox sandbox;
+        const QString uproject = copySampleGame(sandbox.newFolder("game"));
+        QVERIFY(!uproject.isEmpty());
+        QSignalSpy applied(appInstance, &App::signal_applyProject);
+
+        appSettings.uprojectFilePath = sandbox.path() + "/gone/Gone.uproject";
+        {
+            UIMainWindow w;
+            w.start();
+            QCOMPARE(applied.count(), 0);
+        }
+
+        appSettings.uprojectFilePath = uproject;
+        UIMainWindow w;
+        w.start();
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(UProjectFileUtility::uprojectPath(), uproject);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // The sandbox comes first: App reads and writes its settings in the working directory.
+    TestSandbox sandbox;
+    App app(argc, argv);
+    tst_MainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"
