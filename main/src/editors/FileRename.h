@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// In-place renames of the source-file list. The typed name is checked first, the file is
+// renamed next, and the include lines that name a renamed header are rewritten only once the
+// rename has succeeded, so a failed rename never leaves includes naming a file that is not there.
+
+enum class EFileRenameCheck
+{
+    Ok,          // rename to newPath
+    Unchanged,   // the name is the file's own: nothing to do
+    InvalidName, // empty, ".", "..", or holding a path separator
+    Exists,      // another file or folder has the name already
+};
+
+struct FileRenameCheck
+{
+    EFileRenameCheck result = EFileRenameCheck::InvalidName;
+    QString newName; // the final name, with the old extension added when it is to be kept
+    QString newPath;
+};
+
+// typedName is what the user typed. With keepExtension, a name without any dot gets the old
+// file's complete suffix ("Bar" for "Foo.generated.h" becomes "Bar.generated.h").
+FileRenameCheck checkFileRename(const QString& oldPath, const QString& typedName, bool keepExtension);
+
+// Renames oldPath to newPath; when the old file was a header (its complete suffix exactly "h"),
+// then rewrites the includes of it in every .cpp and .h file below the module folders.
+// False when the rename failed; nothing has changed then.
+bool renameSourceFile(const QString& oldPath, const QString& newPath, const QStringList& moduleFolders);

@@ -1,0 +1,91 @@
+#include "FileRowInfo.h"
+
+#include "EncodingDetector.h"
+#include "FileIO.h"
+#include "TextEncoding.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace
+{
+bool startsWith(const QByteArray& bytes, const char* prefix, int size)
+{
+    return bytes.size() >= size && memcmp(bytes.constData(), prefix, size_t(size)) == 0;
+}
+
+// A UTF-16 or UTF-32 byte-order mark makes the text stream switch codecs; such files are
+// rare in a source tree, so they take the slow, exact road through a stream.
+bool hasWideByteOrderMark(const QByteArray& bytes)
+{
+    return startsWith(bytes, "\xFF\xFE", 2) || startsWith(bytes, "\xFE\xFF", 2)
+        || startsWith(bytes, "\x00\x00\xFE\xFF", 4);
+}
+
+// detectEncoding for bytes already read: the same guess and the same ASCII rule, without a
+// second read of the file.
+int detectEncodingOfBytes(const QByteArray& bytes)
+{
+    const int code = EncodingDetector::guess(bytes);
+    if (code == EDetectedEncoding::Iso2022Jp && !bytes.contains('\x1b'))
+        return EDetectedEncoding::Ascii;
+    return code;
+}
+
+int countLinesThroughStream(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    QTextStream stream(&buffer);
+    stream.setCodec("UTF-8");
+    int count = 0;
+    while (!stream.atEnd()) {
+        stream.readLine();
+        ++count;
+    }
+    return count;
+}
+}
+
+int countTextLines(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return 0;
+    // The stream picks its codec from a byte-order mark at the very start of the file.
+    if (hasWideByteOrderMark(bytes))
+        return countLinesThroughStream(bytes);
+
+    // Text mode drops every carriage return after decoding, so a lone CR never ends a line and
+    // CR LF counts once. Undecodable UTF-8 becomes replacement characters and never swallows a
+    // line feed, so counting feeds is exact.
+    const int begin = startsWith(bytes, "\xEF\xBB\xBF", 3) ? 3 : 0;
+    const char* data = bytes.constData();
+    const char* end = data + bytes.size();
+    int count = 0;
+    const char* lineStart = data + begin;
+    while (const void* feed = memchr(lineStart, '\n', size_t(end - lineStart))) {
+        ++count;
+        lineStart = static_cast<const char*>(feed) + 1;
+    }
+    bool tailHasText = false;
+    for (const char* p = lineStart; p < end && !tailHasText; ++p)
+        tailHasText = *p != '\r';
+    if (tailHasText)
+        ++count;
+    // A file holding nothing but a BOM or CRs still yields one empty line: the stream reads once
+    // before it knows it is at the end.
+    return count == 0 ? 1 : count;
+}
+
+FileRowInfo readFileRowInfo(const QString& path)
+{
+    FileRowInfo info;
+    info.modified = QFileInfo(path).lastModified();
+    const QByteArray bytes = readAllBytes(path);
+    info.encoding = detectEncodingOfBytes(bytes);
+    info.lineCount = countTextLines(bytes);
+    return info;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class QByteArray;
+
+// What a file row shows beside its name and icon. Everything comes from one read of the file,
+// since a folder is listed again on every selection and rename.
+struct FileRowInfo
+{
+    QDateTime modified;  // local time; invalid when the file is gone
+    int encoding = 0;    // an EDetectedEncoding
+    int lineCount = 0;   // lines as readAllLines(path, EEncodingType::Utf8Bom) would give them
+};
+
+FileRowInfo readFileRowInfo(const QString& path);
+
+// The number of lines readAllLines yields for a file holding these bytes, read as UTF-8 text
+// (a Unicode byte-order mark still wins). Counts line feeds where it can instead of decoding.
+int countTextLines(const QByteArray& bytes);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ItemBase.h"
+
+#include <QString>
+
+class ItemL_SourceDirectory;
+struct FileRowInfo;
+
+// One row of the source-file list: a file lying directly in the listed folder, with its name and
+// icon, modification time, detected encoding and line count. Only the name can be edited.
+class ItemR_File : public ItemBase
+{
+public:
+    enum Column { NameColumn = 0, ModifiedColumn = 1, EncodingColumn = 2, LinesColumn = 3 };
+
+    // Reads the file once for all columns.
+    ItemR_File(QObject* owner, const QString& path, ItemL_SourceDirectory* folder);
+    ~ItemR_File() override;
+
+    // Rewrites the file as UTF-8 with BOM. The row then shows what the file really holds, and a
+    // refused conversion is reported on the status line. Returns whether the file was converted.
+    bool convertToUtf8();
+
+    // The class the header declares, without its prefix letter (AMyActor gives MyActor); empty
+    // when no line declares a class with a base list.
+    QString findClassName() const;
+    // The same search on any header; moduleName gives the export macro ("<MODULE>_API").
+    static QString findClassName(const QString& headerPath, const QString& moduleName);
+
+    ItemL_SourceDirectory* folderItem = nullptr; // the folder the list was built for; not owned
+
+private:
+    void showInfo(const FileRowInfo& info);
+};
