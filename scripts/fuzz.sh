@@ -9,7 +9,7 @@ bash "$root/scripts/build.sh" --sanitize >/dev/null
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=0
 status=0
 for bin in "$root"/build-asan/fuzz/fuzz_*; do
-    [ -x "$bin" ] || continue
+    [ -f "$bin" ] && [ -x "$bin" ] || continue
     name=$(basename "$bin")
     work="$root/build-asan/fuzz-findings/$name"
     rm -rf "$work" && mkdir -p "$work/corpus"
