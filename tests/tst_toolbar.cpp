@@ -43,30 +43,28 @@ const char* const tableButtons[] = {"button_add_target", "button_add_module", "b
 
 const QString textFileName = QStringLiteral("新しいテキスト ドキュメント");
 
-// Runs the action on the next modal dialog of class T as soon as exec() shows it. Gives up after
-// a few seconds, so a dialog that never opens fails the test instead of hanging it.
+// Runs the action on the modal dialog of class T that a click opens (exec() spins its own event
+// loop, where the timer fires). When no dialog opens, nothing runs and opened stays false.
 template <class T>
-void whenDialogOpens(const std::function<void(T*)>& action, bool* opened)
+class DialogAnswer
 {
-    *opened = false;
-    auto* timer = new QTimer;
-    auto* deadline = new QElapsedTimer;
-    deadline->start();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, deadline, action, opened] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog && deadline->elapsed() < 5000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete deadline;
-        if (dialog) {
-            *opened = true;
-            action(dialog);
-        }
-    });
-    timer->start();
-}
+public:
+    explicit DialogAnswer(const std::function<void(T*)>& action)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, action] {
+            if (T* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                timer.stop();
+                opened = true;
+                action(dialog);
+            }
+        });
+        timer.start(10);
+    }
+    bool opened = false;
+
+private:
+    QTimer timer;
+};
 
 } // namespace
 
@@ -88,6 +86,7 @@ class tst_ToolBar : public QObject
     QList<PromptRequest> prompts;
     UIMainToolBar* bar = nullptr;
     QScopedPointer<UIMainToolBar> ownBar;
+    QScopedPointer<UIViewL> ownTree;
 
     template <class T>
     T* button(const char* name) const
@@ -167,6 +166,14 @@ private slots:
             bar = ownBar.data();
         }
         QCOMPARE(toolBarInstance, bar);
+        if (!treeViewInstance) {
+            // Nor a project tree: one made outside the window hooks up at once as well.
+            UIMainWindow* window = mainWindowInstance;
+            mainWindowInstance = nullptr;
+            ownTree.reset(new UIViewL);
+            mainWindowInstance = window;
+        }
+        QVERIFY(treeViewInstance);
     }
     void init()
     {
@@ -268,8 +275,6 @@ private slots:
     // "新規テキストファイル" never replaces a file: the next free name follows the desktop's style.
     void newTextFileNeverOverwrites()
     {
-        if (!treeViewInstance)
-            QSKIP("needs the project tree");
         UProjectFileUtility::openProject(makeGameProject("Texts"));
         const QString folder = projects + "/Texts/Source/Game/Public/UI";
         QVERIFY(writeTree(folder, {{textFileName + ".txt", "keep me\n"}, {textFileName + " (3).txt", "and me\n"}}));
@@ -294,8 +299,6 @@ private slots:
     // the folder's place below Public and Private.
     void newCppClass()
     {
-        if (!treeViewInstance)
-            QSKIP("needs the project tree");
         UProjectFileUtility::openProject(makeGameProject("Classes"));
         const QString root = projects + "/Classes";
         const int actor = [] {
@@ -308,14 +311,15 @@ private slots:
         QVERIFY(actor >= 0);
 
         QVERIFY(selectFolder(root + "/Source/Game/Public/UI"));
-        bool opened = false;
-        whenDialogOpens<UIDialog_CreateCpp>([actor](UIDialog_CreateCpp* dialog) {
-            dialog->findChild<QComboBox*>("comboBox_addCpp")->setCurrentIndex(actor);
-            QTest::keyClicks(dialog->findChild<QLineEdit*>("textBox_fileName"), "Hero");
-            dialog->findChild<QPushButton*>("pushButton")->click();
-        }, &opened);
-        button<QPushButton>("button_add_cpp")->click();
-        QVERIFY(opened);
+        {
+            DialogAnswer<UIDialog_CreateCpp> answer([actor](UIDialog_CreateCpp* dialog) {
+                dialog->findChild<QComboBox*>("comboBox_addCpp")->setCurrentIndex(actor);
+                QTest::keyClicks(dialog->findChild<QLineEdit*>("textBox_fileName"), "Hero");
+                dialog->findChild<QPushButton*>("pushButton")->click();
+            });
+            button<QPushButton>("button_add_cpp")->click();
+            QVERIFY(answer.opened);
+        }
         QVERIFY(fileBytes(root + "/Source/Game/Public/UI/Hero.h").contains("AHero"));
         QVERIFY(fileBytes(root + "/Source/Game/Private/UI/Hero.cpp").contains("UI/Hero.h"));
 
@@ -325,10 +329,9 @@ private slots:
         for (const QString& folder : notModules) {
             QVERIFY2(selectFolder(folder), qPrintable(folder));
             statuses.clear();
-            whenDialogOpens<UIDialog_CreateCpp>([](UIDialog_CreateCpp* dialog) { dialog->reject(); }, &opened);
+            DialogAnswer<UIDialog_CreateCpp> answer([](UIDialog_CreateCpp* dialog) { dialog->reject(); });
             button<QPushButton>("button_add_cpp")->click();
-            QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 6000);
-            QVERIFY2(!opened, qPrintable(folder));
+            QVERIFY2(!answer.opened, qPrintable(folder));
             QVERIFY(hasStatus(EStatusLevel::Warning, "モジュール"));
         }
         QStringList written;
@@ -344,30 +347,35 @@ private slots:
         UProjectFileUtility::openProject(makeGameProject("Mods"));
         const QString source = projects + "/Mods/Source";
 
-        bool opened = false;
-        whenDialogOpens<UIDialog_CreateModule>([](UIDialog_CreateModule* dialog) { dialog->reject(); }, &opened);
-        button<QPushButton>("button_add_module")->click();
-        QVERIFY(opened);
-        QCOMPARE(UProjectFileUtility::moduleNames(), QStringList{"Game"});
-
-        whenDialogOpens<UIDialog_CreateModule>([](UIDialog_CreateModule* dialog) {
-            QTest::keyClicks(dialog->findChild<QLineEdit*>("lineEdit"), "Inventory");
-            dialog->findChild<QComboBox*>("comboBox")->setCurrentIndex(7);
-            dialog->findChild<QPushButton*>("pushButton")->click();
-        }, &opened);
-        button<QPushButton>("button_add_module")->click();
-        QVERIFY(opened);
+        {
+            DialogAnswer<UIDialog_CreateModule> answer([](UIDialog_CreateModule* dialog) { dialog->reject(); });
+            button<QPushButton>("button_add_module")->click();
+            QVERIFY(answer.opened);
+            QCOMPARE(UProjectFileUtility::moduleNames(), QStringList{"Game"});
+            QVERIFY(!QFileInfo::exists(source + "/Inventory"));
+        }
+        {
+            DialogAnswer<UIDialog_CreateModule> answer([](UIDialog_CreateModule* dialog) {
+                QTest::keyClicks(dialog->findChild<QLineEdit*>("lineEdit"), "Inventory");
+                dialog->findChild<QComboBox*>("comboBox")->setCurrentIndex(7);
+                dialog->findChild<QPushButton*>("pushButton")->click();
+            });
+            button<QPushButton>("button_add_module")->click();
+            QVERIFY(answer.opened);
+        }
         QCOMPARE(UProjectFileUtility::moduleNames(), (QStringList{"Game", "Inventory"}));
         QCOMPARE(UProjectFileUtility::projectDescriptor()->Modules.at(1).Type, 7);
         QVERIFY(QFileInfo::exists(source + "/Inventory/Inventory.Build.cs"));
 
-        whenDialogOpens<UIDialog_CreateTargetRules>([](UIDialog_CreateTargetRules* dialog) {
-            QTest::keyClicks(dialog->findChild<QLineEdit*>("lineEdit"), "ModsServer");
-            dialog->findChild<QComboBox*>("comboBox")->setCurrentIndex(3);
-            dialog->findChild<QPushButton*>("pushButton")->click();
-        }, &opened);
-        button<QPushButton>("button_add_target")->click();
-        QVERIFY(opened);
+        {
+            DialogAnswer<UIDialog_CreateTargetRules> answer([](UIDialog_CreateTargetRules* dialog) {
+                QTest::keyClicks(dialog->findChild<QLineEdit*>("lineEdit"), "ModsServer");
+                dialog->findChild<QComboBox*>("comboBox")->setCurrentIndex(3);
+                dialog->findChild<QPushButton*>("pushButton")->click();
+            });
+            button<QPushButton>("button_add_target")->click();
+            QVERIFY(answer.opened);
+        }
         const QByteArray target = fileBytes(source + "/ModsServer.Target.cs");
         QVERIFY(target.contains("TargetType.Server"));
         QVERIFY(target.contains("\"Game\"") && target.contains("\"Inventory\""));

@@ -175,8 +175,9 @@ void UIMainToolBar::Impl::onNewTarget()
     UIDialog_CreateTargetRules dialog(owner);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    UProjectFileUtility::createTargetWithAllModules(dialog.name, dialog.type);
-    UProjectFileUtility::reopenProject();
+    // A refused name has been reported by the service; the project stays as it is.
+    if (UProjectFileUtility::createTargetWithAllModules(dialog.name, dialog.type))
+        UProjectFileUtility::reopenProject();
 }
 
 void UIMainToolBar::Impl::onNewModule()
