@@ -13,6 +13,7 @@
 #include "Renames.h"
 #include "StatusMessages.h"
 #include "UIMainWindow.h"
+#include "UIViewR_SourceFiles.h"
 #include "UProjectFileUtility.h"
 
 #include <algorithm>
@@ -237,9 +238,8 @@ public:
             event->ignore();
             return true;
         }
-        // Only the source-file list holds file rows.
         auto* source = qobject_cast<QTreeWidget*>(event->source());
-        if (!source || source == treeWidget || !selectedItemAs<ItemR_File>(source))
+        if (!source || source != UIViewR_SourceFiles::fileTree())
             return false;
         auto* targetRow = dynamic_cast<ItemL_SourceDirectory*>(target);
         auto* listedFolder = selectedItemAs<ItemL_SourceDirectory>(treeWidget);
