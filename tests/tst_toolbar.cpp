@@ -260,15 +260,27 @@ private slots:
         QCOMPARE(UProjectFileUtility::moduleNames(), QStringList{"Blank"});
     }
 
-    // A project name that cannot be a module name sets up nothing.
-    void setUpCppRefusesBadProjectName()
+    // A project name that cannot be a module name, or a module of that name already in the
+    // descriptor, sets up nothing: no half-made project with targets but no module.
+    void setUpCppRefuses_data()
     {
-        const QString root = projects + "/Bad";
-        writeTree(root, {{"My-Game.uproject", "{\n\t\"FileVersion\": 3\n}\n"}});
-        UProjectFileUtility::openProject(root + "/My-Game.uproject");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("descriptor");
+        QTest::newRow("name with a hyphen") << "My-Game" << QByteArray("{\n\t\"FileVersion\": 3\n}\n");
+        QTest::newRow("module entry without a folder")
+            << "Listed" << QByteArray("{\n\t\"FileVersion\": 3,\n\t\"Modules\": [ { \"Name\": \"listed\" } ]\n}\n");
+    }
+    void setUpCppRefuses()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, descriptor);
+        const QString root = projects + "/Refused-" + file;
+        writeTree(root, {{file + ".uproject", descriptor}});
+        UProjectFileUtility::openProject(root + "/" + file + ".uproject");
         button<QPushButton>("button_newcpp")->click();
-        QVERIFY(hasStatus(EStatusLevel::Warning, "My-Game"));
+        QVERIFY(hasStatus(EStatusLevel::Warning, file));
         QVERIFY(!QFileInfo::exists(root + "/Source"));
+        QCOMPARE(fileBytes(root + "/" + file + ".uproject"), descriptor);
         QVERIFY(!hasStatus(EStatusLevel::Info, "Complete Setup C++"));
     }
 

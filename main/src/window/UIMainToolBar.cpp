@@ -21,6 +21,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -94,8 +95,9 @@ UIMainToolBar::Impl::Impl(::UIMainToolBar* owner)
     toolBarInstance = owner;
     setupUi(owner);
 
-    auto* menu = new QMenu();
-    menu->addAction(makeAction(tr("クリーンしてから再生成する"), [] { UProjectFileUtility::cleanAndGenerateProjectFiles(); }, nullptr));
+    // Parented to the toolbar so it goes with it; setMenu does not take ownership.
+    auto* menu = new QMenu(owner);
+    menu->addAction(makeAction(tr("クリーンしてから再生成する"), [] { UProjectFileUtility::cleanAndGenerateProjectFiles(); }, menu));
     buttonGenerateProject->setMenu(menu);
 
     // The dependency button opens the module picker, which does not exist yet: it stays out of
@@ -120,7 +122,12 @@ void UIMainToolBar::Impl::onStart()
 {
     if (appInstance)
         QObject::connect(appInstance, &App::signal_applyProject, owner, [this] { onApplyProject(); }, Qt::DirectConnection);
-    UProjectFileUtility::onCompleteGenerateProject([this](int) { updateSolutionButton(); });
+    // The service outlives the toolbar: a run that ends after it is gone must not reach it.
+    QPointer<::UIMainToolBar> guard(owner);
+    UProjectFileUtility::onCompleteGenerateProject([this, guard](int) {
+        if (guard)
+            updateSolutionButton();
+    });
 
     onClicked(button_Soulution, [this](bool) { openSolution(); });
     onClicked(buttonGenerateProject, [](bool) { UProjectFileUtility::generateProjectFiles(); });
@@ -247,6 +254,10 @@ void UIMainToolBar::Impl::completeSetupCpp()
             statusWarning(tr("C++のセットアップ: %1 が既に存在します").arg(path));
             return;
         }
+    }
+    if (UProjectFileUtility::moduleNames().contains(name, Qt::CaseInsensitive)) {
+        statusWarning(tr("C++のセットアップ: モジュール %1 は既にプロジェクトにあります").arg(name));
+        return;
     }
 
     bool ok = UProjectFileUtility::writeTargetFile(name, ETargetType::Game, {name});
