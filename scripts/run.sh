@@ -11,8 +11,10 @@ mkdir -p "$work/translations"
 if [ -d "$root/.template" ]; then
     rm -rf "$work/.template" && cp -r "$root/.template" "$work/.template"
 fi
-qm=/usr/share/qt5/translations/qt_ja.qm
-[ -f "$qm" ] && cp -u "$qm" "$work/translations/qt_ja.qm"
+# qt_ja.qm only names the module catalogues beside it, so those come along.
+for qm in /usr/share/qt5/translations/qt_ja.qm /usr/share/qt5/translations/qt*_ja.qm; do
+    [ -f "$qm" ] && cp -u "$qm" "$work/translations/"
+done
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: start Kestrum under a virtual one with: xvfb-run -a bash scripts/run.sh"
