@@ -1,6 +1,13 @@
 #include "testutil.h"
 
+#include "App.h"
 #include "AppSettings.h"
+#include "HTreeWidget.h"
+#include "ItemL_SourceDirectory.h"
+#include "UIMainWindow.h"
+#include "UIViewL.h"
+#include "UIViewR_SourceFiles.h"
+#include "UProjectFileUtility.h"
 #include "FileIO.h"
 #include "FileRename.h"
 #include "FileRowInfo.h"
@@ -8,8 +15,15 @@
 #include "StatusMessages.h"
 #include "TextEncoding.h"
 
+#include <QAbstractItemDelegate>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTextCodec>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 namespace
@@ -33,6 +47,74 @@ struct StatusRecorder
     }
     ~StatusRecorder() { setStatusSink({}); }
 };
+
+QTreeWidget* projectTree()
+{
+    return treeViewInstance ? treeViewInstance->findChild<QTreeWidget*>(QStringLiteral("treeWidget")) : nullptr;
+}
+
+ItemL_SourceDirectory* folderRow(const QString& path)
+{
+    for (QTreeWidgetItemIterator it(projectTree()); *it; ++it) {
+        auto* row = dynamic_cast<ItemL_SourceDirectory*>(*it);
+        if (row && row->path == path)
+            return row;
+    }
+    return nullptr;
+}
+
+QStringList listedNames()
+{
+    QStringList names;
+    HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        names << list->topLevelItem(i)->text(0);
+    return names;
+}
+
+ItemR_File* listedRow(const QString& name)
+{
+    HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(0) == name)
+            return dynamic_cast<ItemR_File*>(list->topLevelItem(i));
+    }
+    return nullptr;
+}
+
+// The main window with the source-file view, on a copy of the sample project with a few files
+// of our own.
+struct ProjectWindow
+{
+    QString uproject;
+    QString source;
+    UIMainWindow window;
+
+    explicit ProjectWindow(const QString& folder)
+    {
+        uproject = copySampleGame(folder);
+        source = QFileInfo(uproject).absolutePath() + QStringLiteral("/Source");
+        writeTree(source, {
+            {QStringLiteral("SampleGame/Public/Foo.h"), "#pragma once\n#include \"Foo.generated.h\"\nclass SAMPLEGAME_API AFoo : public AActor {};\n"},
+            {QStringLiteral("SampleGame/Public/MyFoo.h"), "#pragma once\n"},
+            {QStringLiteral("SampleGame/Public/Makefile"), "all:\n"},
+            {QStringLiteral("SampleGame/Public/.hidden.h"), "x\n"},
+            {QStringLiteral("SampleGame/Private/Foo.cpp"), "#include \"Foo.h\"\n#include \"MyFoo.h\"\n"},
+            {QStringLiteral("SampleGameEditor/Private/UsesFoo.cpp"), "#include \"Foo.h\"\n"},
+        });
+        window.start();
+        UProjectFileUtility::openProject(uproject);
+    }
+    bool select(const QString& folder)
+    {
+        ItemL_SourceDirectory* row = folderRow(folder);
+        if (!row)
+            return false;
+        projectTree()->setCurrentItem(row);
+        return true;
+    }
+    UIViewR_SourceFiles* view() const { return qobject_cast<UIViewR_SourceFiles*>(window.rightView(1)); }
+};
 }
 
 class tst_SourceFiles : public QObject
@@ -41,6 +123,8 @@ class tst_SourceFiles : public QObject
 
     TestSandbox sandbox;
     int fileCounter = 0;
+
+    QString projectFolder() { return sandbox.newFolder(QStringLiteral("project%1").arg(++fileCounter)); }
 
     QString writeFile(const QByteArray& bytes, const QString& name = QString())
     {
@@ -54,6 +138,224 @@ class tst_SourceFiles : public QObject
     }
 
 private slots:
+    void init()
+    {
+        appSettings = AppSettings();
+        appSettings.outputEncoding = EEncodingType::Utf8;
+    }
+
+    // Selecting a folder row lists the files lying directly in it: names with a dot, not hidden.
+    void selectingAFolderListsItsFiles()
+    {
+        ProjectWindow p(projectFolder());
+        QVERIFY(p.view());
+        QCOMPARE(sourceFilesInstance, p.view());
+        QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Public")));
+        QVERIFY(p.view()->isVisibleTo(&p.window));
+        QStringList names = listedNames();
+        names.sort();
+        QCOMPARE(names, QStringList({"Foo.h", "MyFoo.h", "SampleCharacter.h", "SampleGameModeBase.h"}));
+        HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+        QCOMPARE(list->headerItem()->text(0), QStringLiteral("名前"));
+        QCOMPARE(list->headerItem()->text(1), QStringLiteral("更新日時"));
+        QCOMPARE(list->headerItem()->text(2), QStringLiteral("文字コード"));
+        QCOMPARE(list->headerItem()->text(3), QStringLiteral("行数"));
+        ItemR_File* foo = listedRow(QStringLiteral("Foo.h"));
+        QCOMPARE(foo->text(2), QStringLiteral("ASCII"));
+        QCOMPARE(foo->text(3), QStringLiteral("3"));
+        QCOMPARE(foo->folderItem, folderRow(p.source + QStringLiteral("/SampleGame/Public")));
+        QCOMPARE(foo->findClassName(), QStringLiteral("Foo"));
+        // The toolbar offers a new C++ class and a new text file here.
+        for (const char* name : {"button_add_cpp", "button_add_text"})
+            QVERIFY(p.window.findChild<QPushButton*>(QLatin1String(name))->isVisibleTo(&p.window));
+        for (const char* name : {"button_add_target", "button_add_module", "button_newcpp"})
+            QVERIFY(!p.window.findChild<QPushButton*>(QLatin1String(name))->isVisibleTo(&p.window));
+        // The specifier list has no rows yet and stays hidden.
+        QVERIFY(p.view()->findChild<QWidget*>(QStringLiteral("tree_src"))->isHidden());
+
+        QVERIFY(QDir(p.source + QStringLiteral("/SampleGame/Private")).removeRecursively());
+        QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Private")));
+        QCOMPARE(list->topLevelItemCount(), 0);
+    }
+
+    // Renaming a header in place renames the file, then fixes every include of it (whole names)
+    // and of its generated header in all modules; the list shows the file under its new name.
+    void renamingAHeaderFixesIncludes()
+    {
+        ProjectWindow p(projectFolder());
+        QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Public")));
+        listedRow(QStringLiteral("Foo.h"))->setText(0, QStringLiteral("Bar.h"));
+        QVERIFY(!QFile::exists(p.source + QStringLiteral("/SampleGame/Public/Foo.h")));
+        QCOMPARE(fileBytes(p.source + QStringLiteral("/SampleGame/Public/Bar.h")),
+                 QByteArray("#pragma once\n#include \"Bar.generated.h\"\nclass SAMPLEGAME_API AFoo : public AActor {};\n"));
+        QCOMPARE(fileBytes(p.source + QStringLiteral("/SampleGame/Private/Foo.cpp")),
+                 QByteArray("#include \"Bar.h\"\n#include \"MyFoo.h\"\n"));
+        QCOMPARE(fileBytes(p.source + QStringLiteral("/SampleGameEditor/Private/UsesFoo.cpp")), QByteArray("#include \"Bar.h\"\n"));
+        QVERIFY(listedRow(QStringLiteral("Bar.h")));
+        QVERIFY(!listedRow(QStringLiteral("Foo.h")));
+    }
+
+    // Refused names change nothing on disk, say why, and the row shows the old name again.
+    void refusedNamesKeepTheFile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("existing") << "MyFoo.h" << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("escaping") << "../Foo.h" << true;
+        QTest::newRow("backslash") << "x\\Foo.h" << true;
+        QTest::newRow("dotdot") << ".." << true;
+        QTest::newRow("unchanged") << "Foo.h" << false;
+    }
+    void refusedNamesKeepTheFile()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, warns);
+        ProjectWindow p(projectFolder());
+        StatusRecorder status; // after the window, whose status line takes the messages otherwise
+        QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Public")));
+        const QByteArray cpp = fileBytes(p.source + QStringLiteral("/SampleGame/Private/Foo.cpp"));
+        const int rows = UIViewR_SourceFiles::fileTree()->topLevelItemCount();
+        ItemR_File* row = listedRow(QStringLiteral("Foo.h"));
+        row->setText(0, typed);
+        QCOMPARE(row->text(0), QStringLiteral("Foo.h"));
+        QVERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Public/Foo.h")));
+        QCOMPARE(fileBytes(p.source + QStringLiteral("/SampleGame/Private/Foo.cpp")), cpp);
+        QCOMPARE(fileBytes(p.source + QStringLiteral("/SampleGame/Public/MyFoo.h")), QByteArray("#pragma once\n"));
+        QCOMPARE(UIViewR_SourceFiles::fileTree()->topLevelItemCount(), rows);
+        QCOMPARE(status.warnings.size(), warns ? 1 : 0);
+    }
+
+    void keepExtensionOnRename()
+    {
+        ProjectWindow p(projectFolder());
+        appSettings.flag |= ESettingsFlag::KeepExtensionOnRename;
+        QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Private")));
+        listedRow(QStringLiteral("Foo.cpp"))->setText(0, QStringLiteral("Baz"));
+        QVERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Private/Baz.cpp")));
+        QVERIFY(listedRow(QStringLiteral("Baz.cpp")));
+        appSettings.flag &= ~ESettingsFlag::KeepExtensionOnRename;
+        listedRow(QStringLiteral("Baz.cpp"))->setText(0, QStringLiteral("Qux"));
+        QVERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Private/Qux")));
+        // A name without a dot is not listed.
+        QVERIFY(!listedRow(QStringLiteral("Qux")));
+    }
+
+    // Only the name opens an editor; committing it through the editor renames the file while the
+    // list is rebuilt under the closing editor.
+    void editingThroughTheEditor()
+    {
+        ProjectWindow p(projectFolder());
+        p.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+        QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Public")));
+        HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+        ItemR_File* row = listedRow(QStringLiteral("MyFoo.h"));
+        QStyleOptionViewItem option;
+        QWidget* parent = list->viewport();
+        QVERIFY(!list->itemDelegate()->createEditor(parent, option, list->model()->index(list->indexOfTopLevelItem(row), 2)));
+        QWidget* editor = list->itemDelegate()->createEditor(parent, option, list->model()->index(list->indexOfTopLevelItem(row), 0));
+        QVERIFY(editor);
+        delete editor;
+
+        list->setCurrentItem(row);
+        list->editItem(row, 0);
+        auto* line = list->viewport()->findChild<QLineEdit*>();
+        QVERIFY(line);
+        line->setText(QStringLiteral("YourFoo.h"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Public/YourFoo.h")));
+        QVERIFY(!QFile::exists(p.source + QStringLiteral("/SampleGame/Public/MyFoo.h")));
+        QCOMPARE(fileBytes(p.source + QStringLiteral("/SampleGame/Private/Foo.cpp")),
+                 QByteArray("#include \"Foo.h\"\n#include \"YourFoo.h\"\n"));
+        QTRY_VERIFY(listedRow(QStringLiteral("YourFoo.h")));
+    }
+
+    // Images get a preview no larger than the view; other files hide it.
+    void imagePreview()
+    {
+        ProjectWindow p(projectFolder());
+        const QString folder = p.source + QStringLiteral("/SampleGame/Public");
+        QImage big(2000, 1000, QImage::Format_RGB32);
+        big.fill(Qt::red);
+        QVERIFY(big.save(folder + QStringLiteral("/Big.png")));
+        QImage small(10, 20, QImage::Format_RGB32);
+        small.fill(Qt::blue);
+        QVERIFY(small.save(folder + QStringLiteral("/Small.png")));
+        QVERIFY(writeTree(folder, {{QStringLiteral("Broken.png"), "not an image"}}));
+        QVERIFY(p.select(folder));
+        auto* preview = p.view()->findChild<QLabel*>(QStringLiteral("preview_image"));
+        HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+
+        list->setCurrentItem(listedRow(QStringLiteral("Big.png")));
+        QVERIFY(!preview->isHidden());
+        const QSize shown = preview->pixmap(Qt::ReturnByValue).size();
+        QVERIFY(shown.width() <= p.view()->width() && shown.height() <= p.view()->height());
+        QCOMPARE(shown.width(), shown.height() * 2);
+
+        list->setCurrentItem(listedRow(QStringLiteral("Small.png")));
+        QCOMPARE(preview->pixmap(Qt::ReturnByValue).size(), QSize(10, 20));
+
+        list->setCurrentItem(listedRow(QStringLiteral("Foo.h")));
+        QVERIFY(preview->isHidden());
+
+        list->setCurrentItem(listedRow(QStringLiteral("Broken.png")));
+        QVERIFY(preview->isHidden());
+    }
+
+    // The list's header state is saved when the window closes and restored at the next start.
+    void headerStateKeptAcrossRuns()
+    {
+        {
+            ProjectWindow p(projectFolder());
+            UIViewR_SourceFiles::fileTree()->header()->resizeSection(1, 211);
+            p.window.close();
+        }
+        QVERIFY(!appSettings.header_UIViewR_SourceFiles.isEmpty());
+        QCOMPARE(appSettings.header_UIViewR_SourceFiles, appSettings.header_UIViewR_SourceFiles.toLower());
+        ProjectWindow again(projectFolder());
+        QCOMPARE(UIViewR_SourceFiles::fileTree()->header()->sectionSize(1), 211);
+    }
+
+    // A large folder fills in over several turns; choosing another folder meanwhile shows only
+    // that folder's files. Prints how long 2,000 source files take to list.
+    void largeFolderListsCompletely()
+    {
+        ProjectWindow p(projectFolder());
+        const QString big = p.source + QStringLiteral("/SampleGame/Public/Big");
+        QMap<QString, QByteArray> files;
+        QByteArray text;
+        for (int line = 0; line < 300; ++line)
+            text += "    const int value" + QByteArray::number(line) + " = " + QByteArray::number(line * 7) + "; // comment\n";
+        for (int i = 0; i < 2000; ++i)
+            files.insert(QStringLiteral("File%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(i % 2 ? "h" : "cpp"), text);
+        QVERIFY(writeTree(big, files));
+        UProjectFileUtility::reopenProject();
+
+        // Interrupted by another folder: no rows of the big one are left behind.
+        QVERIFY(p.select(big));
+        QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Private")));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QStringList names = listedNames();
+        names.sort();
+        QCOMPARE(names, QStringList({"Foo.cpp", "SampleCharacter.cpp", "SampleGameModeBase.cpp"}));
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(p.select(big));
+        HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+        while (list->topLevelItemCount() < 2000 && clock.elapsed() < 20000)
+            QCoreApplication::processEvents();
+        QCOMPARE(list->topLevelItemCount(), 2000);
+        qInfo("listing 2000 files of %d bytes took %lld ms", text.size(), clock.elapsed());
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("File0000.cpp"));
+        QCOMPARE(list->topLevelItem(1999)->text(0), QStringLiteral("File1999.h"));
+        QCOMPARE(list->topLevelItem(1999)->text(3), QStringLiteral("300"));
+        QCoreApplication::processEvents();
+        QCOMPARE(list->topLevelItemCount(), 2000);
+    }
+
     // The line count must equal what reading the file as UTF-8 lines gives, without that read.
     void lineCountMatchesReadAllLines_data()
     {
@@ -280,5 +582,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_SourceFiles)
+int main(int argc, char** argv)
+{
+    TestSandbox sandbox;
+    App app(argc, argv);
+    tst_SourceFiles test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_sourcefiles.moc"

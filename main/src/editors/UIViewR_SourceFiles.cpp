@@ -1,0 +1,282 @@
+#include "UIViewR_SourceFiles.h"
+#include "ui_UIViewR_SourceFiles.h"
+
+#include "AppSettings.h"
+#include "Connect.h"
+#include "ContextMenu.h"
+#include "FileRename.h"
+#include "HTreeWidget.h"
+#include "ItemL_SourceDirectory.h"
+#include "ItemR_File.h"
+#include "PathUtility.h"
+#include "StatusMessages.h"
+#include "UIMainToolBar.h"
+#include "UIMainWindow.h"
+#include "UIViewL.h"
+#include "UProjectFileUtility.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QImage>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QUrl>
+
+UIViewR_SourceFiles* sourceFilesInstance = nullptr;
+
+namespace {
+
+// The view shows the files of a folder row; the main window builds it from this registration.
+[[maybe_unused]] const bool registered = [] {
+    UIMainWindow::registerRightView(EViewRType::SourceFiles,
+                                    [](QWidget* parent) { return new UIViewR_SourceFiles(parent); });
+    return true;
+}();
+
+// Toolbar buttons of this view: new C++ class and new text file.
+constexpr int buttonMask = 36;
+
+// One turn of the event loop lists files for about this long before the window gets to answer
+// again; a folder that needs longer fills in over several turns.
+constexpr qint64 fillSliceMsec = 25;
+
+// Only the name of a file can be edited; the other columns describe the file.
+class NameOnlyDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() != ItemR_File::NameColumn)
+            return nullptr;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+};
+
+} // namespace
+
+class UIViewR_SourceFiles::Impl : public Ui::UIViewR_SourceFiles
+{
+public:
+    explicit Impl(::UIViewR_SourceFiles* owner)
+        : owner(owner)
+    {
+    }
+    ~Impl() { delete contextMenu; }
+
+    void onStart()
+    {
+        const QByteArray state = QByteArray::fromHex(appSettings.header_UIViewR_SourceFiles.toLatin1());
+        if (!state.isEmpty())
+            treeWidget->header()->restoreState(state);
+        ContextMenu::install(&contextMenu, treeWidget);
+        onItemSelectionChanged(treeWidget, [this] { scanMetadata(); });
+        onItemDoubleClicked(treeWidget, [this](QTreeWidgetItem* item, int column) { openFile(item, column); });
+        onItemChanged(treeWidget, [this](QTreeWidgetItem* item, int column) { onItemRenamed(item, column); });
+        // The specifier list (tree_src) gets its double-click when its rows exist.
+    }
+
+    void saveHeaderState()
+    {
+        appSettings.header_UIViewR_SourceFiles = QString::fromLatin1(treeWidget->header()->saveState().toHex());
+    }
+
+    void refreshFileList()
+    {
+        fillTimer.stop();
+        treeWidget->clear();
+        pendingFiles = folderItem ? listFiles(folderItem->path, QStringLiteral("*.*"), 0) : QStringList();
+        nextFile = 0;
+        fillSome();
+    }
+
+    // Builds rows until the time slice is used up; the rest follows on the next turn.
+    void fillSome()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QList<QTreeWidgetItem*> rows;
+        while (nextFile < pendingFiles.size()) {
+            rows.append(new ItemR_File(treeWidget, pendingFiles.at(nextFile++), folderItem));
+            if (clock.elapsed() >= fillSliceMsec)
+                break;
+        }
+        // The rows carry their data already, so adding them emits no itemChanged.
+        treeWidget->addTopLevelItems(rows);
+        if (nextFile < pendingFiles.size())
+            fillTimer.start();
+        else
+            pendingFiles.clear();
+    }
+
+    void reactivate()
+    {
+        UIMainToolBar::setButtonMask(buttonMask);
+        preview_image->hide();
+        refreshFileList();
+        owner->show();
+    }
+
+    void scanMetadata()
+    {
+        const ItemR_File* row = selectedItemAs<ItemR_File>(treeWidget);
+        if (!row)
+            return;
+        const QString mime = QMimeDatabase().mimeTypeForFile(row->path, QMimeDatabase::MatchDefault).name();
+        if (mime.contains(QLatin1String("image")))
+            showPreview(row->path);
+        else
+            preview_image->hide();
+        // Text files get their specifier list once that list is built; until then it stays hidden.
+        if (!mime.contains(QLatin1String("text")))
+            tree_src->hide();
+    }
+
+    void showPreview(const QString& path)
+    {
+        const QImage image(path);
+        if (image.isNull()) {
+            // A file that only looks like an image: no empty grey box.
+            preview_image->hide();
+            return;
+        }
+        const QSize size(qMin(image.width(), owner->width()), qMin(image.height(), owner->height()));
+        preview_image->setPixmap(QPixmap::fromImage(image).scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation));
+        preview_image->show();
+    }
+
+    void openFile(QTreeWidgetItem* item, int /*column*/)
+    {
+        if (const auto* row = dynamic_cast<ItemBase*>(item))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(row->path));
+    }
+
+    void onItemRenamed(QTreeWidgetItem* item, int column)
+    {
+        auto* row = dynamic_cast<ItemR_File*>(item);
+        if (!row || column != ItemR_File::NameColumn)
+            return;
+        const QString typed = row->text(ItemR_File::NameColumn);
+        const bool keepExtension = appSettings.flag & ESettingsFlag::KeepExtensionOnRename;
+        const FileRenameCheck check = checkFileRename(row->path, typed, keepExtension);
+
+        const auto showOldName = [this, row] {
+            const QSignalBlocker blocker(treeWidget);
+            row->setText(ItemR_File::NameColumn, fileNameOf(row->path));
+        };
+        switch (check.result) {
+        case EFileRenameCheck::Unchanged:
+            showOldName();
+            return;
+        case EFileRenameCheck::InvalidName:
+            showOldName();
+            statusWarning(typed.isEmpty() ? QStringLiteral("ファイル名が無効です")
+                                          : QStringLiteral("ファイル名が無効です: %1").arg(typed));
+            return;
+        case EFileRenameCheck::Exists:
+            showOldName();
+            statusWarning(QStringLiteral("同じ名前のファイルがあります: %1").arg(check.newName));
+            return;
+        case EFileRenameCheck::Ok:
+            break;
+        }
+
+        QStringList moduleFolders;
+        for (const ItemL_SourceDirectory* module : UIViewL::moduleItems())
+            moduleFolders.append(module->path);
+        if (!renameSourceFile(row->path, check.newPath, moduleFolders)) {
+            showOldName();
+            statusWarning(QStringLiteral("ファイル名を変更できませんでした: %1").arg(check.newName));
+            return;
+        }
+        UProjectFileUtility::generateProjectFilesIfEnabled();
+        // The list is rebuilt from the disk; row is gone after this.
+        reactivate();
+    }
+
+    ::UIViewR_SourceFiles* owner;
+    ContextMenu* contextMenu = nullptr;
+    ItemL_SourceDirectory* folderItem = nullptr; // not owned; null until the first activation
+
+    // The listing in progress: files still to become rows, from nextFile on.
+    QStringList pendingFiles;
+    int nextFile = 0;
+    QTimer fillTimer;
+};
+
+UIViewR_SourceFiles::UIViewR_SourceFiles(QWidget* parent)
+    : QWidget(parent)
+    , impl(new Impl(this))
+{
+    sourceFilesInstance = this;
+    impl->setupUi(this);
+    impl->tree_src->hide();
+    impl->preview_image->hide();
+    impl->treeWidget->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    impl->treeWidget->setItemDelegate(new NameOnlyDelegate(impl->treeWidget));
+
+    impl->fillTimer.setSingleShot(true);
+    impl->fillTimer.setInterval(0);
+    Impl* d = impl;
+    connect(&impl->fillTimer, &QTimer::timeout, this, [d] { d->fillSome(); });
+    if (mainWindowInstance) {
+        connect(mainWindowInstance, &UIMainWindow::signal_start, this, [d] { d->onStart(); }, Qt::DirectConnection);
+        connect(mainWindowInstance, &UIMainWindow::signal_closeWindow, this, [d] { d->saveHeaderState(); },
+                Qt::DirectConnection);
+    }
+}
+
+UIViewR_SourceFiles::~UIViewR_SourceFiles()
+{
+    if (sourceFilesInstance == this)
+        sourceFilesInstance = nullptr;
+    delete impl;
+    impl = nullptr;
+}
+
+void UIViewR_SourceFiles::activate(ItemL_Base* item)
+{
+    UIMainToolBar::setButtonMask(buttonMask);
+    impl->folderItem = dynamic_cast<ItemL_SourceDirectory*>(item);
+    impl->preview_image->hide();
+    impl->refreshFileList();
+    show();
+}
+
+HTreeWidget* UIViewR_SourceFiles::fileTree()
+{
+    return sourceFilesInstance ? sourceFilesInstance->impl->treeWidget : nullptr;
+}
+
+void UIViewR_SourceFiles::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    auto* mime = new QMimeData;
+    mime->setText(tr("test text"));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction);
+}
+
+void UIViewR_SourceFiles::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void UIViewR_SourceFiles::dragMoveEvent(QDragMoveEvent* /*event*/)
+{
+    qDebug() << "UISourceFiles::dragMoveEvent";
+}
