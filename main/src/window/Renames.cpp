@@ -405,7 +405,9 @@ bool renameSourceFolder(ItemL_SourceDirectory* row, const QString& newName, QLis
     for (int i = 0; i < batch.count(); ++i) {
         bool changed = false;
         for (QString& line : batch.text(i).lines) {
-            if (!matchRegex(line, includeDirective))
+            // A plain search: the directive holds no pattern characters, and compiling a
+            // regular expression for every line of every source made large renames crawl.
+            if (!line.contains(includeDirective))
                 continue;
             for (const IncludeMove& pair : pairs) {
                 if (line.contains(pair.oldInclude)) {
