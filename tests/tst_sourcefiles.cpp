@@ -160,6 +160,12 @@ private slots:
         QCOMPARE(list->headerItem()->text(1), QStringLiteral("更新日時"));
         QCOMPARE(list->headerItem()->text(2), QStringLiteral("文字コード"));
         QCOMPARE(list->headerItem()->text(3), QStringLiteral("行数"));
+        // Rows can be dragged out (onto the project tree's folders); nothing drops on the list.
+        QVERIFY(list->dragEnabled());
+        QVERIFY(!list->acceptDrops());
+        QCOMPARE(list->dragDropMode(), QAbstractItemView::DragOnly);
+        QCOMPARE(list->defaultDropAction(), Qt::MoveAction);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         ItemR_File* foo = listedRow(QStringLiteral("Foo.h"));
         QCOMPARE(foo->text(2), QStringLiteral("ASCII"));
         QCOMPARE(foo->text(3), QStringLiteral("3"));
@@ -354,6 +360,16 @@ private slots:
         QCOMPARE(list->topLevelItem(1999)->text(3), QStringLiteral("300"));
         QCoreApplication::processEvents();
         QCOMPARE(list->topLevelItemCount(), 2000);
+
+        // Reopening the project shows the project view; a listing under way stops there.
+        QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Private")));
+        QVERIFY(p.select(big));
+        UProjectFileUtility::reopenProject();
+        QVERIFY(p.view()->isHidden());
+        const int listed = list->topLevelItemCount();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(list->topLevelItemCount(), listed);
     }
 
     // The line count must equal what reading the file as UTF-8 lines gives, without that read.

@@ -229,7 +229,14 @@ UIViewR_SourceFiles::UIViewR_SourceFiles(QWidget* parent)
     impl->fillTimer.setSingleShot(true);
     impl->fillTimer.setInterval(0);
     Impl* d = impl;
-    connect(&impl->fillTimer, &QTimer::timeout, this, [d] { d->fillSome(); });
+    connect(&impl->fillTimer, &QTimer::timeout, this, [d] {
+        // Another view took the panel (a project reopened, say): the rest is not worth reading,
+        // and the folder row may be gone. The next activation lists afresh.
+        if (d->owner->isHidden())
+            d->pendingFiles.clear();
+        else
+            d->fillSome();
+    });
     if (mainWindowInstance) {
         connect(mainWindowInstance, &UIMainWindow::signal_start, this, [d] { d->onStart(); }, Qt::DirectConnection);
         connect(mainWindowInstance, &UIMainWindow::signal_closeWindow, this, [d] { d->saveHeaderState(); },
