@@ -443,8 +443,8 @@ private slots:
         QVERIFY(UProjectFileUtility::createTargetWithAllModules("MyGameServer", ETargetType::Server));
         const QString target = text(source + "/MyGameServer.Target.cs");
         QVERIFY(target.contains("Type = TargetType.Server;"));
-        for (const QString& module : {"Tools", "MyGame"})
-            QVERIFY2(target.contains(QString("\"%1\"").arg(module)), qPrintable(module));
+        for (const char* module : {"Tools", "MyGame"})
+            QVERIFY2(target.contains(QString("\"%1\"").arg(module)), module);
 
         // A second target of the same name (in any case) would replace the user's file.
         QVERIFY(writeTree(source, {{"MyGameServer.Target.cs", "// edited\n"}}));
