@@ -14,6 +14,7 @@ class QMouseEvent;
 // be saved and restored as keys made of the rows' texts ("Parent##Child").
 class HTreeWidget : public QTreeWidget
 {
+    Q_OBJECT
 public:
     explicit HTreeWidget(QWidget* parent = nullptr);
 
