@@ -3,6 +3,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpressionMatch>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -202,6 +203,49 @@ private slots:
         const QString other = sandbox.newFolder(QStringLiteral("loopOther"));
         QVERIFY(QFile::link(root, other + QStringLiteral("/linked")));
         QCOMPARE(relative(other, listFiles(other, "*.h", 1)), (QStringList{"linked/A/a.h", "linked/B/b.h"}));
+    }
+
+    // The walk reads folders itself for speed; what it hands out must stay what QDir would list
+    // with the same filters, for links, dangling links, special files, hidden entries and
+    // every kind of pattern.
+    void walkChoosesAsQDir_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("all") << "*";
+        QTest::newRow("suffixes") << "*.h;*.CPP";
+        QTest::newRow("dot inside") << "*.*";
+        QTest::newRow("question mark and class") << "?.h;[ab]*";
+        QTest::newRow("prefix") << "l*";
+        QTest::newRow("empty") << "";
+    }
+    void walkChoosesAsQDir()
+    {
+        QFETCH(QString, filter);
+        const QString root = sandbox.path() + QStringLiteral("/odd");
+        if (!QFileInfo::exists(root)) {
+            QVERIFY(writeTree(root, {{"a.h", "h"}, {"b.cpp", "c"}, {"noext", "x"}, {".hid.h", "h"},
+                                     {"dir.h/x.h", "h"}, {".hiddir/y.h", "h"}, {"sub/z.h", "h"}}));
+            QVERIFY(QFile::link(root + QStringLiteral("/a.h"), root + QStringLiteral("/lfile.h")));
+            QVERIFY(QFile::link(root + QStringLiteral("/sub"), root + QStringLiteral("/ldir")));
+            QVERIFY(QFile::link(root + QStringLiteral("/gone"), root + QStringLiteral("/ldangling.h")));
+            QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {root + QStringLiteral("/fifo.h")}), 0);
+        }
+        const QStringList patterns = filter.split(QLatin1Char(';'));
+        const QDir dir(root);
+        const QList<QDir::Filters> filterSets{QDir::Files, QDir::Dirs | QDir::NoDotAndDotDot};
+        for (const QDir::Filters filters : filterSets) {
+            QStringList expected;
+            for (const QString& name : dir.entryList(patterns, filters))
+                expected << root + QLatin1Char('/') + name;
+            QStringList walked;
+            walkEntries(root, filter, filters, 0, [&walked](const QString& path) {
+                walked << path;
+                return true;
+            });
+            std::sort(expected.begin(), expected.end());
+            std::sort(walked.begin(), walked.end());
+            QCOMPARE(walked, expected);
+        }
     }
 
     void makePathCreatesLevels()

@@ -7,12 +7,18 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFile>
+#include <QHash>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStyle>
 #include <QTreeWidgetItem>
 #include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 QString withExtension(const QString& path, const QString& extension)
 {
@@ -106,15 +112,62 @@ bool nameLess(const QString& a, const QString& b)
     return c != 0 ? c < 0 : a < b;
 }
 
+// A name filter of a walk, compiled once per walk: QDir would compile its patterns again for
+// every folder, which made walks of large trees slow. Matches as QDir's name filters do (whole
+// name, case-insensitive); "*" and "*<literal>" take a plain comparison.
+class NameFilter
+{
+public:
+    explicit NameFilter(const QString& pattern)
+    {
+        if (pattern == QLatin1String("*")) {
+            m_all = true;
+            return;
+        }
+        const QString tail = pattern.mid(1);
+        bool plainTail = pattern.startsWith(QLatin1Char('*'));
+        for (const QChar c : tail)
+            plainTail = plainTail && c.unicode() < 0x80 && !QStringLiteral("*?[]\\").contains(c);
+        if (plainTail)
+            m_suffix = tail;
+        else
+            m_regex = QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                         QRegularExpression::CaseInsensitiveOption);
+    }
+
+    bool matches(const QString& name) const
+    {
+        if (m_all)
+            return true;
+        if (!m_suffix.isNull())
+            return name.endsWith(m_suffix, Qt::CaseInsensitive);
+        return m_regex.match(name).hasMatch();
+    }
+
+private:
+    bool m_all = false;
+    QString m_suffix;
+    QRegularExpression m_regex;
+};
+
 class Walker
 {
 public:
     Walker(const QString& filter, QDir::Filters filters, bool recursive, const WalkCallback& callback)
-        : m_nameFilters(filter.split(QLatin1Char(';'), Qt::KeepEmptyParts))
-        , m_filters(filters)
+        : m_filters(filters)
         , m_recursive(recursive)
         , m_callback(callback)
     {
+        // Folders are read directly (one read serving the entries and the folders to walk) when
+        // the filters only choose types and hidden or system entries, without "." and "..".
+        const QDir::Filters typeOnly = QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        m_readDirectly = !(filters & ~typeOnly)
+            && (!(filters & QDir::Dirs) || (filters & QDir::NoDotAndDotDot) == QDir::NoDotAndDotDot);
+        const QStringList patterns = filter.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+        if (!patterns.contains(QStringLiteral("*"))) {
+            for (const QString& pattern : patterns)
+                m_nameFilters.append(NameFilter(pattern));
+        }
     }
 
     void run(const QString& folder)
@@ -122,48 +175,151 @@ public:
         const QFileInfo info(folder);
         if (folder.isEmpty() || !info.isDir())
             return;
-        m_entered.insert(info.canonicalFilePath());
-        walk(folder);
+        const QString real = info.canonicalFilePath();
+        m_entered.insert(real);
+        walk(folder, real);
     }
 
 private:
-    // Returns false once the callback asked to stop.
-    bool walk(const QString& folder)
+    bool nameMatches(const QString& name) const
     {
+        return m_nameFilters.isEmpty()
+            || std::any_of(m_nameFilters.cbegin(), m_nameFilters.cend(),
+                           [&name](const NameFilter& f) { return f.matches(name); });
+    }
+
+    bool nameMatches(const QFileInfo& entry) const
+    {
+        return ((m_filters & QDir::AllDirs) && entry.isDir()) || nameMatches(entry.fileName());
+    }
+
+    // One entry of a folder: handed out (matching), walked through (subfolder), or both.
+    struct Listed
+    {
+        QString name;
+        bool matching = false;
+        bool subfolder = false;
+        bool isLink = false;
+    };
+
+    QList<Listed> list(const QString& folder) const
+    {
+#ifdef Q_OS_UNIX
+        if (m_readDirectly)
+            return listDirectly(folder);
+#endif
+        // Name filters pick the entries handed out, not the folders walked through.
         const QDir dir(folder);
-        const QStringList matching = dir.entryList(m_nameFilters, m_filters, QDir::NoSort);
-        QStringList subfolders;
-        if (m_recursive) {
-            // Name filters pick the entries handed out, not the folders walked through.
-            const QDir::Filters dirFilters = QDir::Dirs | QDir::NoDotAndDotDot | (m_filters & (QDir::Hidden | QDir::System));
-            subfolders = dir.entryList(dirFilters, QDir::NoSort);
+        QHash<QString, Listed> byName;
+        for (const QFileInfo& entry : dir.entryInfoList(m_filters, QDir::NoSort)) {
+            if (nameMatches(entry)) {
+                Listed& listed = byName[entry.fileName()];
+                listed.name = entry.fileName();
+                listed.matching = true;
+            }
         }
-        const QSet<QString> matchingSet(matching.cbegin(), matching.cend());
-        const QSet<QString> subfolderSet(subfolders.cbegin(), subfolders.cend());
-        QStringList names = matching + subfolders;
-        std::sort(names.begin(), names.end(), nameLess);
-        names.erase(std::unique(names.begin(), names.end()), names.end());
+        if (m_recursive) {
+            const QDir::Filters dirFilters = QDir::Dirs | QDir::NoDotAndDotDot | (m_filters & (QDir::Hidden | QDir::System));
+            for (const QFileInfo& entry : dir.entryInfoList(dirFilters, QDir::NoSort)) {
+                Listed& listed = byName[entry.fileName()];
+                listed.name = entry.fileName();
+                listed.subfolder = true;
+                listed.isLink = entry.isSymLink();
+            }
+        }
+        return byName.values();
+    }
+
+#ifdef Q_OS_UNIX
+    // The same choice as QDir makes with these filters, from one read of the folder: QDir builds
+    // a file-info record for every entry, which made walks of large trees several times slower
+    // than the file system. Types come from the directory entry; only links and file systems
+    // without types cost a stat.
+    QList<Listed> listDirectly(const QString& folder) const
+    {
+        QList<Listed> result;
+        const QByteArray path = QFile::encodeName(folder);
+        DIR* dir = opendir(path.constData());
+        if (!dir)
+            return result;
+        const QByteArray prefix = path.endsWith('/') ? path : path + '/';
+        while (const dirent* entry = readdir(dir)) {
+            const char* raw = entry->d_name;
+            if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+                continue;
+            if (raw[0] == '.' && !(m_filters & QDir::Hidden))
+                continue;
+            bool isDir = false, isFile = false, isLink = false, exists = true;
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN || type == DT_LNK) {
+                struct stat info;
+                const QByteArray full = prefix + raw;
+                if (type == DT_UNKNOWN) {
+                    if (lstat(full.constData(), &info) != 0)
+                        continue;
+                    isLink = S_ISLNK(info.st_mode);
+                } else {
+                    isLink = true;
+                }
+                if (isLink)
+                    exists = stat(full.constData(), &info) == 0;
+                if (exists) {
+                    isDir = S_ISDIR(info.st_mode);
+                    isFile = S_ISREG(info.st_mode);
+                }
+            } else {
+                isDir = type == DT_DIR;
+                isFile = type == DT_REG;
+            }
+            const bool system = !(isFile || isDir || isLink) || (!exists && isLink);
+            if (system && !(m_filters & QDir::System))
+                continue;
+
+            Listed listed;
+            listed.name = QFile::decodeName(raw);
+            listed.isLink = isLink;
+            listed.subfolder = m_recursive && isDir;
+            const bool typeWanted = !((isDir && !(m_filters & QDir::Dirs)) || (isFile && !(m_filters & QDir::Files)));
+            listed.matching = typeWanted && nameMatches(listed.name);
+            if (listed.matching || listed.subfolder)
+                result.append(listed);
+        }
+        closedir(dir);
+        return result;
+    }
+#endif
+
+    // real is the folder's path with every link resolved. Returns false once the callback asked
+    // to stop.
+    bool walk(const QString& folder, const QString& real)
+    {
+        QList<Listed> entries = list(folder);
+        std::sort(entries.begin(), entries.end(), [](const Listed& a, const Listed& b) { return nameLess(a.name, b.name); });
 
         const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-        for (const QString& name : qAsConst(names)) {
-            const QString entry = prefix + name;
-            if (matchingSet.contains(name) && !m_callback(entry))
+        const QString realPrefix = real.endsWith(QLatin1Char('/')) ? real : real + QLatin1Char('/');
+        for (const Listed& listed : qAsConst(entries)) {
+            const QString entry = prefix + listed.name;
+            if (listed.matching && !m_callback(entry))
                 return false;
-            if (subfolderSet.contains(name)) {
-                const QString real = QFileInfo(entry).canonicalFilePath();
-                if (real.isEmpty() || m_entered.contains(real))
+            if (listed.subfolder) {
+                // A folder that is no link lies at its parent's real path; only links need
+                // resolving.
+                const QString subReal = listed.isLink ? QFileInfo(entry).canonicalFilePath() : realPrefix + listed.name;
+                if (subReal.isEmpty() || m_entered.contains(subReal))
                     continue;
-                m_entered.insert(real);
-                if (!walk(entry))
+                m_entered.insert(subReal);
+                if (!walk(entry, subReal))
                     return false;
             }
         }
         return true;
     }
 
-    const QStringList m_nameFilters;
+    QList<NameFilter> m_nameFilters; // empty: every name
     const QDir::Filters m_filters;
     const bool m_recursive;
+    bool m_readDirectly = false;
     const WalkCallback& m_callback;
     QSet<QString> m_entered;
 };
