@@ -1,0 +1,429 @@
+#include "BenchCompare.h"
+
+#include "BenchOps.h"
+#include "BenchProject.h"
+#include "PathUtility.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+void say(const QString& text)
+{
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "kestrum-bench compare: %s\n", qPrintable(text));
+    return 1;
+}
+
+double median(QVector<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One of our operations in a child process of this program.
+bool runOurs(const QStringList& args, double* ms, double* peakMb)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), args);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return false;
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    return parseOperationLine(out, ms, peakMb);
+}
+
+// A reference command, timed from start to end; its output goes to outFile or is dropped.
+bool runReference(const QString& program, const QStringList& args, double* ms, const QString& outFile = QString())
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(outFile.isEmpty() ? QProcess::nullDevice() : outFile);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, args);
+    const bool finished = process.waitForFinished(-1);
+    *ms = double(clock.nsecsElapsed()) / 1e6;
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool runShell(const QString& script, double* ms)
+{
+    return runReference(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, ms);
+}
+
+QString shellQuote(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// NUL-separated, for xargs -0 -a.
+bool writeFileList(const QString& path, const QStringList& files)
+{
+    QByteArray bytes;
+    for (const QString& file : files)
+        bytes += QFile::encodeName(file) + '\0';
+    return writeBytes(path, bytes);
+}
+
+bool copyProject(const QString& from, const QString& to)
+{
+    QDir(to).removeRecursively();
+    return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}) == 0;
+}
+
+// sed's basic regular expressions: escapes what would otherwise be special.
+QString sedEscape(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (QStringLiteral("\\.*[]^$|/&").contains(c))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// Text with bytes beyond 7-bit ASCII, or escape sequences, or UTF-16's zero bytes.
+bool hasNonAsciiText(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 || b == 0x00 || b == 0x1B)
+            return true;
+    }
+    return false;
+}
+
+// nkf --guess names in our display names: "Shift_JIS (LF)" -> "Shift JIS".
+QString nkfNameToOurs(QString name)
+{
+    const int paren = name.indexOf(QStringLiteral(" ("));
+    if (paren >= 0)
+        name.truncate(paren);
+    name = name.trimmed();
+    static const QHash<QString, QString> names{
+        {QStringLiteral("ASCII"), QStringLiteral("ASCII")},
+        {QStringLiteral("UTF-8"), QStringLiteral("UTF-8")},
+        {QStringLiteral("Shift_JIS"), QStringLiteral("Shift JIS")},
+        {QStringLiteral("CP932"), QStringLiteral("Shift JIS")},
+        {QStringLiteral("Windows-31J"), QStringLiteral("Shift JIS")},
+        {QStringLiteral("EUC-JP"), QStringLiteral("EUC-JP")},
+        {QStringLiteral("CP51932"), QStringLiteral("EUC-JP")},
+        {QStringLiteral("eucJP-ms"), QStringLiteral("EUC-JP")},
+        {QStringLiteral("ISO-2022-JP"), QStringLiteral("ISO-2022-JP")},
+        {QStringLiteral("UTF-16 LE"), QStringLiteral("UTF-16LE")},
+        {QStringLiteral("UTF-16LE"), QStringLiteral("UTF-16LE")},
+        {QStringLiteral("UTF-16"), QStringLiteral("UTF-16BE")},
+        {QStringLiteral("UTF-16 BE"), QStringLiteral("UTF-16BE")},
+        {QStringLiteral("UTF-16BE"), QStringLiteral("UTF-16BE")},
+    };
+    return names.value(name, name);
+}
+
+struct Row
+{
+    QString operation;
+    QString reference;
+    double limit = 0; // the ratio the target allows; 0 for "faster than"
+    QVector<double> ours;
+    QVector<double> theirs;
+    QVector<double> peakMb;
+    bool failed = false;
+};
+
+QString fmtMs(double ms)
+{
+    return QString::number(ms, 'f', ms < 100 ? 1 : 0);
+}
+
+void printTable(const QList<Row>& rows)
+{
+    say(QString());
+    say(QStringLiteral("| operation | ours (ms) | reference | reference (ms) | ratio | target |"));
+    say(QStringLiteral("|---|---:|---|---:|---:|---|"));
+    for (const Row& row : rows) {
+        if (row.failed) {
+            say(QStringLiteral("| %1 | failed | %2 | | | |").arg(row.operation, row.reference));
+            continue;
+        }
+        const double ours = median(row.ours);
+        const double theirs = median(row.theirs);
+        const double ratio = theirs > 0 ? ours / theirs : 0;
+        const bool met = row.limit > 0 ? ratio <= row.limit : ratio < 1.0;
+        const QString target = row.limit > 0 ? QStringLiteral("<= %1x").arg(row.limit) : QStringLiteral("< 1x");
+        say(QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 %7 |")
+                .arg(row.operation, fmtMs(ours), row.reference, fmtMs(theirs))
+                .arg(ratio, 0, 'f', 2)
+                .arg(target, met ? QStringLiteral("met") : QStringLiteral("MISSED")));
+    }
+}
+
+} // namespace
+
+int compareCommand(const QStringList& args)
+{
+    if (args.isEmpty())
+        return fail(QStringLiteral("usage: compare DIR [--runs N]"));
+    int runs = 5;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
+            runs = qMax(1, args.at(++i).toInt());
+        else
+            return fail(QStringLiteral("unknown argument %1").arg(args.at(i)));
+    }
+    const QString uproject = findUProject(args.at(0));
+    if (uproject.isEmpty())
+        return fail(QStringLiteral("no .uproject in %1; make one with: kestrum-bench generate %1").arg(args.at(0)));
+    const QString project = parentDirOf(uproject);
+    const QString source = project + QStringLiteral("/Source");
+    const QString plugins = project + QStringLiteral("/Plugins");
+
+    // The scratch folder lies beside the project, on the same file system.
+    const QString scratch = project + QStringLiteral(".bench-work");
+    QDir(scratch).removeRecursively();
+    if (!QDir().mkpath(scratch))
+        return fail(QStringLiteral("cannot make %1").arg(scratch));
+
+    // The module and the folder to rename: the middle module and the first folder with headers
+    // under its Public folder.
+    QStringList modules;
+    for (const QString& buildCs : listFiles(source, QStringLiteral("*.Build.cs"), 1)) {
+        if (parentDirOf(parentDirOf(buildCs)) == source)
+            modules.append(fileNameOf(parentDirOf(buildCs)));
+    }
+    std::sort(modules.begin(), modules.end());
+    if (modules.isEmpty())
+        return fail(QStringLiteral("no module directly in %1").arg(source));
+    const QString module = modules.at(modules.size() / 2);
+    const QString newModule = module + QStringLiteral("Renamed");
+    QString folder;
+    for (const QString& sub : listDirectories(source + QLatin1Char('/') + module + QStringLiteral("/Public"), QStringLiteral("*"), 0)) {
+        if (!listFiles(sub, QStringLiteral("*.h"), 1).isEmpty()) {
+            folder = sub;
+            break;
+        }
+    }
+    const QString folderRel = folder.mid(source.size() + 1); // <module>/Public/<name>
+    const QString newFolderName = fileNameOf(folder) + QStringLiteral("Renamed");
+
+    // The folder to list: a generated module with 2,000 headers in one folder.
+    BenchProjectShape listShape;
+    listShape.modules = 1;
+    listShape.foldersPerModule = 2;
+    listShape.filesPerFolder = 2000;
+    listShape.plugins = 0;
+    const QString listProject = scratch + QStringLiteral("/list");
+    if (generateBenchProject(listProject, listShape).isEmpty())
+        return fail(QStringLiteral("cannot generate %1").arg(listProject));
+    const QString listFolder = listProject + QStringLiteral("/Source/") + benchModuleName(0) + QStringLiteral("/Public/Sub0");
+    const QStringList listed = listFiles(listFolder, QStringLiteral("*.*"), 0);
+
+    const QStringList sources = benchSourceFiles(project);
+    const QString sourceList = scratch + QStringLiteral("/sources.list");
+    writeFileList(sourceList, sources);
+
+    say(QStringLiteral("Project %1: %2 source files, %3 modules; %4 runs of each, medians.")
+            .arg(uproject).arg(sources.size()).arg(modules.size()).arg(runs));
+
+    Row open{QStringLiteral("open + project tree"), QStringLiteral("find"), 2.0, {}, {}, {}, false};
+    Row list{QStringLiteral("list %1 files").arg(listed.size()), QStringLiteral("wc -l"), 2.0, {}, {}, {}, false};
+    Row renameModuleRow{QStringLiteral("rename-module %1").arg(module), QStringLiteral("grep -l | sed -i"), 1.5, {}, {}, {}, false};
+    Row renameFolderRow{QStringLiteral("rename-folder %1").arg(folderRel), QStringLiteral("grep -l | sed -i"), 1.5, {}, {}, {}, false};
+    Row detect{QStringLiteral("detect %1 files").arg(sources.size()), QStringLiteral("nkf --guess"), 0, {}, {}, {}, false};
+
+    QStringList findArgs;
+    for (const QString& top : {source, plugins}) {
+        if (isDirectory(top))
+            findArgs.append(top);
+    }
+    findArgs << QStringLiteral("(") << QStringLiteral("-type") << QStringLiteral("d") << QStringLiteral("-o")
+             << QStringLiteral("-name") << QStringLiteral("*.Build.cs") << QStringLiteral("-o") << QStringLiteral("-name")
+             << QStringLiteral("*.uplugin") << QStringLiteral(")") << QStringLiteral("-print");
+
+    const QString oursDetect = scratch + QStringLiteral("/ours-detect.txt");
+    const QString nkfDetect = scratch + QStringLiteral("/nkf-detect.txt");
+    const QString copy = scratch + QStringLiteral("/copy");
+
+    for (int run = 0; run < runs; ++run) {
+        std::fprintf(stderr, "run %d of %d\n", run + 1, runs);
+        double ms = 0, mb = 0;
+
+        if (runOurs({QStringLiteral("open"), project}, &ms, &mb)) {
+            open.ours.append(ms);
+            open.peakMb.append(mb);
+        } else {
+            open.failed = true;
+        }
+        if (runReference(QStringLiteral("find"), findArgs, &ms))
+            open.theirs.append(ms);
+        else
+            open.failed = true;
+
+        if (runOurs({QStringLiteral("list"), listFolder}, &ms, &mb))
+            list.ours.append(ms);
+        else
+            list.failed = true;
+        if (runReference(QStringLiteral("wc"), QStringList{QStringLiteral("-l")} + listed, &ms))
+            list.theirs.append(ms);
+        else
+            list.failed = true;
+
+        // Module rename: the files it reads are the rule files under Source and the module's
+        // sources.
+        if (copyProject(project, copy)
+            && runOurs({QStringLiteral("rename-module"), copy, module, newModule}, &ms, &mb)) {
+            renameModuleRow.ours.append(ms);
+        } else {
+            renameModuleRow.failed = true;
+        }
+        if (copyProject(project, copy)) {
+            const QString copySource = copy + QStringLiteral("/Source");
+            const QStringList read = listFiles(copySource, QStringLiteral("*.cs"), 1)
+                + listFiles(copySource + QLatin1Char('/') + module, QStringLiteral("*.cpp;*.h"), 1);
+            const QString readList = scratch + QStringLiteral("/module.list");
+            writeFileList(readList, read);
+            const QString oldMacro = module.toUpper() + QStringLiteral("_API");
+            const QString newMacro = newModule.toUpper() + QStringLiteral("_API");
+            // The list names the files at their old place; the rename moves the folder last.
+            const QString ordered = QStringLiteral(
+                "xargs -0 -a %1 grep -l -Z -w -e %2 -e %3 | xargs -0 -r sed -i -e 's/\\<%2\\>/%4/g' -e 's/%3/%5/g' && mv %6 %7")
+                .arg(shellQuote(readList), module, oldMacro, newModule, newMacro,
+                     shellQuote(copySource + QLatin1Char('/') + module), shellQuote(copySource + QLatin1Char('/') + newModule));
+            if (runShell(ordered, &ms))
+                renameModuleRow.theirs.append(ms);
+            else
+                renameModuleRow.failed = true;
+        } else {
+            renameModuleRow.failed = true;
+        }
+
+        // Folder rename: the files it reads are every source of the modules; each header below
+        // the folder gives one include pair.
+        if (copyProject(project, copy)
+            && runOurs({QStringLiteral("rename-folder"), copy + QStringLiteral("/Source/") + folderRel, newFolderName}, &ms, &mb)) {
+            renameFolderRow.ours.append(ms);
+        } else {
+            renameFolderRow.failed = true;
+        }
+        if (copyProject(project, copy)) {
+            const QString copyFolder = copy + QStringLiteral("/Source/") + folderRel;
+            const QStringList read = listFiles(copy + QStringLiteral("/Source"), QStringLiteral("*.cpp;*.h"), 1);
+            const QString readList = scratch + QStringLiteral("/folder.list");
+            writeFileList(readList, read);
+            const QString oldDir = fileNameOf(folder) + QLatin1Char('/');
+            const QString newDir = newFolderName + QLatin1Char('/');
+            QByteArray patterns, sedScript;
+            const QDir base(copyFolder);
+            for (const QString& header : listFiles(copyFolder, QStringLiteral("*.h"), 1)) {
+                const QString below = base.relativeFilePath(header);
+                patterns += (QLatin1Char('"') + oldDir + below + QLatin1Char('"')).toUtf8() + '\n';
+                sedScript += QStringLiteral("/#include/s/\"%1\"/\"%2\"/g\n")
+                                 .arg(sedEscape(oldDir + below), sedEscape(newDir + below))
+                                 .toUtf8();
+            }
+            writeBytes(scratch + QStringLiteral("/folder.patterns"), patterns);
+            writeBytes(scratch + QStringLiteral("/folder.sed"), sedScript);
+            const QString script = QStringLiteral(
+                "xargs -0 -a %1 grep -l -Z -F -f %2 | xargs -0 -r sed -i -f %3 && mv %4 %5")
+                .arg(shellQuote(readList), shellQuote(scratch + QStringLiteral("/folder.patterns")),
+                     shellQuote(scratch + QStringLiteral("/folder.sed")), shellQuote(copyFolder),
+                     shellQuote(parentDirOf(copyFolder) + QLatin1Char('/') + newFolderName));
+            if (runShell(script, &ms))
+                renameFolderRow.theirs.append(ms);
+            else
+                renameFolderRow.failed = true;
+        } else {
+            renameFolderRow.failed = true;
+        }
+
+        if (runOurs({QStringLiteral("detect"), project, QStringLiteral("--out"), oursDetect}, &ms, &mb))
+            detect.ours.append(ms);
+        else
+            detect.failed = true;
+        if (runReference(QStringLiteral("xargs"), {QStringLiteral("-0"), QStringLiteral("-a"), sourceList, QStringLiteral("nkf"), QStringLiteral("--guess")},
+                         &ms, nkfDetect))
+            detect.theirs.append(ms);
+        else
+            detect.failed = true;
+    }
+    QDir(copy).removeRecursively();
+
+    printTable({open, list, renameModuleRow, renameFolderRow, detect});
+
+    say(QString());
+    const double peak = open.peakMb.isEmpty() ? 0 : *std::max_element(open.peakMb.cbegin(), open.peakMb.cend());
+    say(QStringLiteral("Peak memory of open: %1 MB (target below 200 MB: %2).")
+            .arg(peak, 0, 'f', 1)
+            .arg(!open.failed && peak < 200 ? QStringLiteral("met") : QStringLiteral("MISSED")));
+
+    // Agreement with nkf on every file that holds more than 7-bit ASCII text.
+    QHash<QString, QString> ours;
+    QFile oursFile(oursDetect);
+    if (oursFile.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : oursFile.readAll().split('\n')) {
+            const int tab = line.indexOf('\t');
+            if (tab > 0)
+                ours.insert(QString::fromUtf8(line.mid(tab + 1)), QString::fromUtf8(line.left(tab)));
+        }
+    }
+    QStringList nkfLines;
+    QFile nkfFile(nkfDetect);
+    if (nkfFile.open(QIODevice::ReadOnly))
+        nkfLines = QString::fromUtf8(nkfFile.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    int checked = 0;
+    QStringList disagreements;
+    if (nkfLines.size() != sources.size()) {
+        disagreements.append(QStringLiteral("nkf gave %1 lines for %2 files").arg(nkfLines.size()).arg(sources.size()));
+    } else {
+        for (int i = 0; i < sources.size(); ++i) {
+            const QString& path = sources.at(i);
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly) || !hasNonAsciiText(file.readAll()))
+                continue;
+            ++checked;
+            QString guess = nkfLines.at(i);
+            if (guess.startsWith(path + QStringLiteral(": ")))
+                guess = guess.mid(path.size() + 2);
+            const QString theirs = nkfNameToOurs(guess);
+            const QString mine = ours.value(path, QStringLiteral("(missing)"));
+            if (mine != theirs)
+                disagreements.append(QStringLiteral("%1: ours %2, nkf %3").arg(path, mine, theirs));
+        }
+    }
+    say(QStringLiteral("Detection agrees with nkf --guess on %1 of %2 files with non-ASCII text (%3).")
+            .arg(checked - disagreements.size()).arg(checked)
+            .arg(disagreements.isEmpty() && checked > 0 ? QStringLiteral("met") : QStringLiteral("MISSED")));
+    for (int i = 0; i < disagreements.size() && i < 20; ++i)
+        say(QStringLiteral("  ") + disagreements.at(i));
+
+    QDir(scratch).removeRecursively();
+    const bool anyFailed = open.failed || list.failed || renameModuleRow.failed || renameFolderRow.failed || detect.failed;
+    return anyFailed ? 1 : 0;
+}

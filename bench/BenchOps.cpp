@@ -1,0 +1,330 @@
+#include "BenchOps.h"
+
+#include "App.h"
+#include "HTreeWidget.h"
+#include "ItemL_SourceDirectory.h"
+#include "PathUtility.h"
+#include "Renames.h"
+#include "StatusMessages.h"
+#include "TextEncoding.h"
+#include "UIViewL.h"
+#include "UIViewR_SourceFiles.h"
+#include "UProjectFileUtility.h"
+
+#include <cstdio>
+#include <functional>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <sys/resource.h>
+
+namespace {
+
+double peakMemoryMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "kestrum-bench: %s\n", qPrintable(text));
+    return 1;
+}
+
+void printResult(const QString& operation, double ms, const QString& details)
+{
+    QString line = QStringLiteral("%1: %2 ms, peak memory %3 MB").arg(operation).arg(ms, 0, 'f', 1).arg(peakMemoryMb(), 0, 'f', 1);
+    if (!details.isEmpty())
+        line += QStringLiteral(", ") + details;
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+int countRows(const QTreeWidgetItem* row)
+{
+    int count = 1;
+    for (int i = 0; i < row->childCount(); ++i)
+        count += countRows(row->child(i));
+    return count;
+}
+
+ItemL_SourceDirectory* findFolderRow(QTreeWidgetItem* row, const QString& path)
+{
+    if (auto* folder = dynamic_cast<ItemL_SourceDirectory*>(row); folder && QDir::cleanPath(folder->path) == path)
+        return folder;
+    for (int i = 0; i < row->childCount(); ++i) {
+        if (ItemL_SourceDirectory* found = findFolderRow(row->child(i), path))
+            return found;
+    }
+    return nullptr;
+}
+
+// The project tree as the main window holds it, shown offscreen.
+struct TreeHost
+{
+    UIViewL view;
+    HTreeWidget* tree = nullptr;
+
+    TreeHost()
+    {
+        view.resize(425, 900);
+        view.show();
+        tree = view.findChild<HTreeWidget*>();
+    }
+
+    ItemL_SourceDirectory* rowOf(const QString& path) const
+    {
+        const QString clean = QDir::cleanPath(path);
+        for (int i = 0; tree && i < tree->topLevelItemCount(); ++i) {
+            if (ItemL_SourceDirectory* found = findFolderRow(tree->topLevelItem(i), clean))
+                return found;
+        }
+        return nullptr;
+    }
+
+    int rowCount() const
+    {
+        int count = 0;
+        for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+            count += countRows(tree->topLevelItem(i));
+        return count;
+    }
+};
+
+// Everything the status line would have shown, printed after the timing.
+QStringList statusMessages;
+
+void reportStatusMessages()
+{
+    for (const QString& text : statusMessages)
+        std::fprintf(stderr, "  status: %s\n", qPrintable(text));
+}
+
+int opOpen(const QStringList& args)
+{
+    if (args.size() != 1)
+        return fail(QStringLiteral("usage: open DIR"));
+    const QString uproject = findUProject(args.at(0));
+    if (uproject.isEmpty())
+        return fail(QStringLiteral("no .uproject in %1").arg(args.at(0)));
+    TreeHost host;
+    QCoreApplication::processEvents();
+
+    QElapsedTimer clock;
+    clock.start();
+    UProjectFileUtility::openProject(uproject);
+    QCoreApplication::processEvents(); // the first paint of the new rows
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+
+    printResult(QStringLiteral("open"), ms, QStringLiteral("%1 tree rows").arg(host.rowCount()));
+    return host.rowCount() > 1 ? 0 : 1;
+}
+
+int opList(const QStringList& args)
+{
+    if (args.size() != 1)
+        return fail(QStringLiteral("usage: list FOLDER"));
+    const QString folder = QDir::cleanPath(QFileInfo(args.at(0)).absoluteFilePath());
+    const QString uproject = findUProjectAbove(folder);
+    if (uproject.isEmpty())
+        return fail(QStringLiteral("no project above %1").arg(folder));
+    TreeHost host;
+    UProjectFileUtility::openProject(uproject);
+    ItemL_SourceDirectory* row = host.rowOf(folder);
+    if (!row)
+        return fail(QStringLiteral("%1 is not a folder row of the project tree").arg(folder));
+    UIViewR_SourceFiles files;
+    files.resize(800, 900);
+    files.show();
+    HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+    const int expected = listFiles(folder, QStringLiteral("*.*"), 0).size();
+    QCoreApplication::processEvents();
+
+    // A large folder fills in over several turns of the event loop; the listing is done when
+    // every file has its row.
+    QElapsedTimer clock;
+    clock.start();
+    files.activate(row);
+    while (list->topLevelItemCount() < expected)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+
+    printResult(QStringLiteral("list"), ms, QStringLiteral("%1 file rows").arg(list->topLevelItemCount()));
+    return 0;
+}
+
+int opRenameModule(const QStringList& args)
+{
+    if (args.size() != 3)
+        return fail(QStringLiteral("usage: rename-module DIR OLD NEW"));
+    const QString uproject = findUProject(args.at(0));
+    if (uproject.isEmpty())
+        return fail(QStringLiteral("no .uproject in %1").arg(args.at(0)));
+    TreeHost host;
+    UProjectFileUtility::openProject(uproject);
+    statusMessages.clear();
+
+    QElapsedTimer clock;
+    clock.start();
+    QString reason;
+    const bool renamed = renameModule(args.at(1), args.at(2), &reason);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+
+    if (!renamed)
+        return fail(QStringLiteral("rename-module refused: %1").arg(reason));
+    printResult(QStringLiteral("rename-module"), ms, reason);
+    reportStatusMessages();
+    return 0;
+}
+
+int opRenameFolder(const QStringList& args)
+{
+    if (args.size() != 2)
+        return fail(QStringLiteral("usage: rename-folder PATH NEW"));
+    const QString folder = QDir::cleanPath(QFileInfo(args.at(0)).absoluteFilePath());
+    const QString uproject = findUProjectAbove(folder);
+    if (uproject.isEmpty())
+        return fail(QStringLiteral("no project above %1").arg(folder));
+    TreeHost host;
+    UProjectFileUtility::openProject(uproject);
+    ItemL_SourceDirectory* row = host.rowOf(folder);
+    if (!row || row->kind != EFolderKind::SubFolder)
+        return fail(QStringLiteral("%1 is not a sub-folder row of the project tree").arg(folder));
+    statusMessages.clear();
+
+    QElapsedTimer clock;
+    clock.start();
+    QString reason;
+    const bool renamed = renameSourceFolder(row, args.at(1), UIViewL::moduleItems(), &reason);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+
+    if (!renamed)
+        return fail(QStringLiteral("rename-folder refused: %1").arg(reason));
+    printResult(QStringLiteral("rename-folder"), ms, reason);
+    reportStatusMessages();
+    return 0;
+}
+
+// detect DIR [--out FILE]: FILE receives "<display name>\t<path>" per file.
+int opDetect(const QStringList& args)
+{
+    if (args.size() != 1 && !(args.size() == 3 && args.at(1) == QLatin1String("--out")))
+        return fail(QStringLiteral("usage: detect DIR [--out FILE]"));
+    const QString uproject = findUProject(args.at(0));
+    if (uproject.isEmpty())
+        return fail(QStringLiteral("no .uproject in %1").arg(args.at(0)));
+    const QStringList files = benchSourceFiles(parentDirOf(uproject));
+    QVector<int> codes(files.size());
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < files.size(); ++i)
+        codes[i] = detectEncoding(files.at(i));
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+
+    QMap<QString, int> counts;
+    for (int code : codes)
+        ++counts[encodingName(code)];
+    QStringList summary;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        summary.append(QStringLiteral("%1 %2").arg(it.value()).arg(it.key()));
+    printResult(QStringLiteral("detect"), ms, QStringLiteral("%1 files (%2)").arg(files.size()).arg(summary.join(QStringLiteral(", "))));
+
+    if (args.size() == 3) {
+        QFile out(args.at(2));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fail(QStringLiteral("cannot write %1").arg(args.at(2)));
+        for (int i = 0; i < files.size(); ++i)
+            out.write((encodingName(codes[i]) + QLatin1Char('\t') + files.at(i) + QLatin1Char('\n')).toUtf8());
+    }
+    return 0;
+}
+
+} // namespace
+
+bool isOperation(const QString& name)
+{
+    static const QStringList names{QStringLiteral("open"), QStringLiteral("list"), QStringLiteral("rename-module"),
+                                   QStringLiteral("rename-folder"), QStringLiteral("detect")};
+    return names.contains(name);
+}
+
+QString findUProject(const QString& dirOrFile)
+{
+    const QFileInfo info(dirOrFile);
+    if (info.isFile() && info.suffix() == QLatin1String("uproject"))
+        return QDir::cleanPath(info.absoluteFilePath());
+    if (!info.isDir())
+        return QString();
+    const QStringList found = QDir(info.absoluteFilePath()).entryList({QStringLiteral("*.uproject")}, QDir::Files, QDir::Name);
+    return found.isEmpty() ? QString() : QDir::cleanPath(info.absoluteFilePath() + QLatin1Char('/') + found.first());
+}
+
+QString findUProjectAbove(const QString& path)
+{
+    QDir dir(QFileInfo(path).absoluteFilePath());
+    do {
+        const QString uproject = findUProject(dir.path());
+        if (!uproject.isEmpty())
+            return uproject;
+    } while (dir.cdUp());
+    return QString();
+}
+
+QStringList benchSourceFiles(const QString& projectDir)
+{
+    return listFiles(projectDir + QStringLiteral("/Source"), QStringLiteral("*.cpp;*.h"), 1)
+        + listFiles(projectDir + QStringLiteral("/Plugins"), QStringLiteral("*.cpp;*.h"), 1);
+}
+
+bool parseOperationLine(const QString& output, double* ms, double* peakMb)
+{
+    static const QRegularExpression line(QStringLiteral("([0-9.]+) ms, peak memory ([0-9.]+) MB"));
+    const QRegularExpressionMatch m = line.match(output);
+    if (!m.hasMatch())
+        return false;
+    *ms = m.captured(1).toDouble();
+    *peakMb = m.captured(2).toDouble();
+    return true;
+}
+
+int runOperation(int& argc, char** argv, const QString& name, const QStringList& rawArgs)
+{
+    // Paths are taken before the working directory moves into a scratch folder, where the
+    // program keeps its settings document for this run.
+    QStringList args = rawArgs;
+    if (!args.isEmpty())
+        args[0] = QFileInfo(args.at(0)).absoluteFilePath();
+    if (name == QLatin1String("detect") && args.size() == 3)
+        args[2] = QFileInfo(args.at(2)).absoluteFilePath();
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir scratch;
+    if (!scratch.isValid() || !QDir::setCurrent(scratch.path()))
+        return fail(QStringLiteral("no scratch folder"));
+
+    // The offscreen platform's notes would drown the result line; the program's own messages
+    // come through the status sink.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    App app(argc, argv);
+    setStatusSink([](EStatusLevel, const QString& text, int) { statusMessages.append(text); });
+    if (name == QLatin1String("open"))
+        return opOpen(args);
+    if (name == QLatin1String("list"))
+        return opList(args);
+    if (name == QLatin1String("rename-module"))
+        return opRenameModule(args);
+    if (name == QLatin1String("rename-folder"))
+        return opRenameFolder(args);
+    return opDetect(args);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The timed operations of kestrum-bench. Each runs the program's own code for one step of the
+// main road inside a fresh process, prints one result line and returns the process exit code.
+// The line reads "<operation>: <ms> ms, peak memory <MB> MB[, <details>]".
+
+// True for the names runOperation knows: open, list, rename-module, rename-folder, detect.
+bool isOperation(const QString& name);
+
+// argc/argv go to the application object; args are the operation's own arguments.
+int runOperation(int& argc, char** argv, const QString& name, const QStringList& args);
+
+// The .uproject of a project folder (or the path itself when it names a .uproject); empty when
+// there is none.
+QString findUProject(const QString& dirOrFile);
+// The .uproject of the nearest folder at or above path that holds one; empty when none.
+QString findUProjectAbove(const QString& path);
+
+// The files the detect operation reads: every "*.cpp;*.h" below Source and Plugins.
+QStringList benchSourceFiles(const QString& projectDir);
+
+// Parses "<ms> ms, peak memory <MB> MB" out of an operation's output.
+bool parseOperationLine(const QString& output, double* ms, double* peakMb);

@@ -1,0 +1,90 @@
+// kestrum-bench: times the program's own code on a synthetic large project.
+
+#include "BenchCompare.h"
+#include "BenchOps.h"
+#include "BenchProject.h"
+
+#include <cstdio>
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QStringList>
+
+namespace {
+
+const char usage[] =
+    "usage: kestrum-bench COMMAND ...\n"
+    "  generate DIR [--modules N] [--folders N] [--files N] [--plugins N]\n"
+    "                         write the synthetic project Big into DIR (default 50 x 10 x 40)\n"
+    "  open DIR               open the project and build the project tree\n"
+    "  list FOLDER            build the source-file view's rows of one folder\n"
+    "  rename-module DIR OLD NEW\n"
+    "                         rename a module with its fix-ups\n"
+    "  rename-folder PATH NEW rename a sub-folder with its include fix-ups\n"
+    "  detect DIR [--out FILE]\n"
+    "                         detect the encoding of every source file\n"
+    "  compare DIR [--runs N] every operation against standard tools, medians of N runs (5)\n"
+    "DIR is a project folder or its .uproject. Operations print their time and peak memory.\n";
+
+int generateCommand(const QStringList& args)
+{
+    if (args.isEmpty()) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    BenchProjectShape shape;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& option = args.at(i);
+        bool ok = i + 1 < args.size();
+        const int value = ok ? args.at(++i).toInt(&ok) : 0;
+        if (!ok || value < 0) {
+            std::fprintf(stderr, "kestrum-bench generate: %s needs a number\n", qPrintable(option));
+            return 2;
+        }
+        if (option == QLatin1String("--modules"))
+            shape.modules = value;
+        else if (option == QLatin1String("--folders"))
+            shape.foldersPerModule = value;
+        else if (option == QLatin1String("--files"))
+            shape.filesPerFolder = value;
+        else if (option == QLatin1String("--plugins"))
+            shape.plugins = value;
+        else {
+            std::fprintf(stderr, "kestrum-bench generate: unknown option %s\n", qPrintable(option));
+            return 2;
+        }
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const QString uproject = generateBenchProject(args.at(0), shape);
+    if (uproject.isEmpty()) {
+        std::fprintf(stderr, "kestrum-bench generate: could not write every file below %s\n", qPrintable(args.at(0)));
+        return 1;
+    }
+    std::printf("%s: %d modules, %d source files, written in %lld ms\n", qPrintable(uproject), shape.modules,
+                shape.modules * shape.foldersPerModule * shape.filesPerFolder, clock.elapsed());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    const QString command = args.value(0);
+    if (!args.isEmpty())
+        args.removeFirst();
+
+    if (isOperation(command))
+        return runOperation(argc, argv, command, args);
+
+    QCoreApplication app(argc, argv);
+    if (command == QLatin1String("generate"))
+        return generateCommand(args);
+    if (command == QLatin1String("compare"))
+        return compareCommand(args);
+    std::fputs(usage, command.isEmpty() || command == QLatin1String("--help") ? stdout : stderr);
+    return command == QLatin1String("--help") ? 0 : 2;
+}
