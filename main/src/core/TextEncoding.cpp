@@ -10,17 +10,18 @@ const QStringList encodingNames = {
     QStringLiteral("UTF-16LE"),  QStringLiteral("UTF-16BE"), QStringLiteral("ASCII"),
 };
 
-int detectEncoding(const QString& path)
+int detectEncodingOfBytes(const QByteArray& bytes)
 {
-    const QByteArray bytes = readAllBytes(path);
-    EncodingDetector detector;
-    detector.setMode(EncodingDetector::Mode::Guess);
-    detector.process(bytes, nullptr, 0, nullptr);
-    int code = detector.guessedCode();
+    const int code = EncodingDetector::guess(bytes);
     // 7-bit text is ISO-2022-JP only when it actually switches character sets.
     if (code == EDetectedEncoding::Iso2022Jp && !bytes.contains('\x1b'))
-        code = EDetectedEncoding::Ascii;
+        return EDetectedEncoding::Ascii;
     return code;
+}
+
+int detectEncoding(const QString& path)
+{
+    return detectEncodingOfBytes(readAllBytes(path));
 }
 
 const QString& encodingName(int code)

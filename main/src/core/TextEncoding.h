@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,8 @@ extern const QStringList encodingNames;
 // The guessed encoding of a file, an EDetectedEncoding value. A missing file reads as empty
 // and so as ASCII.
 int detectEncoding(const QString& path);
+// The same guess for bytes already read.
+int detectEncodingOfBytes(const QByteArray& bytes);
 
 // The display name of a code; an unknown code gets a placeholder name.
 const QString& encodingName(int code);

@@ -1,6 +1,5 @@
 #include "FileRowInfo.h"
 
-#include "EncodingDetector.h"
 #include "FileIO.h"
 #include "TextEncoding.h"
 
@@ -21,16 +20,6 @@ bool hasWideByteOrderMark(const QByteArray& bytes)
 {
     return startsWith(bytes, "\xFF\xFE", 2) || startsWith(bytes, "\xFE\xFF", 2)
         || startsWith(bytes, "\x00\x00\xFE\xFF", 4);
-}
-
-// detectEncoding for bytes already read: the same guess and the same ASCII rule, without a
-// second read of the file.
-int detectEncodingOfBytes(const QByteArray& bytes)
-{
-    const int code = EncodingDetector::guess(bytes);
-    if (code == EDetectedEncoding::Iso2022Jp && !bytes.contains('\x1b'))
-        return EDetectedEncoding::Ascii;
-    return code;
 }
 
 int countLinesThroughStream(const QByteArray& bytes)
