@@ -12,20 +12,17 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 
 UProjectFileUtility::Impl* projectService = nullptr;
 
 UProjectFileUtility::Impl::Impl(UProjectFileUtility* owner)
     : owner(owner)
-    , process(new QProcess)
 {
 }
 
 UProjectFileUtility::Impl::~Impl()
 {
-    delete process;
     delete project;
 }
 
@@ -41,12 +38,8 @@ UProjectFileUtility::UProjectFileUtility(QObject* parent)
     : QObject(parent)
     , impl(new Impl(this))
 {
+    // The selector's process is made by each generation run in its pool thread.
     projectService = impl;
-    // The finished notification may come from the generation thread; the service as context makes
-    // the handler run on the GUI thread.
-    Impl* const service = impl;
-    connect(service->process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            [service](int exitCode, QProcess::ExitStatus) { service->finishGenerate(exitCode); });
 }
 
 UProjectFileUtility::~UProjectFileUtility()

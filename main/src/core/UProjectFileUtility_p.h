@@ -4,7 +4,6 @@
 
 #include <QString>
 
-class QProcess;
 
 // The service's state, shared by UProjectFileUtility.cpp and the template and generation parts.
 // Only the GUI thread touches it.
@@ -16,13 +15,11 @@ struct UProjectFileUtility::Impl
     void setProjectPaths(const QString& path);
 
     // End of a generation run, on the GUI thread: the optional .vcxproj patch, then
-    // completeGenerateProject (UProjectFileUtility_Generate.cpp). The constructor connects the
-    // process's finished signal to it.
+    // completeGenerateProject (UProjectFileUtility_Generate.cpp).
     void finishGenerate(int exitCode);
 
     UProjectFileUtility* owner;
     ProjectDescriptor* project = nullptr;
-    QProcess* process = nullptr; // runs UnrealVersionSelector; no Qt parent
     QString uprojectPath;
     QString projectDir;
     QString sourceDir;
