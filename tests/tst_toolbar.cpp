@@ -85,8 +85,6 @@ class tst_ToolBar : public QObject
     QList<Status> statuses;
     QList<PromptRequest> prompts;
     UIMainToolBar* bar = nullptr;
-    QScopedPointer<UIMainToolBar> ownBar;
-    QScopedPointer<UIViewL> ownTree;
 
     template <class T>
     T* button(const char* name) const
@@ -160,20 +158,8 @@ private slots:
             return QMessageBox::Ok;
         });
         bar = toolBarInstance;
-        if (!bar) {
-            // The window holds no toolbar: one of our own hooks up at once, the window being up.
-            ownBar.reset(new UIMainToolBar);
-            bar = ownBar.data();
-        }
-        QCOMPARE(toolBarInstance, bar);
-        if (!treeViewInstance) {
-            // Nor a project tree: one made outside the window hooks up at once as well.
-            UIMainWindow* window = mainWindowInstance;
-            mainWindowInstance = nullptr;
-            ownTree.reset(new UIViewL);
-            mainWindowInstance = window;
-        }
-        QVERIFY(treeViewInstance);
+        QVERIFY2(mainWindowInstance && bar && mainWindowInstance->isAncestorOf(bar), "the main window holds the toolbar");
+        QVERIFY2(treeViewInstance && mainWindowInstance->isAncestorOf(treeViewInstance), "the main window holds the tree");
     }
     void init()
     {
@@ -291,6 +277,8 @@ private slots:
         const QString folder = projects + "/Texts/Source/Game/Public/UI";
         QVERIFY(writeTree(folder, {{textFileName + ".txt", "keep me\n"}, {textFileName + " (3).txt", "and me\n"}}));
         QVERIFY(selectFolder(folder));
+        // A source folder shows the class and text-file buttons and nothing else of the table.
+        QCOMPARE(visibleTableButtons(), (QStringList{"button_add_cpp", "button_add_text"}));
 
         auto* add = button<QPushButton>("button_add_text");
         add->click();

@@ -276,8 +276,8 @@ UIMainToolBar::UIMainToolBar(QWidget* parent)
     : QWidget(parent)
     , impl(new Impl(this))
 {
-    // Outside a main window, or after it is up, nothing will emit signal_start: hook up at once.
-    if (mainWindowInstance && !mainWindowInstance->isVisible())
+    // Outside a main window nothing will emit signal_start: hook up at once.
+    if (mainWindowInstance)
         QObject::connect(mainWindowInstance, &UIMainWindow::signal_start, this, [this] { impl->onStart(); }, Qt::DirectConnection);
     else
         impl->onStart();
