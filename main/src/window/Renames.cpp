@@ -100,11 +100,11 @@ QStringList filesBelow(const QStringList& folders, const QString& filter)
     QStringList files;
     QSet<QString> seen;
     for (const QString& folder : folders) {
+        // Nested roots list a shared file under the same path text.
         for (const QString& file : listFiles(folder, filter, 1)) {
-            const QString key = QFileInfo(file).absoluteFilePath();
-            if (seen.contains(key))
+            if (seen.contains(file))
                 continue;
-            seen.insert(key);
+            seen.insert(file);
             files.append(file);
         }
     }
@@ -177,16 +177,26 @@ QStringList rewriteIncludes(const QStringList& files, const QString& oldInclude,
 
 QStringList rewriteIncludes(const QStringList& files, const QList<IncludeMove>& moves, QString* warning)
 {
+    if (moves.isEmpty()) {
+        if (warning)
+            warning->clear();
+        return {};
+    }
     QStringList existing;
+    QSet<QString> seen;
     for (const QString& file : files) {
-        if (isFile(file) && !existing.contains(file))
+        if (!seen.contains(file) && isFile(file)) {
+            seen.insert(file);
             existing.append(file);
+        }
     }
+    // A line is rewritten only when it names an old include or its generated header.
+    QStringList names;
+    for (const IncludeMove& move : moves)
+        names << move.oldInclude << generatedHeaderOf(move.oldInclude);
     SourceRewrite batch(existing);
-    for (int i = 0; i < batch.count(); ++i) {
-        if (rewriteIncludeLines(batch.text(i).lines, moves))
-            batch.markChanged(i);
-    }
+    batch.apply([&moves](int, QStringList& lines) { return rewriteIncludeLines(lines, moves); },
+                SourceRewrite::asciiNeedles(names));
     batch.write(appSettings.outputEncoding);
     if (warning)
         *warning = batch.leftAloneText();
@@ -298,13 +308,14 @@ bool renameModule(const QString& oldName, const QString& newName, QString* reaso
     const QStringList ruleFiles = listFiles(source, QStringLiteral("*.cs"), 1);
     const QStringList sources = listFiles(newFolder, QStringLiteral("*.cpp;*.h"), 1);
     SourceRewrite batch(ruleFiles + sources);
-    for (int i = 0; i < batch.count(); ++i) {
-        const bool changed = i < ruleFiles.size()
-            ? rewriteRuleFileLines(batch.text(i).lines, oldName, newName)
-            : rewriteModuleSourceLines(batch.text(i).lines, oldName, newName);
-        if (changed)
-            batch.markChanged(i);
-    }
+    const int ruleFileCount = ruleFiles.size();
+    batch.apply(
+        [&](int index, QStringList& lines) {
+            return index < ruleFileCount ? rewriteRuleFileLines(lines, oldName, newName)
+                                         : rewriteModuleSourceLines(lines, oldName, newName);
+        },
+        SourceRewrite::asciiNeedles({oldName, includeDirective, QStringLiteral("IMPLEMENT_"),
+                                     oldName.toUpper() + QStringLiteral("_API")}));
     batch.write(EEncodingType::Utf8Bom);
 
     QStringList notRenamed;
@@ -386,6 +397,10 @@ bool renameSourceFolder(ItemL_SourceDirectory* row, const QString& newName, QLis
 
     if (!renamePath(oldPath, newPath))
         return refuse(QStringLiteral("フォルダの名前を変更できませんでした"));
+    if (pairs.isEmpty()) {
+        reportProblems({}, reason);
+        return true;
+    }
 
     // A root inside the renamed folder has moved with it.
     QStringList roots;
@@ -401,10 +416,13 @@ bool renameSourceFolder(ItemL_SourceDirectory* row, const QString& newName, QLis
     if (ItemL_SourceDirectory* own = row->moduleRoot(); own && own->depth == -1)
         addRoot(own->path);
 
+    QStringList oldIncludes;
+    for (const IncludeMove& pair : qAsConst(pairs))
+        oldIncludes.append(pair.oldInclude);
     SourceRewrite batch(filesBelow(roots, QStringLiteral("*.cpp;*.h")));
-    for (int i = 0; i < batch.count(); ++i) {
+    batch.apply([&pairs](int, QStringList& lines) {
         bool changed = false;
-        for (QString& line : batch.text(i).lines) {
+        for (QString& line : lines) {
             // A plain search: the directive holds no pattern characters, and compiling a
             // regular expression for every line of every source made large renames crawl.
             if (!line.contains(includeDirective))
@@ -417,9 +435,8 @@ bool renameSourceFolder(ItemL_SourceDirectory* row, const QString& newName, QLis
                 }
             }
         }
-        if (changed)
-            batch.markChanged(i);
-    }
+        return changed;
+    }, SourceRewrite::asciiNeedles(oldIncludes));
     batch.write(EEncodingType::Utf8Bom);
     reportProblems({batch.leftAloneText()}, reason);
     return true;

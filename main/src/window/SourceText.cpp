@@ -3,6 +3,7 @@
 #include "StatusMessages.h"
 #include "EncodingDetector.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -66,6 +67,17 @@ QStringList splitLines(const QString& text)
     if (start < n)
         lines.append(text.mid(start));
     return lines;
+}
+
+// The detection of the encoding-guessing layer; 7-bit text without escape bytes is plain ASCII,
+// which needs no guessing.
+int detectedEncodingOf(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        if ((c & 0x80) || c == '\x1B')
+            return EncodingDetector::guess(bytes);
+    }
+    return 1001;
 }
 
 } // namespace
@@ -142,39 +154,81 @@ bool encodeSourceText(const SourceText& text, int encodingType, QByteArray* byte
 SourceRewrite::SourceRewrite(const QStringList& paths)
 {
     for (const QString& path : paths) {
-        SourceText text;
-        text.path = path;
-        QFile file(path);
-        const bool readable = file.open(QIODevice::ReadOnly);
-        if (readable) {
-            const QByteArray bytes = file.readAll();
-            if (!decodeSourceText(bytes, EncodingDetector::guess(bytes), &text))
-                text.lines = splitLines(QString::fromLatin1(bytes));
-        }
-        m_texts.append(text);
-        m_changed.append(false);
-        m_readable.append(readable);
+        File file;
+        file.text.path = path;
+        QFile in(path);
+        file.readable = in.open(QIODevice::ReadOnly);
+        if (file.readable)
+            file.bytes = in.readAll();
+        m_files.append(file);
     }
+}
+
+void SourceRewrite::apply(const Edit& edit, const QList<QByteArray>& needles)
+{
+    for (int i = 0; i < m_files.size(); ++i) {
+        File& file = m_files[i];
+        if (!file.readable)
+            continue;
+        // In every encoding but UTF-16 an ASCII character is its own byte, so a file without
+        // the bytes of any needle holds none of them in its text.
+        if (!needles.isEmpty() && !file.bytes.contains('\0')
+            && std::none_of(needles.cbegin(), needles.cend(),
+                            [&file](const QByteArray& needle) { return file.bytes.contains(needle); }))
+            continue;
+        if (!decodeSourceText(file.bytes, detectedEncodingOf(file.bytes), &file.text))
+            file.text.lines = splitLines(QString::fromLatin1(file.bytes));
+        file.changed = edit(i, file.text.lines);
+    }
+}
+
+QList<QByteArray> SourceRewrite::asciiNeedles(const QStringList& texts)
+{
+    QList<QByteArray> needles;
+    for (const QString& text : texts) {
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80)
+                return {};
+        }
+        if (text.isEmpty())
+            return {};
+        needles.append(text.toLatin1());
+    }
+    // Many include paths of one folder share its path: one search for that is enough to pass
+    // over the files that hold none of them.
+    if (needles.size() > 1) {
+        QByteArray common = needles.first();
+        for (const QByteArray& needle : qAsConst(needles)) {
+            int n = 0;
+            while (n < common.size() && n < needle.size() && common.at(n) == needle.at(n))
+                ++n;
+            common.truncate(n);
+        }
+        if (common.size() >= 4)
+            return {common};
+    }
+    return needles;
 }
 
 bool SourceRewrite::write(int encodingType)
 {
-    for (int i = 0; i < m_texts.size(); ++i) {
-        if (!m_changed.at(i))
+    for (const File& file : qAsConst(m_files)) {
+        // A file that could not be read may have needed the edit.
+        if (!file.readable)
+            m_notWritten.append(file.text.path);
+        if (!file.changed)
             continue;
-        const SourceText& text = m_texts.at(i);
-        if (!m_readable.at(i)) {
-            m_notWritten.append(text.path);
-            continue;
-        }
+        const QString& path = file.text.path;
         QByteArray bytes;
-        if (!text.lossless || !encodeSourceText(text, encodingType, &bytes)) {
-            m_notDecodable.append(text.path);
+        if (!file.text.lossless || !encodeSourceText(file.text, encodingType, &bytes)) {
+            m_notDecodable.append(path);
             continue;
         }
-        QSaveFile file(text.path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            m_notWritten.append(text.path);
+        if (bytes == file.bytes)
+            continue;
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+            m_notWritten.append(path);
     }
     return m_notDecodable.isEmpty() && m_notWritten.isEmpty();
 }

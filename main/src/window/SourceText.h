@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,17 +34,26 @@ bool encodeSourceText(const SourceText& text, int encodingType, QByteArray* byte
 class SourceRewrite
 {
 public:
+    // The edit of one file's lines (index: the file's place in the list given to the batch);
+    // returns true when the file is to be written back.
+    using Edit = std::function<bool(int index, QStringList& lines)>;
+
     explicit SourceRewrite(const QStringList& paths);
 
-    int count() const { return m_texts.size(); }
-    SourceText& text(int index) { return m_texts[index]; }
-    // The file is to be written back.
-    void markChanged(int index) { m_changed[index] = true; }
+    // Runs the edit on every file that could be read, except files whose bytes hold none of the
+    // needles: ASCII texts at least one of which a line must contain for the edit to touch it.
+    // That spares decoding (and detecting the encoding of) the untouched majority. With no
+    // needles every file is edited.
+    void apply(const Edit& edit, const QList<QByteArray>& needles);
 
-    // Writes every changed file that decoded without loss, in encodingType (see encodeSourceText).
-    // Returns false when some changed file was left alone.
+    // The needles for texts that are all ASCII; none (so no file is left out) when one is not.
+    static QList<QByteArray> asciiNeedles(const QStringList& texts);
+
+    // Writes every file the edit marked that decoded without loss, in encodingType (see
+    // encodeSourceText); a file whose bytes would not change is left as it is. Returns false when
+    // some marked file was left alone.
     bool write(int encodingType);
-    // Changed files that could not be rewritten, by reason.
+    // Marked files that could not be rewritten, by reason.
     const QStringList& notDecodable() const { return m_notDecodable; }
     const QStringList& notWritten() const { return m_notWritten; }
     // The text naming the files left alone; empty when there are none.
@@ -52,9 +62,14 @@ public:
     void warnLeftAlone() const;
 
 private:
-    QList<SourceText> m_texts;
-    QList<bool> m_changed;
-    QList<bool> m_readable;
+    struct File
+    {
+        QByteArray bytes;
+        bool readable = false;
+        bool changed = false;
+        SourceText text;
+    };
+    QList<File> m_files;
     QStringList m_notDecodable;
     QStringList m_notWritten;
 };
