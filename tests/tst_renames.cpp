@@ -38,6 +38,16 @@ QByteArray sjis(const QString& text)
 
 const QByteArray utf8Bom("\xEF\xBB\xBF");
 
+QByteArray utf16le(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestRenames : public QObject
@@ -264,15 +274,18 @@ private slots:
             {QStringLiteral("A.cpp"), sjis(comment + QStringLiteral("\r\n#include \"UI/Foo.h\"\r\n"))},
             {QStringLiteral("B.cpp"), QByteArray("#include \"UI/Foo.h\"\n// \x82\xA0\xFF\xFF broken\n")},
             {QStringLiteral("C.cpp"), QByteArray("#include \"Other.h\"\r\n")},
+            {QStringLiteral("D.cpp"), utf16le(QStringLiteral("// 説明\n#include \"UI/Foo.h\"\n"))},
         });
         appSettings.outputEncoding = EEncodingType::ShiftJis;
-        const QStringList left = rewriteIncludes({root + "/A.cpp", root + "/B.cpp", root + "/C.cpp", root + "/Missing.cpp"},
+        const QStringList left = rewriteIncludes({root + "/A.cpp", root + "/B.cpp", root + "/C.cpp", root + "/D.cpp", root + "/Missing.cpp"},
                                                  QStringLiteral("UI/Foo.h"), QStringLiteral("HUD/Foo.h"));
         QCOMPARE(fileBytes(root + "/A.cpp"), sjis(comment + QStringLiteral("\n#include \"HUD/Foo.h\"\n")));
         // Undecodable: left byte for byte and named.
         QCOMPARE(fileBytes(root + "/B.cpp"), QByteArray("#include \"UI/Foo.h\"\n// \x82\xA0\xFF\xFF broken\n"));
         QCOMPARE(left, QStringList{root + "/B.cpp"});
         QVERIFY(warned(QStringLiteral("B.cpp")));
+        // UTF-16 text is found too, and comes out in the output encoding.
+        QCOMPARE(fileBytes(root + "/D.cpp"), sjis(QStringLiteral("// 説明\n#include \"HUD/Foo.h\"\n")));
         // Not named: not touched at all.
         QCOMPARE(fileBytes(root + "/C.cpp"), QByteArray("#include \"Other.h\"\r\n"));
     }
