@@ -357,6 +357,7 @@ private slots:
         QTest::newRow("target exists") << "MyGame" << "Other" << false;
         QTest::newRow("target is a file") << "MyGame" << "Notes" << false;
         QTest::newRow("not in Source") << "Deep" << "Deeper" << false;
+        QTest::newRow("old name is a path") << "../Config" << "Stolen" << false;
         QTest::newRow("locked file") << "MyGame" << "MyShooter" << true;
     }
     void renameModuleRefused()

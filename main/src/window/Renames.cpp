@@ -290,7 +290,10 @@ bool renameModule(const QString& oldName, const QString& newName, QString* reaso
     };
     if (!isValidModuleName(newName, &why))
         return refuse(why);
-    if (oldName.isEmpty() || oldName == newName)
+    // The old name must name a folder directly in Source too, never a path out of it.
+    if (!isValidFolderName(oldName))
+        return refuse(QStringLiteral("Source フォルダの直下にないモジュールです"));
+    if (oldName == newName)
         return refuse(QString());
     const QString source = UProjectFileUtility::sourceDirectory();
     const QString oldFolder = QStringLiteral("%1/%2").arg(source, oldName);
