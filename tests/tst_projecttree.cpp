@@ -17,18 +17,6 @@
 
 namespace {
 
-QMap<QString, QByteArray> snapshot(const QString& root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    const QDir base(root);
-    while (it.hasNext()) {
-        it.next();
-        files.insert(base.relativeFilePath(it.filePath()), fileBytes(it.filePath()));
-    }
-    return files;
-}
-
 // The rows as indented text: two blanks per level.
 void describe(const QTreeWidgetItem* row, int level, QStringList& out)
 {

@@ -18,19 +18,6 @@
 
 namespace {
 
-// Every file below root with its bytes, keyed by the path below root.
-QMap<QString, QByteArray> snapshot(const QString& root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    const QDir base(root);
-    while (it.hasNext()) {
-        it.next();
-        files.insert(base.relativeFilePath(it.filePath()), fileBytes(it.filePath()));
-    }
-    return files;
-}
-
 QByteArray sjis(const QString& text)
 {
     return QTextCodec::codecForName("Shift-JIS")->fromUnicode(text);

@@ -22,19 +22,6 @@ namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
-// Every file below a folder with its bytes, to show that a refused request changed nothing.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path, it.fileInfo().isDir() ? QByteArray("<dir>") : fileBytes(path));
-    }
-    return files;
-}
-
 QString text(const QString& path)
 {
     QByteArray bytes = fileBytes(path);

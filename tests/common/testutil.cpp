@@ -51,6 +51,20 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QMap<QString, QByteArray> snapshot(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    const QDir base(root);
+    while (it.hasNext()) {
+        it.next();
+        files.insert(base.relativeFilePath(it.filePath()),
+                     it.fileInfo().isDir() ? QByteArray("<dir>") : fileBytes(it.filePath()));
+    }
+    return files;
+}
+
 QString sampleGameSource()
 {
     return QStringLiteral(KESTRUM_SOURCE_DIR "/examples/SampleGame");

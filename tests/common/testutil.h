@@ -27,6 +27,9 @@ private:
 bool writeTree(const QString& root, const QMap<QString, QByteArray>& files);
 
 QByteArray fileBytes(const QString& path);
+// Every file and folder below root (folders as "<dir>", files with their bytes), keyed by the
+// path below root: compare two of them to prove that an operation changed nothing.
+QMap<QString, QByteArray> snapshot(const QString& root);
 
 // examples/SampleGame in the source tree.
 QString sampleGameSource();
