@@ -317,17 +317,11 @@ int main(int argc, char** argv)
         {".template/AGameModeBase.h", "class $(ClassName) {};\n"},
         {".template/AGameModeBase.cpp", "#include \"$(IncludeFile).h\"\n"},
     });
-    int failures = 0;
     App app(argc, argv);
-    QTimer::singleShot(0, [&] {
+    return execInsideRunningApp(app, [&] {
         tst_CreateDialogs tests;
-        failures = QTest::qExec(&tests, argc, argv);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QApplication::exit(0);
+        return QTest::qExec(&tests, argc, argv);
     });
-    app.run();
-    return failures;
 }
 
 #include "tst_createdialogs.moc"

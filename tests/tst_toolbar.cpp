@@ -431,19 +431,11 @@ int main(int argc, char** argv)
 {
     TestSandbox sandbox;
     copyTree(QStringLiteral(KESTRUM_SOURCE_DIR "/.template"), QDir::currentPath() + "/.template");
-    int failures = 0;
     App app(argc, argv);
-    QTimer::singleShot(0, [&] {
-        {
-            tst_ToolBar tests;
-            failures = QTest::qExec(&tests, argc, argv);
-        }
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QApplication::exit(0);
+    return execInsideRunningApp(app, [&] {
+        tst_ToolBar tests;
+        return QTest::qExec(&tests, argc, argv);
     });
-    app.run();
-    return failures;
 }
 
 #include "tst_toolbar.moc"

@@ -1,9 +1,14 @@
 #include "testutil.h"
 
+#include "App.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 
 TestSandbox::TestSandbox()
     : m_oldCwd(QDir::currentPath())
@@ -93,4 +98,17 @@ QString copySampleGame(const QString& dest)
 {
     copyTree(sampleGameSource(), dest);
     return dest + QStringLiteral("/SampleGame.uproject");
+}
+
+int execInsideRunningApp(App& app, const std::function<int()>& runTests)
+{
+    int result = 0;
+    QTimer::singleShot(0, [&] {
+        result = runTests();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        QApplication::exit(0);
+    });
+    app.run();
+    return result;
 }
