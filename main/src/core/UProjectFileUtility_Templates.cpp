@@ -18,14 +18,6 @@ namespace {
 
 using Replacements = QList<QPair<QString, QString>>;
 
-// Class, module and target names become file names and C++ or C# identifiers, so nothing else
-// is taken: no path separator, no "..", no quote that could end a string in a rule file.
-bool isIdentifier(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return pattern.match(name).hasMatch();
-}
-
 // A folder path below a module's first level, such as "UI/Widgets/": plain folder names only,
 // so the new files cannot land outside the module.
 bool isSafeRelativeDir(const QString& relativeDir)
@@ -158,7 +150,7 @@ bool UProjectFileUtility::createClassFiles(const QString& moduleName, const Clas
     }
     const QString fileBase = (prefixFileName ? classTemplate->prefix : QString()) + fileName;
     const QString className = classTemplate->prefix + fileName;
-    if (!isIdentifier(moduleName) || !isIdentifier(fileName) || !isIdentifier(className)) {
+    if (!isIdentifierName(moduleName) || !isIdentifierName(fileName) || !isIdentifierName(className)) {
         statusError(tr("モジュール名とファイル名には英字・数字・_ だけが使えます: %1 / %2").arg(moduleName, fileName));
         return false;
     }
@@ -255,7 +247,7 @@ bool UProjectFileUtility::createModule(const QString& moduleName, int hostType, 
         showMessage(nullptr, QMessageBox::Information, QStringLiteral("Info"), tr("Please enter the module name"));
         return false;
     }
-    if (!isIdentifier(moduleName)) {
+    if (!isIdentifierName(moduleName)) {
         statusError(tr("モジュール名には英字・数字・_ だけが使えます: %1").arg(moduleName));
         return false;
     }
@@ -307,12 +299,12 @@ bool UProjectFileUtility::createModule(const QString& moduleName, int hostType, 
 
 bool UProjectFileUtility::writeTargetFile(const QString& targetName, int targetType, const QStringList& moduleNames)
 {
-    if (!isIdentifier(targetName)) {
+    if (!isIdentifierName(targetName)) {
         statusError(tr("ターゲット名には英字・数字・_ だけが使えます: %1").arg(targetName));
         return false;
     }
     for (const QString& module : moduleNames) {
-        if (!isIdentifier(module)) {
+        if (!isIdentifierName(module)) {
             statusError(tr("モジュール名には英字・数字・_ だけが使えます: %1").arg(module));
             return false;
         }
@@ -344,7 +336,7 @@ bool UProjectFileUtility::writeTargetFile(const QString& targetName, int targetT
 
 bool UProjectFileUtility::createTargetWithAllModules(const QString& targetName, int targetType)
 {
-    if (!isIdentifier(targetName)) {
+    if (!isIdentifierName(targetName)) {
         statusError(tr("ターゲット名には英字・数字・_ だけが使えます: %1").arg(targetName));
         return false;
     }

@@ -1,5 +1,7 @@
 #include "UnrealNames.h"
 
+#include <QRegularExpression>
+
 // Order matters: positions are the enumeration values above.
 
 const QStringList moduleHostTypeNames = {
@@ -46,3 +48,14 @@ const QStringList cppStandardNames = {
     QStringLiteral("Cpp17"),
     QStringLiteral("Latest"),
 };
+
+const QRegularExpression& identifierPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return pattern;
+}
+
+bool isIdentifierName(const QString& name)
+{
+    return identifierPattern().match(name).hasMatch();
+}

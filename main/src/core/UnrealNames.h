@@ -65,3 +65,11 @@ enum Type : int {
     Latest,
 };
 }
+
+class QRegularExpression;
+
+// Class, module and target names become file names and C++ or C# identifiers: letters, digits
+// and "_", not starting with a digit. Nothing else is taken, so no name can leave the project's
+// folders or end a string in a rule file.
+const QRegularExpression& identifierPattern();
+bool isIdentifierName(const QString& name);

@@ -1,4 +1,6 @@
 #include "UIDialog_CreateCpp.h"
+
+#include "UnrealNames.h"
 #include "ui_UIDialog_CreateCpp.h"
 
 #include "App.h"
@@ -10,8 +12,6 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-// The file name becomes a file name and part of a C++ identifier.
-const QRegularExpression fileNamePattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
 
 void setFlag(int bit, int state)
 {
@@ -46,17 +46,17 @@ UIDialog_CreateCpp::UIDialog_CreateCpp(QWidget* parent)
     impl->checkBox->setChecked(appSettings.flag & ESettingsFlag::PrefixFileName);
     impl->checkBox_2->setChecked(appSettings.flag & ESettingsFlag::SourceInPublic);
 
-    impl->textBox_fileName->setValidator(new QRegularExpressionValidator(fileNamePattern, this));
+    impl->textBox_fileName->setValidator(new QRegularExpressionValidator(identifierPattern(), this));
     impl->pushButton->setEnabled(false);
 
     hookCurrentIndexChanged(impl->comboBox_addCpp, [this](int index) { templateIndex = index; });
     onStateChanged(impl->checkBox, [](int state) { setFlag(ESettingsFlag::PrefixFileName, state); });
     onStateChanged(impl->checkBox_2, [](int state) { setFlag(ESettingsFlag::SourceInPublic, state); });
     onTextChanged(impl->textBox_fileName, [this](const QString& text) {
-        impl->pushButton->setEnabled(fileNamePattern.match(text).hasMatch());
+        impl->pushButton->setEnabled(isIdentifierName(text));
     });
     onClicked(impl->pushButton, [this](bool) {
-        if (!fileNamePattern.match(impl->textBox_fileName->text()).hasMatch())
+        if (!isIdentifierName(impl->textBox_fileName->text()))
             return;
         templateIndex = impl->comboBox_addCpp->currentIndex();
         accept();

@@ -1,5 +1,7 @@
 #include "Renames.h"
 
+#include "UnrealNames.h"
+
 #include "AppSettings.h"
 #include "FileIO.h"
 #include "IniFile.h"
@@ -142,11 +144,10 @@ bool isValidFolderName(const QString& name, QString* reason)
 
 bool isValidModuleName(const QString& name, QString* reason)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     QString why;
     if (name.isEmpty())
         why = QStringLiteral("名前が空です");
-    else if (!pattern.match(name).hasMatch())
+    else if (!isIdentifierName(name))
         why = QStringLiteral("モジュール名に使えるのは英字、数字、_ だけです（先頭に数字は使えません）");
     if (reason)
         *reason = why;

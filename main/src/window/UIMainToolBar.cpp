@@ -238,7 +238,7 @@ void UIMainToolBar::Impl::completeSetupCpp()
     if (UProjectFileUtility::uprojectPath().isEmpty() || name.isEmpty())
         return;
     // The project name becomes the module, target and class names.
-    if (!QRegularExpression(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$")).match(name).hasMatch()) {
+    if (!isIdentifierName(name)) {
         statusWarning(tr("C++のセットアップ: プロジェクト名 %1 はモジュール名に使えません").arg(name));
         return;
     }
