@@ -128,6 +128,13 @@ App::App(int& argc, char** argv)
     : QApplication(argc, argv)
     , impl(new Impl(this))
 {
+#ifdef Q_OS_LINUX
+    // Without TZ, glibc looks at /etc/localtime again on every local-time conversion; listing a
+    // folder converts each file's time, and those checks were a quarter of a large listing.
+    // This value names the same zone, read once.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+#endif
     initAppResources();
     appInstance = this;
     loadSettingsFile();
