@@ -1,9 +1,9 @@
 #include "FileRowInfo.h"
 
-#include "FileIO.h"
 #include "TextEncoding.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -72,8 +72,15 @@ int countTextLines(const QByteArray& bytes)
 FileRowInfo readFileRowInfo(const QString& path)
 {
     FileRowInfo info;
-    info.modified = QFileInfo(path).lastModified();
-    const QByteArray bytes = readAllBytes(path);
+    // The time comes from the open file, which spares a second look-up of the path.
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) {
+        info.modified = file.fileTime(QFileDevice::FileModificationTime);
+        bytes = file.readAll();
+    } else {
+        info.modified = QFileInfo(path).lastModified();
+    }
     info.encoding = detectEncodingOfBytes(bytes);
     info.lineCount = countTextLines(bytes);
     return info;
