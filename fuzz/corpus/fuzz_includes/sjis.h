@@ -1,0 +1,3 @@
+// “ú–{Œê‚ÌƒRƒƒ“ƒg
+#include "UI/Foo.h"
+#include "Êİ¶¸.h"
