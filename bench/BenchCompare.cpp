@@ -92,10 +92,13 @@ bool writeFileList(const QString& path, const QStringList& files)
     return writeBytes(path, bytes);
 }
 
+// A fresh copy whose data is on the disk already, so that neither side of a rename pays for
+// writing back the copy.
 bool copyProject(const QString& from, const QString& to)
 {
     QDir(to).removeRecursively();
-    return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}) == 0;
+    return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}) == 0
+        && QProcess::execute(QStringLiteral("sync"), QStringList()) == 0;
 }
 
 // sed's basic regular expressions: escapes what would otherwise be special.
@@ -254,8 +257,8 @@ int compareCommand(const QStringList& args)
 
     Row open{QStringLiteral("open + project tree"), QStringLiteral("find"), 2.0, {}, {}, {}, false};
     Row list{QStringLiteral("list %1 files").arg(listed.size()), QStringLiteral("wc -l"), 2.0, {}, {}, {}, false};
-    Row renameModuleRow{QStringLiteral("rename-module %1").arg(module), QStringLiteral("grep -l | sed -i"), 1.5, {}, {}, {}, false};
-    Row renameFolderRow{QStringLiteral("rename-folder %1").arg(folderRel), QStringLiteral("grep -l | sed -i"), 1.5, {}, {}, {}, false};
+    Row renameModuleRow{QStringLiteral("rename-module %1").arg(module), QStringLiteral("grep -l, sed -i"), 1.5, {}, {}, {}, false};
+    Row renameFolderRow{QStringLiteral("rename-folder %1").arg(folderRel), QStringLiteral("grep -l, sed -i"), 1.5, {}, {}, {}, false};
     Row detect{QStringLiteral("detect %1 files").arg(sources.size()), QStringLiteral("nkf --guess"), 0, {}, {}, {}, false};
 
     QStringList findArgs;
