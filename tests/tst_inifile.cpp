@@ -137,14 +137,17 @@ private slots:
         QCOMPARE(contentLines(QString::fromUtf8(fileBytes(path).mid(3))), contentLines(QString::fromUtf8(original)));
     }
 
-    void utf16FilesAreRead_data()
+    void unicodeFilesAreRead_data()
     {
         QTest::addColumn<QByteArray>("codec");
         QTest::addColumn<QByteArray>("mark");
         QTest::newRow("little endian") << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE");
         QTest::newRow("big endian") << QByteArray("UTF-16BE") << QByteArray("\xFE\xFF");
+        // The UTF-32 little-endian mark starts with the UTF-16 one.
+        QTest::newRow("UTF-32 little endian") << QByteArray("UTF-32LE") << QByteArray("\xFF\xFE\0\0", 4);
+        QTest::newRow("UTF-32 big endian") << QByteArray("UTF-32BE") << QByteArray("\0\0\xFE\xFF", 4);
     }
-    void utf16FilesAreRead()
+    void unicodeFilesAreRead()
     {
         QFETCH(QByteArray, codec);
         QFETCH(QByteArray, mark);

@@ -59,8 +59,9 @@ void IniFile::clear()
 namespace {
 
 // The engine writes some ini files as UTF-16 with a byte-order mark; the rest are UTF-8, with
-// or without one. Text that is not valid in its encoding is refused rather than decoded with
-// replacement characters, which a later save would write over the user's bytes.
+// or without one. A UTF-32 mark is honoured like every other text read. Text that is not valid
+// in its encoding is refused rather than decoded with replacement characters, which a later save
+// would write over the user's bytes.
 bool decodeIniText(const QByteArray& bytes, QString& text)
 {
     QTextCodec* codec = nullptr;
@@ -68,6 +69,13 @@ bool decodeIniText(const QByteArray& bytes, QString& text)
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         codec = QTextCodec::codecForName("UTF-8");
         skip = 3;
+    } else if (bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4))) {
+        // Before the UTF-16 mark, which begins the same way.
+        codec = QTextCodec::codecForName("UTF-32LE");
+        skip = 4;
+    } else if (bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4))) {
+        codec = QTextCodec::codecForName("UTF-32BE");
+        skip = 4;
     } else if (bytes.startsWith("\xFF\xFE")) {
         codec = QTextCodec::codecForName("UTF-16LE");
         skip = 2;
