@@ -2,11 +2,11 @@
 
 #include "StatusMessages.h"
 #include "EncodingDetector.h"
+#include "FileBatchWriter.h"
 
 #include <algorithm>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextCodec>
 
 namespace {
@@ -212,6 +212,7 @@ QList<QByteArray> SourceRewrite::asciiNeedles(const QStringList& texts)
 
 bool SourceRewrite::write(int encodingType)
 {
+    FileBatchWriter out;
     for (const File& file : qAsConst(m_files)) {
         // A file that could not be read may have needed the edit.
         if (!file.readable)
@@ -226,10 +227,11 @@ bool SourceRewrite::write(int encodingType)
         }
         if (bytes == file.bytes)
             continue;
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            m_notWritten.append(path);
+        out.add(path, bytes);
     }
+    // Each file is replaced only when complete, as with a save file per file; the batch waits
+    // for the disk once instead of once per file.
+    m_notWritten.append(out.commit());
     return m_notDecodable.isEmpty() && m_notWritten.isEmpty();
 }
 

@@ -30,7 +30,7 @@ bool decodeSourceText(const QByteArray& bytes, int detectedEncoding, SourceText*
 bool encodeSourceText(const SourceText& text, int encodingType, QByteArray* bytes);
 
 // A set of source files rewritten as one step: every file is read when the batch is made, and
-// written only when write() is called, each through a save file that replaces it when complete.
+// written only when write() is called, each replaced only once its new content is complete.
 class SourceRewrite
 {
 public:

@@ -1,0 +1,170 @@
+#include "FileBatchWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QVector>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The file a save through path changes: a link is followed to its target, as a save file does.
+QString finalTarget(const QString& path)
+{
+    QFileInfo info(path);
+    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
+bool saveOne(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+#ifdef Q_OS_LINUX
+
+// Files kept open until their flush; far below the usual limit of open files.
+constexpr int chunkSize = 128;
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+enum class Unnamed { Written, Unsupported, Failed };
+
+// The bytes in a new file without a name in the target's folder, with the permissions of the
+// file it replaces.
+Unnamed writeUnnamed(const QByteArray& target, const QByteArray& bytes, int* fd)
+{
+    struct stat existing;
+    const bool exists = ::stat(target.constData(), &existing) == 0;
+    if (exists && (!S_ISREG(existing.st_mode) || ::access(target.constData(), W_OK) != 0))
+        return Unnamed::Failed;
+    const int slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    *fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, exists ? 0600 : 0666);
+    if (*fd < 0)
+        return errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL ? Unnamed::Unsupported : Unnamed::Failed;
+    if (writeAll(*fd, bytes) && (!exists || ::fchmod(*fd, existing.st_mode & 07777) == 0))
+        return Unnamed::Written;
+    ::close(*fd);
+    *fd = -1;
+    return Unnamed::Failed;
+}
+
+// Gives the unnamed file the target's name in one rename, through a unique name beside it.
+bool replaceWithUnnamed(int fd, const QByteArray& target)
+{
+    const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray temporary =
+            target + ".kestrum-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (::rename(temporary.constData(), target.constData()) == 0)
+            return true;
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return false;
+}
+
+#endif
+
+} // namespace
+
+void FileBatchWriter::add(const QString& path, const QByteArray& bytes)
+{
+    m_items.append({path, bytes});
+}
+
+QStringList FileBatchWriter::commit()
+{
+    QStringList failed;
+    const QList<Item> items = m_items;
+    m_items.clear();
+#ifdef Q_OS_LINUX
+    struct Pending
+    {
+        int item;
+        QByteArray target;
+        int fd;
+    };
+    for (int start = 0; start < items.size(); start += chunkSize) {
+        const int end = qMin(start + chunkSize, int(items.size()));
+        QVector<Pending> pending;
+        for (int i = start; i < end; ++i) {
+            const QByteArray target = QFile::encodeName(finalTarget(items.at(i).path));
+            int fd = -1;
+            switch (writeUnnamed(target, items.at(i).bytes, &fd)) {
+            case Unnamed::Written:
+                pending.append({i, target, fd});
+                break;
+            case Unnamed::Unsupported:
+                // A file system without unnamed files: a save file of its own, flushed alone.
+                if (!saveOne(items.at(i).path, items.at(i).bytes))
+                    failed.append(items.at(i).path);
+                break;
+            case Unnamed::Failed:
+                failed.append(items.at(i).path);
+                break;
+            }
+        }
+
+        // One flush per file system; where that is refused, one per file.
+        QHash<dev_t, bool> flushed;
+        QVector<bool> durable(pending.size(), false);
+        for (int p = 0; p < pending.size(); ++p) {
+            struct stat info;
+            if (::fstat(pending[p].fd, &info) != 0)
+                continue;
+            if (!flushed.contains(info.st_dev))
+                flushed.insert(info.st_dev, ::syncfs(pending[p].fd) == 0);
+            durable[p] = flushed.value(info.st_dev) || ::fdatasync(pending[p].fd) == 0;
+        }
+
+        for (int p = 0; p < pending.size(); ++p) {
+            const Item& item = items.at(pending[p].item);
+            bool replaced = durable[p] && replaceWithUnnamed(pending[p].fd, pending[p].target);
+            ::close(pending[p].fd);
+            // Without a way to name the file (no /proc), a save file still does it safely.
+            if (!replaced && durable[p])
+                replaced = saveOne(item.path, item.bytes);
+            if (!replaced)
+                failed.append(item.path);
+        }
+    }
+#else
+    for (const Item& item : items) {
+        if (!saveOne(item.path, item.bytes))
+            failed.append(item.path);
+    }
+#endif
+    return failed;
+}

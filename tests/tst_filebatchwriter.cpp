@@ -1,0 +1,83 @@
+#include "FileBatchWriter.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+// A batch replaces every file it can with its complete new content, keeps permissions and links,
+// leaves nothing beside the files, and leaves a file it cannot write exactly as it was.
+class tst_FileBatchWriter : public QObject
+{
+    Q_OBJECT
+
+    TestSandbox sandbox;
+
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+private slots:
+    void replacesManyFilesAndLeavesNothingBeside()
+    {
+        const QString root = sandbox.newFolder(QStringLiteral("many"));
+        QMap<QString, QByteArray> files;
+        for (int i = 0; i < 300; ++i) // more files than are kept open for one flush
+            files.insert(QStringLiteral("f%1.h").arg(i, 3, 10, QLatin1Char('0')), QByteArray("old ") + QByteArray::number(i));
+        QVERIFY(writeTree(root, files));
+
+        FileBatchWriter batch;
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            batch.add(root + QLatin1Char('/') + it.key(), "new " + it.value());
+        batch.add(root + QStringLiteral("/created.h"), "fresh");
+        QCOMPARE(batch.commit(), QStringList());
+
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            QCOMPARE(fileBytes(root + QLatin1Char('/') + it.key()), "new " + it.value());
+        QCOMPARE(fileBytes(root + QStringLiteral("/created.h")), QByteArray("fresh"));
+        QCOMPARE(entries(root).size(), files.size() + 1);
+        QCOMPARE(batch.commit(), QStringList()); // the batch is empty again
+    }
+
+    void keepsPermissionsAndLinks()
+    {
+        const QString root = sandbox.newFolder(QStringLiteral("keep"));
+        QVERIFY(writeTree(root, {{"real/Target.h", "old"}, {"Private.h", "old"}}));
+        const QString link = root + QStringLiteral("/Link.h");
+        QVERIFY(QFile::link(root + QStringLiteral("/real/Target.h"), link));
+        const QString privateFile = root + QStringLiteral("/Private.h");
+        const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(privateFile, mode));
+
+        FileBatchWriter batch;
+        batch.add(link, "through the link");
+        batch.add(privateFile, "new");
+        QCOMPARE(batch.commit(), QStringList());
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(fileBytes(root + QStringLiteral("/real/Target.h")), QByteArray("through the link"));
+        QCOMPARE(fileBytes(privateFile), QByteArray("new"));
+        QCOMPARE(QFile::permissions(privateFile) & 0x7077, mode);
+    }
+
+    void leavesWhatItCannotWrite()
+    {
+        const QString root = sandbox.newFolder(QStringLiteral("refuse"));
+        QVERIFY(writeTree(root, {{"Good.h", "old"}, {"Folder.h/inside.h", "x"}}));
+        FileBatchWriter batch;
+        batch.add(root + QStringLiteral("/Folder.h"), "a folder is no file");
+        batch.add(root + QStringLiteral("/missing/New.h"), "no such folder");
+        batch.add(root + QStringLiteral("/Good.h"), "new");
+        QStringList failed = batch.commit();
+        failed.sort();
+        QCOMPARE(failed, (QStringList{root + QStringLiteral("/Folder.h"), root + QStringLiteral("/missing/New.h")}));
+        QVERIFY(QFileInfo(root + QStringLiteral("/Folder.h")).isDir());
+        QCOMPARE(fileBytes(root + QStringLiteral("/Folder.h/inside.h")), QByteArray("x"));
+        QCOMPARE(fileBytes(root + QStringLiteral("/Good.h")), QByteArray("new"));
+        QCOMPARE(entries(root), (QStringList{"Folder.h", "Good.h"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_FileBatchWriter)
+#include "tst_filebatchwriter.moc"
