@@ -334,6 +334,24 @@ private slots:
         QVERIFY(!readAllText(uproject, EEncodingType::Utf8).contains(QStringLiteral("\"SampleGame\"")));
     }
 
+    void renameModuleReportsUnsavedDescriptor()
+    {
+        const QString root = sandbox.newFolder(QStringLiteral("unsaved"));
+        writeTree(root, {
+            {QStringLiteral("Game.uproject"), "{ not json"},
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "public class MyGame : ModuleRules {}\n"},
+        });
+        UProjectFileUtility::openProject(root + QStringLiteral("/Game.uproject"));
+        messages.clear();
+        // The folder is renamed, but the descriptor was never read and is not overwritten: the
+        // caller must hear of it rather than report plain success.
+        QString reason;
+        QVERIFY(renameModule(QStringLiteral("MyGame"), QStringLiteral("MyShooter"), &reason));
+        QVERIFY(QFileInfo(root + "/Source/MyShooter/MyShooter.Build.cs").isFile());
+        QCOMPARE(fileBytes(root + "/Game.uproject"), QByteArray("{ not json"));
+        QVERIFY(reason.contains(QStringLiteral("プロジェクトファイルを保存できませんでした")));
+    }
+
     void renameModuleRefused_data()
     {
         QTest::addColumn<QString>("oldName");

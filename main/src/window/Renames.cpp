@@ -10,10 +10,10 @@
 #include "ProjectDescriptor.h"
 #include "SourceText.h"
 #include "StatusMessages.h"
+#include "UIMainWindow.h"
 #include "UProjectFileUtility.h"
 #include "UserPrompt.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -46,7 +46,7 @@ bool writableOrAsk()
     const QStringList locked = unwritableSourceFiles();
     if (locked.isEmpty())
         return true;
-    showMessage(QApplication::activeWindow(), QMessageBox::Critical,
+    showMessage(mainWindowInstance, QMessageBox::Critical,
                 QStringLiteral("上書きする可能性があるので、ファイルを閉じてください"),
                 locked.join(QLatin1Char('\n')));
     return false;
@@ -341,12 +341,13 @@ bool renameModule(const QString& oldName, const QString& newName, QString* reaso
         iniSaved = ini.save();
     }
 
+    bool projectSaved = true;
     if (ProjectDescriptor* project = UProjectFileUtility::projectDescriptor()) {
         for (ModuleDescriptor& module : project->Modules) {
             if (module.Name == oldName)
                 module.Name = newName;
         }
-        UProjectFileUtility::saveProject();
+        projectSaved = UProjectFileUtility::saveProject();
     }
 
     QStringList problems;
@@ -357,6 +358,9 @@ bool renameModule(const QString& oldName, const QString& newName, QString* reaso
     if (!iniSaved)
         problems.append(QStringLiteral("クラスのリダイレクトを保存できませんでした: %1")
                             .arg(UProjectFileUtility::defaultEngineIniPath()));
+    // The caller's success message would hide the service's own error line.
+    if (!projectSaved)
+        problems.append(QStringLiteral("プロジェクトファイルを保存できませんでした: %1").arg(UProjectFileUtility::uprojectPath()));
     reportProblems(problems, reason);
     return true;
 }
