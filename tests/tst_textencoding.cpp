@@ -140,6 +140,10 @@ private slots:
         QTest::newRow("shift jis short") << encoded("Shift-JIS", kShort) << kShort;
         QTest::newRow("euc-jp") << encoded("EUC-JP", kLong) << kLong;
         QTest::newRow("iso-2022-jp") << encoded("ISO-2022-JP", kLong) << kLong;
+        // The Roman set of JIS X 0201 stays ASCII: a backslash must not turn into a yen sign.
+        QTest::newRow("iso-2022-jp roman set")
+            << QByteArray("\x1b$BF|K\\8l\x1b(J \"a\\n\" ~\x1b(H\\~\x1b(B\r\n")
+            << QStringLiteral("日本語 \"a\\n\" ~\\~\r\n");
         QTest::newRow("utf-8 without bom") << kLong.toUtf8() << kLong;
         QTest::newRow("utf-16le bom") << utf16(kLong, true, true) << kLong;
         QTest::newRow("utf-16be bom") << utf16(kLong, false, true) << kLong;

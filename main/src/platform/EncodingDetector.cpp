@@ -348,7 +348,7 @@ bool decodeLossless(const QByteArray& bytes, int code, QString* text)
             return false;
         return decodeWithCodec(le ? "UTF-16LE" : "UTF-16BE", p + skip, n - skip, text);
     }
-    case EncodingDetector::Iso2022Jp:
+    case EncodingDetector::Iso2022Jp: {
         if (hasHighByte(bytes))
             return false;
         if (!hasIso2022Escape(bytes)) { // plain 7-bit text
@@ -357,8 +357,15 @@ bool decodeLossless(const QByteArray& bytes, int code, QString* text)
         }
         if (!isWellFormedIso2022Jp(bytes))
             return false;
+        // The codec reads the JIS X 0201 Roman set as yen sign and overline in place of backslash
+        // and tilde, which would break every escape in a string literal. Read it as ASCII, as the
+        // kanji filter does; ESC never occurs inside a two-byte character, so the swap is safe.
+        QByteArray ascii = bytes;
+        ascii.replace("\x1b(J", 3, "\x1b(B", 3).replace("\x1b(H", 3, "\x1b(B", 3);
         // The extended codec also knows JIS X 0212, which the plain one turns into replacements.
-        return decodeWithCodec("ISO-2022-JP", p, n, text) || decodeWithCodec("ISO-2022-JP-2", p, n, text);
+        return decodeWithCodec("ISO-2022-JP", ascii.constData(), n, text)
+            || decodeWithCodec("ISO-2022-JP-2", ascii.constData(), n, text);
+    }
     case EncodingDetector::ShiftJis:
         return scanShiftJis(p, n).errors == 0 && decodeWithCodec("Shift-JIS", p, n, text);
     case EncodingDetector::EucJp:
