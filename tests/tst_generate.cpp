@@ -276,16 +276,29 @@ private slots:
         QCOMPARE(runs().size(), 1);
     }
 
+    // A project without C++ code: the request does nothing at all, with or without a selector.
+    void cleanNeedsASourceFolder_data()
+    {
+        QTest::addColumn<bool>("withSelector");
+        QTest::newRow("selector") << true;
+        QTest::newRow("no selector") << false;
+    }
+
     void cleanNeedsASourceFolder()
     {
+        QFETCH(bool, withSelector);
         const QString folder = newProject("contentonly", false);
         QVERIFY(writeTree(folder, {{"Binaries/Game.dll", "x"}, {"Intermediate/x", "x"}}));
+        status.clear();
+        if (!withSelector)
+            appSettings.unrealVersionSelectorExePath.clear();
         UProjectFileUtility::cleanAndGenerateProjectFiles();
         QVERIFY(QFileInfo::exists(folder + "/Binaries/Game.dll"));
         QVERIFY(QFileInfo::exists(folder + "/Intermediate/x"));
-        QCOMPARE(status.size(), 1);
+        QVERIFY(status.isEmpty());
         QTest::qWait(100);
         QVERIFY(codes.isEmpty());
+        QVERIFY(!QFileInfo::exists(log));
     }
 
     void patchTable_data()

@@ -133,6 +133,10 @@ void UProjectFileUtility::cleanAndGenerateProjectFiles()
         statusWarning(tr("プロジェクトが開かれていません"), 5000);
         return;
     }
+    // A project without C++ code has no project files to regenerate.
+    const QString folder = service->projectDir;
+    if (!isDirectory(folder + QStringLiteral("/Source")))
+        return;
     // Without a selector the project would be left with no project files at all.
     if (!isFile(appSettings.unrealVersionSelectorExePath)) {
         statusInfo(QStringLiteral("UnrealVersionSelector.exe"), 5000);
@@ -141,11 +145,6 @@ void UProjectFileUtility::cleanAndGenerateProjectFiles()
     // The running selector is writing into Intermediate.
     if (service->generating) {
         statusWarning(tr("プロジェクトファイルを生成しています。終わるまでお待ちください"), 5000);
-        return;
-    }
-    const QString folder = service->projectDir;
-    if (!isDirectory(folder + QStringLiteral("/Source"))) {
-        statusInfo(tr("Sourceフォルダがないので、クリーンしませんでした"), 5000);
         return;
     }
     removeBuildFolder(folder + QStringLiteral("/Binaries"));
