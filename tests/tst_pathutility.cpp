@@ -248,6 +248,20 @@ private slots:
         }
     }
 
+    // Names are ordered ignoring case, spelling breaking ties, also beyond ASCII.
+    void walkOrderIgnoresCase()
+    {
+        const QString root = sandbox.newFolder(QStringLiteral("order"));
+        QStringList names{"b.h", "A.h", "a.h", "_c.h", "[d.h", "Ä.h", "ä.h", "ß.h", "ss.h", "Z.h", "é.h", "É.h", "𝐀.h"};
+        for (const QString& name : names)
+            QVERIFY(writeTree(root, {{name, "x"}}));
+        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            const int c = QString::compare(a, b, Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : a < b;
+        });
+        QCOMPARE(relative(root, listFiles(root, "*", 0)), names);
+    }
+
     void makePathCreatesLevels()
     {
         const QString deep = sandbox.path() + QStringLiteral("/mk/one/two");

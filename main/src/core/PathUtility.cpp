@@ -3,6 +3,7 @@
 #include "RecycleBin.h"
 
 #include <algorithm>
+#include <vector>
 #include <QApplication>
 #include <QDebug>
 #include <QDesktopServices>
@@ -105,11 +106,24 @@ QFileInfo fileInfoOf(const QString& path)
 }
 
 namespace {
-// Explorer-like order: by name ignoring case, exact spelling only to break ties.
-bool nameLess(const QString& a, const QString& b)
+// Entries come in Explorer-like order: by name ignoring case, exact spelling only to break ties.
+// The key is the name with every character simply case-folded: comparing keys orders names as
+// QString::compare with Qt::CaseInsensitive does, without folding again in every comparison.
+QString sortKey(const QString& name)
 {
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
+    QString folded;
+    folded.reserve(name.size());
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            const uint f = QChar::toCaseFolded(QChar::surrogateToUcs4(c, name.at(++i)));
+            folded.append(QChar(QChar::highSurrogate(f)));
+            folded.append(QChar(QChar::lowSurrogate(f)));
+        } else {
+            folded.append(QChar(ushort(QChar::toCaseFolded(uint(c.unicode())))));
+        }
+    }
+    return folded;
 }
 
 // A name filter of a walk, compiled once per walk: QDir would compile its patterns again for
@@ -293,12 +307,20 @@ private:
     // to stop.
     bool walk(const QString& folder, const QString& real)
     {
-        QList<Listed> entries = list(folder);
-        std::sort(entries.begin(), entries.end(), [](const Listed& a, const Listed& b) { return nameLess(a.name, b.name); });
+        const QList<Listed> entries = list(folder);
+        std::vector<std::pair<QString, const Listed*>> order;
+        order.reserve(size_t(entries.size()));
+        for (const Listed& item : entries)
+            order.emplace_back(sortKey(item.name), &item);
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+            const int c = a.first.compare(b.first);
+            return c != 0 ? c < 0 : a.second->name < b.second->name;
+        });
 
         const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
         const QString realPrefix = real.endsWith(QLatin1Char('/')) ? real : real + QLatin1Char('/');
-        for (const Listed& listed : qAsConst(entries)) {
+        for (const auto& sorted : order) {
+            const Listed& listed = *sorted.second;
             const QString entry = prefix + listed.name;
             if (listed.matching && !m_callback(entry))
                 return false;
