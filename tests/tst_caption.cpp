@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QToolButton>
 #include <QWindow>
 #include <QtTest>
@@ -259,6 +260,56 @@ private slots:
         QCOMPARE(grabs.size(), drags ? 1 : 0);
         if (drags)
             QCOMPARE(grabs[0], Qt::Edges());
+    }
+
+    // Under the program's own look (Fusion and the built-in style sheet) the project button must
+    // be wide enough for its whole text beside the menu arrow; how much room is left over depends
+    // on the font, hence several sizes.
+    void projectButtonShowsItsWholeText_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        for (int size : {8, 9, 10, 11, 12})
+            QTest::newRow(qPrintable(QString("%1 pt").arg(size))) << size;
+    }
+    void projectButtonShowsItsWholeText()
+    {
+        QFETCH(int, pointSize);
+        struct LookGuard
+        {
+            QFont font = QApplication::font();
+            ~LookGuard()
+            {
+                qApp->setStyleSheet(QString());
+                QApplication::setFont(font);
+            }
+        } guard;
+        QApplication::setStyle(QStyleFactory::create("Fusion"));
+        QFile sheet(":/res/style.qss");
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        QFont font = guard.font;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+
+        UIMainCaption caption;
+        caption.ensurePolished();
+        auto* button = caption.findChild<QToolButton*>("button_ProjectOpen");
+        QVERIFY(button);
+        QCOMPARE(button->text(), QString::fromUtf8("プロジェクト"));
+
+        // The label is drawn from the left; were the text cut short at the button's own width,
+        // the icon-and-text part would differ from the same button drawn wider.
+        button->resize(button->sizeHint().expandedTo(button->minimumSize()));
+        const QImage own = button->grab().toImage();
+        button->resize(own.width() + 80, own.height());
+        const QImage wide = button->grab().toImage();
+        const int clearOfArrow = own.width() - 16;
+        for (int y = 0; y < own.height(); ++y) {
+            for (int x = 0; x < clearOfArrow; ++x) {
+                if (own.pixel(x, y) != wide.pixel(x, y))
+                    QFAIL(qPrintable(QString("text cut short at width %1 (pixel %2, %3)").arg(own.width()).arg(x).arg(y)));
+            }
+        }
     }
 };
 
