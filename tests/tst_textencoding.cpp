@@ -148,6 +148,8 @@ private slots:
         QTest::newRow("utf-16le bom") << utf16(kLong, true, true) << kLong;
         QTest::newRow("utf-16be bom") << utf16(kLong, false, true) << kLong;
         QTest::newRow("utf-16le no bom") << utf16(kLong, true, false) << kLong;
+        const QString withReplacement = kShort + QChar(QChar::ReplacementCharacter) + QStringLiteral("\n");
+        QTest::newRow("utf-16be bom holding U+FFFD") << utf16(withReplacement, false, true) << withReplacement;
         QTest::newRow("ascii") << QByteArray("int x;\r\n\tint y;\n") << QStringLiteral("int x;\r\n\tint y;\n");
         QTest::newRow("already utf-8 bom") << withUtf8Bom(kLong.toUtf8()) << kLong;
     }

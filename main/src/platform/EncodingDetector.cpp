@@ -346,7 +346,17 @@ bool decodeLossless(const QByteArray& bytes, int code, QString* text)
         const qint64 skip = bytes.startsWith(le ? kUtf16LeBom : kUtf16BeBom) ? 2 : 0;
         if (!isValidUtf16(p + skip, n - skip, le))
             return false;
-        return decodeWithCodec(le ? "UTF-16LE" : "UTF-16BE", p + skip, n - skip, text);
+        // Checked whole above, so the units are the text; a codec would hide a U+FFFD the file
+        // really holds among its own replacements.
+        const qint64 units = (n - skip) / 2;
+        QString decoded(int(units), Qt::Uninitialized);
+        for (qint64 i = 0; i < units; ++i) {
+            const Byte a = byteAt(p, skip + 2 * i);
+            const Byte b = byteAt(p, skip + 2 * i + 1);
+            decoded[int(i)] = QChar(le ? ushort(a | (b << 8)) : ushort((a << 8) | b));
+        }
+        *text = decoded;
+        return true;
     }
     case EncodingDetector::Iso2022Jp: {
         if (hasHighByte(bytes))
