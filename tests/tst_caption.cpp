@@ -220,6 +220,8 @@ private slots:
         QTest::newRow("title label") << "title_label" << true;
         QTest::newRow("left area") << "widget" << true;
         QTest::newRow("button area") << "widget_4" << true;
+        QTest::newRow("caption's own strip") << "main_caption" << true;
+        QTest::newRow("toolbar background") << "main_toolBar" << true;
         QTest::newRow("page button") << "button_Tools" << false;
         QTest::newRow("project button") << "button_ProjectOpen" << false;
         QTest::newRow("disabled maximise") << "titile_max_button" << false;
