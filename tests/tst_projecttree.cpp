@@ -307,11 +307,21 @@ private slots:
             {QStringLiteral("Source/MyGame/Private/Foo.cpp"), "#include \"UI/Foo.h\"\n"},
         });
         ItemL_SourceDirectory* ui = row({"Source", "MyGame", "Public", "UI"});
+        tree->expandAll();
         tree->setCurrentItem(ui);
         ui->setText(0, QStringLiteral("HUD"));
         QCOMPARE(ui->path, root + "/Source/MyGame/Public/HUD");
         QCOMPARE(fileBytes(root + "/Source/MyGame/Private/Foo.cpp"), utf8Bom + "#include \"HUD/Foo.h\"\n");
         QTRY_COMPARE(row({"Source", "MyGame", "Public", "HUD", "Deep"})->path, root + "/Source/MyGame/Public/HUD/Deep");
+        QVERIFY(row({"Source", "MyGame", "Public", "HUD"})->isExpanded());
+
+        // A dotted name shows the text before its dot; what was expanded stays expanded.
+        ui = row({"Source", "MyGame", "Public", "HUD"});
+        tree->setCurrentItem(ui);
+        ui->setText(0, QStringLiteral("HUD.Old"));
+        QCOMPARE(ui->text(0), QStringLiteral("HUD"));
+        QTRY_COMPARE(row({"Source", "MyGame", "Public", "HUD", "Deep"})->path, root + "/Source/MyGame/Public/HUD.Old/Deep");
+        QVERIFY(row({"Source", "MyGame", "Public", "HUD"})->isExpanded());
     }
 
     void refusedRenames_data()

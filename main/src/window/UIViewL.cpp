@@ -213,6 +213,12 @@ public:
         }
 
         setRowPath(row, newName);
+        {
+            // The text the rebuilt row will show ("Foo" for "Foo.Bar"), so the expanded rows
+            // below are found again by their texts.
+            const QSignalBlocker blocker(treeWidget);
+            row->resetText();
+        }
         const QString done = QStringLiteral("フォルダをリネームしました: %1 > %2").arg(oldName, newName);
         if (reason.isEmpty())
             statusInfo(done);
