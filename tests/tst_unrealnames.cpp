@@ -55,6 +55,27 @@ private slots:
             QCOMPARE(copy.removeDuplicates(), 0);
         }
     }
+
+    // Names become file names and identifiers; everything else must be refused.
+    void identifierNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << "MyActor" << true;
+        QTest::newRow("underscore first") << "_Core2" << true;
+        QTest::newRow("digit first") << "2Game" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("path") << "../Evil" << false;
+        QTest::newRow("blank") << "My Game" << false;
+        QTest::newRow("trailing line feed") << "Hero\n" << false;
+        QTest::newRow("non-ascii") << "ゲーム" << false;
+    }
+    void identifierNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(isIdentifierName(name), valid);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_UnrealNames)

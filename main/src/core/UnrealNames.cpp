@@ -51,7 +51,8 @@ const QStringList cppStandardNames = {
 
 const QRegularExpression& identifierPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    // \z, not $: $ also matches before a final line feed.
+    static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]*\\z"));
     return pattern;
 }
 
