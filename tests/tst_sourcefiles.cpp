@@ -38,13 +38,16 @@ QByteArray utf16(const QString& text, const char* codec)
 struct StatusRecorder
 {
     QStringList warnings;
+    QStringList infos;
     StatusRecorder()
     {
         setStatusSink([this](EStatusLevel level, const QString& text, int) {
-            if (level != EStatusLevel::Info)
-                warnings << text;
+            (level == EStatusLevel::Info ? infos : warnings) << text;
         });
     }
+    // With automatic generation on and no selector configured, a generation run reports the
+    // missing program at once.
+    bool generationStarted() const { return infos.contains(QStringLiteral("UnrealVersionSelector.exe")); }
     ~StatusRecorder() { setStatusSink({}); }
 };
 
@@ -189,8 +192,11 @@ private slots:
     void renamingAHeaderFixesIncludes()
     {
         ProjectWindow p(projectFolder());
+        StatusRecorder status;
+        appSettings.flag |= ESettingsFlag::AutoGenerateProjectFiles;
         QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Public")));
         listedRow(QStringLiteral("Foo.h"))->setText(0, QStringLiteral("Bar.h"));
+        QVERIFY(status.generationStarted());
         QVERIFY(!QFile::exists(p.source + QStringLiteral("/SampleGame/Public/Foo.h")));
         QCOMPARE(fileBytes(p.source + QStringLiteral("/SampleGame/Public/Bar.h")),
                  QByteArray("#pragma once\n#include \"Bar.generated.h\"\nclass SAMPLEGAME_API AFoo : public AActor {};\n"));
@@ -219,6 +225,7 @@ private slots:
         QFETCH(bool, warns);
         ProjectWindow p(projectFolder());
         StatusRecorder status; // after the window, whose status line takes the messages otherwise
+        appSettings.flag |= ESettingsFlag::AutoGenerateProjectFiles; // a refused name generates nothing
         QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Public")));
         const QByteArray cpp = fileBytes(p.source + QStringLiteral("/SampleGame/Private/Foo.cpp"));
         const int rows = UIViewR_SourceFiles::fileTree()->topLevelItemCount();
@@ -230,6 +237,7 @@ private slots:
         QCOMPARE(fileBytes(p.source + QStringLiteral("/SampleGame/Public/MyFoo.h")), QByteArray("#pragma once\n"));
         QCOMPARE(UIViewR_SourceFiles::fileTree()->topLevelItemCount(), rows);
         QCOMPARE(status.warnings.size(), warns ? 1 : 0);
+        QVERIFY(!status.generationStarted());
     }
 
     void keepExtensionOnRename()
@@ -552,6 +560,7 @@ private slots:
         QTest::addColumn<QString>("newName");
         QTest::addColumn<bool>("rewrites");
         QTest::newRow("header") << "Foo.h" << "Bar.h" << true;
+        QTest::newRow("header to hpp") << "Foo.h" << "Bar.hpp" << true;
         QTest::newRow("source") << "Foo.cpp" << "Bar.cpp" << false;
         QTest::newRow("hpp") << "Foo.hpp" << "Bar.hpp" << false;
         QTest::newRow("upper H") << "Foo.H" << "Bar.H" << false;
@@ -576,8 +585,11 @@ private slots:
         QVERIFY(!QFile::exists(oldPath));
         QVERIFY(QFile::exists(newPath));
 
-        const QByteArray fixed = "#include \"Bar.h\"\n#include \"Sub/Bar.h\"\n#include \"MyFoo.h\"\n#include \"Bar.generated.h\"\n"
-                                 "#include \"Foo.cpp\"\n#include \"Foo.hpp\"\n#include \"Foo.H\"\n";
+        const QByteArray fixed = QStringLiteral("#include \"%1\"\n#include \"Sub/%1\"\n#include \"MyFoo.h\"\n"
+                                                "#include \"Bar.generated.h\"\n#include \"Foo.cpp\"\n"
+                                                "#include \"Foo.hpp\"\n#include \"Foo.H\"\n")
+                                     .arg(newName)
+                                     .toUtf8();
         const QByteArray expected = rewrites ? fixed : user;
         QCOMPARE(fileBytes(root + QStringLiteral("/A/Private/User.cpp")), expected);
         QCOMPARE(fileBytes(root + QStringLiteral("/B/Deep/Other.h")), expected);

@@ -47,8 +47,15 @@ bool renameSourceFile(const QString& oldPath, const QString& newPath, const QStr
         // Listed after the rename, so the header itself is rewritten under its new name (it
         // usually includes its own generated header).
         QStringList files;
-        for (const QString& folder : moduleFolders)
+        bool inModule = false;
+        for (const QString& folder : moduleFolders) {
             files += listFiles(folder, QStringLiteral("*.cpp;*.h"), 1);
+            inModule = inModule || newPath.startsWith(folder + QLatin1Char('/'));
+        }
+        // The header was a listed ".h"; under a new name outside the filters (Bar.hpp, Bar) it
+        // still needs its own generated include fixed.
+        if (inModule)
+            files.append(newPath);
         rewriteIncludes(files, oldName, fileNameOf(newPath));
     }
     return true;
