@@ -212,6 +212,9 @@ private slots:
         QCOMPARE(hostType->count(), 14);
         QCOMPARE(phase->count(), 10);
         QCOMPARE(phase->currentText(), QString("Default"));
+        // Unlike the target dialog's, the button starts enabled; the module creation refuses an
+        // empty name itself.
+        QVERIFY(button->isEnabled());
 
         // Typing and clearing the name disables the button again.
         typeText(edit, "Inv");
