@@ -597,6 +597,15 @@ private slots:
         QCOMPARE(fileBytes(newPath), rewrites ? QByteArray("#include \"Bar.generated.h\"\n") : QByteArray("#include \"Foo.generated.h\"\n"));
     }
 
+    // A header renamed to a name without a dot is no header any more: its own text stays.
+    void headerRenamedWithoutDotKeepsItsText()
+    {
+        const QString root = sandbox.newFolder(QStringLiteral("nodot"));
+        QVERIFY(writeTree(root, {{QStringLiteral("A/Foo.h"), "#include \"Foo.generated.h\"\n"}}));
+        QVERIFY(::renameSourceFile(root + QStringLiteral("/A/Foo.h"), root + QStringLiteral("/A/Bar"), {root + QStringLiteral("/A")}));
+        QCOMPARE(fileBytes(root + QStringLiteral("/A/Bar")), QByteArray("#include \"Foo.generated.h\"\n"));
+    }
+
     // A rename the file system refuses changes nothing, includes included.
     void failedRenameRewritesNothing()
     {

@@ -52,9 +52,9 @@ bool renameSourceFile(const QString& oldPath, const QString& newPath, const QStr
             files += listFiles(folder, QStringLiteral("*.cpp;*.h"), 1);
             inModule = inModule || newPath.startsWith(folder + QLatin1Char('/'));
         }
-        // The header was a listed ".h"; under a new name outside the filters (Bar.hpp, Bar) it
-        // still needs its own generated include fixed.
-        if (inModule)
+        // The header was a listed ".h"; under a new name outside the filters (Bar.hpp) it still
+        // needs its own generated include fixed. A name without a dot names no generated header.
+        if (inModule && fileNameOf(newPath).contains(QLatin1Char('.')))
             files.append(newPath);
         rewriteIncludes(files, oldName, fileNameOf(newPath));
     }
