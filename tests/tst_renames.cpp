@@ -154,6 +154,7 @@ private slots:
         QTest::newRow("generated, same base") << "UI/Foo.h" << "HUD/Foo.h" << "#include \"Foo.generated.h\"" << "#include \"Foo.generated.h\"" << true;
         QTest::newRow("renamed header") << "Foo.h" << "Bar.h" << "#include \"Foo.h\"" << "#include \"Bar.h\"" << true;
         QTest::newRow("renamed generated") << "Foo.h" << "Bar.h" << "#include \"Foo.generated.h\"" << "#include \"Bar.generated.h\"" << true;
+        QTest::newRow("renamed without a dot") << "Foo.h" << "Bar" << "#include \"Foo.generated.h\"" << "#include \"Bar.generated.h\"" << true;
         QTest::newRow("path ending in name") << "Foo.h" << "Bar.h" << "#include \"Sub/Foo.h\"" << "#include \"Sub/Bar.h\"" << true;
         QTest::newRow("angle brackets") << "Foo.h" << "Bar.h" << "#include <Foo.h>" << "#include <Bar.h>" << true;
         QTest::newRow("longer name untouched") << "Foo.h" << "Bar.h" << "#include \"MyFoo.h\"" << "#include \"MyFoo.h\"" << false;

@@ -91,9 +91,13 @@ bool replaceIncludeName(QString& line, const QString& name, const QString& repla
     return found;
 }
 
+// "UI/Foo.h" -> "Foo.generated.h". A name without a dot is its own base name: the generated
+// header of a header renamed to "Bar" is "Bar.generated.h", never ".generated.h".
 QString generatedHeaderOf(const QString& include)
 {
-    return QStringLiteral("%1.generated.h").arg(baseNameOf(include));
+    const QString name = include.mid(include.lastIndexOf(QLatin1Char('/')) + 1);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return QStringLiteral("%1.generated.h").arg(dot < 0 ? name : name.left(dot));
 }
 
 // Every file below the folders, each once, in the order found.
