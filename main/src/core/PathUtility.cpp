@@ -19,6 +19,7 @@
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 QString withExtension(const QString& path, const QString& extension)
@@ -97,7 +98,13 @@ bool isFile(const QString& path)
 
 bool isWritable(const QString& path)
 {
+#ifdef Q_OS_UNIX
+    // What QFileInfo asks too, without building a file-info record: renames check every source
+    // file of the project.
+    return !path.isEmpty() && ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+#else
     return QFileInfo(path).isWritable();
+#endif
 }
 
 QFileInfo fileInfoOf(const QString& path)
@@ -111,16 +118,19 @@ namespace {
 // QString::compare with Qt::CaseInsensitive does, without folding again in every comparison.
 QString sortKey(const QString& name)
 {
-    QString folded;
-    folded.reserve(name.size());
+    // Simple folding keeps the length: a character outside the first plane folds to another one.
+    QString folded(name.size(), Qt::Uninitialized);
+    QChar* out = folded.data();
     for (int i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
-            const uint f = QChar::toCaseFolded(QChar::surrogateToUcs4(c, name.at(++i)));
-            folded.append(QChar(QChar::highSurrogate(f)));
-            folded.append(QChar(QChar::lowSurrogate(f)));
+        const ushort c = name.at(i).unicode();
+        if (c < 0x80) {
+            out[i] = QChar(ushort(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            const uint f = QChar::toCaseFolded(QChar::surrogateToUcs4(c, name.at(i + 1).unicode()));
+            out[i] = QChar(QChar::highSurrogate(f));
+            out[++i] = QChar(QChar::lowSurrogate(f));
         } else {
-            folded.append(QChar(ushort(QChar::toCaseFolded(uint(c.unicode())))));
+            out[i] = QChar(ushort(QChar::toCaseFolded(uint(c))));
         }
     }
     return folded;
