@@ -1,5 +1,6 @@
 #include "FileIO.h"
 
+#include "FileReader.h"
 #include "PathUtility.h"
 
 #include <QDebug>
@@ -46,10 +47,9 @@ bool commitSaveFile(QSaveFile& file)
 
 QByteArray readAllBytes(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    QByteArray bytes;
+    FileReader::readAll(path, &bytes);
+    return bytes;
 }
 
 QStringList readAllLines(const QString& path, int encoding)

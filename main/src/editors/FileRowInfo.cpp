@@ -1,5 +1,6 @@
 #include "FileRowInfo.h"
 
+#include "FileReader.h"
 #include "TextEncoding.h"
 
 #include <QBuffer>
@@ -73,14 +74,9 @@ FileRowInfo readFileRowInfo(const QString& path)
 {
     FileRowInfo info;
     // The time comes from the open file, which spares a second look-up of the path.
-    QFile file(path);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) {
-        info.modified = file.fileTime(QFileDevice::FileModificationTime);
-        bytes = file.readAll();
-    } else {
+    if (!FileReader::readAll(path, &bytes, &info.modified))
         info.modified = QFileInfo(path).lastModified();
-    }
     info.encoding = detectEncodingOfBytes(bytes);
     info.lineCount = countTextLines(bytes);
     return info;

@@ -3,6 +3,7 @@
 #include "StatusMessages.h"
 #include "EncodingDetector.h"
 #include "FileBatchWriter.h"
+#include "FileReader.h"
 
 #include <algorithm>
 #include <QFile>
@@ -156,10 +157,7 @@ SourceRewrite::SourceRewrite(const QStringList& paths)
     for (const QString& path : paths) {
         File file;
         file.text.path = path;
-        QFile in(path);
-        file.readable = in.open(QIODevice::ReadOnly);
-        if (file.readable)
-            file.bytes = in.readAll();
+        file.readable = FileReader::readAll(path, &file.bytes);
         m_files.append(file);
     }
 }
