@@ -3,7 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 // A batch replaces every file it can with its complete new content, keeps permissions and links,
 // leaves nothing beside the files, and leaves a file it cannot write exactly as it was.
@@ -22,8 +27,17 @@ private slots:
     void replacesManyFilesAndLeavesNothingBeside()
     {
         const QString root = sandbox.newFolder(QStringLiteral("many"));
+#ifdef Q_OS_LINUX
+        // A low limit of open files makes the batch flush in several parts.
+        struct rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+        struct rlimit low = saved;
+        low.rlim_cur = 128;
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+        const auto restore = qScopeGuard([&saved] { setrlimit(RLIMIT_NOFILE, &saved); });
+#endif
         QMap<QString, QByteArray> files;
-        for (int i = 0; i < 300; ++i) // more files than are kept open for one flush
+        for (int i = 0; i < 300; ++i)
             files.insert(QStringLiteral("f%1.h").arg(i, 3, 10, QLatin1Char('0')), QByteArray("old ") + QByteArray::number(i));
         QVERIFY(writeTree(root, files));
 

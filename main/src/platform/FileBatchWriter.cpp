@@ -10,6 +10,7 @@
 #ifdef Q_OS_LINUX
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -33,8 +34,15 @@ bool saveOne(const QString& path, const QByteArray& bytes)
 
 #ifdef Q_OS_LINUX
 
-// Files kept open until their flush; far below the usual limit of open files.
-constexpr int chunkSize = 128;
+// Files kept open until their flush: half of what the process may open, so that one flush
+// serves a few hundred files and the rest of the program still finds free descriptors.
+int chunkSize()
+{
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 512;
+    return int(qBound<rlim_t>(16, limit.rlim_cur / 2, 4096));
+}
 
 bool writeAll(int fd, const QByteArray& bytes)
 {
@@ -116,8 +124,9 @@ QStringList FileBatchWriter::commit()
         QByteArray target;
         int fd;
     };
-    for (int start = 0; start < items.size(); start += chunkSize) {
-        const int end = qMin(start + chunkSize, int(items.size()));
+    const int chunk = chunkSize();
+    for (int start = 0; start < items.size(); start += chunk) {
+        const int end = qMin(start + chunk, int(items.size()));
         QVector<Pending> pending;
         for (int i = start; i < end; ++i) {
             const QByteArray target = QFile::encodeName(finalTarget(items.at(i).path));
