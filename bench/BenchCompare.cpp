@@ -233,6 +233,8 @@ int compareCommand(const QStringList& args)
             break;
         }
     }
+    if (folder.isEmpty())
+        return fail(QStringLiteral("no folder with headers in %1/%2/Public").arg(source, module));
     const QString folderRel = folder.mid(source.size() + 1); // <module>/Public/<name>
     const QString newFolderName = fileNameOf(folder) + QStringLiteral("Renamed");
 
