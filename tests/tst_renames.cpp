@@ -263,9 +263,10 @@ private slots:
             {QStringLiteral("B.cpp"), QByteArray("#include \"UI/Foo.h\"\n// \x82\xA0\xFF\xFF broken\n")},
             {QStringLiteral("C.cpp"), QByteArray("#include \"Other.h\"\r\n")},
             {QStringLiteral("D.cpp"), utf16le(QStringLiteral("// 説明\n#include \"UI/Foo.h\"\n"))},
+            {QStringLiteral("E.cpp"), utf16le(QStringLiteral("#include \"UI/Foo.h\"\n")).mid(2)},
         });
         appSettings.outputEncoding = EEncodingType::ShiftJis;
-        const QStringList left = rewriteIncludes({root + "/A.cpp", root + "/B.cpp", root + "/C.cpp", root + "/D.cpp", root + "/Missing.cpp"},
+        const QStringList left = rewriteIncludes({root + "/A.cpp", root + "/B.cpp", root + "/C.cpp", root + "/D.cpp", root + "/E.cpp", root + "/Missing.cpp"},
                                                  QStringLiteral("UI/Foo.h"), QStringLiteral("HUD/Foo.h"));
         QCOMPARE(fileBytes(root + "/A.cpp"), sjis(comment + QStringLiteral("\n#include \"HUD/Foo.h\"\n")));
         // Undecodable: left byte for byte and named.
@@ -274,6 +275,8 @@ private slots:
         QVERIFY(warned(QStringLiteral("B.cpp")));
         // UTF-16 text is found too, and comes out in the output encoding.
         QCOMPARE(fileBytes(root + "/D.cpp"), sjis(QStringLiteral("// 説明\n#include \"HUD/Foo.h\"\n")));
+        // Also without a byte-order mark, though every byte of it is 7-bit.
+        QCOMPARE(fileBytes(root + "/E.cpp"), QByteArray("#include \"HUD/Foo.h\"\n"));
         // Not named: not touched at all.
         QCOMPARE(fileBytes(root + "/C.cpp"), QByteArray("#include \"Other.h\"\r\n"));
     }

@@ -71,11 +71,12 @@ QStringList splitLines(const QString& text)
 }
 
 // The detection of the encoding-guessing layer; 7-bit text without escape bytes is plain ASCII,
-// which needs no guessing.
+// which needs no guessing. Zero bytes are no part of it: they mark UTF-16 without a byte-order
+// mark, whose includes would otherwise never be found.
 int detectedEncodingOf(const QByteArray& bytes)
 {
     for (const char c : bytes) {
-        if ((c & 0x80) || c == '\x1B')
+        if ((c & 0x80) || c == '\x1B' || c == '\0')
             return EncodingDetector::guess(bytes);
     }
     return 1001;
