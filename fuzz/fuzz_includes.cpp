@@ -41,20 +41,27 @@ QStringList lineView(const QString& text)
 }
 
 // The text of bytes written in codec, or a null string when they do not decode cleanly.
-QString decodeExactly(QByteArray bytes, const QByteArray& codecName)
+QString decodeExactly(const QByteArray& bytes, const QByteArray& codecName)
 {
     QTextCodec* codec = QTextCodec::codecForName(codecName);
     if (!codec)
         return QString();
-    if (codecName == "UTF-8" && bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    else if ((codecName == "UTF-16LE" && bytes.startsWith("\xFF\xFE")) || (codecName == "UTF-16BE" && bytes.startsWith("\xFE\xFF")))
-        bytes.remove(0, 2);
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     const QString text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars != 0 || state.remainingChars != 0)
         return QString();
     return text.isNull() ? QStringLiteral("") : text;
+}
+
+QByteArray byteOrderMark(const QByteArray& codecName)
+{
+    if (codecName == "UTF-8")
+        return QByteArray("\xEF\xBB\xBF");
+    if (codecName == "UTF-16LE")
+        return QByteArray("\xFF\xFE");
+    if (codecName == "UTF-16BE")
+        return QByteArray("\xFE\xFF");
+    return QByteArray();
 }
 
 } // namespace
@@ -110,11 +117,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!named)
         fuzzFail("includes: a file that names no move was rewritten");
 
-    // The new bytes hold the rewritten lines, in the wanted encoding or in the file's own.
-    const QByteArray wanted = appSettings.outputEncoding == 3 ? QByteArray("Shift-JIS") : QByteArray("UTF-8");
+    // The new bytes hold the rewritten lines, in the wanted encoding (with its byte-order mark
+    // for UTF-8 with BOM) or else in the file's own (with a mark when it had one).
+    const int output = appSettings.outputEncoding;
+    const QByteArray wanted = output == 3 ? QByteArray("Shift-JIS") : QByteArray("UTF-8");
+    const QList<QPair<QByteArray, QByteArray>> forms{
+        {wanted, output == 1 ? byteOrderMark(wanted) : QByteArray()},
+        {text.codecName, text.hadBom ? byteOrderMark(text.codecName) : QByteArray()},
+    };
     const QStringList want = lineView(expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    for (const QByteArray& codec : {wanted, text.codecName}) {
-        const QString decoded = decodeExactly(after, codec);
+    for (const auto& form : forms) {
+        if (!after.startsWith(form.second))
+            continue;
+        const QString decoded = decodeExactly(after.mid(form.second.size()), form.first);
         if (!decoded.isNull() && lineView(decoded) == want)
             return 0;
     }
