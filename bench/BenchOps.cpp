@@ -125,19 +125,32 @@ int opOpen(const QStringList& args)
     return host.rowCount() > 1 ? 0 : 1;
 }
 
+// Opens the project above a folder in the tree host and returns the folder's row; null, with the
+// reason printed, when there is none.
+ItemL_SourceDirectory* openAtFolder(TreeHost& host, const QString& path, QString* folder)
+{
+    *folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString uproject = findUProjectAbove(*folder);
+    if (uproject.isEmpty()) {
+        fail(QStringLiteral("no project above %1").arg(*folder));
+        return nullptr;
+    }
+    UProjectFileUtility::openProject(uproject);
+    ItemL_SourceDirectory* row = host.rowOf(*folder);
+    if (!row)
+        fail(QStringLiteral("%1 is not a folder row of the project tree").arg(*folder));
+    return row;
+}
+
 int opList(const QStringList& args)
 {
     if (args.size() != 1)
         return fail(QStringLiteral("usage: list FOLDER"));
-    const QString folder = QDir::cleanPath(QFileInfo(args.at(0)).absoluteFilePath());
-    const QString uproject = findUProjectAbove(folder);
-    if (uproject.isEmpty())
-        return fail(QStringLiteral("no project above %1").arg(folder));
     TreeHost host;
-    UProjectFileUtility::openProject(uproject);
-    ItemL_SourceDirectory* row = host.rowOf(folder);
+    QString folder;
+    ItemL_SourceDirectory* row = openAtFolder(host, args.at(0), &folder);
     if (!row)
-        return fail(QStringLiteral("%1 is not a folder row of the project tree").arg(folder));
+        return 1;
     UIViewR_SourceFiles files;
     files.resize(800, 900);
     files.show();
@@ -187,14 +200,12 @@ int opRenameFolder(const QStringList& args)
 {
     if (args.size() != 2)
         return fail(QStringLiteral("usage: rename-folder PATH NEW"));
-    const QString folder = QDir::cleanPath(QFileInfo(args.at(0)).absoluteFilePath());
-    const QString uproject = findUProjectAbove(folder);
-    if (uproject.isEmpty())
-        return fail(QStringLiteral("no project above %1").arg(folder));
     TreeHost host;
-    UProjectFileUtility::openProject(uproject);
-    ItemL_SourceDirectory* row = host.rowOf(folder);
-    if (!row || row->kind != EFolderKind::SubFolder)
+    QString folder;
+    ItemL_SourceDirectory* row = openAtFolder(host, args.at(0), &folder);
+    if (!row)
+        return 1;
+    if (row->kind != EFolderKind::SubFolder)
         return fail(QStringLiteral("%1 is not a sub-folder row of the project tree").arg(folder));
     statusMessages.clear();
 
