@@ -425,7 +425,10 @@ private slots:
         QFETCH(QByteArray, bytes);
         const QString path = writeFile(bytes);
         QCOMPARE(countTextLines(bytes), readAllLines(path, EEncodingType::Utf8Bom).size());
-        QCOMPARE(readFileRowInfo(path).lineCount, readAllLines(path, EEncodingType::Utf8Bom).size());
+        // Binary data (zero bytes outside UTF-16) shows no line count.
+        const int expected = detectEncoding(path) == EDetectedEncoding::Binary
+            ? -1 : readAllLines(path, EEncodingType::Utf8Bom).size();
+        QCOMPARE(readFileRowInfo(path).lineCount, expected);
     }
 
     // The one-read detection must agree with the file-based one for every kind of text.

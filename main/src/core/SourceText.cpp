@@ -25,18 +25,10 @@ QByteArray bomFor(const QByteArray& codecName)
     return QByteArray();
 }
 
+// Only an encoding the detection names with confidence; plain ASCII reads as UTF-8.
 QByteArray codecForDetected(int detected)
 {
-    switch (detected) {
-    case 0: return "Shift-JIS";
-    case 1: return "EUC-JP";
-    case 2: return "ISO-2022-JP";
-    case 3: return "UTF-8";
-    case 4: return "UTF-16LE";
-    case 5: return "UTF-16BE";
-    case 1001: return "UTF-8"; // plain ASCII
-    default: return QByteArray();
-    }
+    return detected == 1001 ? QByteArray("UTF-8") : EncodingDetector::codecName(detected);
 }
 
 // Encodes text with the codec; false when some character has no form in it.
