@@ -104,7 +104,11 @@ private:
 private slots:
     void initTestCase()
     {
-        setStatusSink([this](EStatusLevel level, const QString& text, int) { messages.append({level, text}); });
+        setStatusSink([this](EStatusLevel level, const QString& text, int) {
+            // Progress of a rename is shown while the busy cursor is up.
+            const QCursor* cursor = QApplication::overrideCursor();
+            messages.append({level, cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral("[busy] ") + text : text});
+        });
         view = new UIViewL;
         tree = view->findChild<HTreeWidget*>();
         QVERIFY(tree);
@@ -290,6 +294,8 @@ private slots:
         QVERIFY(QFileInfo(root + "/Source/MyShooter/MyShooter.Build.cs").isFile());
         QCOMPARE(module->path, root + "/Source/MyShooter");
         QVERIFY(hasMessage(EStatusLevel::Info, QStringLiteral("フォルダをリネームしました: MyGame > MyShooter")));
+        QVERIFY(hasMessage(EStatusLevel::Info, QStringLiteral("[busy] モジュール名の変更: ")));
+        QVERIFY(!QApplication::overrideCursor());
 
         // Once the edit is over the rows are rebuilt: the rows below carry the new paths, the
         // renamed row is selected again and what was expanded stays expanded.
@@ -313,6 +319,8 @@ private slots:
         ui->setText(0, QStringLiteral("HUD"));
         QCOMPARE(ui->path, root + "/Source/MyGame/Public/HUD");
         QCOMPARE(fileBytes(root + "/Source/MyGame/Private/Foo.cpp"), utf8Bom + "#include \"HUD/Foo.h\"\n");
+        QVERIFY(hasMessage(EStatusLevel::Info, QStringLiteral("[busy] フォルダ名の変更: ")));
+        QVERIFY(!QApplication::overrideCursor());
         QTRY_COMPARE(row({"Source", "MyGame", "Public", "HUD", "Deep"})->path, root + "/Source/MyGame/Public/HUD/Deep");
         QVERIFY(row({"Source", "MyGame", "Public", "HUD"})->isExpanded());
 

@@ -57,7 +57,8 @@ namespace {
 // one to a device would never end.
 bool readableTextFile(const QString& path)
 {
-    return FileReader::check(path) == FileReader::Result::Ok;
+    // Qt's resources (":/res/style.qss") are no files of the disk.
+    return path.startsWith(QLatin1Char(':')) || FileReader::check(path) == FileReader::Result::Ok;
 }
 } // namespace
 

@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QSignalBlocker>
+#include <QApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 UIViewL* treeViewInstance = nullptr;
@@ -186,6 +188,10 @@ public:
 
         QString reason;
         bool renamed = false;
+        // A rename reads every source of the project: the cursor shows the window is busy, and
+        // the status line its progress (the renames let the window repaint meanwhile).
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         if (row->kind == EFolderKind::ModuleRoot) {
             if (!moduleRoots.contains(row)) {
                 reason = QStringLiteral("プラグインのフォルダ名は変更できません");
