@@ -388,8 +388,17 @@ private slots:
         });
         appSettings.outputEncoding = EEncodingType::Utf8;
         const QString pub = root + QStringLiteral("/Source/MyGame/Public");
+        // All or nothing: a name taken in the target folder moves none of the files.
+        const auto before = snapshot(root);
+        QVERIFY(moveFilesToFolder({pub + "/A/One.h", pub + "/A/Two.h", pub + "/A/Two.cpp", pub + "/A/Three.h"},
+                                  row({"Source", "MyGame", "Public", "A"}), row({"Source", "MyGame", "Public", "B"}),
+                                  UIViewL::moduleItems())
+                    .isEmpty());
+        QCOMPARE(snapshot(root), before);
+        QVERIFY(hasMessage(EStatusLevel::Warning, QStringLiteral("移動先に同じ名前があります: Three.h")));
+
         const QStringList moved = moveFilesToFolder(
-            {pub + "/A/One.h", pub + "/A/Two.h", pub + "/A/Two.cpp", pub + "/A/Three.h"},
+            {pub + "/A/One.h", pub + "/A/Two.h", pub + "/A/Two.cpp"},
             row({"Source", "MyGame", "Public", "A"}), row({"Source", "MyGame", "Public", "B"}), UIViewL::moduleItems());
 
         QCOMPARE(moved, (QStringList{pub + "/B/One.h", pub + "/B/Two.h", pub + "/B/Two.cpp"}));

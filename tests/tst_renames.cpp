@@ -7,6 +7,7 @@
 #include "core/IniFile.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "core/ProjectDescriptor.h"
+#include "core/FileRename.h"
 #include "core/Renames.h"
 #include "window/FolderRowFileOps.h"
 #include "core/SourceText.h"
@@ -798,6 +799,43 @@ private slots:
             QCOMPARE(fileBytes(priv + "Spanish.cpp"),
                      utf8Bom + QStringLiteral("// Configuración del señor\n#include \"HUD/Foo.h\"\n").toUtf8());
         }
+    }
+
+    // A header rename whose fix-up cannot be done renames nothing; one that fails midway is undone.
+    void renameHeaderAllOrNothing_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("unknown encoding") << int(Fault::UnknownEncodingFile);
+        QTest::newRow("full disk") << int(Fault::FullDisk);
+    }
+    void renameHeaderAllOrNothing()
+    {
+        QFETCH(int, fault);
+        QMap<QString, QByteArray> files{
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"},
+            {QStringLiteral("Source/MyGame/Public/Foo.h"), "#include \"Foo.generated.h\"\n"},
+            {QStringLiteral("Source/MyGame/Private/A.cpp"), "#include \"Foo.h\"\n"},
+        };
+        if (Fault(fault) == Fault::UnknownEncodingFile)
+            files.insert(QStringLiteral("Source/MyGame/Private/Chinese.cpp"),
+                         QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("// 中文注释\n#include \"Foo.h\"\n")));
+        else
+            files.insert(QStringLiteral("Source/MyGame/Private/Big.cpp"), bigSource("#include \"Foo.h\"\n"));
+        const QString root = openProject(files);
+        const QString pub = root + QStringLiteral("/Source/MyGame/Public/");
+        const auto before = snapshot(root);
+        QString reason;
+        bool renamed = false;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (Fault(fault) == Fault::FullDisk)
+                limit.reset(new FileSizeLimit(kFileSizeLimit));
+            renamed = renameSourceFile(pub + "Foo.h", pub + "Bar.h", {root + QStringLiteral("/Source/MyGame")}, &reason);
+        }
+        QVERIFY(!renamed);
+        QCOMPARE(snapshot(root), before);
+        QVERIFY2(reason.contains(Fault(fault) == Fault::FullDisk ? QStringLiteral("元に戻しました") : QStringLiteral("Chinese.cpp")),
+                 qPrintable(reason));
     }
 
     // Inside a plugin the include paths count from the plugin module's first level, as in a

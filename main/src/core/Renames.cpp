@@ -638,3 +638,54 @@ bool renameSourceFolder(const QString& folderPath, const QString& newName,
     reportProblems({skipped}, reason);
     return true;
 }
+
+bool moveFilesWithIncludes(const QList<QPair<QString, QString>>& moves, const QList<IncludeMove>& includeMoves,
+                           const QStringList& candidates, int encodingType, const QString& what, QString* reason)
+{
+    QString why;
+    auto refuse = [&](const QString& text) {
+        if (reason)
+            *reason = text;
+        return false;
+    };
+    QList<PlannedWrite> writes;
+    QString skipped;
+    if (!includeMoves.isEmpty()) {
+        statusProgress(QStringLiteral("%1: ファイルを読み込んでいます").arg(what), true);
+        QStringList existing;
+        QSet<QString> seen;
+        for (const QString& file : candidates) {
+            if (!seen.contains(file) && isFile(file)) {
+                seen.insert(file);
+                existing.append(file);
+            }
+        }
+        QStringList names;
+        for (const IncludeMove& move : includeMoves)
+            names << move.oldInclude << generatedHeaderOf(move.oldInclude);
+        SourceRewrite batch(existing, UProjectFileUtility::projectDirectory());
+        batch.apply([&includeMoves](int, QStringList& lines) { return rewriteIncludeLines(lines, includeMoves); },
+                    SourceRewrite::asciiNeedles(names));
+        writes = batch.plan(encodingType);
+        const QString unrewritable = unrewritableText(batch);
+        if (!unrewritable.isEmpty())
+            return refuse(unrewritable);
+        skipped = batch.skippedText();
+        // A moved file is written where it goes.
+        for (PlannedWrite& write : writes) {
+            for (const auto& move : moves) {
+                if (write.path == move.first)
+                    write.path = move.second;
+            }
+        }
+    }
+    FileTransaction change;
+    for (const auto& move : moves)
+        change.renamePath(move.first, move.second);
+    change.writeFiles(writes);
+    if (!applyChange(change, what, &why))
+        return refuse(why);
+    if (reason)
+        *reason = skipped;
+    return true;
+}

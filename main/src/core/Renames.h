@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -69,6 +70,15 @@ bool renameModule(const QString& oldName, const QString& newName, QString* reaso
 bool renameSourceFolder(const QString& folderPath, const QString& newName,
                         const std::function<QString(const QString& path)>& includeDirOf, const QStringList& searchRoots,
                         QString* reason = nullptr);
+
+// Renames or moves files (from, to) with the include fix-ups of the moved headers, all or
+// nothing: the candidates (listed before the moves, under their old paths) are read and the
+// changes planned first; a file to rewrite that cannot be read or decoded with confidence
+// refuses the whole step; a step failing midway is undone. Rewritten files are written in
+// encodingType. what names the operation in messages. False with reason when refused or
+// failed; on success reason names the files skipped.
+bool moveFilesWithIncludes(const QList<QPair<QString, QString>>& moves, const QList<IncludeMove>& includeMoves,
+                           const QStringList& candidates, int encodingType, const QString& what, QString* reason);
 
 // Every "*.cpp;*.h;*.cs" file below the project's Source folder that cannot be written.
 QStringList unwritableSourceFiles();

@@ -219,12 +219,14 @@ QList<QByteArray> SourceRewrite::asciiNeedles(const QStringList& texts)
 }
 
 namespace {
-// Whether path, with every link resolved, lies below root (also resolved).
-bool liesBelow(const QString& path, const QString& root)
+// Whether a path inside root leads out of it through a link.
+bool leavesRoot(const QString& path, const QString& root)
 {
+    if (!path.startsWith(root + QLatin1Char('/')))
+        return false;
     const QString real = QFileInfo(path).canonicalFilePath();
     const QString realRoot = QFileInfo(root).canonicalFilePath();
-    return !real.isEmpty() && !realRoot.isEmpty() && real.startsWith(realRoot + QLatin1Char('/'));
+    return real.isEmpty() || realRoot.isEmpty() || !real.startsWith(realRoot + QLatin1Char('/'));
 }
 } // namespace
 
@@ -243,7 +245,7 @@ QList<PlannedWrite> SourceRewrite::plan(int encodingType)
         }
         if (bytes == file.bytes)
             continue;
-        if (!m_projectRoot.isEmpty() && !liesBelow(path, m_projectRoot)) {
+        if (!m_projectRoot.isEmpty() && leavesRoot(path, m_projectRoot)) {
             if (!m_skipped.contains(path))
                 m_skipped.append(path);
             continue;
