@@ -7,6 +7,7 @@
 #include "platform/FileReader.h"
 
 #include <memory>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -110,6 +111,38 @@ void FileTransaction::writeFromCurrent(const QString& path, const MakeBytes& mak
             return {};
         const bool ok = state->existed ? writeAllBytes(path, state->before) : QFile::remove(path);
         return ok ? QStringList() : QStringList{path};
+    };
+    m_steps.append(step);
+}
+
+void FileTransaction::makeFolder(const QString& path)
+{
+    auto made = std::make_shared<QStringList>();
+    Step step;
+    step.run = [path, made](QString* error) {
+        QStringList missing;
+        for (QString folder = QDir::cleanPath(path); !folder.isEmpty() && !QFileInfo(folder).exists();
+             folder = parentDirOf(folder))
+            missing.prepend(folder);
+        for (const QString& folder : qAsConst(missing)) {
+            if (!QDir().mkdir(folder)) {
+                *error = QStringLiteral("フォルダを作成できませんでした: %1").arg(folder);
+                return false;
+            }
+            made->prepend(folder);
+        }
+        if (QFileInfo(path).isDir())
+            return true;
+        *error = QStringLiteral("フォルダを作成できませんでした: %1").arg(path);
+        return false;
+    };
+    step.undo = [made]() -> QStringList {
+        QStringList left;
+        for (const QString& folder : qAsConst(*made)) {
+            if (!QDir().rmdir(folder))
+                left.append(folder);
+        }
+        return left;
     };
     m_steps.append(step);
 }

@@ -25,6 +25,10 @@ public:
     using MakeBytes = std::function<bool(const QByteArray& current, QByteArray* bytes, QString* error)>;
     void writeFromCurrent(const QString& path, const MakeBytes& make);
 
+    // Makes a folder (and its missing parents); undone by removing the folders it made, when
+    // they are empty again.
+    void makeFolder(const QString& path);
+
     // Progress of apply(): done and total steps counted in files.
     void setProgress(const std::function<void(int done, int total)>& progress) { m_progress = progress; }
 
