@@ -227,6 +227,25 @@ private slots:
         QCOMPARE(UIViewL::moduleItems().size(), 2);
     }
 
+    // A ladder of links that share their targets lists each real folder once, not 2^n times.
+    void linkLadderListsEachFolderOnce()
+    {
+        const QString root = newProject({{QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"}});
+        const QString steps = root + QStringLiteral("/Steps");
+        const int levels = 16;
+        for (int i = 0; i <= levels; ++i)
+            QVERIFY(QDir().mkpath(steps + QStringLiteral("/S%1").arg(i)));
+        for (int i = 0; i < levels; ++i) {
+            for (const char* name : {"a", "b"})
+                QVERIFY(QFile::link(steps + QStringLiteral("/S%1").arg(i + 1), steps + QStringLiteral("/S%1/%2").arg(i).arg(name)));
+        }
+        QVERIFY(QFile::link(steps + QStringLiteral("/S0"), root + QStringLiteral("/Source/MyGame/Ladder")));
+        UProjectFileUtility::openProject(root + "/Game.uproject");
+        const int rows = shape().size();
+        QVERIFY2(rows < 4 * levels + 10, qPrintable(QString::number(rows)));
+        QVERIFY(row({"Source", "MyGame", "Ladder", "a", "a", "a"}));
+    }
+
     void relativeDir_data()
     {
         QTest::addColumn<QStringList>("rowPath");

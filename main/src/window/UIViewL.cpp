@@ -23,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QApplication>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 
 UIViewL* treeViewInstance = nullptr;
@@ -114,6 +115,7 @@ public:
         targetGroup->setExpanded(true);
 
         moduleRoots.clear();
+        expandedFolders.clear();
         const QStringList buildFiles = listFiles(source, QStringLiteral("*.Build.cs"), 1);
         if (!buildFiles.isEmpty()) {
             auto* sourceRow = new ItemL_SourceDirectory(treeWidget, source, -2, EFolderKind::Group);
@@ -152,9 +154,15 @@ public:
         auto* row = new ItemL_SourceDirectory(treeWidget, folder, depth,
                                               depth == -1 ? EFolderKind::ModuleRoot : EFolderKind::SubFolder);
         parent->addChild(row);
-        const QString real = QFileInfo(folder).canonicalFilePath();
+        const QFileInfo info(folder);
+        const QString real = info.canonicalFilePath();
         if (real.isEmpty() || chain.contains(real))
             return row;
+        // A folder reached through a link is listed only when its real folder was not listed
+        // yet: links sharing targets (a ladder of them) otherwise multiply the rows.
+        if (info.isSymLink() && expandedFolders.contains(real))
+            return row;
+        expandedFolders.insert(real);
         chain.append(real);
         walkDirectories(folder, QStringLiteral("*"), 0, [&](const QString& sub) {
             if (!skipNames.contains(baseNameOf(sub)))
@@ -290,6 +298,8 @@ public:
 
     UIViewL* owner;
     QList<ItemL_SourceDirectory*> moduleRoots;
+    // Real paths of the folders whose rows got their sub-folders in the last rebuild.
+    QSet<QString> expandedFolders;
     ContextMenu* contextMenu = nullptr;
 };
 
