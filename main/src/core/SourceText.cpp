@@ -149,6 +149,8 @@ SourceRewrite::SourceRewrite(const QStringList& paths, const QString& projectRoo
     : m_projectRoot(projectRoot)
 {
     for (const QString& path : paths) {
+        if ((m_files.size() & 255) == 0)
+            statusProgress(QStringLiteral("ファイルを読み込んでいます: %1 / %2").arg(m_files.size()).arg(paths.size()));
         File file;
         file.text.path = path;
         switch (FileReader::read(path, &file.bytes)) {
