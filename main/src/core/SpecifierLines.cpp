@@ -93,9 +93,14 @@ bool declaredProperty(const QString& code, QString* name)
 {
     static const QRegularExpression pattern(QStringLiteral(".*\\s+([a-zA-Z_]+[a-zA-Z0-9_]*)\\s*=*.*;"));
     const QRegularExpressionMatch match = pattern.match(code);
-    if (match.hasMatch())
-        *name = match.captured(1);
-    return match.hasMatch();
+    if (!match.hasMatch())
+        return false;
+    // The name stands before an initialiser, not in it (Mesh = nullptr is Mesh).
+    const int equals = code.indexOf(QLatin1Char('='));
+    const QRegularExpressionMatch declared =
+        equals < 0 ? match : pattern.match(code.left(equals) + QLatin1Char(';'));
+    *name = (declared.hasMatch() ? declared : match).captured(1);
+    return true;
 }
 
 WriteResult readForWrite(const QString& path, int lineIndex, int column, const QString& oldMacro, SourceText* text)

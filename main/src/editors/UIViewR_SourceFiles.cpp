@@ -149,8 +149,9 @@ public:
             tree_src->hide();
     }
 
-    // Lists the UFUNCTION and UPROPERTY macros of a text file, read in its own encoding.
-    void scanSpecifiers(const QString& path)
+    // Lists the UFUNCTION and UPROPERTY macros of a text file, read in its own encoding. The path
+    // is a copy: a rescan deletes the row that may hold it.
+    void scanSpecifiers(const QString path)
     {
         tree_src->clear();
         SourceText text;
