@@ -1,5 +1,6 @@
 #include "BenchSpecifiers.h"
 
+#include "ProgramParts.h"
 #include "core/StatusMessages.h"
 #include "core/UserPrompt.h"
 #include "editors/UIViewR_SourceFiles.h"
@@ -37,6 +38,7 @@ int runSpecifiers(const QStringList& files)
     int infos = 0;
     QStringList errors;
     setPromptHandler([](QWidget*, const PromptRequest&) { return QMessageBox::Ok; });
+    registerProgramParts();
     UIMainWindow window;
     window.start();
     // After the start, which plugs the status line in.

@@ -1,4 +1,7 @@
+#include "testmain.h"
 #include "testutil.h"
+
+#include "ProgramParts.h"
 
 #include "core/App.h"
 #include "core/AppSettings.h"
@@ -13,7 +16,7 @@
 #include "editors/UIViewR_SourceFiles.h"
 #include "window/HTreeWidget.h"
 #include "window/ItemL_SourceDirectory.h"
-#include "window/SourceText.h"
+#include "core/SourceText.h"
 #include "window/UIMainWindow.h"
 #include "window/UIViewL.h"
 
@@ -130,10 +133,11 @@ class tst_Specifiers : public QObject
 {
     Q_OBJECT
 
-    TestSandbox sandbox;
+    TestSandbox& sandbox = testSandbox();
     int counter = 0;
 
 private slots:
+    void initTestCase() { registerProgramParts(); }
     void init() { appSettings = AppSettings(); }
 
     void scan_data()
@@ -684,11 +688,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    App app(argc, argv);
-    tst_Specifiers test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTRUM_TEST_MAIN(tst_Specifiers)
 #include "tst_specifiers.moc"

@@ -1,7 +1,7 @@
 #include "core/SpecifierLines.h"
 
 #include "core/FileIO.h"
-#include "window/SourceText.h"
+#include "core/SourceText.h"
 
 #include <QRegularExpression>
 
