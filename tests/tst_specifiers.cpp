@@ -488,6 +488,21 @@ private slots:
         QCOMPARE(entrySet(roundTrip<UIMetaDataProperty>(false, produced)), entrySet(produced));
     }
 
+    void propertyForm()
+    {
+        UIMetaDataProperty dialog(nullptr, nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("メタデータ (UPROPERTY)"));
+        QCOMPARE(dialog.size(), QSize(366, 318));
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+        // Nothing starts disabled; the field follows its box once the box changes.
+        QVERIFY(field(dialog, QStringLiteral("DisplayName"))->isEnabled());
+        edit(dialog, QStringLiteral("DisplayName"), QString());
+        edit(dialog, QStringLiteral("DisplayName"), QString());
+        QVERIFY(!field(dialog, QStringLiteral("DisplayName"))->isEnabled());
+        QCOMPARE(box(dialog, QStringLiteral("ExposeOnSpawn"))->text(), QStringLiteral("ExposeOnSpawn = true"));
+        QCOMPARE(dialog.specifierText(), QString());
+    }
+
     void propertyEdits_data()
     {
         QTest::addColumn<QString>("text");
@@ -517,8 +532,6 @@ private slots:
         QFETCH(QString, produced);
         ItemR_MetaData row(nullptr, QStringLiteral("x.h"), 0, false, text, QStringLiteral("P"));
         UIMetaDataProperty dialog(nullptr, &row);
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("メタデータ (UPROPERTY)"));
-        QVERIFY(field(dialog, QStringLiteral("DisplayName"))->isEnabled() || text.isEmpty() == false);
         for (const QString& click : clicks) {
             const int eq = click.indexOf(QLatin1Char('='));
             edit(dialog, click.left(eq < 0 ? click.size() : eq), eq < 0 ? QString() : click.mid(eq + 1));
