@@ -1,3 +1,4 @@
+#include "dialoganswer.h"
 #include "testmain.h"
 #include "testutil.h"
 
@@ -69,14 +70,38 @@ QStringList entrySet(const QString& text)
     return entries;
 }
 
-// The specifier text the dialog gives for a row holding text, accepted unchanged.
-template <class Dialog>
-QString roundTrip(bool isFunction, const QString& text)
+// The names of the checked boxes, sorted; no box is tristate.
+QStringList checkedBoxes(QDialog& dialog)
 {
-    ItemR_MetaData row(nullptr, QStringLiteral("x.h"), 0, isFunction, text, QStringLiteral("X"));
-    Dialog dialog(nullptr, &row);
-    return dialog.specifierText();
+    QStringList names;
+    for (QCheckBox* b : dialog.findChildren<QCheckBox*>()) {
+        if (b->isTristate())
+            names << QStringLiteral("tristate ") + b->objectName();
+        if (b->isChecked())
+            names << b->objectName();
+    }
+    names.sort();
+    return names;
 }
+
+// A specifier dialog of either kind, opened on a row holding text.
+struct SpecifierDialog
+{
+    ItemR_MetaData row;
+    QScopedPointer<QDialog> dialog;
+    SpecifierDialog(bool isFunction, const QString& text)
+        : row(nullptr, QStringLiteral("x.h"), 0, isFunction, text, QStringLiteral("X"))
+        , dialog(isFunction ? static_cast<QDialog*>(new UIMetaDataFunction(nullptr, &row))
+                            : new UIMetaDataProperty(nullptr, &row))
+    {
+    }
+    QString text() const
+    {
+        if (auto* function = qobject_cast<UIMetaDataFunction*>(dialog.data()))
+            return function->specifierText();
+        return static_cast<UIMetaDataProperty*>(dialog.data())->specifierText();
+    }
+};
 
 // Clicks a check box (toggles it) and, when text is given, types it into the box's field.
 void edit(QDialog& dialog, const QString& boxName, const QString& text)
@@ -100,32 +125,6 @@ struct StatusRecorder
     }
     ~StatusRecorder() { setStatusSink({}); }
 };
-
-// Runs the action on the next modal dialog (exec() turns its own event loop, where the timer fires).
-class ModalAnswer
-{
-public:
-    explicit ModalAnswer(const std::function<void(QDialog*)>& action)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this, action] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                timer.stop();
-                opened = true;
-                action(dialog);
-            }
-        });
-        timer.start(5);
-    }
-    bool opened = false;
-
-private:
-    QTimer timer;
-};
-
-QByteArray withBom(const QByteArray& bytes)
-{
-    return QByteArray("\xEF\xBB\xBF") + bytes;
-}
 
 } // namespace
 
@@ -243,66 +242,134 @@ private slots:
     }
 
     // Accepting a dialog unchanged keeps every entry; what the dialog shows comes in its fixed
-    // order and form, the rest after it unchanged. The text reads back to itself.
-    void functionRoundTrip_data()
+    // order and form, the rest after it unchanged. The text reads back to the same entries.
+    void roundTrip_data()
     {
+        QTest::addColumn<bool>("isFunction");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("produced");
         QTest::addColumn<QStringList>("checked");
 
-        QTest::newRow("Part example")
+        QTest::newRow("function: callable in a category with a world context") << true
             << "BlueprintCallable, Category = \"Game\", meta = (WorldContext = \"WorldContextObject\")"
             << "BlueprintCallable, Category = \"Game\", meta = ( WorldContext = \"WorldContextObject\" )"
             << QStringList{"BlueprintCallable", "Category", "WorldContext"};
-        QTest::newRow("every box")
+        QTest::newRow("function: every box") << true
             << "blueprintNativeEvent, BlueprintInternalUseOnly, DisplayName=\"D\", ToolTip=\"T\", Category=Cat, "
                "meta=(CallInEditor=\"true\", ExpandEnumAsExecs=Branches, CompactNodeTitle=\"+\", WorldContext=\"W\")"
             << "BlueprintNativeEvent, BlueprintInternalUseOnly, DisplayName = \"D\", ToolTip = \"T\", Category = \"Cat\", "
                "meta = ( WorldContext = \"W\", CompactNodeTitle = \"+\", ExpandEnumAsExecs = \"Branches\", CallInEditor = true )"
             << QStringList{"BlueprintNativeEvent", "BlueprintInternalUseOnly", "DisplayName", "ToolTip", "Category",
                            "WorldContext", "CompactNodeTitle", "ExpandEnumAsExecs", "CallInEditor"};
-        QTest::newRow("entries the dialog does not show")
+        QTest::newRow("function: entries the dialog does not show") << true
             << "BlueprintCallable, Exec, BlueprintAuthorityOnly, Category=\"A, B\", "
                "meta=(DeterminesOutputType=\"Class\", DisplayName=\"Shown\", WorldContext=\"W\"), After"
             << "BlueprintCallable, Category = \"A, B\", Exec, BlueprintAuthorityOnly, After, "
                "meta = ( WorldContext = \"W\", DeterminesOutputType=\"Class\", DisplayName=\"Shown\" )"
             << QStringList{"BlueprintCallable", "Category", "WorldContext"};
-        QTest::newRow("both of a pair: the later is checked, the earlier carried")
+        QTest::newRow("function: both of a pair: the later is checked, the earlier carried") << true
             << "BlueprintCallable, BlueprintPure, BlueprintImplementableEvent, BlueprintNativeEvent"
             << "BlueprintPure, BlueprintNativeEvent, BlueprintCallable, BlueprintImplementableEvent"
             << QStringList{"BlueprintPure", "BlueprintNativeEvent"};
-        QTest::newRow("another value than the box's")
+        QTest::newRow("function: another value than the box's") << true
             << "BlueprintCallable, BlueprintPure = false, meta=(CallInEditor=false)"
             << "BlueprintCallable, BlueprintPure = false, meta = ( CallInEditor=false )" << QStringList{"BlueprintCallable"};
-        QTest::newRow("internal use as meta keeps its form")
+        QTest::newRow("function: internal use as meta keeps its form") << true
             << "BlueprintCallable, meta=(BlueprintInternalUseOnly=\"true\", WorldContext=\"W\")"
             << "BlueprintCallable, meta = ( WorldContext = \"W\", BlueprintInternalUseOnly=\"true\" )"
             << QStringList{"BlueprintCallable", "BlueprintInternalUseOnly", "WorldContext"};
-        QTest::newRow("values a field cannot hold")
+        QTest::newRow("function: values a field cannot hold") << true
             << "ToolTip=\"say \\\"hi\\\"\", DisplayName=\"a\\\\\", CallInEditor"
             << "ToolTip=\"say \\\"hi\\\"\", DisplayName=\"a\\\\\", CallInEditor" << QStringList();
-        QTest::newRow("nothing") << "" << "" << QStringList();
+        QTest::newRow("function: nothing") << true << "" << "" << QStringList();
+        QTest::newRow("property: editable, read-write, exposed on spawn") << false << "EditAnywhere, BlueprintReadWrite, meta = (ExposeOnSpawn = true)"
+            << "EditAnyWhere, BlueprintReadWrite, meta = ( ExposeOnSpawn = true )"
+            << QStringList{"EditAnyWhere", "BlueprintReadWrite", "ExposeOnSpawn"};
+        QTest::newRow("property: every box") << false << "editAnyWhere, BlueprintReadOnly, BlueprintAssignable, DisplayName=\"Speed\", "
+                                      "meta=(DisplayThumbnail=\"false\", ExposeOnSpawn=\"true\")"
+            << "EditAnyWhere, BlueprintReadOnly, BlueprintAssignable, DisplayName = \"Speed\", "
+               "meta = ( ExposeOnSpawn = true, DisplayThumbnail = false )"
+            << QStringList{"EditAnyWhere", "BlueprintReadOnly", "BlueprintAssignable", "DisplayName", "ExposeOnSpawn",
+                           "DisplayThumbnail"};
+        QTest::newRow("property: entries the dialog does not show") << false
+            << "VisibleAnywhere, Category = \"Stats|Health\", Transient, Replicated, "
+               "meta = (ClampMin = \"0\", ExposeOnSpawn = false, DisplayThumbnail = true), ReplicatedUsing = OnRep_X"
+            << "VisibleAnywhere, Category = \"Stats|Health\", Transient, Replicated, ReplicatedUsing = OnRep_X, "
+               "meta = ( ClampMin = \"0\", ExposeOnSpawn = false, DisplayThumbnail = true )"
+            << QStringList();
+        QTest::newRow("property: nothing") << false << "" << "" << QStringList();
     }
 
-    void functionRoundTrip()
+    void roundTrip()
     {
+        QFETCH(bool, isFunction);
         QFETCH(QString, text);
         QFETCH(QString, produced);
         QFETCH(QStringList, checked);
-        ItemR_MetaData row(nullptr, QStringLiteral("x.h"), 0, true, text, QStringLiteral("F"));
-        UIMetaDataFunction dialog(nullptr, &row);
-        QStringList isChecked;
-        for (QCheckBox* b : dialog.findChildren<QCheckBox*>()) {
-            QVERIFY(!b->isTristate());
-            if (b->isChecked())
-                isChecked << b->objectName();
-        }
-        isChecked.sort();
+        SpecifierDialog d(isFunction, text);
         checked.sort();
-        QCOMPARE(isChecked, checked);
-        QCOMPARE(dialog.specifierText(), produced);
-        QCOMPARE(entrySet(roundTrip<UIMetaDataFunction>(true, produced)), entrySet(produced));
-        QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("pushButton"))->isEnabled());
+        QCOMPARE(checkedBoxes(*d.dialog), checked);
+        QCOMPARE(d.text(), produced);
+        QCOMPARE(entrySet(SpecifierDialog(isFunction, produced).text()), entrySet(produced));
+        QVERIFY(d.dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->isEnabled());
+    }
+
+    // Each control's change appears in the produced text; the pairs clear each other.
+    void edits_data()
+    {
+        QTest::addColumn<bool>("isFunction");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("clicks"); // "Box" or "Box=field text"
+        QTest::addColumn<QString>("produced");
+
+        QTest::newRow("function: callable") << true << "" << QStringList{"BlueprintCallable"} << "BlueprintCallable";
+        QTest::newRow("function: pure clears callable") << true << "BlueprintCallable" << QStringList{"BlueprintPure"} << "BlueprintPure";
+        QTest::newRow("function: callable clears pure") << true << "BlueprintPure" << QStringList{"BlueprintCallable"} << "BlueprintCallable";
+        QTest::newRow("function: native clears implementable") << true
+            << "BlueprintImplementableEvent" << QStringList{"BlueprintNativeEvent"} << "BlueprintNativeEvent";
+        QTest::newRow("function: implementable clears native") << true
+            << "BlueprintNativeEvent" << QStringList{"BlueprintImplementableEvent"} << "BlueprintImplementableEvent";
+        QTest::newRow("function: internal use") << true << "" << QStringList{"BlueprintInternalUseOnly"} << "BlueprintInternalUseOnly";
+        QTest::newRow("function: fields") << true << "Exec"
+            << QStringList{"DisplayName=Jump High", "ToolTip=Makes it jump", "Category=Move|Air"}
+            << "DisplayName = \"Jump High\", ToolTip = \"Makes it jump\", Category = \"Move|Air\", Exec";
+        QTest::newRow("function: meta fields") << true
+            << "" << QStringList{"WorldContext", "CompactNodeTitle=+", "ExpandEnumAsExecs=Result", "CallInEditor"}
+            << "meta = ( WorldContext = \"WorldContextObject\", CompactNodeTitle = \"+\", ExpandEnumAsExecs = \"Result\", "
+               "CallInEditor = true )";
+        QTest::newRow("function: unchecking removes") << true << "BlueprintCallable, Category=\"A\", meta=(WorldContext=\"W\", Keep)"
+            << QStringList{"Category", "WorldContext"} << "BlueprintCallable, meta = ( Keep )";
+        QTest::newRow("function: a checked box replaces a carried entry of its name") << true
+            << "BlueprintCallable, BlueprintPure=false" << QStringList{"BlueprintPure"} << "BlueprintPure";
+        QTest::newRow("function: an empty field gives empty quotes") << true << "" << QStringList{"Category="} << "Category = \"\"";
+        QTest::newRow("property: read only clears read write") << false
+            << "BlueprintReadWrite" << QStringList{"BlueprintReadOnly"} << "BlueprintReadOnly";
+        QTest::newRow("property: read write clears read only") << false
+            << "BlueprintReadOnly" << QStringList{"BlueprintReadWrite"} << "BlueprintReadWrite";
+        QTest::newRow("property: edit anywhere and assignable") << false
+            << "Category=\"C\"" << QStringList{"EditAnyWhere", "BlueprintAssignable"}
+            << "EditAnyWhere, BlueprintAssignable, Category=\"C\"";
+        QTest::newRow("property: display name") << false << "" << QStringList{"DisplayName=Max Speed"} << "DisplayName = \"Max Speed\"";
+        QTest::newRow("property: meta boxes replace other values of their names") << false
+            << "meta=(ExposeOnSpawn=false, DisplayThumbnail=true, ClampMin=\"1\")"
+            << QStringList{"ExposeOnSpawn", "DisplayThumbnail"}
+            << "meta = ( ExposeOnSpawn = true, DisplayThumbnail = false, ClampMin=\"1\" )";
+        QTest::newRow("property: unchecking the only meta") << false << "EditAnywhere, meta=(ExposeOnSpawn=true)"
+            << QStringList{"ExposeOnSpawn"} << "EditAnyWhere";
+    }
+
+    void edits()
+    {
+        QFETCH(bool, isFunction);
+        QFETCH(QString, text);
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, produced);
+        SpecifierDialog d(isFunction, text);
+        for (const QString& click : clicks) {
+            const int eq = click.indexOf(QLatin1Char('='));
+            edit(*d.dialog, click.left(eq < 0 ? click.size() : eq), eq < 0 ? QString() : click.mid(eq + 1));
+        }
+        QCOMPARE(d.text(), produced);
     }
 
     void functionForm()
@@ -324,49 +391,6 @@ private slots:
         // With no box checked the macro gets no arguments.
         QCOMPARE(dialog.specifierText(), QString());
         QCOMPARE(SpecifierLines::macroText(true, dialog.specifierText()), QStringLiteral("UFUNCTION(  )"));
-    }
-
-    // Each control's change appears in the produced text; the pairs clear each other.
-    void functionEdits_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("clicks"); // "Box" or "Box=field text"
-        QTest::addColumn<QString>("produced");
-
-        QTest::newRow("callable") << "" << QStringList{"BlueprintCallable"} << "BlueprintCallable";
-        QTest::newRow("pure clears callable") << "BlueprintCallable" << QStringList{"BlueprintPure"} << "BlueprintPure";
-        QTest::newRow("callable clears pure") << "BlueprintPure" << QStringList{"BlueprintCallable"} << "BlueprintCallable";
-        QTest::newRow("native clears implementable")
-            << "BlueprintImplementableEvent" << QStringList{"BlueprintNativeEvent"} << "BlueprintNativeEvent";
-        QTest::newRow("implementable clears native")
-            << "BlueprintNativeEvent" << QStringList{"BlueprintImplementableEvent"} << "BlueprintImplementableEvent";
-        QTest::newRow("internal use") << "" << QStringList{"BlueprintInternalUseOnly"} << "BlueprintInternalUseOnly";
-        QTest::newRow("fields") << "Exec"
-            << QStringList{"DisplayName=Jump High", "ToolTip=Makes it jump", "Category=Move|Air"}
-            << "DisplayName = \"Jump High\", ToolTip = \"Makes it jump\", Category = \"Move|Air\", Exec";
-        QTest::newRow("meta fields")
-            << "" << QStringList{"WorldContext", "CompactNodeTitle=+", "ExpandEnumAsExecs=Result", "CallInEditor"}
-            << "meta = ( WorldContext = \"WorldContextObject\", CompactNodeTitle = \"+\", ExpandEnumAsExecs = \"Result\", "
-               "CallInEditor = true )";
-        QTest::newRow("unchecking removes") << "BlueprintCallable, Category=\"A\", meta=(WorldContext=\"W\", Keep)"
-            << QStringList{"Category", "WorldContext"} << "BlueprintCallable, meta = ( Keep )";
-        QTest::newRow("a checked box replaces a carried entry of its name")
-            << "BlueprintCallable, BlueprintPure=false" << QStringList{"BlueprintPure"} << "BlueprintPure";
-        QTest::newRow("an empty field gives empty quotes") << "" << QStringList{"Category="} << "Category = \"\"";
-    }
-
-    void functionEdits()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, clicks);
-        QFETCH(QString, produced);
-        ItemR_MetaData row(nullptr, QStringLiteral("x.h"), 0, true, text, QStringLiteral("F"));
-        UIMetaDataFunction dialog(nullptr, &row);
-        for (const QString& click : clicks) {
-            const int eq = click.indexOf(QLatin1Char('='));
-            edit(dialog, click.left(eq < 0 ? click.size() : eq), eq < 0 ? QString() : click.mid(eq + 1));
-        }
-        QCOMPARE(dialog.specifierText(), produced);
     }
 
     // BlueprintPure with ExpandEnumAsExecs asks first; Cancel keeps the dialog as it was.
@@ -423,9 +447,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, reason);
         for (bool isFunction : {true, false}) {
-            ItemR_MetaData row(nullptr, QStringLiteral("x.h"), 0, isFunction, QString(), QStringLiteral("F"));
-            QScopedPointer<QDialog> dialog(isFunction ? static_cast<QDialog*>(new UIMetaDataFunction(nullptr, &row))
-                                                      : new UIMetaDataProperty(nullptr, &row));
+            SpecifierDialog d(isFunction, QString());
+            QScopedPointer<QDialog>& dialog = d.dialog;
             auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("pushButton"));
             auto* label = dialog->findChild<QLabel*>(QStringLiteral("label_reason"));
             // An unchecked box's text is not used, so it is not refused.
@@ -445,49 +468,6 @@ private slots:
         }
     }
 
-    void propertyRoundTrip_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("produced");
-        QTest::addColumn<QStringList>("checked");
-
-        QTest::newRow("Part example") << "EditAnywhere, BlueprintReadWrite, meta = (ExposeOnSpawn = true)"
-            << "EditAnyWhere, BlueprintReadWrite, meta = ( ExposeOnSpawn = true )"
-            << QStringList{"EditAnyWhere", "BlueprintReadWrite", "ExposeOnSpawn"};
-        QTest::newRow("every box") << "editAnyWhere, BlueprintReadOnly, BlueprintAssignable, DisplayName=\"Speed\", "
-                                      "meta=(DisplayThumbnail=\"false\", ExposeOnSpawn=\"true\")"
-            << "EditAnyWhere, BlueprintReadOnly, BlueprintAssignable, DisplayName = \"Speed\", "
-               "meta = ( ExposeOnSpawn = true, DisplayThumbnail = false )"
-            << QStringList{"EditAnyWhere", "BlueprintReadOnly", "BlueprintAssignable", "DisplayName", "ExposeOnSpawn",
-                           "DisplayThumbnail"};
-        QTest::newRow("entries the dialog does not show")
-            << "VisibleAnywhere, Category = \"Stats|Health\", Transient, Replicated, "
-               "meta = (ClampMin = \"0\", ExposeOnSpawn = false, DisplayThumbnail = true), ReplicatedUsing = OnRep_X"
-            << "VisibleAnywhere, Category = \"Stats|Health\", Transient, Replicated, ReplicatedUsing = OnRep_X, "
-               "meta = ( ClampMin = \"0\", ExposeOnSpawn = false, DisplayThumbnail = true )"
-            << QStringList();
-        QTest::newRow("nothing") << "" << "" << QStringList();
-    }
-
-    void propertyRoundTrip()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, produced);
-        QFETCH(QStringList, checked);
-        ItemR_MetaData row(nullptr, QStringLiteral("x.h"), 0, false, text, QStringLiteral("P"));
-        UIMetaDataProperty dialog(nullptr, &row);
-        QStringList isChecked;
-        for (QCheckBox* b : dialog.findChildren<QCheckBox*>()) {
-            if (b->isChecked())
-                isChecked << b->objectName();
-        }
-        isChecked.sort();
-        checked.sort();
-        QCOMPARE(isChecked, checked);
-        QCOMPARE(dialog.specifierText(), produced);
-        QCOMPARE(entrySet(roundTrip<UIMetaDataProperty>(false, produced)), entrySet(produced));
-    }
-
     void propertyForm()
     {
         UIMetaDataProperty dialog(nullptr, nullptr);
@@ -503,44 +483,6 @@ private slots:
         QCOMPARE(dialog.specifierText(), QString());
     }
 
-    void propertyEdits_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("clicks");
-        QTest::addColumn<QString>("produced");
-
-        QTest::newRow("read only clears read write")
-            << "BlueprintReadWrite" << QStringList{"BlueprintReadOnly"} << "BlueprintReadOnly";
-        QTest::newRow("read write clears read only")
-            << "BlueprintReadOnly" << QStringList{"BlueprintReadWrite"} << "BlueprintReadWrite";
-        QTest::newRow("edit anywhere and assignable")
-            << "Category=\"C\"" << QStringList{"EditAnyWhere", "BlueprintAssignable"}
-            << "EditAnyWhere, BlueprintAssignable, Category=\"C\"";
-        QTest::newRow("display name") << "" << QStringList{"DisplayName=Max Speed"} << "DisplayName = \"Max Speed\"";
-        QTest::newRow("meta boxes replace other values of their names")
-            << "meta=(ExposeOnSpawn=false, DisplayThumbnail=true, ClampMin=\"1\")"
-            << QStringList{"ExposeOnSpawn", "DisplayThumbnail"}
-            << "meta = ( ExposeOnSpawn = true, DisplayThumbnail = false, ClampMin=\"1\" )";
-        QTest::newRow("unchecking the only meta") << "EditAnywhere, meta=(ExposeOnSpawn=true)"
-            << QStringList{"ExposeOnSpawn"} << "EditAnyWhere";
-    }
-
-    void propertyEdits()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, clicks);
-        QFETCH(QString, produced);
-        ItemR_MetaData row(nullptr, QStringLiteral("x.h"), 0, false, text, QStringLiteral("P"));
-        UIMetaDataProperty dialog(nullptr, &row);
-        for (const QString& click : clicks) {
-            const int eq = click.indexOf(QLatin1Char('='));
-            edit(dialog, click.left(eq < 0 ? click.size() : eq), eq < 0 ? QString() : click.mid(eq + 1));
-        }
-        QCOMPARE(dialog.specifierText(), produced);
-        dialog.findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    }
-
     // The write-back of one macro in a file: only the macro changes, to its matching parenthesis.
     void writeMacro_data()
     {
@@ -552,20 +494,20 @@ private slots:
         QTest::newRow("indent becomes one tab, the rest of the line stays")
             << QByteArray("#pragma once\n    UPROPERTY(EditAnywhere, meta=(A=\")\")) float Speed = 1.f; // fast\nint x;\n")
             << 1 << "EditAnyWhere"
-            << withBom("#pragma once\n\tUPROPERTY( EditAnyWhere ) float Speed = 1.f; // fast\nint x;\n");
+            << withUtf8Bom("#pragma once\n\tUPROPERTY( EditAnyWhere ) float Speed = 1.f; // fast\nint x;\n");
         QTest::newRow("text before the macro stays")
             << QByteArray("public: UFUNCTION(Exec) void F();") << 0 << ""
-            << withBom("\tpublic: UFUNCTION(  ) void F();\n");
+            << withUtf8Bom("\tpublic: UFUNCTION(  ) void F();\n");
         QTest::newRow("CR LF become LF, other lines keep their text")
             << QByteArray("a \r\n\tUFUNCTION(X)\r\n\tvoid F();\r\n") << 1 << "BlueprintCallable"
-            << withBom("a \n\tUFUNCTION( BlueprintCallable )\n\tvoid F();\n");
+            << withUtf8Bom("a \n\tUFUNCTION( BlueprintCallable )\n\tvoid F();\n");
         QTest::newRow("Shift JIS keeps its characters")
             << QTextCodec::codecForName("Shift-JIS")->fromUnicode(QStringLiteral("// 移動速度\nUPROPERTY(Category=\"速度\")\nfloat S;\n"))
             << 1 << "Category = \"速度\", EditAnyWhere"
-            << withBom(QStringLiteral("// 移動速度\n\tUPROPERTY( Category = \"速度\", EditAnyWhere )\nfloat S;\n").toUtf8());
+            << withUtf8Bom(QStringLiteral("// 移動速度\n\tUPROPERTY( Category = \"速度\", EditAnyWhere )\nfloat S;\n").toUtf8());
         QTest::newRow("UTF-16 keeps its characters")
             << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(QStringLiteral("// é\nUPROPERTY()\nint X;\n").utf16()), 2 * 24)
-            << 1 << "Transient" << withBom(QStringLiteral("// é\n\tUPROPERTY( Transient )\nint X;\n").toUtf8());
+            << 1 << "Transient" << withUtf8Bom(QStringLiteral("// é\n\tUPROPERTY( Transient )\nint X;\n").toUtf8());
         QTest::newRow("undecodable bytes are left alone")
             << QByteArray("// \x82\xA0\xFF\xFE\x80 x\nUPROPERTY()\nint X;\n") << 1 << "Transient" << QByteArray();
         QTest::newRow("another line at the index") << QByteArray("int a;\nUPROPERTY()\nint X;\n") << 0 << "Transient"
@@ -635,7 +577,7 @@ private slots:
         // OK on an unchanged dialog keeps every entry.
         auto* health = static_cast<ItemR_MetaData*>(specifiers->topLevelItem(0));
         QCOMPARE(health->text(2), QStringLiteral("EditAnywhere, BlueprintReadWrite, Category = \"Sample|Health\", meta = (ClampMin = \"0\", UIMin = \"0\")"));
-        ModalAnswer pressOk([](QDialog* dialog) {
+        DialogAnswer<QDialog> pressOk([](QDialog* dialog) {
             QVERIFY(qobject_cast<UIMetaDataProperty*>(dialog));
             dialog->findChild<QCheckBox*>(QStringLiteral("BlueprintReadOnly"))->click();
             dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
@@ -650,13 +592,13 @@ private slots:
         QByteArray expected = original;
         expected.replace("\tUPROPERTY(EditAnywhere, BlueprintReadWrite, Category = \"Sample|Health\", meta = (ClampMin = \"0\", UIMin = \"0\"))",
                          "\tUPROPERTY( " + written.toUtf8() + " )");
-        QCOMPARE(fileBytes(header), withBom(expected));
+        QCOMPARE(fileBytes(header), withUtf8Bom(expected));
 
         // The same row again, now on the written text.
-        ModalAnswer again([](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click(); });
+        DialogAnswer<QDialog> again([](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click(); });
         emit specifiers->itemDoubleClicked(health, 0);
         QVERIFY(again.opened);
-        QCOMPARE(fileBytes(header), withBom(expected));
+        QCOMPARE(fileBytes(header), withUtf8Bom(expected));
 
         // A line added above since the scan: nothing written, an error, and the list read again.
         QByteArray changed = fileBytes(header);
@@ -666,7 +608,7 @@ private slots:
         const int oldIndex = heal->lineIndex;
         status.infos.clear();
         {
-            ModalAnswer none([](QDialog* dialog) { dialog->reject(); });
+            DialogAnswer<QDialog> none([](QDialog* dialog) { dialog->reject(); });
             emit specifiers->itemDoubleClicked(heal, 0);
             QVERIFY(!none.opened);
         }
@@ -681,7 +623,7 @@ private slots:
         // The file changes while the dialog is open: the write-back refuses as well.
         QByteArray during = changed;
         during.replace("BlueprintCallable, Category = \"Sample|Health\")", "BlueprintCallable, Category = \"Other\")");
-        ModalAnswer whileOpen([&](QDialog* dialog) {
+        DialogAnswer<QDialog> whileOpen([&](QDialog* dialog) {
             QVERIFY(writeTree(folder, {{QStringLiteral("SampleCharacter.h"), during}}));
             dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
         });

@@ -3,6 +3,7 @@
 #include "core/FileIO.h"
 #include "core/SourceText.h"
 
+#include <functional>
 #include <QRegularExpression>
 
 namespace SpecifierLines {
@@ -14,14 +15,29 @@ bool isIdentifierChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-// The index after the quoted text that starts at open (a double quote); -1 when it never ends.
-int skipQuoted(const QString& text, int open)
+// Calls stop for every character from `from` on that lies outside double quotes, with the depth of
+// parentheses before it, until stop says so; returns that index, or -1 at the end of the text or
+// of an unclosed quote.
+int walkOutsideQuotes(const QString& text, int from, const std::function<bool(int i, QChar c, int depth)>& stop)
 {
-    for (int i = open + 1; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('\\'))
-            ++i;
-        else if (text.at(i) == QLatin1Char('"'))
-            return i + 1;
+    int depth = 0;
+    for (int i = from; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"')) {
+            for (++i; i < text.size() && text.at(i) != QLatin1Char('"'); ++i) {
+                if (text.at(i) == QLatin1Char('\\'))
+                    ++i;
+            }
+            if (i >= text.size())
+                return -1;
+            continue;
+        }
+        if (stop(i, c, depth))
+            return i;
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
     }
     return -1;
 }
@@ -29,23 +45,7 @@ int skipQuoted(const QString& text, int open)
 // The index of the first '=' outside quotes and parentheses; -1 when there is none.
 int topLevelEquals(const QString& entry)
 {
-    int depth = 0;
-    for (int i = 0; i < entry.size(); ++i) {
-        const QChar c = entry.at(i);
-        if (c == QLatin1Char('"')) {
-            const int end = skipQuoted(entry, i);
-            if (end < 0)
-                return -1;
-            i = end - 1;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            --depth;
-        } else if (c == QLatin1Char('=') && depth == 0) {
-            return i;
-        }
-    }
-    return -1;
+    return walkOutsideQuotes(entry, 0, [](int, QChar c, int depth) { return c == QLatin1Char('=') && depth <= 0; });
 }
 
 // The inside of a meta part ("meta = ( ... )"); false when the entry is none.
@@ -182,24 +182,15 @@ QList<SpecifierMacro> scan(const QStringList& lines, bool* found)
 QStringList splitEntries(const QString& text)
 {
     QStringList entries;
-    int depth = 0;
     int start = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('"')) {
-            const int end = skipQuoted(text, i);
-            if (end < 0)
-                break; // an unclosed quote runs to the end
-            i = end - 1;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            depth = qMax(0, depth - 1);
-        } else if (c == QLatin1Char(',') && depth == 0) {
+    // An unclosed quote runs to the end.
+    walkOutsideQuotes(text, 0, [&](int i, QChar c, int depth) {
+        if (c == QLatin1Char(',') && depth <= 0) {
             entries.append(text.mid(start, i - start).trimmed());
             start = i + 1;
         }
-    }
+        return false;
+    });
     entries.append(text.mid(start).trimmed());
     return entries;
 }
@@ -272,21 +263,7 @@ int matchingParenthesis(const QString& text, int open)
 {
     if (open < 0 || open >= text.size() || text.at(open) != QLatin1Char('('))
         return -1;
-    int depth = 0;
-    for (int i = open; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('"')) {
-            const int end = skipQuoted(text, i);
-            if (end < 0)
-                return -1;
-            i = end - 1;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')') && --depth == 0) {
-            return i;
-        }
-    }
-    return -1;
+    return walkOutsideQuotes(text, open, [](int, QChar c, int depth) { return c == QLatin1Char(')') && depth == 1; });
 }
 
 QString macroText(bool isFunction, const QString& specifierText)
