@@ -69,7 +69,8 @@ public:
         }
 
         // The button has nothing to do on this system; a live button that does nothing would
-        // mislead.
+        // mislead. The form leaves its width open, since a width fixed at 300 cut its text off
+        // in the fonts found here.
         buttonContextLocalize->setEnabled(false);
     }
 
