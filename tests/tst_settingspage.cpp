@@ -7,6 +7,8 @@
 #include "window/HClickableLabel.h"
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
+#include "runningapp.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QCheckBox>
@@ -275,14 +277,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    App app(argc, argv);
-    return execInsideRunningApp(app, [&] {
-        tst_SettingsPage tests;
-        return QTest::qExec(&tests, argc, argv);
-    });
-}
+KESTRUM_TEST_MAIN_WITH(tst_SettingsPage, KestrumApp, setup.runner = execInsideRunningApp)
 
 #include "tst_settingspage.moc"

@@ -6,17 +6,11 @@
 #include "core/FileIO.h"
 #include "platform/ProjectFileCommand.h"
 #include "window/HClickableLabel.h"
-#include "window/UIMainWindow.h"
 #include "window/WidgetSignalBlocker.h"
 
 #include <QSignalBlocker>
 
 namespace {
-
-[[maybe_unused]] const bool registered = [] {
-    UIMainWindow::registerPage(EMainViewType::Settings, [](QWidget* parent) { return new UIViewSettings(parent); });
-    return true;
-}();
 
 constexpr int revision = 60;
 
