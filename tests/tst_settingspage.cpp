@@ -173,12 +173,11 @@ private slots:
         QCOMPARE(appSettings.enginePath, QString("/ue/Engine"));
 
         QJsonObject after = allSettings();
+        QJsonObject expected = before;
         for (const char* key : {"unrealVersionSelectorExePath", "enginePath"}) {
             after.remove(key);
+            expected.remove(key);
         }
-        QJsonObject expected = before;
-        expected.remove("unrealVersionSelectorExePath");
-        expected.remove("enginePath");
         QCOMPARE(after, expected);
     }
 
