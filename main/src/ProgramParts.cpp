@@ -1,0 +1,28 @@
+#include "ProgramParts.h"
+
+#include "editors/UIDialog_CreateCpp.h"
+#include "editors/UIDialog_CreateModule.h"
+#include "editors/UIDialog_CreateTargetRules.h"
+#include "editors/UIViewR_SourceFiles.h"
+#include "window/ItemL_Base.h"
+#include "window/UIMainToolBar.h"
+#include "window/UIMainWindow.h"
+
+namespace {
+
+template <class T>
+UIMainWindow::WidgetFactory factoryOf()
+{
+    return [](QWidget* parent) { return new T(parent); };
+}
+
+} // namespace
+
+void registerProgramParts()
+{
+    UIMainWindow::registerRightView(EViewRType::SourceFiles, factoryOf<UIViewR_SourceFiles>());
+
+    UIMainToolBar::registerDialog(EToolBarDialog::NewTarget, &UIDialog_CreateTargetRules::runFromToolBar);
+    UIMainToolBar::registerDialog(EToolBarDialog::NewModule, &UIDialog_CreateModule::runFromToolBar);
+    UIMainToolBar::registerDialog(EToolBarDialog::NewCppClass, &UIDialog_CreateCpp::runFromToolBar);
+}
