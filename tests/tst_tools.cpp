@@ -13,6 +13,8 @@
 #include "tools/UIToolRedirecter.h"
 #include "tools/UIViewTools.h"
 #include "window/UIMainWindow.h"
+#include "runningapp.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <csignal>
@@ -888,14 +890,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    App app(argc, argv);
-    return execInsideRunningApp(app, [&] {
-        tst_Tools tests;
-        return QTest::qExec(&tests, argc, argv);
-    });
-}
+KESTRUM_TEST_MAIN_WITH(tst_Tools, KestrumApp, setup.runner = execInsideRunningApp)
 
 #include "tst_tools.moc"

@@ -8,18 +8,11 @@
 #include "tools/UIToolOptions.h"
 #include "tools/UIToolPathColor.h"
 #include "tools/UIToolRedirecter.h"
-#include "window/UIMainWindow.h"
 
 #include <QHeaderView>
 #include <QTreeWidgetItem>
 
 namespace {
-// The main window builds the page from this registration.
-[[maybe_unused]] const bool registered = [] {
-    UIMainWindow::registerPage(EMainViewType::Tools, [](QWidget* parent) { return new UIViewTools(parent); });
-    return true;
-}();
-
 struct ToolRow
 {
     const char* text;
