@@ -17,9 +17,6 @@
 #include "testmain.h"
 #include "testutil.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -48,30 +45,6 @@ const QString redirectA = QStringLiteral("(OldClassName=\"/Script/Game.OldActor\
 const QString redirectWithBlank =
     QStringLiteral("(OldClassName=\"/Script/Old.MyActor\", NewClassName=\"/Script/New.MyActor\")");
 
-// Makes every write of this process beyond maxBytes fail (EFBIG), as a full disk would.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t maxBytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = maxBytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 QTreeWidget* treeOf(QWidget* panel, const char* name = "treeWidget")
 {
@@ -182,6 +155,16 @@ class tst_Tools : public QObject
     {
         UIMainWindow::emitShowWidget(EMainViewType::Tools);
         chooseTool(tool);
+    }
+
+    // A project with this DefaultEngine.ini (and other files), opened, the redirects tool shown.
+    QString openRedirectProject(const QString& name, const QString& engineIni, QMap<QString, QByteArray> files = {})
+    {
+        files.insert(QStringLiteral("Config/DefaultEngine.ini"), engineIni.toUtf8());
+        const QString uproject = makeProject(name, files);
+        UProjectFileUtility::openProject(uproject);
+        showToolsPage(2);
+        return QFileInfo(uproject).absolutePath();
     }
 
 private slots:
@@ -687,15 +670,10 @@ private slots:
 
     void redirectsListAndToggle()
     {
-        const QString uproject = makeProject(QStringLiteral("redirects"), {
-            {"Config/DefaultEngine.ini", ("[/Script/Engine.Engine]\n+ActiveGameNameRedirects=(OldGameName=\"A\",NewGameName=\"B\")\n"
-                                          "+ActiveClassRedirects=" + redirectA + "\n"
-                                          "+ActiveClassRedirects=" + redirectWithBlank + "\n\n[Other]\nX=1\n").toUtf8()},
-        });
-        const QString root = QFileInfo(uproject).absolutePath();
+        const QString root = openRedirectProject(QStringLiteral("redirects"),
+            "[/Script/Engine.Engine]\n+ActiveGameNameRedirects=(OldGameName=\"A\",NewGameName=\"B\")\n"
+            "+ActiveClassRedirects=" + redirectA + "\n+ActiveClassRedirects=" + redirectWithBlank + "\n\n[Other]\nX=1\n");
         const QString ini = root + "/Config/DefaultEngine.ini";
-        UProjectFileUtility::openProject(uproject);
-        showToolsPage(2);
         QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
         QCOMPARE(list->topLevelItemCount(), 1);
         QTreeWidgetItem* row = list->topLevelItem(0);
@@ -737,15 +715,11 @@ private slots:
     void redirectsRenameAndRemove()
     {
         const QString withField = QStringLiteral("(OldClassName=\"/Script/Game.A\",NewClassName=\"/Script/Game.B\",InstanceOnly=true)");
-        const QString uproject = makeProject(QStringLiteral("rename"), {
-            {"Config/DefaultEngine.ini", ("[/Script/Engine.Engine]\n+ActiveClassRedirects=" + redirectA + "\n"
-                                          "+ActiveClassRedirects=" + withField + "\n").toUtf8()},
-            {"Game.kestrum", ("{\"activeClassRedirects\": [\"" + QString(redirectA).replace("\"", "\\\"").replace("NewActor", "Stashed") + "\"]}").toUtf8()},
-        });
-        const QString root = QFileInfo(uproject).absolutePath();
+        const QString stashed = QString(redirectA).replace("NewActor", "Stashed");
+        const QString root = openRedirectProject(QStringLiteral("rename"),
+            "[/Script/Engine.Engine]\n+ActiveClassRedirects=" + redirectA + "\n+ActiveClassRedirects=" + withField + "\n",
+            {{"Game.kestrum", QJsonDocument(QJsonObject{{"activeClassRedirects", QJsonArray{stashed}}}).toJson()}});
         const QString ini = root + "/Config/DefaultEngine.ini";
-        UProjectFileUtility::openProject(uproject);
-        showToolsPage(2);
         QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
         QCOMPARE(columnTexts(list, 2), QStringList({"/Script/Game.NewActor", "/Script/Game.B", "/Script/Game.Stashed"}));
         QCOMPARE(list->topLevelItem(2)->checkState(0), Qt::Unchecked);
@@ -790,13 +764,8 @@ private slots:
     // The file changed on disk since the list was read: nothing is written from the old list.
     void redirectsChangedOnDisk()
     {
-        const QString uproject = makeProject(QStringLiteral("stale"), {
-            {"Config/DefaultEngine.ini", ("[/Script/Engine.Engine]\n+ActiveClassRedirects=" + redirectA + "\n").toUtf8()},
-        });
-        const QString root = QFileInfo(uproject).absolutePath();
+        const QString root = openRedirectProject(QStringLiteral("stale"), "[/Script/Engine.Engine]\n+ActiveClassRedirects=" + redirectA + "\n");
         const QString ini = root + "/Config/DefaultEngine.ini";
-        UProjectFileUtility::openProject(uproject);
-        showToolsPage(2);
         QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
         QCOMPARE(list->topLevelItemCount(), 1);
         const QByteArray changed = "[/Script/Engine.Engine]\n+ActiveClassRedirects=(OldClassName=\"/Script/Game.Q\",NewClassName=\"/Script/Game.R\")\n";
@@ -812,13 +781,8 @@ private slots:
     // Failed writes are reported and leave both stores as they were.
     void redirectsFailedWrites()
     {
-        const QString uproject = makeProject(QStringLiteral("fail"), {
-            {"Config/DefaultEngine.ini", ("[/Script/Engine.Engine]\n+ActiveClassRedirects=" + redirectA + "\n").toUtf8()},
-        });
-        const QString root = QFileInfo(uproject).absolutePath();
+        const QString root = openRedirectProject(QStringLiteral("fail"), "[/Script/Engine.Engine]\n+ActiveClassRedirects=" + redirectA + "\n");
         const QString ini = root + "/Config/DefaultEngine.ini";
-        UProjectFileUtility::openProject(uproject);
-        showToolsPage(2);
         QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
         const QByteArray before = fileBytes(ini);
         {

@@ -144,6 +144,8 @@ UIToolJunkRemove::UIToolJunkRemove(QWidget* parent)
     d->setupUi(this);
     if (iconFont)
         d->actionRemove->setIcon(iconFont->icon(fa::fa_regular, fa::trash_can));
+    // Laid out at the form's size first: before that the table is a tiny default widget.
+    layout()->activate();
     const int w = d->treeWidget->width() - 6;
     d->treeWidget->setColumnWidth(0, int(w * 0.4));
     for (int column = 1; column < 4; ++column)

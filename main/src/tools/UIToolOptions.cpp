@@ -58,11 +58,14 @@ void UIToolOptions::onGamepadCheckChanged(int state)
 {
     const bool disable = state != 0;
     const QString path = UProjectFileUtility::editorPerProjectUserSettingsIniPath();
+    if (path.isEmpty()) {
+        statusWarning(tr("EditorPerProjectUserSettings.ini が見つかりません"), 5000);
+        d->showIniState();
+        return;
+    }
     IniFile ini;
     QString failure;
-    if (path.isEmpty())
-        failure = tr("EditorPerProjectUserSettings.ini が見つかりません");
-    else if (!ini.load(path))
+    if (!ini.load(path))
         failure = tr("読み込めません: %1").arg(path);
     if (failure.isEmpty()) {
         ini.setGamepadEditorControlDisabled(disable);
