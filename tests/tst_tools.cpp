@@ -17,6 +17,7 @@
 #include "testmain.h"
 #include "testutil.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -297,6 +298,28 @@ private slots:
         }
         // The start itself writes nothing.
         QCOMPARE(appSettings.selectTool, stored);
+    }
+
+    // The caption's button shows the page in the real window, and a click on each row of the
+    // tool list shows that tool's panel with a size, in place of the others.
+    void captionButtonAndClicksShowEachTool()
+    {
+        UIMainWindow::emitShowWidget(EMainViewType::Project);
+        QVERIFY(mainWindowInstance->isVisible());
+        auto* button = mainWindowInstance->findChild<QAbstractButton*>(QStringLiteral("button_Tools"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(page()->isVisible());
+        QTreeWidget* list = toolList(page());
+        const QList<QWidget*> panels = {panel<UIToolPathColor>(), panel<UIToolJunkRemove>(),
+                                        panel<UIToolRedirecter>(), panel<UIToolOptions>()};
+        for (int tool : {3, 1, 2, 0}) {
+            const QRect rect = list->visualItemRect(list->topLevelItem(tool));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+            QCOMPARE(appSettings.selectTool, tool);
+            for (int i = 0; i < panels.size(); ++i)
+                QCOMPARE(panels.at(i)->isVisible(), i == tool);
+            QVERIFY(panels.at(tool)->width() > 100 && panels.at(tool)->height() > 100);
+        }
     }
 
     void choosingAToolIsRemembered()
