@@ -1,5 +1,8 @@
 #include "testutil.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "core/App.h"
 
 #include <QDir>
@@ -103,4 +106,23 @@ QString copySampleGame(const QString& dest)
 {
     copyTree(sampleGameSource(), dest);
     return dest + QStringLiteral("/SampleGame.uproject");
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long maxBytes)
+{
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_oldCurrent = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(maxBytes);
+    m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_oldCurrent);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_oldHandler);
 }

@@ -40,3 +40,20 @@ QString sampleGameSource();
 QString copySampleGame(const QString& dest);
 // Copies a folder recursively.
 bool copyTree(const QString& from, const QString& to);
+
+// Makes every write of this process beyond maxBytes fail (EFBIG), as a full disk would; even root
+// is bound by it. The old limit comes back when it goes.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(unsigned long long maxBytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    unsigned long long m_oldCurrent = 0;
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
