@@ -56,6 +56,11 @@ void writeProjectDescriptor(const ProjectDescriptor& descriptor, QJsonObject& ro
 // Appends a module with no dependencies; a module of the same name is not looked for.
 void addModuleDescriptor(ProjectDescriptor& descriptor, const QString& name, int type, int loadingPhase);
 
+// One plugin reference from and to its JSON object; the descriptor and the plugin preset of the
+// settings share them. Keys the record does not hold are kept in fileObject and written back.
+PluginReference readPluginReference(const QJsonValue& value);
+QJsonObject writePluginReference(const PluginReference& plugin);
+
 // The .uproject's text as a JSON object, and back. Numbers that a double would not keep exactly
 // (integers over 2^53, decimals written in other forms) come back as their original text.
 // False when the bytes (a UTF-8 byte-order mark allowed) are no JSON object.

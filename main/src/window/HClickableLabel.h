@@ -8,6 +8,11 @@ class HClickableLabel : public QLabel
     Q_OBJECT
 public:
     explicit HClickableLabel(const QString& text = QString(), QWidget* parent = nullptr);
+    // The form compiler's constructor.
+    explicit HClickableLabel(QWidget* parent)
+        : HClickableLabel(QString(), parent)
+    {
+    }
 
 signals:
     void clicked();
