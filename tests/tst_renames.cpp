@@ -19,8 +19,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QTextCodec>
@@ -47,22 +45,7 @@ QByteArray utf16le(const QString& text)
 
 // Files larger than this fail to be written while a FileSizeLimit lives (the disk is "full" for
 // them); smaller ones still are.
-const rlim_t kFileSizeLimit = 64 * 1024;
-
-// RLIMIT_FSIZE for this process; writes past it fail with EFBIG instead of killing the process.
-struct FileSizeLimit
-{
-    rlimit old{};
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit limit = old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
+const unsigned long long kFileSizeLimit = 64 * 1024;
 
 // The faults of the rename tables, each set up in a fresh project.
 enum class Fault {

@@ -18,8 +18,7 @@
 #include <QJsonObject>
 #include <QTextCodec>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
+#include <memory>
 
 namespace {
 
@@ -381,14 +380,10 @@ private slots:
         const auto before = snapshot(project);
         errors.clear();
         {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit old{};
-            getrlimit(RLIMIT_FSIZE, &old);
-            rlimit limit = old;
-            limit.rlim_cur = fullDisk ? 32 * 1024 : old.rlim_cur;
-            setrlimit(RLIMIT_FSIZE, &limit);
+            std::unique_ptr<FileSizeLimit> limit;
+            if (fullDisk)
+                limit.reset(new FileSizeLimit(32 * 1024));
             QVERIFY(!UProjectFileUtility::createModule("Loot", 0, 6, false));
-            setrlimit(RLIMIT_FSIZE, &old);
         }
         QCOMPARE(errors.size(), 1);
         QCOMPARE(snapshot(project), before);
