@@ -102,6 +102,57 @@ private:
         return root;
     }
 
+    // Fault files that go into the module's Private folder with the project.
+    static void addSourceFault(Fault fault, QMap<QString, QByteArray>& files, const QByteArray& include)
+    {
+        const QString priv = QStringLiteral("Source/MyGame/Private/");
+        if (fault == Fault::FullDisk)
+            files.insert(priv + "Big.cpp", bigSource(include));
+        if (fault == Fault::Windows1252File)
+            files.insert(priv + "Spanish.cpp", QStringLiteral("// Configuración del señor\n").toLatin1() + include);
+        if (fault == Fault::UnknownEncodingFile)
+            files.insert(priv + "Chinese.cpp", QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("// 中文注释\n")) + include);
+    }
+
+    // Faults that are no plain files: links to a pipe and to a device, a sparse oversized file.
+    void addLinkFault(Fault fault, const QString& priv, const QByteArray& include)
+    {
+        static int counter = 0;
+        if (fault == Fault::LinkToPipe) {
+            const QString pipe = sandbox.newFolder(QStringLiteral("fifo%1").arg(++counter)) + QStringLiteral("/pipe");
+            QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+            QVERIFY(QFile::link(pipe, priv + "Pipe.h"));
+        } else if (fault == Fault::LinkToDevice) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), priv + "Zero.h"));
+        } else if (fault == Fault::OversizedFile) {
+            QFile huge(priv + "Huge.cpp");
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            huge.write(include);
+            QVERIFY(huge.resize(65 * 1024 * 1024)); // sparse
+        }
+    }
+
+    // The result of a rename under a fault: refused with the project byte for byte as before, or
+    // done and saying what it skipped. True when the caller is to check the changes.
+    bool checkOutcome(bool renamed, const QString& reason, Expect expect, const QString& named, const QString& root,
+                      const QMap<QString, QByteArray>& before)
+    {
+        [&] {
+            if (expect == Expect::Refused) {
+                QVERIFY2(!renamed, qPrintable(reason));
+                QCOMPARE(snapshot(root), before);
+                QVERIFY2(reason.contains(named), qPrintable(reason));
+                return;
+            }
+            QVERIFY2(renamed, qPrintable(reason));
+            if (expect == Expect::DoneNaming)
+                QVERIFY2(reason.contains(named), qPrintable(reason));
+            else
+                QVERIFY2(reason.isEmpty(), qPrintable(reason));
+        }();
+        return expect != Expect::Refused && !QTest::currentTestFailed();
+    }
+
     bool warned(const QString& part) const
     {
         for (const auto& m : messages) {
@@ -561,25 +612,14 @@ private slots:
             {QStringLiteral("Source/MyGame.Target.cs"), "ExtraModuleNames.Add(\"MyGame\");\n"},
             {QStringLiteral("Config/DefaultEngine.ini"), "[/Script/Engine.Engine]\n"},
         };
-        const QString fifoDir = sandbox.newFolder(QStringLiteral("fifo%1").arg(fault));
+        addSourceFault(f, files, "#include \"MyGame.h\"\n");
         switch (f) {
-        case Fault::FullDisk:
-            files.insert(QStringLiteral("Source/MyGame/Private/Big.cpp"), bigSource("#include \"MyGame.h\"\n"));
-            break;
         case Fault::UnreadableIni:
             files.remove(QStringLiteral("Config/DefaultEngine.ini"));
             files.insert(QStringLiteral("Config/DefaultEngine.ini/"), QByteArray());
             break;
         case Fault::UnparseableIni:
             files.insert(QStringLiteral("Config/DefaultEngine.ini"), "[/Script/Engine.Engine]\n\xC3\x28\n");
-            break;
-        case Fault::Windows1252File:
-            files.insert(QStringLiteral("Source/MyGame/Private/Spanish.cpp"),
-                         QStringLiteral("// Configuración del señor\n#include \"MyGame.h\"\n").toLatin1());
-            break;
-        case Fault::UnknownEncodingFile:
-            files.insert(QStringLiteral("Source/MyGame/Private/Chinese.cpp"),
-                         QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("// 中文注释\n#include \"MyGame.h\"\n")));
             break;
         default:
             break;
@@ -604,20 +644,6 @@ private slots:
         case Fault::ReadOnlyIni:
             setWritableCheck([](const QString& path) { return !path.endsWith(QLatin1String(".ini")); });
             break;
-        case Fault::LinkToPipe:
-            QCOMPARE(mkfifo(QFile::encodeName(fifoDir + "/pipe").constData(), 0600), 0);
-            QVERIFY(QFile::link(fifoDir + "/pipe", priv + "Pipe.h"));
-            break;
-        case Fault::LinkToDevice:
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), priv + "Zero.h"));
-            break;
-        case Fault::OversizedFile: {
-            QFile huge(priv + "Huge.cpp");
-            QVERIFY(huge.open(QIODevice::WriteOnly));
-            huge.write("#include \"MyGame.h\"\n");
-            QVERIFY(huge.resize(65 * 1024 * 1024)); // sparse
-            break;
-        }
         case Fault::DescriptorEdited: {
             QByteArray edited = fileBytes(uproject);
             edited.replace("\"FileVersion\": 3,", "\"FileVersion\": 3, \"Plugins\": [ { \"Name\": \"AddedByEditor\", \"Enabled\": true } ], \"Huge\": 12345678901234567890123,");
@@ -627,6 +653,7 @@ private slots:
         default:
             break;
         }
+        addLinkFault(f, priv, "#include \"MyGame.h\"\n");
         const auto before = snapshot(root);
         messages.clear();
 
@@ -640,18 +667,11 @@ private slots:
         }
         setWritableCheck({});
 
-        if (Expect(expect) == Expect::Refused) {
-            QVERIFY2(!renamed, qPrintable(reason));
-            QCOMPARE(snapshot(root), before);
-            QVERIFY2(reason.contains(named), qPrintable(reason));
-            QCOMPARE(UProjectFileUtility::moduleNames(), QStringList{QStringLiteral("MyGame")});
+        if (!checkOutcome(renamed, reason, Expect(expect), named, root, before)) {
+            if (Expect(expect) == Expect::Refused)
+                QCOMPARE(UProjectFileUtility::moduleNames(), QStringList{QStringLiteral("MyGame")});
             return;
         }
-        QVERIFY2(renamed, qPrintable(reason));
-        if (Expect(expect) == Expect::DoneNaming)
-            QVERIFY2(reason.contains(named), qPrintable(reason));
-        else
-            QVERIFY2(reason.isEmpty(), qPrintable(reason));
         // Fully changed and consistent.
         const QString mod = root + QStringLiteral("/Source/MyShooter");
         QVERIFY(!QFileInfo::exists(root + "/Source/MyGame"));
@@ -709,46 +729,18 @@ private slots:
             {QStringLiteral("Source/MyGame/Public/UI/Widgets/Bar.h"), "#include \"UI/Foo.h\"\n"},
             {QStringLiteral("Source/MyGame/Private/Game.cpp"), "#include \"UI/Foo.h\"\n#include \"MyUI/Foo.h\"\n"},
         };
-        switch (f) {
-        case Fault::FullDisk:
-            files.insert(QStringLiteral("Source/MyGame/Private/Big.cpp"), bigSource("#include \"UI/Foo.h\"\n"));
-            break;
-        case Fault::Windows1252File:
-            files.insert(QStringLiteral("Source/MyGame/Private/Spanish.cpp"),
-                         QStringLiteral("// Configuración del señor\n#include \"UI/Foo.h\"\n").toLatin1());
-            break;
-        case Fault::UnknownEncodingFile:
-            files.insert(QStringLiteral("Source/MyGame/Private/Chinese.cpp"),
-                         QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("// 中文注释\n#include \"UI/Foo.h\"\n")));
-            break;
-        default:
-            break;
-        }
+        addSourceFault(f, files, "#include \"UI/Foo.h\"\n");
         const QString root = openProject(files);
         const QString mod = root + QStringLiteral("/Source/MyGame");
         const QString priv = mod + QStringLiteral("/Private/");
-        const QString fifoDir = sandbox.newFolder(QStringLiteral("ffifo%1").arg(fault));
         switch (f) {
         case Fault::UnparseableDescriptor:
             writeTree(root, {{QStringLiteral("Game.uproject"), "{ not json"}});
             break;
-        case Fault::LinkToPipe:
-            QCOMPARE(mkfifo(QFile::encodeName(fifoDir + "/pipe").constData(), 0600), 0);
-            QVERIFY(QFile::link(fifoDir + "/pipe", priv + "Pipe.h"));
-            break;
-        case Fault::LinkToDevice:
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), priv + "Zero.h"));
-            break;
-        case Fault::OversizedFile: {
-            QFile huge(priv + "Huge.cpp");
-            QVERIFY(huge.open(QIODevice::WriteOnly));
-            huge.write("#include \"UI/Foo.h\"\n");
-            QVERIFY(huge.resize(65 * 1024 * 1024));
-            break;
-        }
         default:
             break;
         }
+        addLinkFault(f, priv, "#include \"UI/Foo.h\"\n");
         const auto before = snapshot(root);
         ItemL_SourceDirectory moduleRow(nullptr, mod, -1, EFolderKind::ModuleRoot);
         auto* publicRow = new ItemL_SourceDirectory(nullptr, mod + "/Public", 0, EFolderKind::SubFolder);
@@ -764,17 +756,8 @@ private slots:
                 limit.reset(new FileSizeLimit(kFileSizeLimit));
             renamed = ::renameSourceFolder(uiRow, QStringLiteral("HUD"), {&moduleRow}, &reason);
         }
-        if (Expect(expect) == Expect::Refused) {
-            QVERIFY2(!renamed, qPrintable(reason));
-            QCOMPARE(snapshot(root), before);
-            QVERIFY2(reason.contains(named), qPrintable(reason));
+        if (!checkOutcome(renamed, reason, Expect(expect), named, root, before))
             return;
-        }
-        QVERIFY2(renamed, qPrintable(reason));
-        if (Expect(expect) == Expect::DoneNaming)
-            QVERIFY2(reason.contains(named), qPrintable(reason));
-        else
-            QVERIFY2(reason.isEmpty(), qPrintable(reason));
         QVERIFY(!QFileInfo::exists(mod + "/Public/UI"));
         QCOMPARE(fileBytes(mod + "/Public/HUD/Widgets/Bar.h"), utf8Bom + "#include \"HUD/Foo.h\"\n");
         QCOMPARE(fileBytes(priv + "Game.cpp"), utf8Bom + "#include \"HUD/Foo.h\"\n#include \"MyUI/Foo.h\"\n");
@@ -799,11 +782,7 @@ private slots:
             {QStringLiteral("Source/MyGame/Public/Foo.h"), "#include \"Foo.generated.h\"\n"},
             {QStringLiteral("Source/MyGame/Private/A.cpp"), "#include \"Foo.h\"\n"},
         };
-        if (Fault(fault) == Fault::UnknownEncodingFile)
-            files.insert(QStringLiteral("Source/MyGame/Private/Chinese.cpp"),
-                         QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("// 中文注释\n#include \"Foo.h\"\n")));
-        else
-            files.insert(QStringLiteral("Source/MyGame/Private/Big.cpp"), bigSource("#include \"Foo.h\"\n"));
+        addSourceFault(Fault(fault), files, "#include \"Foo.h\"\n");
         const QString root = openProject(files);
         const QString pub = root + QStringLiteral("/Source/MyGame/Public/");
         const auto before = snapshot(root);

@@ -117,6 +117,24 @@ QStringList filesBelow(const QStringList& folders, const QString& filter)
     return files;
 }
 
+// The files of the list that exist, each once.
+QStringList existingFilesOnce(const QStringList& files)
+{
+    QStringList existing;
+    QSet<QString> seen;
+    for (const QString& file : files) {
+        if (!seen.contains(file) && isFile(file)) {
+            seen.insert(file);
+            existing.append(file);
+        }
+    }
+    return existing;
+}
+
+// The include fix-up of header moves on a batch; a line is rewritten only when it names an old
+// include or its generated header.
+void applyIncludeMoves(SourceRewrite& batch, const QList<IncludeMove>& moves);
+
 // Problems of a rename that went through: handed to the caller when it asks, else shown.
 void reportProblems(QStringList problems, QString* reason)
 {
@@ -189,6 +207,17 @@ bool rewriteIncludeLines(QStringList& lines, const QList<IncludeMove>& moves)
     return named;
 }
 
+namespace {
+void applyIncludeMoves(SourceRewrite& batch, const QList<IncludeMove>& moves)
+{
+    QStringList names;
+    for (const IncludeMove& move : moves)
+        names << move.oldInclude << generatedHeaderOf(move.oldInclude);
+    batch.apply([&moves](int, QStringList& lines) { return rewriteIncludeLines(lines, moves); },
+                SourceRewrite::asciiNeedles(names));
+}
+} // namespace
+
 QStringList rewriteIncludes(const QStringList& files, const QString& oldInclude, const QString& newInclude)
 {
     return rewriteIncludes(files, QList<IncludeMove>{{oldInclude, newInclude}});
@@ -201,21 +230,8 @@ QStringList rewriteIncludes(const QStringList& files, const QList<IncludeMove>& 
             warning->clear();
         return {};
     }
-    QStringList existing;
-    QSet<QString> seen;
-    for (const QString& file : files) {
-        if (!seen.contains(file) && isFile(file)) {
-            seen.insert(file);
-            existing.append(file);
-        }
-    }
-    // A line is rewritten only when it names an old include or its generated header.
-    QStringList names;
-    for (const IncludeMove& move : moves)
-        names << move.oldInclude << generatedHeaderOf(move.oldInclude);
-    SourceRewrite batch(existing);
-    batch.apply([&moves](int, QStringList& lines) { return rewriteIncludeLines(lines, moves); },
-                SourceRewrite::asciiNeedles(names));
+    SourceRewrite batch(existingFilesOnce(files));
+    applyIncludeMoves(batch, moves);
     batch.write(appSettings.outputEncoding);
     if (warning)
         *warning = batch.leftAloneText();
@@ -652,20 +668,8 @@ bool moveFilesWithIncludes(const QList<QPair<QString, QString>>& moves, const QL
     QString skipped;
     if (!includeMoves.isEmpty()) {
         statusProgress(QStringLiteral("%1: ファイルを読み込んでいます").arg(what), true);
-        QStringList existing;
-        QSet<QString> seen;
-        for (const QString& file : candidates) {
-            if (!seen.contains(file) && isFile(file)) {
-                seen.insert(file);
-                existing.append(file);
-            }
-        }
-        QStringList names;
-        for (const IncludeMove& move : includeMoves)
-            names << move.oldInclude << generatedHeaderOf(move.oldInclude);
-        SourceRewrite batch(existing, UProjectFileUtility::projectDirectory());
-        batch.apply([&includeMoves](int, QStringList& lines) { return rewriteIncludeLines(lines, includeMoves); },
-                    SourceRewrite::asciiNeedles(names));
+        SourceRewrite batch(existingFilesOnce(candidates), UProjectFileUtility::projectDirectory());
+        applyIncludeMoves(batch, includeMoves);
         writes = batch.plan(encodingType);
         const QString unrewritable = unrewritableText(batch);
         if (!unrewritable.isEmpty())
