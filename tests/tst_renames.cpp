@@ -153,6 +153,18 @@ private:
         return expect != Expect::Refused && !QTest::currentTestFailed();
     }
 
+    // The columns of the fault tables, and one row of them.
+    static void faultColumns()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("expect");
+        QTest::addColumn<QString>("named");
+    }
+    static void faultRow(const char* name, Fault fault, Expect expect, const char* named = "")
+    {
+        QTest::newRow(name) << int(fault) << int(expect) << QString::fromUtf8(named);
+    }
+
     bool warned(const QString& part) const
     {
         for (const auto& m : messages) {
@@ -574,26 +586,21 @@ private slots:
     // byte for byte as it was; and the result says which.
     void renameModuleFaults_data()
     {
-        QTest::addColumn<int>("fault");
-        QTest::addColumn<int>("expect");
-        QTest::addColumn<QString>("named");
-        const auto row = [](const char* name, Fault fault, Expect expect, const char* named = "") {
-            QTest::newRow(name) << int(fault) << int(expect) << QString::fromUtf8(named);
-        };
-        row("no fault", Fault::None, Expect::Done);
-        row("full disk", Fault::FullDisk, Expect::Refused, "元に戻しました");
-        row("full disk at the descriptor", Fault::FullDiskAtDescriptor, Expect::Refused, "Game.uproject");
-        row("unparseable descriptor", Fault::UnparseableDescriptor, Expect::Refused, "プロジェクトファイルを読み込めません");
-        row("read-only descriptor", Fault::ReadOnlyDescriptor, Expect::Refused, "プロジェクトファイルに書き込めません");
-        row("folder in place of the ini", Fault::UnreadableIni, Expect::Refused, "DefaultEngine.ini");
-        row("unparseable ini", Fault::UnparseableIni, Expect::Refused, "DefaultEngine.ini");
-        row("read-only ini", Fault::ReadOnlyIni, Expect::Refused, "DefaultEngine.ini");
-        row("link to a pipe", Fault::LinkToPipe, Expect::DoneNaming, "Pipe.h");
-        row("link to a device", Fault::LinkToDevice, Expect::DoneNaming, "Zero.h");
-        row("oversized file", Fault::OversizedFile, Expect::DoneNaming, "Huge.cpp");
-        row("windows-1252 file", Fault::Windows1252File, Expect::Done);
-        row("unknown encoding", Fault::UnknownEncodingFile, Expect::Refused, "Chinese.cpp");
-        row("descriptor edited meanwhile", Fault::DescriptorEdited, Expect::Done);
+        faultColumns();
+        faultRow("no fault", Fault::None, Expect::Done);
+        faultRow("full disk", Fault::FullDisk, Expect::Refused, "元に戻しました");
+        faultRow("full disk at the descriptor", Fault::FullDiskAtDescriptor, Expect::Refused, "Game.uproject");
+        faultRow("unparseable descriptor", Fault::UnparseableDescriptor, Expect::Refused, "プロジェクトファイルを読み込めません");
+        faultRow("read-only descriptor", Fault::ReadOnlyDescriptor, Expect::Refused, "プロジェクトファイルに書き込めません");
+        faultRow("folder in place of the ini", Fault::UnreadableIni, Expect::Refused, "DefaultEngine.ini");
+        faultRow("unparseable ini", Fault::UnparseableIni, Expect::Refused, "DefaultEngine.ini");
+        faultRow("read-only ini", Fault::ReadOnlyIni, Expect::Refused, "DefaultEngine.ini");
+        faultRow("link to a pipe", Fault::LinkToPipe, Expect::DoneNaming, "Pipe.h");
+        faultRow("link to a device", Fault::LinkToDevice, Expect::DoneNaming, "Zero.h");
+        faultRow("oversized file", Fault::OversizedFile, Expect::DoneNaming, "Huge.cpp");
+        faultRow("windows-1252 file", Fault::Windows1252File, Expect::Done);
+        faultRow("unknown encoding", Fault::UnknownEncodingFile, Expect::Refused, "Chinese.cpp");
+        faultRow("descriptor edited meanwhile", Fault::DescriptorEdited, Expect::Done);
     }
     void renameModuleFaults()
     {
@@ -702,20 +709,15 @@ private slots:
     // The same for a sub-folder rename.
     void renameFolderFaults_data()
     {
-        QTest::addColumn<int>("fault");
-        QTest::addColumn<int>("expect");
-        QTest::addColumn<QString>("named");
-        const auto row = [](const char* name, Fault fault, Expect expect, const char* named = "") {
-            QTest::newRow(name) << int(fault) << int(expect) << QString::fromUtf8(named);
-        };
-        row("no fault", Fault::None, Expect::Done);
-        row("full disk", Fault::FullDisk, Expect::Refused, "元に戻しました");
-        row("link to a pipe", Fault::LinkToPipe, Expect::DoneNaming, "Pipe.h");
-        row("link to a device", Fault::LinkToDevice, Expect::DoneNaming, "Zero.h");
-        row("oversized file", Fault::OversizedFile, Expect::DoneNaming, "Huge.cpp");
-        row("windows-1252 file", Fault::Windows1252File, Expect::Done);
-        row("unknown encoding", Fault::UnknownEncodingFile, Expect::Refused, "Chinese.cpp");
-        row("unparseable descriptor", Fault::UnparseableDescriptor, Expect::Done); // not touched
+        faultColumns();
+        faultRow("no fault", Fault::None, Expect::Done);
+        faultRow("full disk", Fault::FullDisk, Expect::Refused, "元に戻しました");
+        faultRow("link to a pipe", Fault::LinkToPipe, Expect::DoneNaming, "Pipe.h");
+        faultRow("link to a device", Fault::LinkToDevice, Expect::DoneNaming, "Zero.h");
+        faultRow("oversized file", Fault::OversizedFile, Expect::DoneNaming, "Huge.cpp");
+        faultRow("windows-1252 file", Fault::Windows1252File, Expect::Done);
+        faultRow("unknown encoding", Fault::UnknownEncodingFile, Expect::Refused, "Chinese.cpp");
+        faultRow("unparseable descriptor", Fault::UnparseableDescriptor, Expect::Done); // not touched
     }
     void renameFolderFaults()
     {
