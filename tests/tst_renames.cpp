@@ -210,6 +210,13 @@ private slots:
         QTest::newRow("leading blank") << " UI" << false;
         QTest::newRow("trailing blank") << "UI " << false;
         QTest::newRow("trailing tab") << "UI\t" << false;
+        // Names Windows refuses, or that break an include line.
+        QTest::newRow("quote") << "U\"I" << false;
+        QTest::newRow("angle brackets") << "<UI>" << false;
+        QTest::newRow("colon") << "C:UI" << false;
+        QTest::newRow("asterisk") << "UI*" << false;
+        QTest::newRow("pipe") << "UI|2" << false;
+        QTest::newRow("trailing dot") << "UI." << false;
     }
     void folderNames()
     {

@@ -542,6 +542,11 @@ private slots:
         QTest::newRow("backslash") << "Foo.h" << "a\\Foo.h" << false << bad << "";
         QTest::newRow("dot") << "Foo.h" << "." << true << bad << "";
         QTest::newRow("dotdot") << "Foo.h" << ".." << false << bad << "";
+        // Names Windows refuses, or that break an include line.
+        QTest::newRow("quote") << "Foo.h" << "Fo\"o.h" << false << bad << "";
+        QTest::newRow("colon") << "Foo.h" << "Foo:1.h" << false << bad << "";
+        QTest::newRow("angle bracket") << "Foo.h" << "Foo>.h" << false << bad << "";
+        QTest::newRow("question mark") << "Foo.h" << "Foo?.h" << false << bad << "";
         QTest::newRow("existing file") << "Foo.h" << "Other.h" << false << exists << "Other.h";
         QTest::newRow("existing via extension") << "Foo.h" << "Other" << true << exists << "Other.h";
         QTest::newRow("existing folder") << "Foo.h" << "Sub" << false << exists << "Sub";

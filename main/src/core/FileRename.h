@@ -11,7 +11,7 @@ enum class EFileRenameCheck
 {
     Ok,          // rename to newPath
     Unchanged,   // the name is the file's own: nothing to do
-    InvalidName, // empty, ".", "..", or holding a path separator
+    InvalidName, // empty, ".", "..", holding a path separator or a character Windows refuses
     Exists,      // another file or folder has the name already
 };
 
