@@ -27,6 +27,7 @@
 #include <QTextCodec>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace
 {
@@ -452,6 +453,43 @@ private slots:
         const FileRowInfo info = readFileRowInfo(path);
         QCOMPARE(info.encoding, detectEncoding(path));
         QCOMPARE(encodingName(info.encoding), name);
+    }
+
+    // What is not a source file is not read for its row: links to a pipe and to a device, a
+    // file over the source size (sparse), binary data. None shows an encoding guess or lines.
+    void rowsOfFilesThatAreNotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("link to a pipe") << "pipe" << "不明";
+        QTest::newRow("link to a device") << "device" << "不明";
+        QTest::newRow("oversized") << "huge" << "不明";
+        QTest::newRow("binary") << "binary" << "バイナリ";
+    }
+    void rowsOfFilesThatAreNotRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, encoding);
+        const QString folder = sandbox.newFolder(QStringLiteral("special%1").arg(++fileCounter));
+        const QString path = folder + QStringLiteral("/Thing.h");
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(mkfifo(QFile::encodeName(folder + "/pipe").constData(), 0600), 0);
+            QVERIFY(QFile::link(folder + "/pipe", path));
+        } else if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("huge")) {
+                file.write("int x;\n");
+                QVERIFY(file.resize(65 * 1024 * 1024));
+            } else {
+                file.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
+            }
+        }
+        const FileRowInfo info = readFileRowInfo(path);
+        QCOMPARE(encodingName(info.encoding), encoding);
+        QCOMPARE(info.lineCount, -1);
     }
 
     void rowShowsItsFile()
