@@ -180,8 +180,7 @@ private slots:
         QCOMPARE(generate->menu()->actions().at(0)->text(), QString("クリーンしてから再生成する"));
     }
 
-    // Each view's mask shows its buttons and hides the rest; the dependency button stays hidden
-    // until the module picker exists.
+    // Each view's mask shows its buttons and hides the rest.
     void masks_data()
     {
         QTest::addColumn<int>("mask");
@@ -189,11 +188,11 @@ private slots:
         QTest::newRow("project view with targets") << 3 << QStringList{"button_add_target", "button_add_module"};
         QTest::newRow("project view without targets") << 16 << QStringList{"button_newcpp"};
         QTest::newRow("source-file view") << 36 << QStringList{"button_add_cpp", "button_add_text"};
-        QTest::newRow("module rules view") << 8 << QStringList{};
+        QTest::newRow("module rules view") << 8 << QStringList{"button_add_depndency"};
         QTest::newRow("plugin and target views") << 0 << QStringList{};
         QTest::newRow("every bit") << 63
                                    << QStringList{"button_add_target", "button_add_module", "button_add_cpp",
-                                                  "button_newcpp", "button_add_text"};
+                                                  "button_add_depndency", "button_newcpp", "button_add_text"};
     }
     void masks()
     {

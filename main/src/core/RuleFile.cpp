@@ -828,7 +828,17 @@ QString insertOne(const QString& s, Kind kind, const QString& name, const QStrin
         }
         return -1;
     };
-    const int at = order.indexOf(name);
+    // Between its neighbours only when the file keeps the view's order; else at the end.
+    bool ordered = true;
+    int last = -1;
+    for (const Entry& e : entries) {
+        const int i = order.indexOf(e.name);
+        if (i < 0)
+            continue;
+        ordered = ordered && i >= last;
+        last = i;
+    }
+    const int at = ordered ? order.indexOf(name) : -1;
     if (at >= 0) {
         for (int i = at - 1; i >= 0; --i) {
             const int e = lastIndexOf(order.at(i));

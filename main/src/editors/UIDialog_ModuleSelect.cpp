@@ -1,11 +1,13 @@
 #include "editors/UIDialog_ModuleSelect.h"
 #include "ui_UIDialog_ModuleSelect.h"
 
+#include "core/App.h"
 #include "core/AppSettings.h"
 #include "core/Connect.h"
 #include "core/EngineModuleLists.h"
 #include "core/StatusMessages.h"
 #include "window/HTreeWidget.h"
+#include "window/UIMainToolBar.h"
 
 #include <QFutureWatcher>
 #include <QLabel>
@@ -16,6 +18,17 @@
 #include <memory>
 
 namespace {
+
+// The toolbar's "依存モジュールの追加": the picked names go to the module rules view while the
+// accepted dialog still exists.
+[[maybe_unused]] const bool registered = [] {
+    UIMainToolBar::registerDialog(QStringLiteral("button_add_depndency"), [](QWidget* toolBar) {
+        UIDialog_ModuleSelect dialog(toolBar);
+        if (dialog.exec() == QDialog::Accepted && appInstance)
+            emit appInstance->signal_UIDialog_ModuleSelect_Result(dialog);
+    });
+    return true;
+}();
 
 // A category row: Runtime, Editor or Plugin with its count.
 class Item_L : public QTreeWidgetItem

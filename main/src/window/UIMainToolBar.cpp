@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
@@ -28,6 +29,12 @@
 UIMainToolBar* toolBarInstance = nullptr;
 
 namespace {
+
+QHash<QString, UIMainToolBar::DialogHandler>& dialogHandlers()
+{
+    static QHash<QString, UIMainToolBar::DialogHandler> handlers;
+    return handlers;
+}
 const QString textFileBaseName = QStringLiteral("新しいテキスト ドキュメント");
 const QString textFileSuffix = QStringLiteral(".txt");
 
@@ -84,6 +91,7 @@ public:
     void onNewCppClass();
     void createTextFile();
     void completeSetupCpp();
+    void onAddDependency();
 
     ::UIMainToolBar* owner;
     QList<Entry> buttons;
@@ -100,18 +108,16 @@ UIMainToolBar::Impl::Impl(::UIMainToolBar* owner)
     menu->addAction(makeAction(tr("クリーンしてから再生成する"), [] { UProjectFileUtility::cleanAndGenerateProjectFiles(); }, menu));
     buttonGenerateProject->setMenu(menu);
 
-    // The dependency button opens the module picker, which does not exist yet: it stays out of
-    // the table and hidden.
     buttons = {
         {button_add_target, 1},
         {button_add_module, 2},
         {button_add_cpp, 4},
+        {button_add_depndency, 8},
         {button_newcpp, 16},
         {button_add_text, 32},
     };
     for (const Entry& entry : buttons)
         entry.button->hide();
-    button_add_depndency->hide();
 
     button_Soulution->setText(QStringLiteral("Not Solution"));
     button_Soulution->setEnabled(false);
@@ -143,6 +149,17 @@ void UIMainToolBar::Impl::onStart()
     button_add_cpp->setIcon(plus);
     onClicked(button_add_cpp, [this](bool) { onNewCppClass(); });
     button_add_depndency->setIcon(plus);
+    onClicked(button_add_depndency, [this](bool) { onAddDependency(); });
+}
+
+void UIMainToolBar::Impl::onAddDependency()
+{
+    const auto handler = dialogHandlers().value(button_add_depndency->objectName());
+    if (!handler) {
+        statusWarning(tr("依存モジュールの追加: モジュール選択が組み込まれていません"));
+        return;
+    }
+    handler(owner);
 }
 
 void UIMainToolBar::Impl::onApplyProject()
@@ -296,4 +313,9 @@ void UIMainToolBar::setButtonMask(int mask)
         return;
     for (const Impl::Entry& entry : toolBarInstance->impl->buttons)
         entry.button->setVisible((mask & entry.bit) != 0);
+}
+
+void UIMainToolBar::registerDialog(const QString& buttonName, DialogHandler handler)
+{
+    dialogHandlers().insert(buttonName, std::move(handler));
 }
