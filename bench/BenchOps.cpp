@@ -1,6 +1,7 @@
 #include "BenchOps.h"
 
 #include "App.h"
+#include "BenchRules.h"
 #include "HTreeWidget.h"
 #include "ItemL_SourceDirectory.h"
 #include "PathUtility.h"
@@ -262,7 +263,8 @@ int opDetect(const QStringList& args)
 bool isOperation(const QString& name)
 {
     static const QStringList names{QStringLiteral("open"), QStringLiteral("list"), QStringLiteral("rename-module"),
-                                   QStringLiteral("rename-folder"), QStringLiteral("detect")};
+                                   QStringLiteral("rename-folder"), QStringLiteral("detect"),
+                                   QStringLiteral("rules")};
     return names.contains(name);
 }
 
@@ -337,5 +339,7 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         return opRenameModule(args);
     if (name == QLatin1String("rename-folder"))
         return opRenameFolder(args);
+    if (name == QLatin1String("rules"))
+        return opRules(args);
     return opDetect(args);
 }

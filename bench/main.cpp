@@ -23,6 +23,9 @@ const char usage[] =
     "  rename-folder PATH NEW rename a sub-folder with its include fix-ups\n"
     "  detect DIR [--out FILE]\n"
     "                         detect the encoding of every source file\n"
+    "  rules FILE OP...       edit a *.Build.cs (dep NAME on|off, cpp NAME, private-pch on|off,\n"
+    "                         shared-pch on|off) or *.Target.cs (module NAME on|off, type NAME)\n"
+    "                         through the rule views, as clicks would; changes FILE (use a copy)\n"
     "  compare DIR [--runs N] every operation against standard tools, medians of N runs (5)\n"
     "DIR is a project folder or its .uproject. Operations print their time and peak memory.\n";
 

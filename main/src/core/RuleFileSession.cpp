@@ -37,6 +37,23 @@ int detectedEncodingOf(const QByteArray& bytes)
     return EDetectedEncoding::Ascii;
 }
 
+// True when two texts give the same list, settings and read-only parts.
+bool readsAlike(const QString& a, const QString& b, RuleFile::Kind kind)
+{
+    auto signature = [kind](const QString& text) {
+        const RuleFile::Model m = RuleFile::parse(text, kind);
+        QStringList names;
+        for (const RuleFile::Entry& e : m.list.entries)
+            names.append(e.name);
+        names.sort();
+        names << m.readOnlyReason << m.list.readOnlyReason << m.cppStandard.value << m.targetType.value
+              << QString::number(m.privatePch.present) << QString::number(m.sharedPch.present)
+              << QString::number(m.cppStandard.present) << QString::number(m.targetType.present);
+        return names;
+    };
+    return signature(a) == signature(b);
+}
+
 } // namespace
 
 RuleFileSession::RuleFileSession(const QString& path, RuleFile::Kind kind)
@@ -118,6 +135,19 @@ RuleFileSession::Change RuleFileSession::changeBetween(const QString& oldText, c
     Change change;
     change.removed = oldText.mid(prefix, oldText.size() - prefix - suffix);
     change.inserted = newText.mid(prefix, newText.size() - prefix - suffix);
+    // A line added or taken away is found again by the lines around it: the same change,
+    // moved back to the start of its line where the text allows.
+    if (change.removed.isEmpty() != change.inserted.isEmpty()) {
+        QString& moved = change.removed.isEmpty() ? change.inserted : change.removed;
+        while (prefix > 0 && oldText.at(prefix - 1) != QLatin1Char('\n') && oldText.at(prefix - 1) == moved.back()) {
+            moved = oldText.at(prefix - 1) + moved.chopped(1);
+            --prefix;
+            ++suffix;
+        }
+    }
+    const int wide = 64;
+    change.beforeWide = newText.mid(qMax(0, prefix - wide), qMin(wide, prefix));
+    change.afterWide = newText.mid(newText.size() - suffix, qMin(wide, suffix));
     // As little context as makes the place unique, so that edits nearby spoil it seldom.
     for (int width = 8;; width *= 2) {
         change.before = newText.mid(qMax(0, prefix - width), qMin(width, prefix));
@@ -132,13 +162,23 @@ RuleFileSession::Change RuleFileSession::changeBetween(const QString& oldText, c
 
 bool RuleFileSession::undoChange(const QString& text, const Change& change, QString* out)
 {
-    const QString needle = change.before + change.inserted + change.after;
-    const int at = text.indexOf(needle);
-    if (at < 0 || text.indexOf(needle, at + 1) >= 0)
-        return false;
-    *out = text;
-    out->replace(at + change.before.size(), change.inserted.size(), change.removed);
-    return true;
+    // The place with the context on both sides; else with a wider context on one side, when
+    // another edit changed the text on the other.
+    const QString candidates[3][2] = {{change.before, change.after},
+                                      {change.beforeWide, QString()},
+                                      {QString(), change.afterWide}};
+    for (const auto& context : candidates) {
+        if (context[0].isEmpty() && context[1].isEmpty())
+            continue;
+        const QString needle = context[0] + change.inserted + context[1];
+        const int at = text.indexOf(needle);
+        if (at < 0 || text.indexOf(needle, at + 1) >= 0)
+            continue;
+        *out = text;
+        out->replace(at + context[0].size(), change.inserted.size(), change.removed);
+        return true;
+    }
+    return false;
 }
 
 RuleFileSession::Result RuleFileSession::apply(const QString& key, const QString& oldState, const QString& newState,
@@ -170,19 +210,20 @@ RuleFileSession::Result RuleFileSession::apply(const QString& key, const QString
         return result;
     }
 
-    QString next;
     QString error;
-    const auto previous = m_changes.constFind(key);
-    const bool undo = previous != m_changes.constEnd() && previous->oldState == newState
-                      && previous->newState == oldState && undoChange(current, *previous, &next);
-    if (!undo) {
-        next = edit(current, &error);
-        if (!error.isEmpty()) {
-            result.ok = false;
-            result.message = error;
-            return result;
-        }
+    QString next = edit(current, &error);
+    if (!error.isEmpty()) {
+        result.ok = false;
+        result.message = error;
+        return result;
     }
+    // Taking back the previous edit of the same thing gives back its very characters, when the
+    // file then reads as the edit would make it read.
+    const auto previous = m_changes.constFind(key);
+    QString undone;
+    if (previous != m_changes.constEnd() && previous->oldState == newState && previous->newState == oldState
+        && undoChange(current, *previous, &undone) && readsAlike(undone, next, m_kind))
+        next = undone;
     if (next == current)
         return result;
 

@@ -54,6 +54,8 @@ private:
         QString newState;
         QString before; // context before the change
         QString after;  // context after it
+        QString beforeWide; // more context on each side, for when edits nearby spoiled the other
+        QString afterWide;
         QString removed;
         QString inserted;
     };
