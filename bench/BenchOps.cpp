@@ -1,16 +1,17 @@
 #include "BenchOps.h"
 
-#include "App.h"
+#include "core/App.h"
 #include "BenchRules.h"
-#include "HTreeWidget.h"
-#include "ItemL_SourceDirectory.h"
-#include "PathUtility.h"
-#include "Renames.h"
-#include "StatusMessages.h"
-#include "TextEncoding.h"
-#include "UIViewL.h"
-#include "UIViewR_SourceFiles.h"
-#include "UProjectFileUtility.h"
+#include "window/HTreeWidget.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "core/PathUtility.h"
+#include "core/Renames.h"
+#include "window/FolderRowFileOps.h"
+#include "core/StatusMessages.h"
+#include "core/TextEncoding.h"
+#include "window/UIViewL.h"
+#include "editors/UIViewR_SourceFiles.h"
+#include "core/UProjectFileUtility.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,8 +1,9 @@
-#include "App.h"
-#include "AppSettings.h"
-#include "UIMainCaption.h"
-#include "UIMainWindow.h"
-#include "UProjectFileUtility.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "window/UIMainCaption.h"
+#include "window/UIMainWindow.h"
+#include "core/UProjectFileUtility.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QAction>
@@ -315,12 +316,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    App app(argc, argv);
-    tst_Caption test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTRUM_TEST_MAIN(tst_Caption)
 
 #include "tst_caption.moc"

@@ -1,4 +1,5 @@
-#include "FileIO.h"
+#include "core/FileIO.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <csignal>
@@ -292,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_FileIO)
+KESTRUM_GUILESS_TEST_MAIN(tst_FileIO)
 #include "tst_fileio.moc"

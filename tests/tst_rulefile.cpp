@@ -3,6 +3,7 @@
 #include "core/RuleFile.h"
 #include "core/RuleFileSession.h"
 #include "core/UnrealNames.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -105,7 +106,7 @@ private slots:
     void failedWriteIsReported();
 
 private:
-    TestSandbox sandbox;
+    TestSandbox& sandbox = testSandbox();
 };
 
 void TestRuleFile::parse_data()
@@ -552,5 +553,5 @@ void TestRuleFile::failedWriteIsReported()
     QVERIFY(entryNames(session.model()).contains(QStringLiteral("Engine")));
 }
 
-QTEST_GUILESS_MAIN(TestRuleFile)
+KESTRUM_GUILESS_TEST_MAIN(TestRuleFile)
 #include "tst_rulefile.moc"

@@ -7,6 +7,8 @@
 #include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
 #include "editors/UIDialog_ModuleSelect.h"
+#include "runningapp.h"
+#include "testmain.h"
 #include "testutil.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/ItemL_TargetRules.h"
@@ -382,14 +384,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    App app(argc, argv);
-    return execInsideRunningApp(app, [&] {
-        tst_RuleViews tests;
-        return QTest::qExec(&tests, argc, argv);
-    });
-}
+KESTRUM_TEST_MAIN_WITH(tst_RuleViews, KestrumApp, setup.runner = execInsideRunningApp)
 
 #include "tst_ruleviews.moc"

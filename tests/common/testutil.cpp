@@ -1,6 +1,6 @@
 #include "testutil.h"
 
-#include "App.h"
+#include "core/App.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -98,17 +98,4 @@ QString copySampleGame(const QString& dest)
 {
     copyTree(sampleGameSource(), dest);
     return dest + QStringLiteral("/SampleGame.uproject");
-}
-
-int execInsideRunningApp(App& app, const std::function<int()>& runTests)
-{
-    int result = 0;
-    QTimer::singleShot(0, [&] {
-        result = runTests();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QApplication::exit(0);
-    });
-    app.run();
-    return result;
 }

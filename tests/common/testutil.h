@@ -23,12 +23,6 @@ private:
     QString m_oldCwd;
 };
 
-class App;
-
-// Runs the tests inside App::run, with the main window built and started and its event loop
-// turning, then closes every window so run() returns. Returns what runTests returned.
-int execInsideRunningApp(App& app, const std::function<int()>& runTests);
-
 // Writes files (relative path -> bytes) below root, creating folders as needed.
 // A path ending in "/" makes an empty folder.
 bool writeTree(const QString& root, const QMap<QString, QByteArray>& files);

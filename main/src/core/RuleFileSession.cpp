@@ -4,7 +4,7 @@
 #include "core/TextEncoding.h"
 #include "core/UnrealNames.h"
 #include "platform/FileReader.h"
-#include "window/SourceText.h"
+#include "core/SourceText.h"
 
 #include <QCoreApplication>
 #include <QTextCodec>

@@ -7,7 +7,6 @@
 #include "core/EngineModuleLists.h"
 #include "core/StatusMessages.h"
 #include "window/HTreeWidget.h"
-#include "window/UIMainToolBar.h"
 
 #include <QFutureWatcher>
 #include <QLabel>
@@ -18,17 +17,6 @@
 #include <memory>
 
 namespace {
-
-// The toolbar's "依存モジュールの追加": the picked names go to the module rules view while the
-// accepted dialog still exists.
-[[maybe_unused]] const bool registered = [] {
-    UIMainToolBar::registerDialog(QStringLiteral("button_add_depndency"), [](QWidget* toolBar) {
-        UIDialog_ModuleSelect dialog(toolBar);
-        if (dialog.exec() == QDialog::Accepted && appInstance)
-            emit appInstance->signal_UIDialog_ModuleSelect_Result(dialog);
-    });
-    return true;
-}();
 
 // A category row: Runtime, Editor or Plugin with its count.
 class Item_L : public QTreeWidgetItem
@@ -255,4 +243,11 @@ UIDialog_ModuleSelect::~UIDialog_ModuleSelect()
 bool UIDialog_ModuleSelect::isScanning() const
 {
     return impl->scan != nullptr;
+}
+
+void UIDialog_ModuleSelect::runFromToolBar(QWidget* parent)
+{
+    UIDialog_ModuleSelect dialog(parent);
+    if (dialog.exec() == QDialog::Accepted && appInstance)
+        emit appInstance->signal_UIDialog_ModuleSelect_Result(dialog);
 }

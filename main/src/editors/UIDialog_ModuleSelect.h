@@ -17,6 +17,10 @@ public:
     // The names checked when "追加" was pressed, Runtime first, then Editor, then Plugin.
     QStringList selectedModules;
 
+    // The toolbar's "依存モジュールの追加": the picked names go to the module rules view
+    // (App::signal_UIDialog_ModuleSelect_Result) while the accepted dialog still exists.
+    static void runFromToolBar(QWidget* parent);
+
     // True while the engine scan runs.
     bool isScanning() const;
 

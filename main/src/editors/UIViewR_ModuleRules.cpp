@@ -26,12 +26,6 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
-    UIMainWindow::registerRightView(EViewRType::ModuleRules,
-                                    [](QWidget* parent) { return new UIViewR_ModuleRules(parent); });
-    return true;
-}();
-
 // Toolbar buttons of this view: add dependency.
 constexpr int buttonMask = 8;
 

@@ -18,16 +18,6 @@
 #include <QDebug>
 #include <QResizeEvent>
 
-namespace {
-
-[[maybe_unused]] const bool registered = [] {
-    UIMainWindow::registerRightView(EViewRType::TargetRules,
-                                    [](QWidget* parent) { return new UIViewR_TargetRules(parent); });
-    return true;
-}();
-
-} // namespace
-
 class UIViewR_TargetRules::Impl : public Ui::UITargetRules
 {
     Q_DECLARE_TR_FUNCTIONS(UIViewR_TargetRules)

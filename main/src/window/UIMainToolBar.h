@@ -3,6 +3,16 @@
 #include <functional>
 #include <QWidget>
 
+// The dialogs behind the toolbar's creation buttons; they live in a higher layer, which
+// registers how to run each.
+enum class EToolBarDialog : int
+{
+    NewTarget,
+    NewModule,
+    NewCppClass,
+    AddDependency,
+};
+
 // The row of buttons above the right-hand view: the creation buttons that the active view
 // chooses through setButtonMask, the solution button and the project-file generation button.
 class UIMainToolBar : public QWidget
@@ -16,10 +26,10 @@ public:
     // 32 new text file. A button is shown exactly when its bit is in the mask.
     static void setButtonMask(int mask);
 
-    // A dialog of a higher layer behind a toolbar button (by the button's object name), run with
-    // the toolbar as parent. Registered by the program before the toolbar is used.
-    using DialogHandler = std::function<void(QWidget* toolBar)>;
-    static void registerDialog(const QString& buttonName, DialogHandler handler);
+    // Runs a dialog with the toolbar as parent and acts on its result. The C++ class dialog is run
+    // only once a folder of a module is selected. Registering a kind again replaces its runner.
+    using DialogRunner = std::function<void(QWidget* parent)>;
+    static void registerDialog(EToolBarDialog kind, DialogRunner runner);
 
     class Impl;
 

@@ -1,0 +1,34 @@
+#include "ProgramParts.h"
+
+#include "editors/UIDialog_CreateCpp.h"
+#include "editors/UIDialog_CreateModule.h"
+#include "editors/UIDialog_CreateTargetRules.h"
+#include "editors/UIDialog_ModuleSelect.h"
+#include "editors/UIViewR_ModuleRules.h"
+#include "editors/UIViewR_SourceFiles.h"
+#include "editors/UIViewR_TargetRules.h"
+#include "window/ItemL_Base.h"
+#include "window/UIMainToolBar.h"
+#include "window/UIMainWindow.h"
+
+namespace {
+
+template <class T>
+UIMainWindow::WidgetFactory factoryOf()
+{
+    return [](QWidget* parent) { return new T(parent); };
+}
+
+} // namespace
+
+void registerProgramParts()
+{
+    UIMainWindow::registerRightView(EViewRType::SourceFiles, factoryOf<UIViewR_SourceFiles>());
+    UIMainWindow::registerRightView(EViewRType::TargetRules, factoryOf<UIViewR_TargetRules>());
+    UIMainWindow::registerRightView(EViewRType::ModuleRules, factoryOf<UIViewR_ModuleRules>());
+
+    UIMainToolBar::registerDialog(EToolBarDialog::NewTarget, &UIDialog_CreateTargetRules::runFromToolBar);
+    UIMainToolBar::registerDialog(EToolBarDialog::NewModule, &UIDialog_CreateModule::runFromToolBar);
+    UIMainToolBar::registerDialog(EToolBarDialog::NewCppClass, &UIDialog_CreateCpp::runFromToolBar);
+    UIMainToolBar::registerDialog(EToolBarDialog::AddDependency, &UIDialog_ModuleSelect::runFromToolBar);
+}
