@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QTextCodec>
 #include <QtTest>
-#include <sys/resource.h>
-#include <csignal>
 
 namespace {
 
@@ -536,14 +534,12 @@ void TestRuleFile::failedWriteIsReported()
     QVERIFY(session.load());
 
     // Files may not grow beyond a few bytes: the write fails, the file stays whole.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const RuleFileSession::Result r = session.setEntry(QStringLiteral("Engine"), false, {});
-    setrlimit(RLIMIT_FSIZE, &old);
+    RuleFileSession::Result r;
+    {
+        FileSizeLimit limit(64);
+        QVERIFY(limit.ok());
+        r = session.setEntry(QStringLiteral("Engine"), false, {});
+    }
 
     QVERIFY(!r.ok);
     QVERIFY(!r.changed);

@@ -25,8 +25,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -234,14 +232,11 @@ private slots:
     {
         showModule(QStringLiteral("SampleGame"));
         const QByteArray original = fileBytes(moduleRow->buildCsPath);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 32;
-        setrlimit(RLIMIT_FSIZE, &small);
-        dependency("Engine")->setCheckState(0, Qt::Unchecked);
-        setrlimit(RLIMIT_FSIZE, &old);
+        {
+            FileSizeLimit limit(32);
+            QVERIFY(limit.ok());
+            dependency("Engine")->setCheckState(0, Qt::Unchecked);
+        }
         QVERIFY(hasError());
         QCOMPARE(infoCount(), 0);
         QCOMPARE(fileBytes(moduleRow->buildCsPath), original);

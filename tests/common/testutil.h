@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 
 // A sandbox for one test program: HOME, the XDG folders and the working directory all point into
 // a temporary folder, so no test touches the user's real files, trash or settings.
@@ -38,3 +40,29 @@ QString sampleGameSource();
 QString copySampleGame(const QString& dest);
 // Copies a folder recursively.
 bool copyTree(const QString& from, const QString& to);
+
+// Makes every write of this process beyond maxBytes fail (EFBIG), as a full disk would; even root
+// is bound by it.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t maxBytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = maxBytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
