@@ -1,6 +1,7 @@
 #include "App.h"
 #include "AppSettings.h"
 #include "UIMainCaption.h"
+#include "UIMainStatusBar.h"
 #include "UIMainWindow.h"
 #include "UProjectFileUtility.h"
 #include "testutil.h"
@@ -139,7 +140,8 @@ private slots:
         QCOMPARE(appSettings.uprojectFilePath, a);
         QCOMPARE(appSettings.recentFiles, QStringList{a});
         QCOMPARE(menuPaths(), QStringList{a});
-        auto* status = w.findChild<QLabel*>("label_2");
+        // The status line's own text label; other widgets of the window use the name too.
+        auto* status = w.findChild<UIMainStatusBar*>()->findChild<QLabel*>("label_2");
         QVERIFY(status->isVisibleTo(&w));
         QVERIFY(status->text().contains(c));
     }
