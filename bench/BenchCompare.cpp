@@ -2,7 +2,7 @@
 
 #include "BenchOps.h"
 #include "BenchProject.h"
-#include "PathUtility.h"
+#include "core/PathUtility.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Encoding detection and conversion on arbitrary bytes: a conversion that reports success gives
 // a byte-order mark and valid UTF-8 that fits the promised size.
 #include "fuzzcommon.h"
-#include "EncodingDetector.h"
+#include "platform/EncodingDetector.h"
 
 #include <QTextCodec>
 #include <vector>

@@ -2,12 +2,12 @@
 // the output encoding, the rest is the file. Whatever the bytes, the file is either left byte for
 // byte as it was, or it holds exactly the lines the line rewrite gives, without a lost character.
 #include "fuzzcommon.h"
-#include "AppSettings.h"
-#include "FileIO.h"
-#include "Renames.h"
-#include "SourceText.h"
-#include "StatusMessages.h"
-#include "TextEncoding.h"
+#include "core/AppSettings.h"
+#include "core/FileIO.h"
+#include "core/Renames.h"
+#include "core/SourceText.h"
+#include "core/StatusMessages.h"
+#include "core/TextEncoding.h"
 
 #include <QTextCodec>
 

@@ -1,8 +1,8 @@
 // The ini document: a file that loads, saved and loaded again, keeps its sections, entries and
 // leading lines, and a second save writes the same bytes.
 #include "fuzzcommon.h"
-#include "FileIO.h"
-#include "IniFile.h"
+#include "core/FileIO.h"
+#include "core/IniFile.h"
 
 #include <QFile>
 

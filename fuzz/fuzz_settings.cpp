@@ -1,7 +1,7 @@
 // The settings reader: whatever object "Kestrum.json" holds, what is written after reading it
 // reads back to the same settings.
 #include "fuzzcommon.h"
-#include "AppSettings.h"
+#include "core/AppSettings.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

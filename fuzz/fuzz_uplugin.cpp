@@ -1,6 +1,6 @@
 // The .uplugin reader on arbitrary bytes: it must never crash and always give a record.
 #include "fuzzcommon.h"
-#include "PluginDescriptor.h"
+#include "core/PluginDescriptor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

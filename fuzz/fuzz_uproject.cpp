@@ -1,7 +1,7 @@
 // The .uproject reader and writer: whatever JSON object comes in, writing what was read and
 // reading it back must give the same document again.
 #include "fuzzcommon.h"
-#include "ProjectDescriptor.h"
+#include "core/ProjectDescriptor.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

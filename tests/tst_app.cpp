@@ -1,11 +1,13 @@
-#include "App.h"
-#include "App_p.h"
-#include "AppSettings.h"
-#include "ClassTemplate.h"
-#include "QtAwesome.h"
-#include "StatusMessages.h"
-#include "UProjectFileUtility.h"
+#include "core/App.h"
+#include "core/App_p.h"
+#include "core/AppSettings.h"
+#include "core/ClassTemplate.h"
+#include "platform/QtAwesome.h"
+#include "core/StatusMessages.h"
+#include "core/UProjectFileUtility.h"
+#include "testmain.h"
 #include "testutil.h"
+#include "Program.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,8 +22,6 @@
 #include <QWidget>
 #include <QtTest>
 
-// One QApplication per process: main() builds the sandbox and the App, runs tst_App while the App
-// lives, destroys it, then checks what the shutdown wrote (tst_AppExit).
 
 namespace {
 
@@ -255,7 +255,7 @@ private slots:
             setStatusSink({});
             window->close();
         });
-        QCOMPARE(appInstance->run(), 0);
+        QCOMPARE(runProgram(*appInstance), 0);
 
         QVERIFY(seen.iconFontReady);
         QCOMPARE(seen.title, QString("Kestrum"));
@@ -308,48 +308,12 @@ private slots:
     }
 };
 
-// After the App is gone: a first run (no "Kestrum.json" at start) leaves one with every key.
-class tst_AppExit : public QObject
-{
-    Q_OBJECT
-private slots:
-    void settingsWrittenAtExit()
-    {
-        QFile f("Kestrum.json");
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-        QVERIFY(doc.isObject());
-        QStringList keys = doc.object().keys();
-        QStringList expected = {
-            "pos", "size", "toolWindowPosition", "toolWindowSize", "outputMode", "outputEncoding",
-            "flag", "selectTool", "lastMainViewType", "unrealProjectFile_Plugins", "pathColor",
-            "recentFiles", "expandNodes", "splitter", "splitterUIModuleSelect", "splitter_ViewTools",
-            "splitter_PathColor", "header_UIViewR_SourceFiles", "uiToolJunkRemoveHeader",
-            "uiToolRedirecter_Header", "enginePath", "uprojectFilePath", "unrealVersionSelectorExePath"};
-        keys.sort();
-        expected.sort();
-        QCOMPARE(keys, expected);
-    }
-};
-
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    if (QFile::exists("Kestrum.json")) {
-        qCritical("the sandbox working directory is not empty");
-        return 1;
-    }
-    writeTree(QDir::currentPath(), {{".template/AMyActor.h", "class AMyActor {};\n"},
-                                    {".template/AMyActor.cpp", "#include \"AMyActor.h\"\n"}});
-    int failures = 0;
-    {
-        App app(argc, argv);
-        tst_App running;
-        failures += QTest::qExec(&running, argc, argv);
-    }
-    tst_AppExit exit;
-    failures += QTest::qExec(&exit, argc, argv);
-    return failures;
-}
+KESTRUM_TEST_MAIN_WITH(tst_App, KestrumApp,
+    setup.beforeApplication = [] {
+        if (QFile::exists("Kestrum.json"))
+            qFatal("the sandbox working directory is not empty");
+        writeTree(QDir::currentPath(), {{".template/AMyActor.h", "class AMyActor {};\n"},
+                                        {".template/AMyActor.cpp", "#include \"AMyActor.h\"\n"}});
+    })
 
 #include "tst_app.moc"

@@ -1,6 +1,7 @@
-#include "HClickableLabel.h"
-#include "HFlatPushButton.h"
-#include "HTreeWidget.h"
+#include "window/HClickableLabel.h"
+#include "window/HFlatPushButton.h"
+#include "window/HTreeWidget.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QMimeData>
@@ -212,5 +213,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_BaseWidgets)
+KESTRUM_GUI_TEST_MAIN(tst_BaseWidgets)
 #include "tst_basewidgets.moc"

@@ -1,9 +1,9 @@
-#include "App.h"
-#include "AppSettings.h"
-#include "UIMainCaption.h"
-#include "UIMainStatusBar.h"
-#include "UIMainWindow.h"
-#include "UProjectFileUtility.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "window/UIMainCaption.h"
+#include "window/UIMainWindow.h"
+#include "core/UProjectFileUtility.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QAction>
@@ -140,8 +140,7 @@ private slots:
         QCOMPARE(appSettings.uprojectFilePath, a);
         QCOMPARE(appSettings.recentFiles, QStringList{a});
         QCOMPARE(menuPaths(), QStringList{a});
-        // The status line's own text label; other widgets of the window use the name too.
-        auto* status = w.findChild<UIMainStatusBar*>()->findChild<QLabel*>("label_2");
+        auto* status = w.findChild<QLabel*>("label_2");
         QVERIFY(status->isVisibleTo(&w));
         QVERIFY(status->text().contains(c));
     }
@@ -317,12 +316,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    App app(argc, argv);
-    tst_Caption test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTRUM_TEST_MAIN(tst_Caption)
 
 #include "tst_caption.moc"

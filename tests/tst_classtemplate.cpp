@@ -1,4 +1,5 @@
-#include "ClassTemplate.h"
+#include "core/ClassTemplate.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -115,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClassTemplate)
+KESTRUM_GUILESS_TEST_MAIN(TestClassTemplate)
 #include "tst_classtemplate.moc"

@@ -1,4 +1,5 @@
-#include "Connect.h"
+#include "core/Connect.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <memory>
@@ -147,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Connect)
+KESTRUM_GUI_TEST_MAIN(tst_Connect)
 #include "tst_connect.moc"

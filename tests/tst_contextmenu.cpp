@@ -1,15 +1,16 @@
+#include "testmain.h"
 #include "testutil.h"
 
-#include "App.h"
-#include "ContextMenu.h"
-#include "HTreeWidget.h"
-#include "IniFile.h"
-#include "ItemL_SourceDirectory.h"
-#include "ItemR_File.h"
-#include "StatusMessages.h"
-#include "UIViewL.h"
-#include "UProjectFileUtility.h"
-#include "WidgetSignalBlocker.h"
+#include "core/App.h"
+#include "window/ContextMenu.h"
+#include "window/HTreeWidget.h"
+#include "core/IniFile.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "editors/ItemR_File.h"
+#include "core/StatusMessages.h"
+#include "window/UIViewL.h"
+#include "core/UProjectFileUtility.h"
+#include "window/WidgetSignalBlocker.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -64,13 +65,12 @@ class TestContextMenu : public QObject
     Q_OBJECT
 
 public:
-    explicit TestContextMenu(TestSandbox& sandbox)
-        : sandbox(sandbox)
+    TestContextMenu()
     {
     }
 
 private:
-    TestSandbox& sandbox;
+    TestSandbox& sandbox = testSandbox();
     UIViewL* view = nullptr;
     HTreeWidget* tree = nullptr;
     QTreeWidget* list = nullptr; // stands for the source-file list
@@ -382,12 +382,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    App app(argc, argv);
-    TestContextMenu test(sandbox);
-    return QTest::qExec(&test, argc, argv);
-}
+KESTRUM_TEST_MAIN(TestContextMenu)
 
 #include "tst_contextmenu.moc"

@@ -1,10 +1,12 @@
-#include "App.h"
-#include "AppSettings.h"
-#include "ClassTemplate.h"
-#include "UIDialog_CreateCpp.h"
-#include "UIDialog_CreateModule.h"
-#include "UIDialog_CreateTargetRules.h"
-#include "UProjectFileUtility.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/ClassTemplate.h"
+#include "editors/UIDialog_CreateCpp.h"
+#include "editors/UIDialog_CreateModule.h"
+#include "editors/UIDialog_CreateTargetRules.h"
+#include "core/UProjectFileUtility.h"
+#include "testmain.h"
+#include "runningapp.h"
 #include "testutil.h"
 
 #include <QCheckBox>
@@ -309,22 +311,17 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    writeTree(QDir::currentPath(), {
-        {".template/AActor.h", "class $(ClassName) {};\n"},
-        {".template/AActor.cpp", "#include \"$(IncludeFile).h\"\n"},
-        {".template/UObject.h", "class $(ClassName) {};\n"},
-        {".template/UObject.cpp", "#include \"$(IncludeFile).h\"\n"},
-        {".template/AGameModeBase.h", "class $(ClassName) {};\n"},
-        {".template/AGameModeBase.cpp", "#include \"$(IncludeFile).h\"\n"},
-    });
-    App app(argc, argv);
-    return execInsideRunningApp(app, [&] {
-        tst_CreateDialogs tests;
-        return QTest::qExec(&tests, argc, argv);
-    });
-}
+KESTRUM_TEST_MAIN_WITH(tst_CreateDialogs, KestrumApp,
+    setup.beforeApplication = [] {
+        writeTree(QDir::currentPath(), {
+            {".template/AActor.h", "class $(ClassName) {};\n"},
+            {".template/AActor.cpp", "#include \"$(IncludeFile).h\"\n"},
+            {".template/UObject.h", "class $(ClassName) {};\n"},
+            {".template/UObject.cpp", "#include \"$(IncludeFile).h\"\n"},
+            {".template/AGameModeBase.h", "class $(ClassName) {};\n"},
+            {".template/AGameModeBase.cpp", "#include \"$(IncludeFile).h\"\n"},
+        });
+    };
+    setup.runner = execInsideRunningApp)
 
 #include "tst_createdialogs.moc"

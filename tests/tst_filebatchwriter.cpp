@@ -1,4 +1,5 @@
-#include "FileBatchWriter.h"
+#include "platform/FileBatchWriter.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -93,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_FileBatchWriter)
+KESTRUM_GUILESS_TEST_MAIN(tst_FileBatchWriter)
 #include "tst_filebatchwriter.moc"

@@ -1,5 +1,6 @@
-#include "FileIconProvider.h"
-#include "FileIcons.h"
+#include "window/FileIconProvider.h"
+#include "platform/FileIcons.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -148,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_FileIcons)
+KESTRUM_GUI_TEST_MAIN(tst_FileIcons)
 #include "tst_fileicons.moc"

@@ -1,4 +1,5 @@
-#include "FileReader.h"
+#include "platform/FileReader.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QFileInfo>
@@ -56,5 +57,5 @@ private slots:
 #endif
 };
 
-QTEST_GUILESS_MAIN(tst_FileReader)
+KESTRUM_GUILESS_TEST_MAIN(tst_FileReader)
 #include "tst_filereader.moc"

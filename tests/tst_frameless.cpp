@@ -1,4 +1,5 @@
-#include "HFramelessWindow.h"
+#include "window/HFramelessWindow.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QHBoxLayout>
@@ -270,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Frameless)
+KESTRUM_GUI_TEST_MAIN(tst_Frameless)
 #include "tst_frameless.moc"

@@ -1,8 +1,9 @@
-#include "App.h"
-#include "AppSettings.h"
-#include "StatusMessages.h"
-#include "UProjectFileUtility.h"
-#include "UProjectFileUtility_p.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/StatusMessages.h"
+#include "core/UProjectFileUtility.h"
+#include "core/UProjectFileUtility_p.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -340,15 +341,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox; // first: the application reads its settings from the working directory
-    App app(argc, argv);
-    UProjectFileUtility* service = projectService ? nullptr : new UProjectFileUtility;
-    TestGenerate test;
-    const int result = QTest::qExec(&test, argc, argv);
-    delete service;
-    return result;
-}
+KESTRUM_TEST_MAIN(TestGenerate)
 
 #include "tst_generate.moc"

@@ -1,4 +1,5 @@
-#include "IniFile.h"
+#include "core/IniFile.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -270,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_IniFile)
+KESTRUM_GUILESS_TEST_MAIN(tst_IniFile)
 #include "tst_inifile.moc"

@@ -1,11 +1,12 @@
-#include "App.h"
-#include "AppSettings.h"
-#include "HTreeWidget.h"
-#include "IViewR.h"
-#include "ItemL_Base.h"
-#include "UIMainStatusBar.h"
-#include "UIMainWindow.h"
-#include "UProjectFileUtility.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "window/HTreeWidget.h"
+#include "window/IViewR.h"
+#include "window/ItemL_Base.h"
+#include "window/UIMainStatusBar.h"
+#include "window/UIMainWindow.h"
+#include "core/UProjectFileUtility.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QAbstractButton>
@@ -308,13 +309,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    // The sandbox comes first: App reads and writes its settings in the working directory.
-    TestSandbox sandbox;
-    App app(argc, argv);
-    tst_MainWindow test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTRUM_TEST_MAIN(tst_MainWindow)
 
 #include "tst_mainwindow.moc"

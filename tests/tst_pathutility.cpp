@@ -1,4 +1,5 @@
-#include "PathUtility.h"
+#include "core/PathUtility.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QDesktopServices>
@@ -338,5 +339,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_PathUtility)
+KESTRUM_GUI_TEST_MAIN(tst_PathUtility)
 #include "tst_pathutility.moc"

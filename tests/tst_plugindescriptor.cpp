@@ -1,4 +1,5 @@
-#include "PluginDescriptor.h"
+#include "core/PluginDescriptor.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QTextCodec>
@@ -80,5 +81,5 @@ private:
     static QString parentOf(const QString& path) { return path.left(path.lastIndexOf('/')); }
 };
 
-QTEST_GUILESS_MAIN(tst_PluginDescriptor)
+KESTRUM_GUILESS_TEST_MAIN(tst_PluginDescriptor)
 #include "tst_plugindescriptor.moc"

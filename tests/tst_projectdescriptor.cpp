@@ -1,5 +1,6 @@
-#include "ProjectDescriptor.h"
-#include "UnrealNames.h"
+#include "core/ProjectDescriptor.h"
+#include "core/UnrealNames.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QFile>
@@ -256,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ProjectDescriptor)
+KESTRUM_GUILESS_TEST_MAIN(tst_ProjectDescriptor)
 #include "tst_projectdescriptor.moc"

@@ -1,10 +1,11 @@
-#include "App.h"
-#include "AppSettings.h"
-#include "ProjectDescriptor.h"
-#include "ProjectSaveData.h"
-#include "StatusMessages.h"
-#include "UProjectFileUtility.h"
-#include "UnrealNames.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/ProjectDescriptor.h"
+#include "core/ProjectSaveData.h"
+#include "core/StatusMessages.h"
+#include "core/UProjectFileUtility.h"
+#include "core/UnrealNames.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -346,16 +347,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox; // first: the application reads its settings from the working directory
-    App app(argc, argv);
-    // The application owns the service once it creates one; until then the test provides it.
-    UProjectFileUtility* service = projectService ? nullptr : new UProjectFileUtility;
-    tst_ProjectService test;
-    const int result = QTest::qExec(&test, argc, argv);
-    delete service;
-    return result;
-}
+KESTRUM_TEST_MAIN(tst_ProjectService)
 
 #include "tst_projectservice.moc"

@@ -1,15 +1,17 @@
+#include "testmain.h"
 #include "testutil.h"
 
-#include "App.h"
-#include "AppSettings.h"
-#include "FileDrop.h"
-#include "FileIO.h"
-#include "HTreeWidget.h"
-#include "ItemL_SourceDirectory.h"
-#include "ItemL_TargetRules.h"
-#include "StatusMessages.h"
-#include "UIViewL.h"
-#include "UProjectFileUtility.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/FileDrop.h"
+#include "window/FolderRowFileOps.h"
+#include "core/FileIO.h"
+#include "window/HTreeWidget.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "window/ItemL_TargetRules.h"
+#include "core/StatusMessages.h"
+#include "window/UIViewL.h"
+#include "core/UProjectFileUtility.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -43,13 +45,12 @@ class TestProjectTree : public QObject
     Q_OBJECT
 
 public:
-    explicit TestProjectTree(TestSandbox& sandbox)
-        : sandbox(sandbox)
+    TestProjectTree()
     {
     }
 
 private:
-    TestSandbox& sandbox;
+    TestSandbox& sandbox = testSandbox();
     UIViewL* view = nullptr;
     HTreeWidget* tree = nullptr;
     QList<QPair<EStatusLevel, QString>> messages;
@@ -408,12 +409,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    App app(argc, argv);
-    TestProjectTree test(sandbox);
-    return QTest::qExec(&test, argc, argv);
-}
+KESTRUM_TEST_MAIN(TestProjectTree)
 
 #include "tst_projecttree.moc"

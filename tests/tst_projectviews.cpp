@@ -11,6 +11,8 @@
 #include "editors/UIItemColumnButton_RemoveModule.h"
 #include "editors/UIViewR_PluginProperty.h"
 #include "editors/UIViewR_ProjectProperty.h"
+#include "runningapp.h"
+#include "testmain.h"
 #include "testutil.h"
 #include "window/HClickableLabel.h"
 #include "window/HFlatPushButton.h"
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QWheelEvent>
 #include <QtTest>
 
 // The project and plugin views and the tree's column buttons, inside App's run step with the
@@ -101,7 +104,8 @@ QStringList tableOf(QTreeWidget* tree)
     return rows;
 }
 
-// Stands in for the module rules view where the program has none yet.
+// Stands in for the module rules view while the program has none; the program's own registration
+// replaces it once there is one.
 class StandInView : public QWidget, public IViewR
 {
 public:
@@ -208,13 +212,6 @@ class tst_ProjectViews : public QObject
         return childNamed(topNamed(projectTree(), "Plugins"), name);
     }
 
-    // Replaces the project file by a folder: every later save fails.
-    void breakSaving(const QString& uproject)
-    {
-        QVERIFY(QFile::remove(uproject));
-        QVERIFY(QDir().mkpath(uproject));
-    }
-
 private slots:
     void initTestCase()
     {
@@ -288,7 +285,8 @@ private slots:
     void buttonsSwitchViewsOnPress()
     {
         const QString root = QFileInfo(openSample("press")).path();
-        auto* rules = static_cast<StandInView*>(mainWindowInstance->rightView(EViewRType::ModuleRules));
+        QWidget* rules = mainWindowInstance->rightView(EViewRType::ModuleRules);
+        QVERIFY(rules);
         ItemL_SourceDirectory* module = folderRow(root + "/Source/SampleGameEditor");
         auto* moduleButton = buttonOf<UIItemColumnButton>(module)->pushButton();
         leftTree()->scrollToItem(module);
@@ -296,7 +294,8 @@ private slots:
         QTest::mousePress(moduleButton, Qt::LeftButton);
         QVERIFY(rules->isVisibleTo(mainWindowInstance));
         QTest::mouseRelease(moduleButton, Qt::LeftButton);
-        QCOMPARE(rules->activatedWith, module);
+        if (auto* standIn = dynamic_cast<StandInView*>(rules))
+            QCOMPARE(standIn->activatedWith, module);
 
         ItemL_SourceDirectory* plugin = folderRow(root + "/Plugins/SampleTools");
         UIMainToolBar::setButtonMask(63);
@@ -415,7 +414,10 @@ private slots:
     void failedSavesRevert()
     {
         const QString uproject = openSample("fail");
-        breakSaving(uproject);
+        const QByteArray bytes = fileBytes(uproject);
+        // Every save fails as on a full disk.
+        FileSizeLimit full(16);
+        QVERIFY(full.ok());
         ComboBoxItem* type = combo("SampleGame", "Type");
         type->setCurrentText("Editor");
         QVERIFY(hasStatus(EStatusLevel::Error, "プロジェクトを更新できませんでした"));
@@ -440,6 +442,38 @@ private slots:
                           Qt::LeftButton);
         QCOMPARE(UProjectFileUtility::projectDescriptor()->Plugins.size(), 5);
         QVERIFY(!hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
+        QCOMPARE(fileBytes(uproject), bytes);
+    }
+
+    // Another program's change to the file is never written over; the control goes back.
+    void externalChangeIsKept()
+    {
+        const QString uproject = openSample("external");
+        QJsonObject external = readJson(uproject);
+        external["Description"] = "changed in the editor";
+        QVERIFY(writeTree(QFileInfo(uproject).path(), {{"SampleGame.uproject", QJsonDocument(external).toJson()}}));
+        const QByteArray bytes = fileBytes(uproject);
+        combo("SampleGame", "LoadingPhase")->setCurrentText("PreDefault");
+        QVERIFY(hasStatus(EStatusLevel::Error, "F5"));
+        QCOMPARE(combo("SampleGame", "LoadingPhase")->currentText(), QString("Default"));
+        pluginRow("EnhancedInput")->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(pluginRow("EnhancedInput")->checkState(0), Qt::Checked);
+        QCOMPARE(fileBytes(uproject), bytes);
+        QVERIFY(!hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
+    }
+
+    // The wheel over a combo that has no focus scrolls the tree and changes nothing.
+    void wheelLeavesComboAlone()
+    {
+        const QString uproject = openSample("wheel");
+        const QByteArray bytes = fileBytes(uproject);
+        ComboBoxItem* type = combo("SampleGame", "Type");
+        const QPoint centre = type->rect().center();
+        QWheelEvent wheel(QPointF(centre), QPointF(type->mapToGlobal(centre)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(type, &wheel);
+        QCOMPARE(type->currentText(), QString("Runtime"));
+        QCOMPARE(fileBytes(uproject), bytes);
     }
 
     // The check box sets Enabled of that reference and nothing else.
@@ -514,17 +548,10 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    // The buttons are tested against a recording module rules view; the whole-window test has
-    // the real one.
-    UIMainWindow::registerRightView(EViewRType::ModuleRules, [](QWidget* parent) { return new StandInView(parent); });
-    App app(argc, argv);
-    return execInsideRunningApp(app, [&] {
-        tst_ProjectViews tests;
-        return QTest::qExec(&tests, argc, argv);
-    });
-}
+KESTRUM_TEST_MAIN_WITH(tst_ProjectViews, KestrumApp,
+    setup.beforeApplication = [] {
+        UIMainWindow::registerRightView(EViewRType::ModuleRules, [](QWidget* parent) { return new StandInView(parent); });
+    };
+    setup.runner = execInsideRunningApp)
 
 #include "tst_projectviews.moc"

@@ -1,4 +1,5 @@
-#include "QtAwesome.h"
+#include "platform/QtAwesome.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QImage>
@@ -144,5 +145,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_QtAwesome)
+KESTRUM_GUI_TEST_MAIN(tst_QtAwesome)
 #include "tst_qtawesome.moc"

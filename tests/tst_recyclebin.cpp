@@ -1,5 +1,6 @@
-#include "PathUtility.h"
-#include "RecycleBin.h"
+#include "core/PathUtility.h"
+#include "platform/RecycleBin.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -131,5 +132,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_RecycleBin)
+KESTRUM_GUILESS_TEST_MAIN(tst_RecycleBin)
 #include "tst_recyclebin.moc"

@@ -1,16 +1,18 @@
+#include "testmain.h"
 #include "testutil.h"
 
-#include "App.h"
-#include "AppSettings.h"
-#include "FileIO.h"
-#include "IniFile.h"
-#include "ItemL_SourceDirectory.h"
-#include "ProjectDescriptor.h"
-#include "Renames.h"
-#include "SourceText.h"
-#include "StatusMessages.h"
-#include "UProjectFileUtility.h"
-#include "UserPrompt.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/FileIO.h"
+#include "core/IniFile.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "core/ProjectDescriptor.h"
+#include "core/Renames.h"
+#include "window/FolderRowFileOps.h"
+#include "core/SourceText.h"
+#include "core/StatusMessages.h"
+#include "core/UProjectFileUtility.h"
+#include "core/UserPrompt.h"
 
 #include <QDirIterator>
 #include <QTextCodec>
@@ -42,13 +44,12 @@ class TestRenames : public QObject
     Q_OBJECT
 
 public:
-    explicit TestRenames(TestSandbox& sandbox)
-        : sandbox(sandbox)
+    TestRenames()
     {
     }
 
 private:
-    TestSandbox& sandbox;
+    TestSandbox& sandbox = testSandbox();
     QList<QPair<EStatusLevel, QString>> messages;
     QList<PromptRequest> prompts;
 
@@ -472,11 +473,5 @@ private slots:
 };
 
 // The project service lives in the App, which must come after the sandbox.
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    App app(argc, argv);
-    TestRenames test(sandbox);
-    return QTest::qExec(&test, argc, argv);
-}
+KESTRUM_TEST_MAIN(TestRenames)
 #include "tst_renames.moc"

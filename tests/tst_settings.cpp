@@ -1,5 +1,6 @@
-#include "AppSettings.h"
-#include "FileIO.h"
+#include "core/AppSettings.h"
+#include "core/FileIO.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -251,5 +252,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Settings)
+KESTRUM_GUILESS_TEST_MAIN(tst_Settings)
 #include "tst_settings.moc"

@@ -1,19 +1,21 @@
+#include "testmain.h"
 #include "testutil.h"
 
-#include "App.h"
-#include "AppSettings.h"
-#include "HTreeWidget.h"
-#include "ItemL_SourceDirectory.h"
-#include "UIMainWindow.h"
-#include "UIViewL.h"
-#include "UIViewR_SourceFiles.h"
-#include "UProjectFileUtility.h"
-#include "FileIO.h"
-#include "FileRename.h"
-#include "FileRowInfo.h"
-#include "ItemR_File.h"
-#include "StatusMessages.h"
-#include "TextEncoding.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "window/HTreeWidget.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "ProgramParts.h"
+#include "window/UIMainWindow.h"
+#include "window/UIViewL.h"
+#include "editors/UIViewR_SourceFiles.h"
+#include "core/UProjectFileUtility.h"
+#include "core/FileIO.h"
+#include "core/FileRename.h"
+#include "core/FileRowInfo.h"
+#include "editors/ItemR_File.h"
+#include "core/StatusMessages.h"
+#include "core/TextEncoding.h"
 
 #include <QAbstractItemDelegate>
 #include <QFile>
@@ -108,13 +110,15 @@ struct ProjectWindow
         window.start();
         UProjectFileUtility::openProject(uproject);
     }
-    bool select(const QString& folder)
+    // Selects the folder's row; with waitForListing, returns once its files are all listed
+    // (the list fills in over turns of the event loop).
+    bool select(const QString& folder, bool waitForListing = true)
     {
         ItemL_SourceDirectory* row = folderRow(folder);
         if (!row)
             return false;
         projectTree()->setCurrentItem(row);
-        return true;
+        return !waitForListing || QTest::qWaitFor([this] { return !view() || !view()->isListing(); }, 20000);
     }
     UIViewR_SourceFiles* view() const { return qobject_cast<UIViewR_SourceFiles*>(window.rightView(1)); }
 };
@@ -141,6 +145,11 @@ class tst_SourceFiles : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        registerProgramParts();
+    }
+
     void init()
     {
         appSettings = AppSettings();
@@ -347,7 +356,7 @@ private slots:
         UProjectFileUtility::reopenProject();
 
         // Interrupted by another folder: no rows of the big one are left behind.
-        QVERIFY(p.select(big));
+        QVERIFY(p.select(big, false));
         QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Private")));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -357,10 +366,9 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(p.select(big));
+        QVERIFY(p.select(big, false));
         HTreeWidget* list = UIViewR_SourceFiles::fileTree();
-        while (list->topLevelItemCount() < 2000 && clock.elapsed() < 20000)
-            QCoreApplication::processEvents();
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2000, 20000);
         QCOMPARE(list->topLevelItemCount(), 2000);
         qInfo("listing 2000 files of %d bytes took %lld ms", text.size(), clock.elapsed());
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("File0000.cpp"));
@@ -371,7 +379,7 @@ private slots:
 
         // Reopening the project shows the project view; a listing under way stops there.
         QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Private")));
-        QVERIFY(p.select(big));
+        QVERIFY(p.select(big, false));
         UProjectFileUtility::reopenProject();
         QVERIFY(p.view()->isHidden());
         const int listed = list->topLevelItemCount();
@@ -619,11 +627,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    App app(argc, argv);
-    tst_SourceFiles test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTRUM_TEST_MAIN(tst_SourceFiles)
 #include "tst_sourcefiles.moc"

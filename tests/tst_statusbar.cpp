@@ -1,5 +1,6 @@
-#include "StatusMessages.h"
-#include "UIMainStatusBar.h"
+#include "core/StatusMessages.h"
+#include "window/UIMainStatusBar.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QApplication>
@@ -125,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_StatusBar)
+KESTRUM_GUI_TEST_MAIN(tst_StatusBar)
 #include "tst_statusbar.moc"

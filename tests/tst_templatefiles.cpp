@@ -1,13 +1,14 @@
-#include "App.h"
-#include "AppSettings.h"
-#include "ClassTemplate.h"
-#include "FileIO.h"
-#include "ProjectDescriptor.h"
-#include "StatusMessages.h"
-#include "UProjectFileUtility.h"
-#include "UProjectFileUtility_p.h"
-#include "UnrealNames.h"
-#include "UserPrompt.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/ClassTemplate.h"
+#include "core/FileIO.h"
+#include "core/ProjectDescriptor.h"
+#include "core/StatusMessages.h"
+#include "core/UProjectFileUtility.h"
+#include "core/UProjectFileUtility_p.h"
+#include "core/UnrealNames.h"
+#include "core/UserPrompt.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -448,15 +449,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox; // first: the application reads its settings and templates from here
-    App app(argc, argv);
-    UProjectFileUtility* service = projectService ? nullptr : new UProjectFileUtility;
-    TestTemplateFiles test;
-    const int result = QTest::qExec(&test, argc, argv);
-    delete service;
-    return result;
-}
+KESTRUM_TEST_MAIN(TestTemplateFiles)
 
 #include "tst_templatefiles.moc"

@@ -1,3 +1,4 @@
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -24,5 +25,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_TestUtil)
+KESTRUM_GUILESS_TEST_MAIN(tst_TestUtil)
 #include "tst_testutil.moc"

@@ -1,4 +1,5 @@
-#include "TextEncoding.h"
+#include "core/TextEncoding.h"
+#include "testmain.h"
 #include "testutil.h"
 
 #include <QTextCodec>
@@ -202,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextEncoding)
+KESTRUM_GUILESS_TEST_MAIN(TestTextEncoding)
 #include "tst_textencoding.moc"

@@ -1,17 +1,19 @@
-#include "App.h"
-#include "AppSettings.h"
-#include "ClassTemplate.h"
-#include "ItemL_SourceDirectory.h"
-#include "ProjectDescriptor.h"
-#include "StatusMessages.h"
-#include "UIDialog_CreateCpp.h"
-#include "UIDialog_CreateModule.h"
-#include "UIDialog_CreateTargetRules.h"
-#include "UIMainToolBar.h"
-#include "UIMainWindow.h"
-#include "UIViewL.h"
-#include "UProjectFileUtility.h"
-#include "UserPrompt.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/ClassTemplate.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "core/ProjectDescriptor.h"
+#include "core/StatusMessages.h"
+#include "editors/UIDialog_CreateCpp.h"
+#include "editors/UIDialog_CreateModule.h"
+#include "editors/UIDialog_CreateTargetRules.h"
+#include "window/UIMainToolBar.h"
+#include "window/UIMainWindow.h"
+#include "window/UIViewL.h"
+#include "core/UProjectFileUtility.h"
+#include "core/UserPrompt.h"
+#include "testmain.h"
+#include "runningapp.h"
 #include "testutil.h"
 
 #include <QAction>
@@ -427,15 +429,10 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    copyTree(QStringLiteral(KESTRUM_SOURCE_DIR "/.template"), QDir::currentPath() + "/.template");
-    App app(argc, argv);
-    return execInsideRunningApp(app, [&] {
-        tst_ToolBar tests;
-        return QTest::qExec(&tests, argc, argv);
-    });
-}
+KESTRUM_TEST_MAIN_WITH(tst_ToolBar, KestrumApp,
+    setup.beforeApplication = [] {
+        copyTree(QStringLiteral(KESTRUM_SOURCE_DIR "/.template"), QDir::currentPath() + "/.template");
+    };
+    setup.runner = execInsideRunningApp)
 
 #include "tst_toolbar.moc"

@@ -1,4 +1,6 @@
-#include "UnrealNames.h"
+#include "core/UnrealNames.h"
+
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -78,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_UnrealNames)
+KESTRUM_GUILESS_TEST_MAIN(tst_UnrealNames)
 #include "tst_unrealnames.moc"

@@ -4,6 +4,8 @@
 #include "editors/UIItemColumnButton.h"
 #include "editors/UIItemColumnButton_ModuleRules.h"
 #include "editors/UIItemColumnButton_Plugin.h"
+#include "runningapp.h"
+#include "testmain.h"
 #include "testutil.h"
 #include "window/HFlatPushButton.h"
 #include "window/IViewR.h"
@@ -240,14 +242,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    TestSandbox sandbox;
-    App app(argc, argv);
-    return execInsideRunningApp(app, [&] {
-        tst_WholeWindow tests;
-        return QTest::qExec(&tests, argc, argv);
-    });
-}
+KESTRUM_TEST_MAIN_WITH(tst_WholeWindow, KestrumApp, setup.runner = execInsideRunningApp)
 
 #include "tst_wholewindow.moc"

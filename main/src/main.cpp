@@ -1,7 +1,8 @@
-#include "App.h"
+#include "Program.h"
+#include "core/App.h"
 
 int main(int argc, char** argv)
 {
     App app(argc, argv);
-    return app.run();
+    return runProgram(app);
 }

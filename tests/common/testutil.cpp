@@ -1,6 +1,8 @@
 #include "testutil.h"
 
-#include "App.h"
+#include "core/App.h"
+
+#include <csignal>
 
 #include <QDir>
 #include <QDirIterator>
@@ -100,15 +102,17 @@ QString copySampleGame(const QString& dest)
     return dest + QStringLiteral("/SampleGame.uproject");
 }
 
-int execInsideRunningApp(App& app, const std::function<int()>& runTests)
+FileSizeLimit::FileSizeLimit(rlim_t maxBytes)
 {
-    int result = 0;
-    QTimer::singleShot(0, [&] {
-        result = runTests();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QApplication::exit(0);
-    });
-    app.run();
-    return result;
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit limit = m_old;
+    limit.rlim_cur = maxBytes;
+    m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
 }

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 
 // A sandbox for one test program: HOME, the XDG folders and the working directory all point into
 // a temporary folder, so no test touches the user's real files, trash or settings.
@@ -23,12 +24,6 @@ private:
     QString m_oldCwd;
 };
 
-class App;
-
-// Runs the tests inside App::run, with the main window built and started and its event loop
-// turning, then closes every window so run() returns. Returns what runTests returned.
-int execInsideRunningApp(App& app, const std::function<int()>& runTests);
-
 // Writes files (relative path -> bytes) below root, creating folders as needed.
 // A path ending in "/" makes an empty folder.
 bool writeTree(const QString& root, const QMap<QString, QByteArray>& files);
@@ -44,3 +39,20 @@ QString sampleGameSource();
 QString copySampleGame(const QString& dest);
 // Copies a folder recursively.
 bool copyTree(const QString& from, const QString& to);
+
+// Makes every write of this process beyond maxBytes fail (EFBIG), as a full disk would; even root
+// is bound by it. Lifted again at the end of the scope.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t maxBytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};

@@ -1,14 +1,13 @@
-#include "App.h"
-#include "App_p.h"
+#include "core/App.h"
+#include "core/App_p.h"
 
-#include "AppSettings.h"
-#include "ClassTemplate.h"
-#include "Connect.h"
-#include "FileIO.h"
-#include "PathUtility.h"
-#include "QtAwesome.h"
-#include "StatusMessages.h"
-#include "UIMainWindow.h"
+#include "core/AppSettings.h"
+#include "core/ClassTemplate.h"
+#include "core/Connect.h"
+#include "core/FileIO.h"
+#include "core/PathUtility.h"
+#include "platform/QtAwesome.h"
+#include "core/StatusMessages.h"
 
 #include <QDir>
 #include <QPalette>
@@ -19,7 +18,8 @@
 App* appInstance = nullptr;
 fa::QtAwesome* iconFont = nullptr;
 
-// The style sheet and images sit in a static library for the tests, where nothing else pulls them in.
+// The style sheet and images are compiled into the core library, a static library: without this
+// call the linker would leave their registration out.
 static void initAppResources()
 {
     Q_INIT_RESOURCE(resources);
@@ -31,7 +31,7 @@ App::Impl::Impl(App* owner)
 {
 }
 
-int App::Impl::run()
+void App::Impl::prepare()
 {
     iconFont = new fa::QtAwesome(owner);
     iconFont->initFontAwesome();
@@ -43,21 +43,11 @@ int App::Impl::run()
 
     applyTheme(true);
 
-    QTranslator translator;
     loadTranslation(translator);
     QCoreApplication::installTranslator(&translator);
 
     // Kept until the process ends: dialogs hold pointers into it.
     classTemplates = loadClassTemplates(new QList<ClassTemplate>);
-
-    UIMainWindow window;
-
-    addShortcutAction(&window, QKeySequence::Refresh, [this] { refresh(); });
-    window.start();
-
-    owner->setStyleSheet(readAllText(QStringLiteral(":/res/style.qss"), EEncodingType::Utf8Bom));
-    window.show();
-    return QApplication::exec();
 }
 
 void App::Impl::refresh()
@@ -146,9 +136,19 @@ App::~App()
     delete impl;
 }
 
-int App::run()
+void App::prepare()
 {
-    return impl->run();
+    impl->prepare();
+}
+
+void App::refresh()
+{
+    impl->refresh();
+}
+
+void App::applyBuiltInStyleSheet()
+{
+    setStyleSheet(readAllText(QStringLiteral(":/res/style.qss"), EEncodingType::Utf8Bom));
 }
 
 QString App::templateDirectory()

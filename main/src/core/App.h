@@ -18,8 +18,13 @@ public:
     App(int& argc, char** argv);
     ~App() override;
 
-    // The start-up sequence, then the event loop; returns the loop's exit code.
-    int run();
+    // The start-up steps before the main window: icon font with its defaults, dark theme,
+    // translator, class-template catalogue. The program's top level builds the window after it.
+    void prepare();
+    // F5: reopens the current project and reloads the local style sheet when there is one.
+    void refresh();
+    // The built-in style sheet ":/res/style.qss".
+    void applyBuiltInStyleSheet();
 
     // "<working directory at start>/.template".
     static QString templateDirectory();

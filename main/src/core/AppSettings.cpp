@@ -1,6 +1,6 @@
-#include "AppSettings.h"
+#include "core/AppSettings.h"
 
-#include "FileIO.h"
+#include "core/FileIO.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProjectDescriptor.h"
+#include "core/ProjectDescriptor.h"
 
 #include <QList>
 #include <QPoint>

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "App.h"
-#include "UProjectFileUtility.h"
+#include "core/App.h"
+#include "core/UProjectFileUtility.h"
 
-class QTranslator;
+#include <QTranslator>
+
 
 // The private part of App, in its own header so tests can reach the start-up steps.
 struct App::Impl
 {
     explicit Impl(App* owner);
 
-    int run();
+    void prepare();
     void refresh();
 
     // Fusion style; with dark true also the fixed dark palette.
@@ -24,4 +25,5 @@ struct App::Impl
     UProjectFileUtility projectFileUtility;
     QString templateDir;
     QList<ClassTemplate>* classTemplates = nullptr;
+    QTranslator translator;
 };

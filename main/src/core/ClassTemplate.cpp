@@ -1,6 +1,6 @@
-#include "ClassTemplate.h"
+#include "core/ClassTemplate.h"
 
-#include "PathUtility.h"
+#include "core/PathUtility.h"
 
 #include <QDir>
 #include <algorithm>

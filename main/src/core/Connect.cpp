@@ -1,4 +1,4 @@
-#include "Connect.h"
+#include "core/Connect.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
-#include "FileIO.h"
+#include "core/FileIO.h"
 
-#include "FileReader.h"
-#include "PathUtility.h"
+#include "platform/FileReader.h"
+#include "core/PathUtility.h"
 
 #include <QDebug>
 #include <QFile>

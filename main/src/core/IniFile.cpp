@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "core/IniFile.h"
 
-#include "FileIO.h"
+#include "core/FileIO.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "PathUtility.h"
+#include "core/PathUtility.h"
 
-#include "RecycleBin.h"
+#include "platform/RecycleBin.h"
 
 #include <algorithm>
 #include <vector>

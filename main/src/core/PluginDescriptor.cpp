@@ -1,6 +1,6 @@
-#include "PluginDescriptor.h"
+#include "core/PluginDescriptor.h"
 
-#include "FileIO.h"
+#include "core/FileIO.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

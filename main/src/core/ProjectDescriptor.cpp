@@ -1,7 +1,7 @@
-#include "ProjectDescriptor.h"
+#include "core/ProjectDescriptor.h"
 
-#include "FileIO.h"
-#include "UnrealNames.h"
+#include "core/FileIO.h"
+#include "core/UnrealNames.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

@@ -1,7 +1,7 @@
-#include "ProjectSaveData.h"
+#include "core/ProjectSaveData.h"
 
-#include "FileIO.h"
-#include "PathUtility.h"
+#include "core/FileIO.h"
+#include "core/PathUtility.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

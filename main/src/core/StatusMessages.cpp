@@ -1,4 +1,4 @@
-#include "StatusMessages.h"
+#include "core/StatusMessages.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
-#include "TextEncoding.h"
+#include "core/TextEncoding.h"
 
-#include "EncodingDetector.h"
-#include "FileIO.h"
+#include "platform/EncodingDetector.h"
+#include "core/FileIO.h"
 
 #include <limits>
 

@@ -1,13 +1,13 @@
-#include "UProjectFileUtility.h"
-#include "UProjectFileUtility_p.h"
+#include "core/UProjectFileUtility.h"
+#include "core/UProjectFileUtility_p.h"
 
-#include "App.h"
-#include "AppSettings.h"
-#include "FileIO.h"
-#include "PathUtility.h"
-#include "ProjectDescriptor.h"
-#include "ProjectSaveData.h"
-#include "StatusMessages.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/FileIO.h"
+#include "core/PathUtility.h"
+#include "core/ProjectDescriptor.h"
+#include "core/ProjectSaveData.h"
+#include "core/StatusMessages.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

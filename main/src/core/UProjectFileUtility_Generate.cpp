@@ -1,10 +1,10 @@
-#include "UProjectFileUtility.h"
-#include "UProjectFileUtility_p.h"
+#include "core/UProjectFileUtility.h"
+#include "core/UProjectFileUtility_p.h"
 
-#include "AppSettings.h"
-#include "FileIO.h"
-#include "PathUtility.h"
-#include "StatusMessages.h"
+#include "core/AppSettings.h"
+#include "core/FileIO.h"
+#include "core/PathUtility.h"
+#include "core/StatusMessages.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>

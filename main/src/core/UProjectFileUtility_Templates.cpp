@@ -1,15 +1,15 @@
-#include "UProjectFileUtility.h"
-#include "UProjectFileUtility_p.h"
+#include "core/UProjectFileUtility.h"
+#include "core/UProjectFileUtility_p.h"
 
-#include "App.h"
-#include "AppSettings.h"
-#include "ClassTemplate.h"
-#include "FileIO.h"
-#include "PathUtility.h"
-#include "ProjectDescriptor.h"
-#include "StatusMessages.h"
-#include "UnrealNames.h"
-#include "UserPrompt.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/ClassTemplate.h"
+#include "core/FileIO.h"
+#include "core/PathUtility.h"
+#include "core/ProjectDescriptor.h"
+#include "core/StatusMessages.h"
+#include "core/UnrealNames.h"
+#include "core/UserPrompt.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UProjectFileUtility.h"
+#include "core/UProjectFileUtility.h"
 
 #include <QString>
 

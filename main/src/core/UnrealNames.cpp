@@ -1,4 +1,4 @@
-#include "UnrealNames.h"
+#include "core/UnrealNames.h"
 
 #include <QRegularExpression>
 

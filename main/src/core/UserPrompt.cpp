@@ -1,4 +1,4 @@
-#include "UserPrompt.h"
+#include "core/UserPrompt.h"
 
 namespace {
 PromptHandler& handler()

@@ -1,12 +1,12 @@
-#include "ItemR_File.h"
+#include "editors/ItemR_File.h"
 
-#include "FileIO.h"
-#include "FileIconProvider.h"
-#include "FileRowInfo.h"
-#include "ItemL_SourceDirectory.h"
-#include "PathUtility.h"
-#include "StatusMessages.h"
-#include "TextEncoding.h"
+#include "core/FileIO.h"
+#include "window/FileIconProvider.h"
+#include "core/FileRowInfo.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "core/PathUtility.h"
+#include "core/StatusMessages.h"
+#include "core/TextEncoding.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ItemBase.h"
+#include "window/IFileRow.h"
+#include "window/ItemBase.h"
 
 #include <QString>
 
@@ -9,7 +10,7 @@ struct FileRowInfo;
 
 // One row of the source-file list: a file lying directly in the listed folder, with its name and
 // icon, modification time, detected encoding and line count. Only the name can be edited.
-class ItemR_File : public ItemBase
+class ItemR_File : public ItemBase, public IFileRow
 {
 public:
     enum Column { NameColumn = 0, ModifiedColumn = 1, EncodingColumn = 2, LinesColumn = 3 };
@@ -20,13 +21,16 @@ public:
 
     // Rewrites the file as UTF-8 with BOM. The row then shows what the file really holds, and a
     // refused conversion is reported on the status line. Returns whether the file was converted.
-    bool convertToUtf8();
+    bool convertToUtf8() override;
 
     // The class the header declares, without its prefix letter (AMyActor gives MyActor); empty
     // when no line declares a class with a base list.
-    QString findClassName() const;
+    QString findClassName() const override;
     // The same search on any header; moduleName gives the export macro ("<MODULE>_API").
     static QString findClassName(const QString& headerPath, const QString& moduleName);
+
+    QString filePath() const override { return path; }
+    ItemL_SourceDirectory* listedFolder() const override { return folderItem; }
 
     ItemL_SourceDirectory* folderItem = nullptr; // the folder the list was built for; not owned
 

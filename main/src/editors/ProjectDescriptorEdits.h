@@ -7,6 +7,8 @@ struct ModuleDescriptor;
 // The user's edits of the open project's descriptor. Each changes the descriptor in place and
 // saves the .uproject through the project service, which reports the result. When the save fails
 // the descriptor is put back as it was, so it keeps matching the file, and false is returned.
+// A file that no longer holds what was read (another program changed it) is not written over:
+// the edit is refused with an error.
 
 // kind 0 sets the module's host type, kind 1 its loading phase (an index into the vocabulary
 // list). A negative index or another kind changes nothing and returns false.

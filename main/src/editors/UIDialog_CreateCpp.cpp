@@ -1,13 +1,16 @@
-#include "UIDialog_CreateCpp.h"
+#include "editors/UIDialog_CreateCpp.h"
 
-#include "UnrealNames.h"
+#include "core/UnrealNames.h"
 #include "ui_UIDialog_CreateCpp.h"
 
-#include "App.h"
-#include "AppSettings.h"
-#include "ClassTemplate.h"
-#include "Connect.h"
-#include "QtAwesome.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/ClassTemplate.h"
+#include "core/Connect.h"
+#include "platform/QtAwesome.h"
+#include "core/UProjectFileUtility.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "window/UIViewL.h"
 
 #include <QRegularExpressionValidator>
 
@@ -73,4 +76,19 @@ UIDialog_CreateCpp::~UIDialog_CreateCpp()
 QString UIDialog_CreateCpp::fileName() const
 {
     return impl->textBox_fileName->text();
+}
+
+void UIDialog_CreateCpp::runFromToolBar(QWidget* parent)
+{
+    auto* row = dynamic_cast<ItemL_SourceDirectory*>(UIViewL::selectedItem());
+    ItemL_SourceDirectory* root = row ? row->moduleRoot() : nullptr;
+    if (!root)
+        return;
+    UIDialog_CreateCpp dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    UProjectFileUtility::createClassByTemplateIndex(root->text(0), dialog.templateIndex, row->relativeDir(QString()),
+                                                    dialog.fileName(),
+                                                    (appSettings.flag & ESettingsFlag::PrefixFileName) != 0, false);
+    row->activate();
 }

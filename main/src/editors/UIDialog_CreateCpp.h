@@ -9,6 +9,9 @@ class UIDialog_CreateCpp : public QDialog
 {
     Q_OBJECT
 public:
+    // Runs the dialog for the toolbar and creates the class into the folder selected in the
+    // project tree when it is accepted.
+    static void runFromToolBar(QWidget* parent);
     explicit UIDialog_CreateCpp(QWidget* parent = nullptr);
     ~UIDialog_CreateCpp() override;
 

@@ -1,12 +1,12 @@
-#include "UIDialog_CreateModule.h"
+#include "editors/UIDialog_CreateModule.h"
 #include "ui_UIDialog_CreateModule.h"
 
-#include "App.h"
-#include "Connect.h"
-#include "PathUtility.h"
-#include "QtAwesome.h"
-#include "UProjectFileUtility.h"
-#include "UnrealNames.h"
+#include "core/App.h"
+#include "core/Connect.h"
+#include "core/PathUtility.h"
+#include "platform/QtAwesome.h"
+#include "core/UProjectFileUtility.h"
+#include "core/UnrealNames.h"
 
 #include <QRegularExpressionValidator>
 
@@ -62,4 +62,12 @@ UIDialog_CreateModule::UIDialog_CreateModule(QWidget* parent)
 UIDialog_CreateModule::~UIDialog_CreateModule()
 {
     delete impl;
+}
+
+void UIDialog_CreateModule::runFromToolBar(QWidget* parent)
+{
+    UIDialog_CreateModule dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    UProjectFileUtility::createModule(dialog.name, dialog.hostType, dialog.loadingPhase, false);
 }

@@ -9,6 +9,8 @@ class UIDialog_CreateModule : public QDialog
 {
     Q_OBJECT
 public:
+    // Runs the dialog for the toolbar and creates the module when it is accepted.
+    static void runFromToolBar(QWidget* parent);
     explicit UIDialog_CreateModule(QWidget* parent = nullptr);
     ~UIDialog_CreateModule() override;
 

@@ -1,11 +1,11 @@
-#include "UIDialog_CreateTargetRules.h"
+#include "editors/UIDialog_CreateTargetRules.h"
 #include "ui_UIDialog_CreateTargetRules.h"
 
-#include "App.h"
-#include "PathUtility.h"
-#include "QtAwesome.h"
-#include "UProjectFileUtility.h"
-#include "UnrealNames.h"
+#include "core/App.h"
+#include "core/PathUtility.h"
+#include "platform/QtAwesome.h"
+#include "core/UProjectFileUtility.h"
+#include "core/UnrealNames.h"
 
 #include <QRegularExpressionValidator>
 
@@ -63,4 +63,14 @@ UIDialog_CreateTargetRules::UIDialog_CreateTargetRules(QWidget* parent)
 UIDialog_CreateTargetRules::~UIDialog_CreateTargetRules()
 {
     delete impl;
+}
+
+void UIDialog_CreateTargetRules::runFromToolBar(QWidget* parent)
+{
+    UIDialog_CreateTargetRules dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // A refused name has been reported by the service; the project stays as it is.
+    if (UProjectFileUtility::createTargetWithAllModules(dialog.name, dialog.type))
+        UProjectFileUtility::reopenProject();
 }

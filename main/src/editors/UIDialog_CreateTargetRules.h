@@ -9,6 +9,8 @@ class UIDialog_CreateTargetRules : public QDialog
 {
     Q_OBJECT
 public:
+    // Runs the dialog for the toolbar and writes the target when it is accepted.
+    static void runFromToolBar(QWidget* parent);
     explicit UIDialog_CreateTargetRules(QWidget* parent = nullptr);
     ~UIDialog_CreateTargetRules() override;
 

@@ -1,19 +1,19 @@
-#include "UIViewR_SourceFiles.h"
+#include "editors/UIViewR_SourceFiles.h"
 #include "ui_UIViewR_SourceFiles.h"
 
-#include "AppSettings.h"
-#include "Connect.h"
-#include "ContextMenu.h"
-#include "FileRename.h"
-#include "HTreeWidget.h"
-#include "ItemL_SourceDirectory.h"
-#include "ItemR_File.h"
-#include "PathUtility.h"
-#include "StatusMessages.h"
-#include "UIMainToolBar.h"
-#include "UIMainWindow.h"
-#include "UIViewL.h"
-#include "UProjectFileUtility.h"
+#include "core/AppSettings.h"
+#include "core/Connect.h"
+#include "window/ContextMenu.h"
+#include "core/FileRename.h"
+#include "window/HTreeWidget.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "editors/ItemR_File.h"
+#include "core/PathUtility.h"
+#include "core/StatusMessages.h"
+#include "window/UIMainToolBar.h"
+#include "window/UIMainWindow.h"
+#include "window/UIViewL.h"
+#include "core/UProjectFileUtility.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -35,13 +35,6 @@
 UIViewR_SourceFiles* sourceFilesInstance = nullptr;
 
 namespace {
-
-// The view shows the files of a folder row; the main window builds it from this registration.
-[[maybe_unused]] const bool registered = [] {
-    UIMainWindow::registerRightView(EViewRType::SourceFiles,
-                                    [](QWidget* parent) { return new UIViewR_SourceFiles(parent); });
-    return true;
-}();
 
 // Toolbar buttons of this view: new C++ class and new text file.
 constexpr int buttonMask = 36;
@@ -259,6 +252,11 @@ void UIViewR_SourceFiles::activate(ItemL_Base* item)
     impl->preview_image->hide();
     impl->refreshFileList();
     show();
+}
+
+bool UIViewR_SourceFiles::isListing() const
+{
+    return impl->nextFile < impl->pendingFiles.size();
 }
 
 HTreeWidget* UIViewR_SourceFiles::fileTree()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IViewR.h"
+#include "window/IViewR.h"
 
 #include <QWidget>
 
@@ -24,6 +24,9 @@ public:
     // Lists the folder of the row. A large folder fills in over several turns of the event
     // loop, so the window never stops answering.
     void activate(ItemL_Base* item) override;
+
+    // True while a listing is still filling in.
+    bool isListing() const;
 
     // The file list of the one view; the project tree accepts drops only from it.
     static HTreeWidget* fileTree();

@@ -1,4 +1,4 @@
-#include "EncodingDetector.h"
+#include "platform/EncodingDetector.h"
 
 #include <QString>
 #include <QTextCodec>

@@ -1,4 +1,4 @@
-#include "FileBatchWriter.h"
+#include "platform/FileBatchWriter.h"
 
 #include <QFile>
 #include <QFileInfo>

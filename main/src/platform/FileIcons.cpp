@@ -1,4 +1,4 @@
-#include "FileIcons.h"
+#include "platform/FileIcons.h"
 
 #include <QDir>
 #include <QFileIconProvider>

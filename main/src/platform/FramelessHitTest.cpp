@@ -1,4 +1,4 @@
-#include "FramelessHitTest.h"
+#include "platform/FramelessHitTest.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "QtAwesome.h"
+#include "platform/QtAwesome.h"
 
 #include <QFile>
 #include <QFontDatabase>

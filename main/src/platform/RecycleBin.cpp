@@ -1,4 +1,4 @@
-#include "RecycleBin.h"
+#include "platform/RecycleBin.h"
 
 #include <QDebug>
 #include <QDir>

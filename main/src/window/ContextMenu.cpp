@@ -1,14 +1,14 @@
-#include "ContextMenu.h"
+#include "window/ContextMenu.h"
 
-#include "Connect.h"
-#include "IniFile.h"
-#include "ItemL_SourceDirectory.h"
-#include "ItemR_File.h"
-#include "PathUtility.h"
-#include "StatusMessages.h"
-#include "UIViewL.h"
-#include "UProjectFileUtility.h"
-#include "WidgetSignalBlocker.h"
+#include "core/Connect.h"
+#include "core/IniFile.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "window/IFileRow.h"
+#include "core/PathUtility.h"
+#include "core/StatusMessages.h"
+#include "window/UIViewL.h"
+#include "core/UProjectFileUtility.h"
+#include "window/WidgetSignalBlocker.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -71,7 +71,7 @@ public:
             // The rows' new encoding text must not reach the list's rename handling.
             const WidgetSignalBlocker blocker(tree);
             for (QTreeWidgetItem* item : tree->selectedItems()) {
-                if (auto* file = dynamic_cast<ItemR_File*>(item))
+                if (auto* file = dynamic_cast<IFileRow*>(item))
                     file->convertToUtf8();
             }
         });
@@ -86,12 +86,12 @@ public:
         : QAction(actionText("インクルードパスをコピー"))
     {
         onTriggered(this, [tree] {
-            const ItemR_File* file = selectedItemAs<ItemR_File>(tree);
+            const IFileRow* file = selectedItemAs<IFileRow>(tree);
             const auto* folder = dynamic_cast<ItemL_SourceDirectory*>(UIViewL::selectedItem());
             if (!file || !folder)
                 return;
             QGuiApplication::clipboard()->setText(
-                QStringLiteral("#include \"%1%2\"").arg(folder->relativeDir(QString()), fileNameOf(file->path)),
+                QStringLiteral("#include \"%1%2\"").arg(folder->relativeDir(QString()), fileNameOf(file->filePath())),
                 QClipboard::Clipboard);
         });
     }
@@ -105,7 +105,7 @@ public:
         : QAction(actionText("ActiveClassRedirectsに追加"))
     {
         onTriggered(this, [tree] {
-            const ItemR_File* file = selectedItemAs<ItemR_File>(tree);
+            const IFileRow* file = selectedItemAs<IFileRow>(tree);
             if (!file)
                 return;
             const QString className = file->findClassName();
@@ -113,7 +113,7 @@ public:
                 statusWarning(QStringLiteral("クラス名が見つかりませんでした"));
                 return;
             }
-            const QString module = file->folderItem ? file->folderItem->moduleRootText() : QString();
+            const QString module = file->listedFolder() ? file->listedFolder()->moduleRootText() : QString();
             const QString path = UProjectFileUtility::defaultEngineIniPath();
             IniFile ini(path);
             ini.section(QStringLiteral("/Script/Engine.Engine"))
@@ -184,10 +184,10 @@ public:
         onTriggered(this, [tree] {
             const WidgetSignalBlocker blocker(tree);
             for (QTreeWidgetItem* item : tree->selectedItems()) {
-                auto* file = dynamic_cast<ItemR_File*>(item);
+                auto* file = dynamic_cast<IFileRow*>(item);
                 if (!file)
                     continue;
-                const QString path = file->path;
+                const QString path = file->filePath();
                 const int result = moveToRecycleBin(path, false);
                 if (result == 0) {
                     statusInfo(QStringLiteral("deleted the file: %1").arg(path));
@@ -200,7 +200,7 @@ public:
                     statusWarning(QStringLiteral("ゴミ箱に移動できませんでした (%1): %2").arg(result).arg(path));
                     continue;
                 }
-                const int index = tree->indexOfTopLevelItem(file);
+                const int index = tree->indexOfTopLevelItem(item);
                 if (index >= 0)
                     delete tree->takeTopLevelItem(index);
             }
@@ -252,11 +252,11 @@ ContextMenu* ContextMenu::build(QTreeWidget* tree, QTreeWidgetItem* row)
     };
     const ItemBase* selected = selectedItemAs<ItemBase>(tree);
     const bool selectedIsFile = selected && isFile(selected->path);
-    const bool fileRowSelected = selectedItemAs<ItemR_File>(tree) != nullptr;
+    const bool fileRowSelected = selectedItemAs<IFileRow>(tree) != nullptr;
     if (selectedIsFile)
         add(new ActionOpenFile(tree));
     add(new ActionShowInExplorer(tree, selectedIsFile));
-    if (dynamic_cast<const ItemR_File*>(under)) {
+    if (dynamic_cast<const IFileRow*>(under)) {
         menu->addSeparator();
         if (fileRowSelected) {
             add(new Action_ConvUtf8(tree));

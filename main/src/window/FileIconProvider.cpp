@@ -1,7 +1,7 @@
-#include "FileIconProvider.h"
+#include "window/FileIconProvider.h"
 
-#include "FileIcons.h"
-#include "PathUtility.h"
+#include "platform/FileIcons.h"
+#include "core/PathUtility.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "HClickableLabel.h"
+#include "window/HClickableLabel.h"
 
 HClickableLabel::HClickableLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)

@@ -1,4 +1,4 @@
-#include "HFlatPushButton.h"
+#include "window/HFlatPushButton.h"
 
 #include <QEvent>
 

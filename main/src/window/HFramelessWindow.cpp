@@ -1,4 +1,4 @@
-#include "HFramelessWindow.h"
+#include "window/HFramelessWindow.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 #include <functional>
 #include <QMainWindow>
 
-#include "FramelessHitTest.h"
+#include "platform/FramelessHitTest.h"
 
 class QWindow;
 

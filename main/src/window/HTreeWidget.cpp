@@ -1,4 +1,4 @@
-#include "HTreeWidget.h"
+#include "window/HTreeWidget.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
-#include "ItemBase.h"
+#include "window/ItemBase.h"
 
-#include "PathUtility.h"
+#include "core/PathUtility.h"
 
 ItemBase::ItemBase(QObject* owner)
     : HTreeWidgetItem(QTreeWidgetItem::Type)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HTreeWidgetItem.h"
+#include "window/HTreeWidgetItem.h"
 
 #include <QString>
 #include <QTreeWidget>

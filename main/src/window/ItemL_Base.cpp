@@ -1,6 +1,6 @@
-#include "ItemL_Base.h"
+#include "window/ItemL_Base.h"
 
-#include "UIMainWindow.h"
+#include "window/UIMainWindow.h"
 
 ItemL_Base::ItemL_Base(QObject* owner)
     : ItemBase(owner)

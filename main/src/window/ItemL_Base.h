@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ItemBase.h"
+#include "window/ItemBase.h"
 
 // A row of the project tree: it knows which right-hand view it selects.
 class ItemL_Base : public ItemBase

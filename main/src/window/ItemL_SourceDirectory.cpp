@@ -1,9 +1,9 @@
-#include "ItemL_SourceDirectory.h"
+#include "window/ItemL_SourceDirectory.h"
 
-#include "FileIconProvider.h"
-#include "PathUtility.h"
-#include "PluginDescriptor.h"
-#include "UProjectFileUtility.h"
+#include "window/FileIconProvider.h"
+#include "core/PathUtility.h"
+#include "core/PluginDescriptor.h"
+#include "core/UProjectFileUtility.h"
 
 namespace {
 // The folder's name up to its first dot; a folder that does not exist ("Config" in a project

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ItemL_Base.h"
+#include "window/ItemL_Base.h"
 
 struct PluginDescriptor;
 

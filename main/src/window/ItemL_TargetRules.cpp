@@ -1,4 +1,4 @@
-#include "ItemL_TargetRules.h"
+#include "window/ItemL_TargetRules.h"
 
 ItemL_TargetRules::ItemL_TargetRules(QObject* owner, const QString& targetFilePath)
     : ItemL_Base(owner)

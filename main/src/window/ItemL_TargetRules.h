@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ItemL_Base.h"
+#include "window/ItemL_Base.h"
 
 // A target rule file (*.Target.cs) directly in Source, shown under the "TargetRules" group. It
 // selects the target rules view, which reads the file; the row's own path stays empty.

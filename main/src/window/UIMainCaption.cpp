@@ -1,15 +1,15 @@
-#include "UIMainCaption.h"
+#include "window/UIMainCaption.h"
 #include "ui_UIMainCaption.h"
 
-#include "App.h"
-#include "AppSettings.h"
-#include "Connect.h"
-#include "HFramelessWindow.h"
-#include "PathUtility.h"
-#include "QtAwesome.h"
-#include "UIMainStatusBar.h"
-#include "UIMainWindow.h"
-#include "UProjectFileUtility.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/Connect.h"
+#include "window/HFramelessWindow.h"
+#include "core/PathUtility.h"
+#include "platform/QtAwesome.h"
+#include "window/UIMainStatusBar.h"
+#include "window/UIMainWindow.h"
+#include "core/UProjectFileUtility.h"
 
 #include <QAction>
 #include <QDir>

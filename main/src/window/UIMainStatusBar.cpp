@@ -1,8 +1,8 @@
-#include "UIMainStatusBar.h"
+#include "window/UIMainStatusBar.h"
 #include "ui_UIMainStatusBar.h"
 
-#include "PathUtility.h"
-#include "StatusMessages.h"
+#include "core/PathUtility.h"
+#include "core/StatusMessages.h"
 
 #include <QStyle>
 #include <QTimer>

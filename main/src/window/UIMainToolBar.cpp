@@ -1,25 +1,23 @@
-#include "UIMainToolBar.h"
+#include "window/UIMainToolBar.h"
 #include "ui_UIMainToolBar.h"
 
-#include "App.h"
-#include "AppSettings.h"
-#include "Connect.h"
-#include "FileIconProvider.h"
-#include "ItemL_SourceDirectory.h"
-#include "PathUtility.h"
-#include "QtAwesome.h"
-#include "StatusMessages.h"
-#include "UIDialog_CreateCpp.h"
-#include "UIDialog_CreateModule.h"
-#include "UIDialog_CreateTargetRules.h"
-#include "UIMainWindow.h"
-#include "UIViewL.h"
-#include "UProjectFileUtility.h"
-#include "UnrealNames.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/Connect.h"
+#include "window/FileIconProvider.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "core/PathUtility.h"
+#include "platform/QtAwesome.h"
+#include "core/StatusMessages.h"
+#include "window/UIMainWindow.h"
+#include "window/UIViewL.h"
+#include "core/UProjectFileUtility.h"
+#include "core/UnrealNames.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QMap>
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
@@ -79,8 +77,7 @@ public:
     void openSolution();
     QString solutionPath() const;
 
-    void onNewTarget();
-    void onNewModule();
+    void runDialog(EToolBarDialog kind);
     void onNewCppClass();
     void createTextFile();
     void completeSetupCpp();
@@ -135,9 +132,9 @@ void UIMainToolBar::Impl::onStart()
 
     const QIcon plus = iconFont ? iconFont->icon(fa::fa_solid, fa::plus) : QIcon();
     button_add_target->setIcon(plus);
-    onClicked(button_add_target, [this](bool) { onNewTarget(); });
+    onClicked(button_add_target, [this](bool) { runDialog(EToolBarDialog::NewTarget); });
     button_add_module->setIcon(plus);
-    onClicked(button_add_module, [this](bool) { onNewModule(); });
+    onClicked(button_add_module, [this](bool) { runDialog(EToolBarDialog::NewModule); });
     button_add_text->setIcon(plus);
     onClicked(button_add_text, [this](bool) { createTextFile(); });
     button_add_cpp->setIcon(plus);
@@ -177,22 +174,24 @@ void UIMainToolBar::Impl::openSolution()
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void UIMainToolBar::Impl::onNewTarget()
+namespace {
+QMap<int, UIMainToolBar::DialogRunner>& dialogRunners()
 {
-    UIDialog_CreateTargetRules dialog(owner);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // A refused name has been reported by the service; the project stays as it is.
-    if (UProjectFileUtility::createTargetWithAllModules(dialog.name, dialog.type))
-        UProjectFileUtility::reopenProject();
+    static QMap<int, UIMainToolBar::DialogRunner> runners;
+    return runners;
+}
+} // namespace
+
+void UIMainToolBar::registerDialog(EToolBarDialog kind, DialogRunner runner)
+{
+    dialogRunners().insert(static_cast<int>(kind), std::move(runner));
 }
 
-void UIMainToolBar::Impl::onNewModule()
+void UIMainToolBar::Impl::runDialog(EToolBarDialog kind)
 {
-    UIDialog_CreateModule dialog(owner);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    UProjectFileUtility::createModule(dialog.name, dialog.hostType, dialog.loadingPhase, false);
+    const DialogRunner runner = dialogRunners().value(static_cast<int>(kind));
+    if (runner)
+        runner(owner);
 }
 
 void UIMainToolBar::Impl::onNewCppClass()
@@ -205,14 +204,7 @@ void UIMainToolBar::Impl::onNewCppClass()
         statusWarning(tr("新規C++クラス: モジュールのフォルダを選択してください"));
         return;
     }
-
-    UIDialog_CreateCpp dialog(owner);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    UProjectFileUtility::createClassByTemplateIndex(root->text(0), dialog.templateIndex, row->relativeDir(QString()),
-                                                    dialog.fileName(),
-                                                    (appSettings.flag & ESettingsFlag::PrefixFileName) != 0, false);
-    row->activate();
+    runDialog(EToolBarDialog::NewCppClass);
 }
 
 void UIMainToolBar::Impl::createTextFile()

@@ -1,14 +1,14 @@
-#include "UIMainWindow.h"
+#include "window/UIMainWindow.h"
 #include "ui_UIMainWindow.h"
 
-#include "AppSettings.h"
-#include "HTreeWidget.h"
-#include "IViewR.h"
-#include "ItemL_Base.h"
-#include "PathUtility.h"
-#include "UIMainCaption.h"
-#include "UIMainStatusBar.h"
-#include "UProjectFileUtility.h"
+#include "core/AppSettings.h"
+#include "window/HTreeWidget.h"
+#include "window/IViewR.h"
+#include "window/ItemL_Base.h"
+#include "core/PathUtility.h"
+#include "window/UIMainCaption.h"
+#include "window/UIMainStatusBar.h"
+#include "core/UProjectFileUtility.h"
 
 #include <QCloseEvent>
 #include <QHash>

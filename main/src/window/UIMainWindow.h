@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HFramelessWindow.h"
+#include "window/HFramelessWindow.h"
 
 #include <functional>
 #include <QMetaType>

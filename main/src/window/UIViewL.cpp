@@ -1,20 +1,20 @@
-#include "UIViewL.h"
+#include "window/UIViewL.h"
 #include "ui_UIViewL.h"
 
-#include "App.h"
-#include "AppSettings.h"
-#include "Connect.h"
-#include "ContextMenu.h"
-#include "FileDrop.h"
-#include "ItemL_SourceDirectory.h"
-#include "ItemL_TargetRules.h"
-#include "ItemR_File.h"
-#include "PathUtility.h"
-#include "Renames.h"
-#include "StatusMessages.h"
-#include "UIMainWindow.h"
-#include "UIViewR_SourceFiles.h"
-#include "UProjectFileUtility.h"
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/Connect.h"
+#include "window/ContextMenu.h"
+#include "core/FileDrop.h"
+#include "window/FolderRowFileOps.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "window/ItemL_TargetRules.h"
+#include "window/IFileRow.h"
+#include "core/PathUtility.h"
+#include "core/Renames.h"
+#include "core/StatusMessages.h"
+#include "window/UIMainWindow.h"
+#include "core/UProjectFileUtility.h"
 
 #include <algorithm>
 #include <QDropEvent>
@@ -283,7 +283,9 @@ public:
             return true;
         }
         auto* source = qobject_cast<QTreeWidget*>(event->source());
-        if (!source || source != UIViewR_SourceFiles::fileTree())
+        // Only rows of the source-file list are dropped here; other drags keep the default.
+        if (!source || source == treeWidget || source->selectedItems().isEmpty()
+            || !dynamic_cast<IFileRow*>(source->selectedItems().first()))
             return false;
         auto* targetRow = dynamic_cast<ItemL_SourceDirectory*>(target);
         auto* listedFolder = selectedItemAs<ItemL_SourceDirectory>(treeWidget);
@@ -292,8 +294,8 @@ public:
 
         QStringList files;
         for (QTreeWidgetItem* item : source->selectedItems()) {
-            if (const auto* file = dynamic_cast<ItemR_File*>(item))
-                files.append(file->path);
+            if (const auto* file = dynamic_cast<IFileRow*>(item))
+                files.append(file->filePath());
         }
         moveFilesToFolder(files, listedFolder, targetRow, moduleRoots);
         // The file list shows the folder again, without the files that left it.

@@ -1,4 +1,4 @@
-#include "WidgetSignalBlocker.h"
+#include "window/WidgetSignalBlocker.h"
 
 #include <QWidget>
 

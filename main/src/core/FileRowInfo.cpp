@@ -1,7 +1,7 @@
-#include "FileRowInfo.h"
+#include "core/FileRowInfo.h"
 
-#include "FileReader.h"
-#include "TextEncoding.h"
+#include "platform/FileReader.h"
+#include "core/TextEncoding.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "FileRename.h"
+#include "core/FileRename.h"
 
-#include "PathUtility.h"
-#include "Renames.h"
+#include "core/PathUtility.h"
+#include "core/Renames.h"
 
 #include <QFileInfo>
 

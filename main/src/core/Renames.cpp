@@ -1,18 +1,16 @@
-#include "Renames.h"
+#include "core/Renames.h"
 
-#include "UnrealNames.h"
+#include "core/UnrealNames.h"
 
-#include "AppSettings.h"
-#include "FileIO.h"
-#include "IniFile.h"
-#include "ItemL_SourceDirectory.h"
-#include "PathUtility.h"
-#include "ProjectDescriptor.h"
-#include "SourceText.h"
-#include "StatusMessages.h"
-#include "UIMainWindow.h"
-#include "UProjectFileUtility.h"
-#include "UserPrompt.h"
+#include "core/AppSettings.h"
+#include "core/FileIO.h"
+#include "core/IniFile.h"
+#include "core/PathUtility.h"
+#include "core/ProjectDescriptor.h"
+#include "core/SourceText.h"
+#include "core/StatusMessages.h"
+#include "core/UProjectFileUtility.h"
+#include "core/UserPrompt.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -46,7 +44,7 @@ bool writableOrAsk()
     const QStringList locked = unwritableSourceFiles();
     if (locked.isEmpty())
         return true;
-    showMessage(mainWindowInstance, QMessageBox::Critical,
+    showMessage(nullptr, QMessageBox::Critical,
                 QStringLiteral("上書きする可能性があるので、ファイルを閉じてください"),
                 locked.join(QLatin1Char('\n')));
     return false;
@@ -369,7 +367,8 @@ bool renameModule(const QString& oldName, const QString& newName, QString* reaso
     return true;
 }
 
-bool renameSourceFolder(ItemL_SourceDirectory* row, const QString& newName, QList<ItemL_SourceDirectory*> moduleRoots,
+bool renameSourceFolder(const QString& folderPath, const QString& newName,
+                        const std::function<QString(const QString& path)>& includeDirOf, const QStringList& searchRoots,
                         QString* reason)
 {
     QString why;
@@ -378,12 +377,12 @@ bool renameSourceFolder(ItemL_SourceDirectory* row, const QString& newName, QLis
             *reason = text;
         return false;
     };
-    if (!row)
+    if (folderPath.isEmpty() || !includeDirOf)
         return refuse(QString());
     if (!isValidFolderName(newName, &why))
         return refuse(why);
 
-    const QString oldPath = row->path;
+    const QString oldPath = folderPath;
     if (!isDirectory(oldPath))
         return refuse(QStringLiteral("フォルダがありません"));
     const QString parent = parentDirOf(oldPath);
@@ -398,8 +397,8 @@ bool renameSourceFolder(ItemL_SourceDirectory* row, const QString& newName, QLis
         return refuse(QString());
 
     // Include paths of every header below the folder, before and after.
-    const QString oldDir = row->relativeDir(QString());
-    const QString newDir = row->relativeDir(newPath);
+    const QString oldDir = includeDirOf(QString());
+    const QString newDir = includeDirOf(newPath);
     const QDir folder(oldPath);
     QList<IncludeMove> pairs;
     for (const QString& header : listFiles(oldPath, QStringLiteral("*.h"), 1)) {
@@ -422,11 +421,8 @@ bool renameSourceFolder(ItemL_SourceDirectory* row, const QString& newName, QLis
         else
             roots.append(rootPath);
     };
-    for (const ItemL_SourceDirectory* root : moduleRoots)
-        addRoot(root->path);
-    // A plugin's folders include each other too; the module roots do not hold its files.
-    if (ItemL_SourceDirectory* own = row->moduleRoot(); own && own->depth == -1)
-        addRoot(own->path);
+    for (const QString& root : searchRoots)
+        addRoot(root);
 
     QStringList oldIncludes;
     for (const IncludeMove& pair : qAsConst(pairs))

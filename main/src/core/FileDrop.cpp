@@ -1,37 +1,19 @@
-#include "FileDrop.h"
+#include "core/FileDrop.h"
 
-#include "ItemL_SourceDirectory.h"
-#include "PathUtility.h"
-#include "Renames.h"
-#include "StatusMessages.h"
+#include "core/PathUtility.h"
+#include "core/Renames.h"
+#include "core/StatusMessages.h"
 
 #include <QFileInfo>
 #include <QSet>
 
-namespace {
-
-// The root row above a folder row (module or plugin root), or null.
-const ItemL_SourceDirectory* rootOf(const ItemL_SourceDirectory* row)
+QStringList moveFilesToFolder(const QStringList& files, const QString& targetFolder, const QString& oldIncludeDir,
+                              const QString& newIncludeDir, const QStringList& searchRoots)
 {
-    for (const QTreeWidgetItem* current = row; current; current = current->parent()) {
-        const auto* folder = dynamic_cast<const ItemL_SourceDirectory*>(current);
-        if (!folder)
-            return nullptr;
-        if (folder->depth < 0)
-            return folder->depth == -1 ? folder : nullptr;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-QStringList moveFilesToFolder(const QStringList& files, const ItemL_SourceDirectory* from,
-                              const ItemL_SourceDirectory* to, const QList<ItemL_SourceDirectory*>& moduleRoots)
-{
-    if (!from || !to || files.isEmpty())
+    if (targetFolder.isEmpty() || files.isEmpty())
         return {};
-    const QString oldDir = from->relativeDir(QString());
-    const QString newDir = to->relativeDir(QString());
+    const QString& oldDir = oldIncludeDir;
+    const QString& newDir = newIncludeDir;
 
     QStringList moved;
     QStringList taken;
@@ -40,7 +22,7 @@ QStringList moveFilesToFolder(const QStringList& files, const ItemL_SourceDirect
     QStringList problems;
     for (const QString& file : files) {
         const QString name = fileNameOf(file);
-        const QString target = QStringLiteral("%1/%2").arg(to->path, name);
+        const QString target = QStringLiteral("%1/%2").arg(targetFolder, name);
         if (QFileInfo(file).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
             continue; // dropped on its own folder
         const QFileInfo targetInfo(target);
@@ -59,16 +41,9 @@ QStringList moveFilesToFolder(const QStringList& files, const ItemL_SourceDirect
 
     if (!includeMoves.isEmpty()) {
         // Listed after the moves, so the moved headers are rewritten where they are now.
-        QStringList roots;
-        for (const ItemL_SourceDirectory* root : moduleRoots)
-            roots.append(root->path);
-        for (const ItemL_SourceDirectory* own : {rootOf(from), rootOf(to)}) {
-            if (own && !roots.contains(own->path))
-                roots.append(own->path);
-        }
         QStringList candidates;
         QSet<QString> seen;
-        for (const QString& root : roots) {
+        for (const QString& root : searchRoots) {
             for (const QString& file : listFiles(root, QStringLiteral("*.cpp;*.h"), 1)) {
                 const QString key = QFileInfo(file).absoluteFilePath();
                 if (!seen.contains(key)) {

@@ -1,9 +1,9 @@
-#include "SourceText.h"
+#include "core/SourceText.h"
 
-#include "StatusMessages.h"
-#include "EncodingDetector.h"
-#include "FileBatchWriter.h"
-#include "FileReader.h"
+#include "core/StatusMessages.h"
+#include "platform/EncodingDetector.h"
+#include "platform/FileBatchWriter.h"
+#include "platform/FileReader.h"
 
 #include <algorithm>
 #include <QFile>

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class ItemL_SourceDirectory;
-
 // Renames of module and source folders with the fix-ups the engine's build needs, and the include
 // fix-up shared by renames and moves. Every rename happens on disk first; the files that name the
 // old path are rewritten only after it succeeded. A file is rewritten only when its text decodes
@@ -56,13 +54,14 @@ bool rewriteModuleSourceLines(QStringList& lines, const QString& oldName, const 
 // the way (files left alone) go to reason instead of a status-line warning.
 bool renameModule(const QString& oldName, const QString& newName, QString* reason = nullptr);
 
-// Renames the row's folder in place, then fixes the include lines that name its headers (also
-// those in its sub-folders) in the .cpp and .h files of the module roots and of the row's own
-// root. False, with nothing changed, for an invalid name, a name a sibling has, a target that
-// exists, an unwritable source file, or a rename the file system refuses; reason then says why,
-// when it is known; on success it receives the problems met, as for renameModule. The row itself
-// is not changed: the caller updates its path.
-bool renameSourceFolder(ItemL_SourceDirectory* row, const QString& newName, QList<ItemL_SourceDirectory*> moduleRoots,
+// Renames a folder in place, then fixes the include lines that name its headers (also those in
+// its sub-folders) in the .cpp and .h files below the search roots. includeDirOf gives the
+// folder's include prefix ("UI/") for its current path (an empty argument) and for the path it
+// is to get. False, with nothing changed, for an invalid name, a name a sibling has, a target
+// that exists, an unwritable source file, or a rename the file system refuses; reason then says
+// why, when it is known; on success it receives the problems met, as for renameModule.
+bool renameSourceFolder(const QString& folderPath, const QString& newName,
+                        const std::function<QString(const QString& path)>& includeDirOf, const QStringList& searchRoots,
                         QString* reason = nullptr);
 
 // Every "*.cpp;*.h;*.cs" file below the project's Source folder that cannot be written.
