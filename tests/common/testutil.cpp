@@ -2,6 +2,8 @@
 
 #include "core/App.h"
 
+#include <csignal>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -98,4 +100,19 @@ QString copySampleGame(const QString& dest)
 {
     copyTree(sampleGameSource(), dest);
     return dest + QStringLiteral("/SampleGame.uproject");
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t maxBytes)
+{
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit limit = m_old;
+    limit.rlim_cur = maxBytes;
+    m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
 }

@@ -5,7 +5,6 @@
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
-#include <csignal>
 #include <sys/resource.h>
 
 // A sandbox for one test program: HOME, the XDG folders and the working directory all point into
@@ -42,23 +41,14 @@ QString copySampleGame(const QString& dest);
 bool copyTree(const QString& from, const QString& to);
 
 // Makes every write of this process beyond maxBytes fail (EFBIG), as a full disk would; even root
-// is bound by it.
+// is bound by it. Lifted again at the end of the scope.
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(rlim_t maxBytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = maxBytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
+    explicit FileSizeLimit(rlim_t maxBytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
     bool ok() const { return m_ok; }
 
 private:

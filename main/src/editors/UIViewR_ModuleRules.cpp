@@ -12,6 +12,7 @@
 #include "editors/RuleViewRows.h"
 #include "editors/TreeItem_ModuleRulesR.h"
 #include "editors/UIDialog_ModuleSelect.h"
+#include "editors/UIItemColumnButton_RemoveModule.h"
 #include "window/HTreeWidget.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/UIMainToolBar.h"
@@ -136,7 +137,7 @@ public:
 
     void attachRemoveButton(TreeItem_ModuleRulesR* row)
     {
-        Q_UNUSED(row)
+        treeWidget->setItemWidget(row, 1, new UIItemColumnButton_RemoveModule(treeWidget, row));
     }
 
     // Check boxes, combo and read-only reasons as the file now reads.

@@ -8,6 +8,8 @@ class HClickableLabel : public QLabel
     Q_OBJECT
 public:
     explicit HClickableLabel(const QString& text = QString(), QWidget* parent = nullptr);
+    // For designer forms, which pass the parent only.
+    explicit HClickableLabel(QWidget* parent);
 
 signals:
     void clicked();
