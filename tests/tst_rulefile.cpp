@@ -93,6 +93,7 @@ private slots:
     void editChangesOnlyItsStatement();
     void offAndOnRestoresBytes_data();
     void offAndOnRestoresBytes();
+    void pickedNamesGoOffToTheBytes();
     void regeneratedShapeStaysExact();
     void targetTemplateShapeStaysExact();
     void readOnlyPartsRefuseEdits();
@@ -348,6 +349,25 @@ void TestRuleFile::offAndOnRestoresBytes()
     RuleFileSession fresh(path, kindOf(file));
     QVERIFY(fresh.load());
     QCOMPARE(entryNames(fresh.model()), entryNames(RuleFile::parse(QString::fromUtf8(original), kindOf(file))));
+}
+
+// Names added together from the picker, after a last name without a comma, each switched off
+// again: the file comes back byte for byte, the comma added to the last name included.
+void TestRuleFile::pickedNamesGoOffToTheBytes()
+{
+    const QString path = sandbox.newFolder(QStringLiteral("picked")) + QStringLiteral("/Shooter.Build.cs");
+    const QByteArray original = fileBytes(dataDir() + QStringLiteral("/Shooter.Build.cs"));
+    QVERIFY(writeFile(path, original));
+    RuleFileSession session(path, RuleFile::Kind::Module);
+    QVERIFY(session.load());
+    QVERIFY(session.addEntries({QStringLiteral("Slate"), QStringLiteral("UMG")}, {}).changed);
+    QVERIFY(fileBytes(path).contains("\t\t\t\t\"Niagara\",\n\t\t\t\t\"Slate\",\n\t\t\t\t\"UMG\"\n"));
+    QVERIFY(session.setEntry(QStringLiteral("Slate"), false, {}).changed);
+    QVERIFY(session.setEntry(QStringLiteral("UMG"), false, {}).changed);
+    QCOMPARE(fileBytes(path), original);
+    // A name that is no identifier stops the whole pick: nothing is written.
+    QVERIFY(!session.addEntries({QStringLiteral("Slate"), QStringLiteral("Bad Name")}, {}).ok);
+    QCOMPARE(fileBytes(path), original);
 }
 
 // A file of the shape the fixed lines give keeps that shape through every edit.

@@ -181,8 +181,7 @@ bool RuleFileSession::undoChange(const QString& text, const Change& change, QStr
     return false;
 }
 
-RuleFileSession::Result RuleFileSession::apply(const QString& key, const QString& oldState, const QString& newState,
-                                               const EditFn& edit)
+RuleFileSession::Result RuleFileSession::apply(const QList<Step>& steps)
 {
     Result result;
     if (!m_loaded) {
@@ -210,20 +209,31 @@ RuleFileSession::Result RuleFileSession::apply(const QString& key, const QString
         return result;
     }
 
-    QString error;
-    QString next = edit(current, &error);
-    if (!error.isEmpty()) {
-        result.ok = false;
-        result.message = error;
-        return result;
+    QString next = current;
+    QList<QPair<QString, Change>> changes;
+    for (const Step& step : steps) {
+        QString error;
+        const QString before = next;
+        next = step.edit(before, &error);
+        if (!error.isEmpty()) {
+            result.ok = false;
+            result.message = error;
+            return result;
+        }
+        // Taking back the previous edit of the same thing gives back its very characters, when
+        // the file then reads as the edit would make it read.
+        const auto previous = m_changes.constFind(step.key);
+        QString undone;
+        if (previous != m_changes.constEnd() && previous->oldState == step.newState && previous->newState == step.oldState
+            && undoChange(before, *previous, &undone) && readsAlike(undone, next, m_kind))
+            next = undone;
+        if (next == before)
+            continue;
+        Change change = changeBetween(before, next);
+        change.oldState = step.oldState;
+        change.newState = step.newState;
+        changes.append({step.key, change});
     }
-    // Taking back the previous edit of the same thing gives back its very characters, when the
-    // file then reads as the edit would make it read.
-    const auto previous = m_changes.constFind(key);
-    QString undone;
-    if (previous != m_changes.constEnd() && previous->oldState == newState && previous->newState == oldState
-        && undoChange(current, *previous, &undone) && readsAlike(undone, next, m_kind))
-        next = undone;
     if (next == current)
         return result;
 
@@ -240,58 +250,64 @@ RuleFileSession::Result RuleFileSession::apply(const QString& key, const QString
         load();
         return result;
     }
-    Change change = changeBetween(current, next);
-    change.oldState = oldState;
-    change.newState = newState;
-    m_changes.insert(key, change);
+    for (const auto& change : qAsConst(changes))
+        m_changes.insert(change.first, change.second);
     m_text = next;
     m_model = RuleFile::parse(m_text, m_kind);
     result.changed = true;
     return result;
 }
 
+QString RuleFileSession::entryKey(const QString& name, int occurrence)
+{
+    return QStringLiteral("entry:%1:%2").arg(name).arg(occurrence);
+}
+
 RuleFileSession::Result RuleFileSession::setEntry(const QString& name, bool on, const QStringList& order, int occurrence)
 {
-    const QString key = QStringLiteral("entry:%1:%2").arg(name).arg(occurrence);
     const QString off = QStringLiteral("off");
     const QString onState = QStringLiteral("on");
     if (on) {
-        return apply(key, off, onState, [&](const QString& text, QString* error) {
-            return RuleFile::addEntries(text, m_kind, {name}, order, error);
-        });
+        return apply({{entryKey(name, occurrence), off, onState, [=](const QString& text, QString* error) {
+                           return RuleFile::addEntries(text, m_kind, {name}, order, error);
+                       }}});
     }
-    return apply(key, onState, off, [&](const QString& text, QString* error) {
-        return RuleFile::removeEntry(text, m_kind, name, occurrence, error);
-    });
+    return apply({{entryKey(name, occurrence), onState, off, [=](const QString& text, QString* error) {
+                       return RuleFile::removeEntry(text, m_kind, name, occurrence, error);
+                   }}});
 }
 
 RuleFileSession::Result RuleFileSession::addEntries(const QStringList& names, const QStringList& order)
 {
-    return apply(QStringLiteral("add:") + names.join(QLatin1Char(',')), QStringLiteral("off"), QStringLiteral("on"),
-                 [&](const QString& text, QString* error) {
-                     return RuleFile::addEntries(text, m_kind, names, order, error);
-                 });
+    // One step per name, so that each can be switched off again to the very characters.
+    QList<Step> steps;
+    for (const QString& name : names) {
+        steps.append({entryKey(name, 0), QStringLiteral("off"), QStringLiteral("on"), [=](const QString& text, QString* error) {
+                          return RuleFile::addEntries(text, m_kind, {name}, order, error);
+                      }});
+    }
+    return apply(steps);
 }
 
 RuleFileSession::Result RuleFileSession::setCppStandard(int index)
 {
     const RuleFile::Setting& st = m_model.cppStandard;
     const QString oldState = st.present ? st.value : cppStandardNames.value(0);
-    return apply(QStringLiteral("cpp"), oldState, cppStandardNames.value(index),
-                 [&](const QString& text, QString* error) { return RuleFile::setCppStandard(text, index, error); });
+    return apply({{QStringLiteral("cpp"), oldState, cppStandardNames.value(index),
+                   [=](const QString& text, QString* error) { return RuleFile::setCppStandard(text, index, error); }}});
 }
 
 RuleFileSession::Result RuleFileSession::setPch(bool shared, bool on, const QString& moduleName)
 {
     const RuleFile::Setting& st = shared ? m_model.sharedPch : m_model.privatePch;
-    return apply(shared ? QStringLiteral("sharedPch") : QStringLiteral("privatePch"),
-                 st.present ? QStringLiteral("on") : QStringLiteral("off"), on ? QStringLiteral("on") : QStringLiteral("off"),
-                 [&](const QString& text, QString* error) { return RuleFile::setPch(text, shared, on, moduleName, error); });
+    return apply({{shared ? QStringLiteral("sharedPch") : QStringLiteral("privatePch"),
+                   st.present ? QStringLiteral("on") : QStringLiteral("off"), on ? QStringLiteral("on") : QStringLiteral("off"),
+                   [=](const QString& text, QString* error) { return RuleFile::setPch(text, shared, on, moduleName, error); }}});
 }
 
 RuleFileSession::Result RuleFileSession::setTargetType(int index)
 {
     const RuleFile::Setting& st = m_model.targetType;
-    return apply(QStringLiteral("type"), st.present ? st.value : QString(), targetTypeNames.value(index),
-                 [&](const QString& text, QString* error) { return RuleFile::setTargetType(text, index, error); });
+    return apply({{QStringLiteral("type"), st.present ? st.value : QString(), targetTypeNames.value(index),
+                   [=](const QString& text, QString* error) { return RuleFile::setTargetType(text, index, error); }}});
 }

@@ -61,7 +61,17 @@ private:
     };
 
     using EditFn = std::function<QString(const QString& text, QString* error)>;
-    Result apply(const QString& key, const QString& oldState, const QString& newState, const EditFn& edit);
+    struct Step
+    {
+        QString key; // what the edit is about; an edit of the same key can take it back
+        QString oldState;
+        QString newState;
+        EditFn edit;
+    };
+    // The steps one after the other on the file as it is on disk, then one write; nothing is
+    // written when a step fails.
+    Result apply(const QList<Step>& steps);
+    static QString entryKey(const QString& name, int occurrence);
     static Change changeBetween(const QString& oldText, const QString& newText);
     static bool undoChange(const QString& text, const Change& change, QString* out);
 
