@@ -374,7 +374,7 @@ private slots:
             UIDialog_ModuleSelect dialog;
             QTRY_VERIFY(!dialog.isScanning());
             QVERIFY(!QFileInfo::exists(EngineModuleLists::cachePath()));
-            QVERIFY(!dialog.findChild<QLabel*>()->text().isEmpty());
+            QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("labelNote"))->text().isEmpty());
         }
     }
 };

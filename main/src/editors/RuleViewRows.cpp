@@ -1,5 +1,7 @@
 #include "editors/RuleViewRows.h"
 
+#include "core/StatusMessages.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QTreeWidget>
@@ -39,6 +41,19 @@ void clearReasons(QTreeWidget* tree)
             found.append(*it);
     }
     qDeleteAll(found);
+}
+
+bool reportEdit(const RuleFileSession::Result& result, const QString& updatedText,
+                const std::function<void()>& showFileState)
+{
+    if (!result.ok) {
+        statusError(result.message);
+        showFileState();
+        return false;
+    }
+    if (result.changed)
+        statusInfo(updatedText);
+    return true;
 }
 
 void setCheckable(QTreeWidgetItem* item, bool checkable)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/RuleFileSession.h"
+
+#include <functional>
 #include <QString>
 
 class QTreeWidget;
@@ -13,6 +16,10 @@ namespace RuleViewRows {
 void addReason(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& reason);
 // Removes every reason row of the tree.
 void clearReasons(QTreeWidget* tree);
+// Reports an edit on the status line: the update when the file was written, the error when not,
+// after which showFileState puts the controls back as the file reads. False when it failed.
+bool reportEdit(const RuleFileSession::Result& result, const QString& updatedText,
+                const std::function<void()>& showFileState);
 // The check box of column 0 or 1 can be clicked, or is shown greyed.
 void setCheckable(QTreeWidgetItem* item, bool checkable);
 

@@ -207,6 +207,7 @@ UIDialog_ModuleSelect::UIDialog_ModuleSelect(QWidget* parent)
     impl->setupUi(this);
     // The scan's progress and any note on the lists, above the button.
     impl->note = new QLabel(impl->widget);
+    impl->note->setObjectName(QStringLiteral("labelNote"));
     impl->note->setWordWrap(true);
     impl->note->hide();
     impl->progress = new QProgressBar(impl->widget);

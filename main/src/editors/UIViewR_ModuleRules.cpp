@@ -179,14 +179,8 @@ public:
 
     bool report(const RuleFileSession::Result& result)
     {
-        if (!result.ok) {
-            statusError(result.message);
-            showFileState();
-            return false;
-        }
-        if (result.changed)
-            statusInfo(tr("ModuleRulesを更新しました: %1").arg(session.path()));
-        return true;
+        return RuleViewRows::reportEdit(result,
+                                        tr("ModuleRulesを更新しました: %1").arg(session.path()), [this] { showFileState(); });
     }
 
     void onRowChanged(QTreeWidgetItem* item)

@@ -88,13 +88,8 @@ public:
 
     void report(const RuleFileSession::Result& result)
     {
-        if (!result.ok) {
-            statusError(result.message);
-            showFileState();
-            return;
-        }
-        if (result.changed)
-            statusInfo(tr("Updated TargetRules: %1").arg(session.path()));
+        RuleViewRows::reportEdit(result,
+                                 tr("Updated TargetRules: %1").arg(session.path()), [this] { showFileState(); });
     }
 
     void onRowChanged(QTreeWidgetItem* item)
