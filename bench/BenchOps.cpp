@@ -1,4 +1,5 @@
 #include "BenchOps.h"
+#include "BenchSpecifiers.h"
 
 #include "core/App.h"
 #include "BenchRules.h"
@@ -414,7 +415,7 @@ bool isOperation(const QString& name)
 {
     static const QStringList names{QStringLiteral("open"), QStringLiteral("list"), QStringLiteral("rename-module"),
                                    QStringLiteral("rename-folder"), QStringLiteral("detect"), QStringLiteral("views"),
-                                   QStringLiteral("rules")};
+                                   QStringLiteral("rules"), QStringLiteral("specifiers")};
     return names.contains(name);
 }
 
@@ -466,6 +467,10 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         args[0] = QFileInfo(args.at(0)).absoluteFilePath();
     if (name == QLatin1String("detect") && args.size() == 3)
         args[2] = QFileInfo(args.at(2)).absoluteFilePath();
+    if (name == QLatin1String("specifiers")) {
+        for (QString& arg : args)
+            arg = QFileInfo(arg).absoluteFilePath();
+    }
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -493,5 +498,7 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         return opRules(args);
     if (name == QLatin1String("views"))
         return opViews(args);
+    if (name == QLatin1String("specifiers"))
+        return runSpecifiers(args);
     return opDetect(args);
 }

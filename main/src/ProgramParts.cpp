@@ -11,6 +11,8 @@
 #include "editors/UIViewR_ProjectProperty.h"
 #include "editors/UIViewR_SourceFiles.h"
 #include "editors/UIViewR_TargetRules.h"
+#include "tools/UIViewSettings.h"
+#include "tools/UIViewTools.h"
 #include "window/ItemL_Base.h"
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
@@ -42,6 +44,9 @@ void registerProgramParts()
 
     UIViewL::setModuleRulesButtonMaker(buttonMakerOf<UIItemColumnButton_ModuleRules>());
     UIViewL::setPluginButtonMaker(buttonMakerOf<UIItemColumnButton_Plugin>());
+
+    UIMainWindow::registerPage(EMainViewType::Tools, factoryOf<UIViewTools>());
+    UIMainWindow::registerPage(EMainViewType::Settings, factoryOf<UIViewSettings>());
 
     UIMainToolBar::registerDialog(EToolBarDialog::NewTarget, &UIDialog_CreateTargetRules::runFromToolBar);
     UIMainToolBar::registerDialog(EToolBarDialog::NewModule, &UIDialog_CreateModule::runFromToolBar);

@@ -5,7 +5,6 @@
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 
 // A sandbox for one test program: HOME, the XDG folders and the working directory all point into
 // a temporary folder, so no test touches the user's real files, trash or settings.
@@ -29,6 +28,8 @@ private:
 bool writeTree(const QString& root, const QMap<QString, QByteArray>& files);
 
 QByteArray fileBytes(const QString& path);
+// The bytes behind a UTF-8 byte-order mark.
+QByteArray withUtf8Bom(const QByteArray& bytes);
 // Every file and folder below root (folders as "<dir>", files with their bytes), keyed by the
 // path below root: compare two of them to prove that an operation changed nothing.
 QMap<QString, QByteArray> snapshot(const QString& root);
@@ -41,18 +42,18 @@ QString copySampleGame(const QString& dest);
 bool copyTree(const QString& from, const QString& to);
 
 // Makes every write of this process beyond maxBytes fail (EFBIG), as a full disk would; even root
-// is bound by it. Lifted again at the end of the scope.
+// is bound by it. The old limit comes back when it goes.
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(rlim_t maxBytes);
+    explicit FileSizeLimit(unsigned long long maxBytes);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
     bool ok() const { return m_ok; }
 
 private:
-    rlimit m_old{};
+    unsigned long long m_oldCurrent = 0;
     void (*m_oldHandler)(int) = nullptr;
     bool m_ok = false;
 };
