@@ -132,6 +132,7 @@ void TestRuleFile::parse_data()
     QTest::newRow("block and line comments inside the braces")
         << "Legacy.Build.cs" << QStringList{"Core", "CoreUObject", "Engine"}
         << QStringList{"Foliage", "UMG", "Slate", "SlateCore"} << false;
+    QTest::newRow("empty list with a comment only") << "Lobby.Build.cs" << QStringList{} << QStringList{} << false;
     QTest::newRow("target AddRange, helper method after the constructor")
         << "Shooter.Target.cs" << QStringList{"Shooter", "ShooterUI"} << QStringList{} << false;
     QTest::newRow("target .Add") << "PuzzleEditor.Target.cs" << QStringList{"Puzzle"} << QStringList{} << false;
@@ -217,6 +218,8 @@ void TestRuleFile::editChangesOnlyItsStatement_data()
                                                           << "        SharedPCHHeaderFile  = \"Public/RacerPublicPCH.h\";\n";
     QTest::newRow("private pch on before the list") << "Shooter.Build.cs" << "private-pch on" << ""
                                                     << "\t\tPrivatePCHHeaderFile = \"Private/ShooterPrivatePCH.h\";\n\n";
+    QTest::newRow("on: an empty list of several lines, under its comment")
+        << "Lobby.Build.cs" << "on Core" << "" << "\t\t\t\t\"Core\",\n";
     QTest::newRow("target: off in a one-line list") << "Shooter.Target.cs" << "off ShooterUI" << ", \"ShooterUI\"" << "";
     QTest::newRow("target: type") << "Shooter.Target.cs" << "type Client" << "Game" << "Client";
     QTest::newRow("target: on next to an .Add") << "PuzzleEditor.Target.cs" << "on PuzzleUI" << ""

@@ -776,10 +776,10 @@ QString insertIntoEmpty(const QString& s, const ListStatement& ls, const QString
 {
     const bool closeOnOwnLine = onlyBlanksBefore(s, ls.closeBrace);
     if (closeOnOwnLine && lineStartOf(s, ls.closeBrace) > ls.openBrace) {
-        const QString statementIndent = indentOf(s, ls.start);
+        // One step in from the line of the opening brace, unless the closing brace stands deeper.
+        const QString openIndent = indentOf(s, ls.openBrace);
         const QString closeIndent = indentOf(s, ls.closeBrace);
-        const QString indent = closeIndent.size() > statementIndent.size() ? closeIndent
-                                                                          : statementIndent + indentUnit(statementIndent);
+        const QString indent = closeIndent.size() > openIndent.size() ? closeIndent : openIndent + indentUnit(openIndent);
         return replaced(s, lineStartOf(s, ls.closeBrace), lineStartOf(s, ls.closeBrace),
                         indent + quotedName(name) + QLatin1Char(',') + lineEndAt(s, ls.closeBrace));
     }
