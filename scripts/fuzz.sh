@@ -6,7 +6,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 bash "$root/scripts/build.sh" --sanitize >/dev/null
-export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=0
+export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+# Leaks are checked; only what Qt keeps for the whole process is suppressed.
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+# Whole stacks, so that the suppressions can match frames inside Qt.
+export ASAN_OPTIONS=fast_unwind_on_malloc=0
 status=0
 for bin in "$root"/build-asan/fuzz/fuzz_*; do
     [ -f "$bin" ] && [ -x "$bin" ] || continue

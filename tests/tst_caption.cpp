@@ -1,6 +1,7 @@
 #include "core/App.h"
 #include "core/AppSettings.h"
 #include "window/UIMainCaption.h"
+#include "window/UIMainStatusBar.h"
 #include "window/UIMainWindow.h"
 #include "core/UProjectFileUtility.h"
 #include "testmain.h"
@@ -140,7 +141,8 @@ private slots:
         QCOMPARE(appSettings.uprojectFilePath, a);
         QCOMPARE(appSettings.recentFiles, QStringList{a});
         QCOMPARE(menuPaths(), QStringList{a});
-        auto* status = w.findChild<QLabel*>("label_2");
+        // The status line's own label: other pages' forms use the same object name.
+        auto* status = statusBarInstance->findChild<QLabel*>("label_2");
         QVERIFY(status->isVisibleTo(&w));
         QVERIFY(status->text().contains(c));
     }

@@ -8,6 +8,8 @@
 #include "editors/UIViewR_PluginProperty.h"
 #include "editors/UIViewR_ProjectProperty.h"
 #include "editors/UIViewR_SourceFiles.h"
+#include "tools/UIViewSettings.h"
+#include "tools/UIViewTools.h"
 #include "window/ItemL_Base.h"
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
@@ -34,6 +36,8 @@ void registerProgramParts()
     UIMainWindow::registerRightView(EViewRType::ProjectProperty, factoryOf<UIViewR_ProjectProperty>());
     UIMainWindow::registerRightView(EViewRType::PluginProperty, factoryOf<UIViewR_PluginProperty>());
     UIMainWindow::registerRightView(EViewRType::SourceFiles, factoryOf<UIViewR_SourceFiles>());
+    UIMainWindow::registerPage(EMainViewType::Tools, factoryOf<UIViewTools>());
+    UIMainWindow::registerPage(EMainViewType::Settings, factoryOf<UIViewSettings>());
 
     UIViewL::setModuleRulesButtonMaker(buttonMakerOf<UIItemColumnButton_ModuleRules>());
     UIViewL::setPluginButtonMaker(buttonMakerOf<UIItemColumnButton_Plugin>());

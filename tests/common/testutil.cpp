@@ -1,8 +1,9 @@
 #include "testutil.h"
 
-#include "core/App.h"
-
 #include <csignal>
+#include <sys/resource.h>
+
+#include "core/App.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -102,18 +103,22 @@ QString copySampleGame(const QString& dest)
     return dest + QStringLiteral("/SampleGame.uproject");
 }
 
-FileSizeLimit::FileSizeLimit(rlim_t maxBytes)
+FileSizeLimit::FileSizeLimit(unsigned long long maxBytes)
 {
     m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &m_old);
-    rlimit limit = m_old;
-    limit.rlim_cur = maxBytes;
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_oldCurrent = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(maxBytes);
     m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
 FileSizeLimit::~FileSizeLimit()
 {
-    setrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_oldCurrent);
+    setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_oldHandler);
 }
 

@@ -8,7 +8,6 @@
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 
 // A sandbox for one test program: HOME, the XDG folders and the working directory all point into
 // a temporary folder, so no test touches the user's real files, trash or settings.
@@ -44,18 +43,18 @@ QString copySampleGame(const QString& dest);
 bool copyTree(const QString& from, const QString& to);
 
 // Makes every write of this process beyond maxBytes fail (EFBIG), as a full disk would; even root
-// is bound by it. Lifted again at the end of the scope.
+// is bound by it. The old limit comes back when it goes.
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(rlim_t maxBytes);
+    explicit FileSizeLimit(unsigned long long maxBytes);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
     bool ok() const { return m_ok; }
 
 private:
-    rlimit m_old{};
+    unsigned long long m_oldCurrent = 0;
     void (*m_oldHandler)(int) = nullptr;
     bool m_ok = false;
 };

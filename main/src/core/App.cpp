@@ -31,6 +31,11 @@ App::Impl::Impl(App* owner)
 {
 }
 
+App::Impl::~Impl()
+{
+    delete classTemplates;
+}
+
 void App::Impl::prepare()
 {
     iconFont = new fa::QtAwesome(owner);
@@ -46,7 +51,8 @@ void App::Impl::prepare()
     loadTranslation(translator);
     QCoreApplication::installTranslator(&translator);
 
-    // Kept until the process ends: dialogs hold pointers into it.
+    // Kept as long as the application: dialogs hold pointers into it.
+    delete classTemplates;
     classTemplates = loadClassTemplates(new QList<ClassTemplate>);
 }
 

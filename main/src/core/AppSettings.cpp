@@ -133,28 +133,15 @@ QList<PluginReference> readPluginReferences(const QJsonValue& value)
 {
     QList<PluginReference> plugins;
     const QJsonArray array = value.toArray();
-    for (const QJsonValue& element : array) {
-        const QJsonObject o = element.toObject();
-        PluginReference plugin;
-        plugin.Name = o[QLatin1String("Name")].toString();
-        plugin.Enabled = o[QLatin1String("Enabled")].toBool(false);
-        plugin.MarketplaceURL = o[QLatin1String("MarketplaceURL")].toString();
-        plugin.SupportedTargetPlatforms = jsonArrayToStringList(o[QLatin1String("SupportedTargetPlatforms")]);
-        plugins.append(plugin);
-    }
+    for (const QJsonValue& element : array)
+        plugins.append(readPluginReference(element));
     return plugins;
 }
 
 void writePluginReferences(QJsonObject& object, const QString& key, const QList<PluginReference>& plugins)
 {
     QJsonArray array;
-    for (const PluginReference& plugin : plugins) {
-        QJsonObject o;
-        o[QStringLiteral("Name")] = plugin.Name;
-        o[QStringLiteral("Enabled")] = plugin.Enabled;
-        o[QStringLiteral("MarketplaceURL")] = plugin.MarketplaceURL;
-        o[QStringLiteral("SupportedTargetPlatforms")] = toJsonArray(plugin.SupportedTargetPlatforms);
-        array.append(o);
-    }
+    for (const PluginReference& plugin : plugins)
+        array.append(writePluginReference(plugin));
     object[key] = array;
 }

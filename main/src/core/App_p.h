@@ -10,6 +10,7 @@
 struct App::Impl
 {
     explicit Impl(App* owner);
+    ~Impl();
 
     void prepare();
     void refresh();

@@ -20,18 +20,6 @@ ModuleDescriptor readModule(const QJsonValue& value)
     return module;
 }
 
-PluginReference readPlugin(const QJsonValue& value)
-{
-    const QJsonObject object = value.toObject();
-    PluginReference plugin;
-    plugin.Name = object.value(QLatin1String("Name")).toString();
-    plugin.Enabled = object.value(QLatin1String("Enabled")).toBool(false);
-    plugin.MarketplaceURL = object.value(QLatin1String("MarketplaceURL")).toString();
-    plugin.SupportedTargetPlatforms = jsonArrayToStringList(object.value(QLatin1String("SupportedTargetPlatforms")));
-    plugin.fileObject = object;
-    return plugin;
-}
-
 // A stored index outside its list has no name; the text the file had (if any) is kept instead.
 void writeListName(QJsonObject& object, const QString& key, const QStringList& names, int index)
 {
@@ -49,7 +37,21 @@ QJsonObject writeModule(const ModuleDescriptor& module)
     return object;
 }
 
-QJsonObject writePlugin(const PluginReference& plugin)
+} // namespace
+
+PluginReference readPluginReference(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    PluginReference plugin;
+    plugin.Name = object.value(QLatin1String("Name")).toString();
+    plugin.Enabled = object.value(QLatin1String("Enabled")).toBool(false);
+    plugin.MarketplaceURL = object.value(QLatin1String("MarketplaceURL")).toString();
+    plugin.SupportedTargetPlatforms = jsonArrayToStringList(object.value(QLatin1String("SupportedTargetPlatforms")));
+    plugin.fileObject = object;
+    return plugin;
+}
+
+QJsonObject writePluginReference(const PluginReference& plugin)
 {
     QJsonObject object = plugin.fileObject;
     object.insert(QLatin1String("Enabled"), plugin.Enabled);
@@ -59,7 +61,6 @@ QJsonObject writePlugin(const PluginReference& plugin)
     return object;
 }
 
-} // namespace
 
 void readProjectDescriptor(ProjectDescriptor& descriptor, const QJsonObject& root)
 {
@@ -74,7 +75,7 @@ void readProjectDescriptor(ProjectDescriptor& descriptor, const QJsonObject& roo
 
     const QJsonArray plugins = root.value(QLatin1String("Plugins")).toArray();
     for (const QJsonValue& value : plugins)
-        descriptor.Plugins.append(readPlugin(value));
+        descriptor.Plugins.append(readPluginReference(value));
 
     descriptor.fileObject = root;
 }
@@ -97,7 +98,7 @@ void writeProjectDescriptor(const ProjectDescriptor& descriptor, QJsonObject& ro
 
     QJsonArray plugins;
     for (const PluginReference& plugin : descriptor.Plugins)
-        plugins.append(writePlugin(plugin));
+        plugins.append(writePluginReference(plugin));
     root.insert(QLatin1String("Plugins"), plugins);
 }
 

@@ -55,3 +55,8 @@ void readProjectDescriptor(ProjectDescriptor& descriptor, const QJsonObject& roo
 void writeProjectDescriptor(const ProjectDescriptor& descriptor, QJsonObject& root);
 // Appends a module with no dependencies; a module of the same name is not looked for.
 void addModuleDescriptor(ProjectDescriptor& descriptor, const QString& name, int type, int loadingPhase);
+
+// One plugin reference from and to its JSON object; the descriptor and the plugin preset of the
+// settings share them. Keys the record does not hold are kept in fileObject and written back.
+PluginReference readPluginReference(const QJsonValue& value);
+QJsonObject writePluginReference(const PluginReference& plugin);

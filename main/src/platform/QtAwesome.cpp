@@ -7,7 +7,8 @@
 #include <QPixmap>
 #include <QRawFont>
 
-// The font resources sit in a static library for the tests, where nothing else would pull them in.
+// The fonts are compiled into the platform library, a static library: without this call the
+// linker would leave their registration out.
 static void initFontResources()
 {
     Q_INIT_RESOURCE(fonts);

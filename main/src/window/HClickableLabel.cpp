@@ -9,11 +9,6 @@ HClickableLabel::HClickableLabel(const QString& text, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
 }
 
-HClickableLabel::HClickableLabel(QWidget* parent)
-    : HClickableLabel(QString(), parent)
-{
-}
-
 void HClickableLabel::mousePressEvent(QMouseEvent*)
 {
     // Any button, on press; the label itself has nothing to do with the press.

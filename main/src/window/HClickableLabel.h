@@ -8,8 +8,11 @@ class HClickableLabel : public QLabel
     Q_OBJECT
 public:
     explicit HClickableLabel(const QString& text = QString(), QWidget* parent = nullptr);
-    // For designer forms, which pass the parent only.
-    explicit HClickableLabel(QWidget* parent);
+    // The form compiler's constructor.
+    explicit HClickableLabel(QWidget* parent)
+        : HClickableLabel(QString(), parent)
+    {
+    }
 
 signals:
     void clicked();
