@@ -194,6 +194,27 @@ private slots:
         QCOMPARE(visibleToolBarButtons(), buttons);
     }
 
+    // One line per page of the caption bar: only that page is shown, and it is not blank.
+    void pageShows_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("tools page") << int(EMainViewType::Tools);
+        QTest::newRow("settings page") << int(EMainViewType::Settings);
+        QTest::newRow("project page") << int(EMainViewType::Project);
+    }
+    void pageShows()
+    {
+        QFETCH(int, page);
+        UIMainWindow::emitShowWidget(EMainViewType(page));
+        for (int other = int(EMainViewType::Project); other <= int(EMainViewType::Settings); ++other) {
+            QWidget* widget = mainWindowInstance->page(EMainViewType(other));
+            QVERIFY2(widget, qPrintable(QString::number(other)));
+            QCOMPARE(widget->isVisible(), other == page);
+        }
+        QWidget* shown = mainWindowInstance->page(EMainViewType(page));
+        QTRY_COMPARE(blankness(shown, false), QString());
+    }
+
     // Every row and every column button of the tree, as the benchmark's "views" walks them.
     void everyRowShowsAView()
     {
