@@ -1,4 +1,5 @@
 #include "BenchOps.h"
+#include "BenchSpecifiers.h"
 
 #include "core/App.h"
 #include "window/HTreeWidget.h"
@@ -412,7 +413,8 @@ int opViews(const QStringList& args)
 bool isOperation(const QString& name)
 {
     static const QStringList names{QStringLiteral("open"), QStringLiteral("list"), QStringLiteral("rename-module"),
-                                   QStringLiteral("rename-folder"), QStringLiteral("detect"), QStringLiteral("views")};
+                                   QStringLiteral("rename-folder"), QStringLiteral("detect"),
+                                   QStringLiteral("specifiers"), QStringLiteral("views")};
     return names.contains(name);
 }
 
@@ -464,6 +466,10 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         args[0] = QFileInfo(args.at(0)).absoluteFilePath();
     if (name == QLatin1String("detect") && args.size() == 3)
         args[2] = QFileInfo(args.at(2)).absoluteFilePath();
+    if (name == QLatin1String("specifiers")) {
+        for (QString& arg : args)
+            arg = QFileInfo(arg).absoluteFilePath();
+    }
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -487,6 +493,8 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         return opRenameModule(args);
     if (name == QLatin1String("rename-folder"))
         return opRenameFolder(args);
+    if (name == QLatin1String("specifiers"))
+        return runSpecifiers(args);
     if (name == QLatin1String("views"))
         return opViews(args);
     return opDetect(args);

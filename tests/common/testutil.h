@@ -31,6 +31,8 @@ private:
 bool writeTree(const QString& root, const QMap<QString, QByteArray>& files);
 
 QByteArray fileBytes(const QString& path);
+// The bytes behind a UTF-8 byte-order mark.
+QByteArray withUtf8Bom(const QByteArray& bytes);
 // Every file and folder below root (folders as "<dir>", files with their bytes), keyed by the
 // path below root: compare two of them to prove that an operation changed nothing.
 QMap<QString, QByteArray> snapshot(const QString& root);
