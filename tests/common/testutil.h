@@ -61,7 +61,8 @@ private:
     bool m_ok = false;
 };
 
-// Takes the status line's messages while it lives (it is the process's status sink).
+// Takes the status line's messages while it lives (it is the process's status sink). Make it after
+// the main window, whose status line takes the sink when it is built.
 class StatusLog
 {
 public:
