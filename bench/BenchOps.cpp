@@ -414,8 +414,8 @@ int opViews(const QStringList& args)
 bool isOperation(const QString& name)
 {
     static const QStringList names{QStringLiteral("open"), QStringLiteral("list"), QStringLiteral("rename-module"),
-                                   QStringLiteral("rename-folder"), QStringLiteral("detect"), QStringLiteral("views"),
-                                   QStringLiteral("rules"), QStringLiteral("specifiers")};
+                                   QStringLiteral("rename-folder"), QStringLiteral("detect"),
+                                   QStringLiteral("specifiers"), QStringLiteral("views"), QStringLiteral("rules")};
     return names.contains(name);
 }
 
@@ -494,11 +494,11 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         return opRenameModule(args);
     if (name == QLatin1String("rename-folder"))
         return opRenameFolder(args);
-    if (name == QLatin1String("rules"))
-        return opRules(args);
-    if (name == QLatin1String("views"))
-        return opViews(args);
     if (name == QLatin1String("specifiers"))
         return runSpecifiers(args);
+    if (name == QLatin1String("views"))
+        return opViews(args);
+    if (name == QLatin1String("rules"))
+        return opRules(args);
     return opDetect(args);
 }

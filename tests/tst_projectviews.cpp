@@ -38,15 +38,6 @@
 
 namespace {
 
-struct Status
-{
-    EStatusLevel level;
-    QString text;
-};
-
-const char* const tableButtons[] = {"button_add_target", "button_add_module", "button_add_cpp",
-                                    "button_add_depndency", "button_newcpp", "button_add_text"};
-
 // JSON text written with single quotes, so it needs no escapes here.
 QByteArray json(const char* text)
 {
@@ -120,7 +111,7 @@ class tst_ProjectViews : public QObject
 {
     Q_OBJECT
     QString projects;
-    QList<Status> statuses;
+    StatusLog statuses;
 
     QTreeWidget* leftTree() const { return treeViewInstance->findChild<QTreeWidget*>("treeWidget"); }
     UIViewR_ProjectProperty* projectView() const
@@ -133,24 +124,7 @@ class tst_ProjectViews : public QObject
     }
     QTreeWidget* projectTree() const { return projectView()->tree(); }
 
-    QStringList visibleTableButtons() const
-    {
-        QStringList shown;
-        for (const char* name : tableButtons) {
-            if (!toolBarInstance->findChild<QPushButton*>(name)->isHidden())
-                shown << QString::fromLatin1(name);
-        }
-        return shown;
-    }
-
-    bool hasStatus(EStatusLevel level, const QString& part) const
-    {
-        for (const Status& s : statuses) {
-            if (s.level == level && s.text.contains(part))
-                return true;
-        }
-        return false;
-    }
+    bool hasStatus(EStatusLevel level, const QString& part) const { return statuses.has(level, part); }
 
     // A fresh copy of SampleGame, opened.
     QString openSample(const QString& name)
@@ -216,7 +190,6 @@ private slots:
     void initTestCase()
     {
         projects = QDir::currentPath() + "/projects";
-        setStatusSink([this](EStatusLevel level, const QString& text, int) { statuses.append({level, text}); });
         QVERIFY(projectView());
         QVERIFY(pluginView());
     }
@@ -246,9 +219,9 @@ private slots:
         tree.setItemWidget(row, 1, button);
         QCOMPARE(button->row(), row);
         QTest::mousePress(button->pushButton(), Qt::LeftButton);
-        QCOMPARE(statuses.size(), 1);
-        QCOMPARE(statuses.at(0).level, EStatusLevel::Warning);
-        QCOMPARE(statuses.at(0).text, QString("実装汁"));
+        QCOMPARE(statuses.entries.size(), 1);
+        QCOMPARE(statuses.entries.at(0).level, EStatusLevel::Warning);
+        QCOMPARE(statuses.entries.at(0).text, QString("実装汁"));
         QCOMPARE(tree.topLevelItemCount(), 1);
     }
 
@@ -302,7 +275,7 @@ private slots:
         QVERIFY(pressButton(plugin));
         QVERIFY(pluginView()->isVisibleTo(mainWindowInstance));
         QVERIFY(!rules->isVisibleTo(mainWindowInstance));
-        QCOMPARE(visibleTableButtons(), QStringList());
+        QCOMPARE(visibleToolBarButtons(), QStringList());
         QCOMPARE(tableOf(pluginView()->tree()),
                  QStringList({"FileVersion=3", "Version=2", "VersionName=1.1", "FriendlyName=Sample Tools",
                               "Description=ゲーム用の小さな関数ライブラリ", "Category=Samples", "CreatedBy=Kestrum",
@@ -539,9 +512,9 @@ private slots:
     {
         openSample("masks");
         UIMainWindow::showViewForItem(dynamic_cast<ItemL_Base*>(leftTree()->topLevelItem(0)));
-        QCOMPARE(visibleTableButtons(), QStringList({"button_add_target", "button_add_module"}));
+        QCOMPARE(visibleToolBarButtons(), QStringList({"button_add_target", "button_add_module"}));
         openProject("nocode", {{"nocode.uproject", "{}"}});
-        QCOMPARE(visibleTableButtons(), QStringList({"button_newcpp"}));
+        QCOMPARE(visibleToolBarButtons(), QStringList({"button_newcpp"}));
         QVERIFY(projectView()->isVisibleTo(mainWindowInstance));
         QCOMPARE(topNamed(projectTree(), "Module")->childCount(), 0);
         QCOMPARE(topNamed(projectTree(), "Plugins")->childCount(), 0);

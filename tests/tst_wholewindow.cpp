@@ -30,9 +30,6 @@ namespace {
 
 enum Action { Select, PressButton };
 
-const char* const tableButtons[] = {"button_add_target", "button_add_module", "button_add_cpp",
-                                    "button_add_depndency", "button_newcpp", "button_add_text"};
-
 // View types whose views are not built yet; their rows are left out of the walk over every row.
 const QList<int> viewsNotYetBuilt = {};
 
@@ -59,16 +56,6 @@ QTreeWidgetItem* rowAt(const QString& textPath)
         }
     }
     return row;
-}
-
-QStringList visibleTableButtons()
-{
-    QStringList shown;
-    for (const char* name : tableButtons) {
-        if (!toolBarInstance->findChild<QPushButton*>(name)->isHidden())
-            shown << QString::fromLatin1(name);
-    }
-    return shown;
 }
 
 // The one visible right-hand view; null when none or more than one is visible.
@@ -208,7 +195,28 @@ private slots:
         QVERIFY2(view, "exactly one right-hand view is visible");
         QCOMPARE(shown, viewType);
         QTRY_COMPARE(blankness(view), QString());
-        QCOMPARE(visibleTableButtons(), buttons);
+        QCOMPARE(visibleToolBarButtons(), buttons);
+    }
+
+    // One line per page of the caption bar: only that page is shown, and it is not blank.
+    void pageShows_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("tools page") << int(EMainViewType::Tools);
+        QTest::newRow("settings page") << int(EMainViewType::Settings);
+        QTest::newRow("project page") << int(EMainViewType::Project);
+    }
+    void pageShows()
+    {
+        QFETCH(int, page);
+        UIMainWindow::emitShowWidget(EMainViewType(page));
+        for (int other = int(EMainViewType::Project); other <= int(EMainViewType::Settings); ++other) {
+            QWidget* widget = mainWindowInstance->page(EMainViewType(other));
+            QVERIFY2(widget, qPrintable(QString::number(other)));
+            QCOMPARE(widget->isVisible(), other == page);
+        }
+        QWidget* shown = mainWindowInstance->page(EMainViewType(page));
+        QTRY_COMPARE(blankness(shown, false), QString());
     }
 
     // Every row and every column button of the tree, as the benchmark's "views" walks them.
