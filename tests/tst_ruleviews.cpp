@@ -7,6 +7,7 @@
 #include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
 #include "editors/UIDialog_ModuleSelect.h"
+#include "dialoganswer.h"
 #include "runningapp.h"
 #include "testmain.h"
 #include "testutil.h"
@@ -22,17 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
 namespace {
-
-struct Status
-{
-    EStatusLevel level;
-    QString text;
-};
 
 QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& text)
 {
@@ -67,7 +61,7 @@ class tst_RuleViews : public QObject
     Q_OBJECT
     QString project;
     QString source;
-    QList<Status> statuses;
+    StatusLog statuses;
     ItemL_SourceDirectory* moduleRow = nullptr;
     ItemL_TargetRules* targetRow = nullptr;
 
@@ -88,18 +82,11 @@ class tst_RuleViews : public QObject
     int infoCount() const
     {
         int n = 0;
-        for (const Status& s : statuses)
-            n += s.level == EStatusLevel::Info ? 1 : 0;
+        for (const StatusLog::Entry& e : statuses.entries)
+            n += e.level == EStatusLevel::Info ? 1 : 0;
         return n;
     }
-    bool hasError() const
-    {
-        for (const Status& s : statuses) {
-            if (s.level == EStatusLevel::Error)
-                return true;
-        }
-        return false;
-    }
+    bool hasError() const { return statuses.has(EStatusLevel::Error, QString()); }
 
 private slots:
     void initTestCase()
@@ -110,7 +97,6 @@ private slots:
         project = QFileInfo(uproject).absolutePath();
         source = project + QStringLiteral("/Source");
         UProjectFileUtility::openProject(uproject);
-        setStatusSink([this](EStatusLevel level, const QString& text, int) { statuses.append({level, text}); });
     }
     void init() { statuses.clear(); }
     void cleanupTestCase()
@@ -134,8 +120,7 @@ private slots:
         auto* combo = qobject_cast<QComboBox*>(tree(EViewRType::ModuleRules)->itemWidget(tree(EViewRType::ModuleRules)->topLevelItem(0), 1));
         QVERIFY(combo);
         QCOMPARE(combo->currentText(), QStringLiteral("Cpp17"));
-        QVERIFY(!toolBarInstance->findChild<QPushButton*>(QStringLiteral("button_add_depndency"))->isHidden());
-        QVERIFY(!toolBarInstance->findChild<QPushButton*>(QStringLiteral("button_add_cpp"))->isVisible());
+        QCOMPARE(visibleToolBarButtons(), QStringList{"button_add_depndency"});
         QVERIFY(!hasReasonRow(tree(EViewRType::ModuleRules)));
     }
 
@@ -255,14 +240,7 @@ private slots:
         showModule(QStringLiteral("SampleGame"));
         const QString path = moduleRow->buildCsPath;
         const QByteArray original = fileBytes(path);
-        bool opened = false;
-        QTimer timer;
-        connect(&timer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<UIDialog_ModuleSelect*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            timer.stop();
-            opened = true;
+        DialogAnswer<UIDialog_ModuleSelect> answer([](UIDialog_ModuleSelect* dialog) {
             auto* modules = dialog->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
             for (int i = 0; i < modules->topLevelItemCount(); ++i) {
                 const QString name = modules->topLevelItem(i)->text(0);
@@ -271,9 +249,8 @@ private slots:
             }
             dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
         });
-        timer.start(10);
         toolBarInstance->findChild<QPushButton*>(QStringLiteral("button_add_depndency"))->click();
-        QVERIFY(opened);
+        QVERIFY(answer.opened);
         const QByteArray changed = fileBytes(path);
         QVERIFY(changed.contains("\t\t\t\"EnhancedInput\",\n\t\t\t\"Slate\",\n\t\t\t\"UnrealEd\",\n"));
         // Core was listed already: not added twice.
@@ -311,7 +288,7 @@ private slots:
         combo->setCurrentIndex(0);
         QCOMPARE(fileBytes(path), original);
         QVERIFY(!hasError());
-        QVERIFY(toolBarInstance->findChild<QPushButton*>(QStringLiteral("button_add_depndency"))->isHidden());
+        QCOMPARE(visibleToolBarButtons(), QStringList());
     }
 
     // The picker builds "modules.json" once from the engine folder, off the GUI thread.
