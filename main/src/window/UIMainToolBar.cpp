@@ -99,18 +99,16 @@ UIMainToolBar::Impl::Impl(::UIMainToolBar* owner)
     menu->addAction(makeAction(tr("クリーンしてから再生成する"), [] { UProjectFileUtility::cleanAndGenerateProjectFiles(); }, menu));
     buttonGenerateProject->setMenu(menu);
 
-    // The dependency button opens the module picker, which does not exist yet: it stays out of
-    // the table and hidden.
     buttons = {
         {button_add_target, 1},
         {button_add_module, 2},
         {button_add_cpp, 4},
+        {button_add_depndency, 8},
         {button_newcpp, 16},
         {button_add_text, 32},
     };
     for (const Entry& entry : buttons)
         entry.button->hide();
-    button_add_depndency->hide();
 
     button_Soulution->setText(QStringLiteral("Not Solution"));
     button_Soulution->setEnabled(false);
@@ -142,6 +140,7 @@ void UIMainToolBar::Impl::onStart()
     button_add_cpp->setIcon(plus);
     onClicked(button_add_cpp, [this](bool) { onNewCppClass(); });
     button_add_depndency->setIcon(plus);
+    onClicked(button_add_depndency, [this](bool) { runDialog(EToolBarDialog::AddDependency); });
 }
 
 void UIMainToolBar::Impl::onApplyProject()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -32,6 +33,14 @@ public:
     // or its children. When the selection lay inside it, the row's parent (the project row for a
     // top-level row) is selected, so the right-hand view lets go of it too.
     static void removeFolderRow(ItemL_SourceDirectory* row);
+
+    // The column buttons of folder rows live above this layer; the program hands the tree a maker
+    // for each. A maker gets the tree as parent, the folder row and the file the button is for
+    // (a "*.Build.cs" or "*.uplugin" lying directly in the row's folder) and returns the cell
+    // widget. Without a maker the rows get no button.
+    using ColumnButtonMaker = std::function<QWidget*(QWidget* parent, ItemL_SourceDirectory* row, const QString& file)>;
+    static void setModuleRulesButtonMaker(ColumnButtonMaker maker);
+    static void setPluginButtonMaker(ColumnButtonMaker maker);
 
     class Impl;
 
