@@ -737,6 +737,7 @@ private slots:
             {QStringLiteral("Source/MyGame/Public/UI/Foo.h"), "#pragma once\n#include \"Foo.generated.h\"\n"},
             {QStringLiteral("Source/MyGame/Public/UI/Widgets/Bar.h"), "#include \"UI/Foo.h\"\n"},
             {QStringLiteral("Source/MyGame/Private/Game.cpp"), "#include \"UI/Foo.h\"\n#include \"MyUI/Foo.h\"\n"},
+            {QStringLiteral("Source/MyGame/Private/Long.cpp"), "#include \"MyGame/Public/UI/Widgets/Bar.h\"\n"},
         };
         addSourceFault(f, files, "#include \"UI/Foo.h\"\n");
         const QString root = openProject(files);
@@ -770,6 +771,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(mod + "/Public/UI"));
         QCOMPARE(fileBytes(mod + "/Public/HUD/Widgets/Bar.h"), utf8Bom + "#include \"HUD/Foo.h\"\n");
         QCOMPARE(fileBytes(priv + "Game.cpp"), utf8Bom + "#include \"HUD/Foo.h\"\n#include \"MyUI/Foo.h\"\n");
+        // Through the module's folder too.
+        QCOMPARE(fileBytes(priv + "Long.cpp"), utf8Bom + "#include \"MyGame/Public/HUD/Widgets/Bar.h\"\n");
         if (f == Fault::Windows1252File) {
             QCOMPARE(fileBytes(priv + "Spanish.cpp"),
                      utf8Bom + QStringLiteral("// Configuración del señor\n#include \"HUD/Foo.h\"\n").toUtf8());

@@ -402,7 +402,7 @@ QString unrewritableText(const SourceRewrite& batch)
 // The include prefix of a folder below a module ("UI/Widgets/" for Public/UI/Widgets): the path
 // below the module's folder (the nearest one holding a *.Build.cs) without its first level.
 // Empty text with found false when no module folder lies above it.
-QString moduleIncludeDir(const QString& folder, bool* found)
+QString moduleIncludeDir(const QString& folder, bool* found, QString* moduleFolder = nullptr)
 {
     *found = false;
     QStringList below;
@@ -410,6 +410,8 @@ QString moduleIncludeDir(const QString& folder, bool* found)
     while (!current.isEmpty()) {
         if (!listFiles(current, QStringLiteral("*.Build.cs"), 0).isEmpty()) {
             *found = true;
+            if (moduleFolder)
+                *moduleFolder = current;
             if (below.isEmpty())
                 return QString();
             below.removeFirst();
@@ -597,7 +599,8 @@ bool renameSourceFolder(const QString& folderPath, const QString& newName,
     // Include paths of every header below the folder, before and after. Below a module folder
     // (also one inside a plugin) the path is counted from the module's first level.
     bool inModule = false;
-    QString oldDir = moduleIncludeDir(oldPath, &inModule);
+    QString moduleFolder;
+    QString oldDir = moduleIncludeDir(oldPath, &inModule, &moduleFolder);
     QString newDir;
     if (inModule) {
         // The renamed folder's own level, unless it is the module's first level (Public).
@@ -608,19 +611,35 @@ bool renameSourceFolder(const QString& folderPath, const QString& newName,
         oldDir = includeDirOf(QString());
         newDir = includeDirOf(newPath);
     }
+    // Includes through the module's folder ("MyGame/Public/UI/Foo.h") follow the folder too.
+    QString oldModuleDir, newModuleDir;
+    if (inModule) {
+        const QString module = fileNameOf(moduleFolder);
+        oldModuleDir = module + oldPath.mid(moduleFolder.size()) + QLatin1Char('/');
+        newModuleDir = module + newPath.mid(moduleFolder.size()) + QLatin1Char('/');
+    }
     const QDir folder(oldPath);
     QList<IncludeMove> pairs;
+    QStringList oldIncludes, oldModuleIncludes;
     for (const QString& header : listFiles(oldPath, QStringLiteral("*.h"), 1)) {
         const QString below = folder.relativeFilePath(header);
         pairs.append({quoted(oldDir + below), quoted(newDir + below)});
+        oldIncludes.append(pairs.last().oldInclude);
+        if (inModule) {
+            pairs.append({quoted(oldModuleDir + below), quoted(newModuleDir + below)});
+            oldModuleIncludes.append(pairs.last().oldInclude);
+        }
     }
 
+    // No needles (a name that is not ASCII) means every file is looked at.
+    QList<QByteArray> needles = SourceRewrite::asciiNeedles(oldIncludes);
+    if (!oldModuleIncludes.isEmpty()) {
+        const QList<QByteArray> more = SourceRewrite::asciiNeedles(oldModuleIncludes);
+        needles = needles.isEmpty() || more.isEmpty() ? QList<QByteArray>() : needles + more;
+    }
     QList<PlannedWrite> writes;
     QString skipped;
     if (!pairs.isEmpty()) {
-        QStringList oldIncludes;
-        for (const IncludeMove& pair : qAsConst(pairs))
-            oldIncludes.append(pair.oldInclude);
         SourceRewrite batch(filesBelow(searchRoots, QStringLiteral("*.cpp;*.h")), UProjectFileUtility::projectDirectory());
         batch.apply([&pairs](int, QStringList& lines) {
             bool changed = false;
@@ -638,7 +657,7 @@ bool renameSourceFolder(const QString& folderPath, const QString& newName,
                 }
             }
             return changed;
-        }, SourceRewrite::asciiNeedles(oldIncludes));
+        }, needles);
         writes = batch.plan(EEncodingType::Utf8Bom);
         const QString unrewritable = unrewritableText(batch);
         if (!unrewritable.isEmpty())
