@@ -27,6 +27,7 @@
 #include <QTextCodec>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
+#include <algorithm>
 
 namespace
 {
@@ -49,7 +50,11 @@ struct StatusRecorder
     }
     // With automatic generation on and no selector configured, a generation run reports the
     // missing program at once.
-    bool generationStarted() const { return infos.contains(QStringLiteral("UnrealVersionSelector.exe")); }
+    bool generationStarted() const
+    {
+        return std::any_of(warnings.cbegin(), warnings.cend(),
+                           [](const QString& text) { return text.startsWith(QStringLiteral("UnrealVersionSelector.exe")); });
+    }
     ~StatusRecorder() { setStatusSink({}); }
 };
 
@@ -377,15 +382,24 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(list->topLevelItemCount(), 2000);
 
-        // Reopening the project shows the project view; a listing under way stops there.
+        // Another view taking the panel stops a listing under way.
         QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Private")));
         QVERIFY(p.select(big, false));
-        UProjectFileUtility::reopenProject();
+        projectTree()->setCurrentItem(projectTree()->topLevelItem(0));
         QVERIFY(p.view()->isHidden());
         const int listed = list->topLevelItemCount();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(list->topLevelItemCount(), listed);
+
+        // A reopen (F5) keeps the folder selected: the listing starts again from the new row.
+        QVERIFY(p.select(big, false));
+        UProjectFileUtility::reopenProject();
+        QVERIFY(p.view()->isVisibleTo(&p.window));
+        auto* selected = dynamic_cast<ItemL_SourceDirectory*>(UIViewL::selectedItem());
+        QVERIFY(selected);
+        QCOMPARE(selected->path, big);
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2000, 20000);
     }
 
     // The line count must equal what reading the file as UTF-8 lines gives, without that read.
