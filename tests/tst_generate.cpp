@@ -153,7 +153,7 @@ private slots:
                      qPrintable(message.text));
             if (!selector.isEmpty())
                 QVERIFY(message.text.contains(selector));
-            QCOMPARE(message.text.contains("設定されていません"), selector.isEmpty());
+            QCOMPARE(message.text.contains("未設定"), selector.isEmpty());
         }
         QVERIFY(!projectService->generating);
         QVERIFY(QFileInfo::exists(folder + "/Intermediate/keep"));

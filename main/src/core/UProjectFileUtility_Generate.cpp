@@ -70,10 +70,10 @@ void removeBuildFolder(const QString& path)
 void reportMissingSelector(const QString& selector)
 {
     if (selector.isEmpty())
-        statusWarning(UProjectFileUtility::tr("UnrealVersionSelector.exe が設定されていません。「設定」ページの「UnrealVersionSelector.exe」欄で指定してください"),
+        statusWarning(UProjectFileUtility::tr("UnrealVersionSelector.exe が未設定です。「設定」ページで指定してください"),
                       5000);
     else
-        statusWarning(UProjectFileUtility::tr("UnrealVersionSelector.exe が見つかりません: %1 (「設定」ページの「UnrealVersionSelector.exe」欄で指定してください)")
+        statusWarning(UProjectFileUtility::tr("UnrealVersionSelector.exe が見つかりません。「設定」ページで指定してください: %1")
                           .arg(selector),
                       5000);
 }

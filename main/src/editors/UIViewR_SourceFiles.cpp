@@ -67,13 +67,16 @@ constexpr double previewShare = 0.4;
 void setDefaultColumnWidths(QTreeWidget* list)
 {
     const QFontMetrics metrics = list->fontMetrics();
-    const int padding = 3 * metrics.horizontalAdvance(QLatin1Char(' ')) + 16;
-    QHeaderView* header = list->header();
-    header->resizeSection(ItemR_File::NameColumn,
-                          16 + padding + metrics.horizontalAdvance(QStringLiteral("SampleGameGameModeBase.cpp")));
-    header->resizeSection(ItemR_File::ModifiedColumn, padding + metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00")));
-    header->resizeSection(ItemR_File::EncodingColumn, padding + metrics.horizontalAdvance(QStringLiteral("ISO-2022-JP")));
-    header->resizeSection(ItemR_File::LinesColumn, padding + metrics.horizontalAdvance(QStringLiteral("000000")));
+    const int padding = 2 * metrics.horizontalAdvance(QLatin1Char(' ')) + 8;
+    const auto fit = [&](int column, const QString& sample, int extra) {
+        const int text = qMax(metrics.horizontalAdvance(sample), metrics.horizontalAdvance(list->headerItem()->text(column)));
+        list->header()->resizeSection(column, extra + padding + text);
+    };
+    // Room for the icon and a name such as "SamplePickupComponent.cpp", and for a whole date.
+    fit(ItemR_File::NameColumn, QStringLiteral("SamplePickupComponent.cpp"), 24);
+    fit(ItemR_File::ModifiedColumn, QStringLiteral("0000/00/00 00:00"), 0);
+    fit(ItemR_File::EncodingColumn, QStringLiteral("Shift JIS"), 0);
+    fit(ItemR_File::LinesColumn, QStringLiteral("00000"), 0);
 }
 
 } // namespace
