@@ -1,4 +1,5 @@
 #include "BenchOps.h"
+#include "BenchSpecifiers.h"
 
 #include "core/App.h"
 #include "window/HTreeWidget.h"
@@ -263,7 +264,8 @@ int opDetect(const QStringList& args)
 bool isOperation(const QString& name)
 {
     static const QStringList names{QStringLiteral("open"), QStringLiteral("list"), QStringLiteral("rename-module"),
-                                   QStringLiteral("rename-folder"), QStringLiteral("detect")};
+                                   QStringLiteral("rename-folder"), QStringLiteral("detect"),
+                                   QStringLiteral("specifiers")};
     return names.contains(name);
 }
 
@@ -315,6 +317,10 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         args[0] = QFileInfo(args.at(0)).absoluteFilePath();
     if (name == QLatin1String("detect") && args.size() == 3)
         args[2] = QFileInfo(args.at(2)).absoluteFilePath();
+    if (name == QLatin1String("specifiers")) {
+        for (QString& arg : args)
+            arg = QFileInfo(arg).absoluteFilePath();
+    }
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -338,5 +344,7 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         return opRenameModule(args);
     if (name == QLatin1String("rename-folder"))
         return opRenameFolder(args);
+    if (name == QLatin1String("specifiers"))
+        return runSpecifiers(args);
     return opDetect(args);
 }

@@ -7,7 +7,8 @@
 // main road inside a fresh process, prints one result line and returns the process exit code.
 // The line reads "<operation>: <ms> ms, peak memory <MB> MB[, <details>]".
 
-// True for the names runOperation knows: open, list, rename-module, rename-folder, detect.
+// True for the names runOperation knows: open, list, rename-module, rename-folder, detect,
+// specifiers.
 bool isOperation(const QString& name);
 
 // argc/argv go to the application object; args are the operation's own arguments.

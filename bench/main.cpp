@@ -23,6 +23,8 @@ const char usage[] =
     "  rename-folder PATH NEW rename a sub-folder with its include fix-ups\n"
     "  detect DIR [--out FILE]\n"
     "                         detect the encoding of every source file\n"
+    "  specifiers FILE...     in each file, open every UFUNCTION / UPROPERTY row's dialog, press OK\n"
+    "                         unchanged and write it back (changes the files: use copies)\n"
     "  compare DIR [--runs N] every operation against standard tools, medians of N runs (5)\n"
     "DIR is a project folder or its .uproject. Operations print their time and peak memory.\n";
 

@@ -2,9 +2,6 @@
 #include "testmain.h"
 #include "testutil.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,31 +9,6 @@
 #include <QtTest>
 
 namespace {
-// Makes every write of this process beyond maxBytes fail (EFBIG), as a full disk would; even root
-// is bound by it.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t maxBytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = maxBytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 QStringList entriesOf(const QString& folder)
 {

@@ -246,7 +246,8 @@ private slots:
         const IniEntry other("bUseSelectionOutline", "True");
         const IniEntry on("bLevelEditorJoystickControls", "True");
         const IniEntry off("bLevelEditorJoystickControls", "False");
-        QTest::newRow("disable, key present") << QList<IniEntry>{other, on} << true << QList<IniEntry>{other};
+        QTest::newRow("disable, key present") << QList<IniEntry>{other, on} << true << QList<IniEntry>{other, off};
+        QTest::newRow("disable, already disabled twice") << QList<IniEntry>{off, other, off} << true << QList<IniEntry>{other, off};
         QTest::newRow("disable, key missing") << QList<IniEntry>{other} << true << QList<IniEntry>{other, off};
         QTest::newRow("enable, key missing") << QList<IniEntry>{other} << false << QList<IniEntry>{other};
         QTest::newRow("enable, key present twice") << QList<IniEntry>{off, other, off} << false << QList<IniEntry>{other};

@@ -37,11 +37,6 @@ QByteArray utf16(const QString& text, bool littleEndian, bool bom)
     return out;
 }
 
-QByteArray withUtf8Bom(const QByteArray& bytes)
-{
-    return QByteArray("\xEF\xBB\xBF") + bytes;
-}
-
 } // namespace
 
 class TestTextEncoding : public QObject

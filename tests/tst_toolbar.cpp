@@ -14,6 +14,7 @@
 #include "core/UserPrompt.h"
 #include "testmain.h"
 #include "runningapp.h"
+#include "dialoganswer.h"
 #include "testutil.h"
 
 #include <QAction>
@@ -44,29 +45,6 @@ const char* const tableButtons[] = {"button_add_target", "button_add_module", "b
                                     "button_add_depndency", "button_newcpp", "button_add_text"};
 
 const QString textFileName = QStringLiteral("新しいテキスト ドキュメント");
-
-// Runs the action on the modal dialog of class T that a click opens (exec() spins its own event
-// loop, where the timer fires). When no dialog opens, nothing runs and opened stays false.
-template <class T>
-class DialogAnswer
-{
-public:
-    explicit DialogAnswer(const std::function<void(T*)>& action)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this, action] {
-            if (T* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                timer.stop();
-                opened = true;
-                action(dialog);
-            }
-        });
-        timer.start(10);
-    }
-    bool opened = false;
-
-private:
-    QTimer timer;
-};
 
 } // namespace
 

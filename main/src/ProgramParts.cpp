@@ -5,6 +5,7 @@
 #include "editors/UIDialog_CreateTargetRules.h"
 #include "editors/UIViewR_SourceFiles.h"
 #include "tools/UIViewSettings.h"
+#include "tools/UIViewTools.h"
 #include "window/ItemL_Base.h"
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
@@ -22,6 +23,7 @@ UIMainWindow::WidgetFactory factoryOf()
 void registerProgramParts()
 {
     UIMainWindow::registerRightView(EViewRType::SourceFiles, factoryOf<UIViewR_SourceFiles>());
+    UIMainWindow::registerPage(EMainViewType::Tools, factoryOf<UIViewTools>());
     UIMainWindow::registerPage(EMainViewType::Settings, factoryOf<UIViewSettings>());
 
     UIMainToolBar::registerDialog(EToolBarDialog::NewTarget, &UIDialog_CreateTargetRules::runFromToolBar);

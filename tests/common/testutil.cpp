@@ -1,5 +1,8 @@
 #include "testutil.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "core/App.h"
 
 #include <QDir>
@@ -56,6 +59,11 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QByteArray withUtf8Bom(const QByteArray& bytes)
+{
+    return QByteArray("\xEF\xBB\xBF") + bytes;
+}
+
 QMap<QString, QByteArray> snapshot(const QString& root)
 {
     QMap<QString, QByteArray> files;
@@ -98,4 +106,23 @@ QString copySampleGame(const QString& dest)
 {
     copyTree(sampleGameSource(), dest);
     return dest + QStringLiteral("/SampleGame.uproject");
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long maxBytes)
+{
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_oldCurrent = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(maxBytes);
+    m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_oldCurrent);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_oldHandler);
 }

@@ -28,6 +28,8 @@ private:
 bool writeTree(const QString& root, const QMap<QString, QByteArray>& files);
 
 QByteArray fileBytes(const QString& path);
+// The bytes behind a UTF-8 byte-order mark.
+QByteArray withUtf8Bom(const QByteArray& bytes);
 // Every file and folder below root (folders as "<dir>", files with their bytes), keyed by the
 // path below root: compare two of them to prove that an operation changed nothing.
 QMap<QString, QByteArray> snapshot(const QString& root);
@@ -38,3 +40,20 @@ QString sampleGameSource();
 QString copySampleGame(const QString& dest);
 // Copies a folder recursively.
 bool copyTree(const QString& from, const QString& to);
+
+// Makes every write of this process beyond maxBytes fail (EFBIG), as a full disk would; even root
+// is bound by it. The old limit comes back when it goes.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(unsigned long long maxBytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    unsigned long long m_oldCurrent = 0;
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};

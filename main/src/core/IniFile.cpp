@@ -207,13 +207,12 @@ void IniFile::setGamepadEditorControlDisabled(bool disable)
     static const QString key = QStringLiteral("bLevelEditorJoystickControls");
     IniSection* settings = section(QStringLiteral("/Script/UnrealEd.LevelEditorViewportSettings"));
 
-    bool hadKey = false;
+    // Whatever the section held before, disabling leaves exactly one "False" entry and enabling
+    // none: removing an existing "True" entry on a disable would switch the control on.
     for (int i = settings->entries.size() - 1; i >= 0; --i) {
-        if (settings->entries.at(i).first == key) {
+        if (settings->entries.at(i).first == key)
             settings->entries.removeAt(i);
-            hadKey = true;
-        }
     }
-    if (!hadKey && disable)
+    if (disable)
         settings->addEntry(key, QStringLiteral("False"));
 }

@@ -46,7 +46,8 @@ public:
 
     // Appends "+ActiveClassRedirects" entries to "/Script/Engine.Engine", one per (old, new) pair.
     void addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects);
-    // Switches the level editor's game-pad control in "/Script/UnrealEd.LevelEditorViewportSettings".
+    // Switches the level editor's game-pad control in "/Script/UnrealEd.LevelEditorViewportSettings":
+    // disabling leaves exactly one "bLevelEditorJoystickControls=False" entry, enabling none.
     void setGamepadEditorControlDisabled(bool disable);
 
     QHash<QString, IniSection*> sections;

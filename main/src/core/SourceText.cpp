@@ -122,6 +122,19 @@ bool decodeSourceText(const QByteArray& bytes, int detectedEncoding, SourceText*
     return true;
 }
 
+bool readSourceText(const QString& path, SourceText* text)
+{
+    text->path = path;
+    text->lines.clear();
+    text->lossless = false;
+    QByteArray bytes;
+    if (!FileReader::readAll(path, &bytes))
+        return false;
+    if (!decodeSourceText(bytes, detectedEncodingOf(bytes), text))
+        text->lines = splitLines(QString::fromLatin1(bytes));
+    return true;
+}
+
 bool encodeSourceText(const SourceText& text, int encodingType, QByteArray* bytes)
 {
     bytes->clear();

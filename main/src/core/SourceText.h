@@ -24,6 +24,11 @@ struct SourceText
 // decode and encode back without loss: such a file must not be rewritten.
 bool decodeSourceText(const QByteArray& bytes, int detectedEncoding, SourceText* text);
 
+// Reads a file in the encoding it was written in, as the renames do. False when it cannot be
+// read. When its bytes do not decode without loss, text->lossless is false and the lines hold a
+// Latin-1 reading, good for finding ASCII names but never to be written back.
+bool readSourceText(const QString& path, SourceText* text);
+
 // The bytes to write: every line followed by "\n", encoded as encodingType (an EEncodingType:
 // 1 UTF-8 with BOM, 2 UTF-8, 3 Shift-JIS, other the locale's codec). When that encoding cannot hold
 // every character of the text, the file's own encoding is used instead. False when even that fails.

@@ -8,7 +8,12 @@
 #include "window/HTreeWidget.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "editors/ItemR_File.h"
+#include "editors/ItemR_MetaData.h"
+#include "editors/UIMetaDataFunction.h"
+#include "editors/UIMetaDataProperty.h"
 #include "core/PathUtility.h"
+#include "core/SourceText.h"
+#include "core/SpecifierLines.h"
 #include "core/StatusMessages.h"
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
@@ -99,7 +104,7 @@ public:
         onItemSelectionChanged(treeWidget, [this] { scanMetadata(); });
         onItemDoubleClicked(treeWidget, [this](QTreeWidgetItem* item, int column) { openFile(item, column); });
         onItemChanged(treeWidget, [this](QTreeWidgetItem* item, int column) { onItemRenamed(item, column); });
-        // The specifier list (tree_src) gets its double-click when its rows exist.
+        onItemDoubleClicked(tree_src, [this](QTreeWidgetItem* item, int column) { openMetaDataDialog(item, column); });
     }
 
     void saveHeaderState()
@@ -153,9 +158,107 @@ public:
             showPreview(row->path);
         else
             preview_image->hide();
-        // Text files get their specifier list once that list is built; until then it stays hidden.
-        if (!mime.contains(QLatin1String("text")))
+        if (mime.contains(QLatin1String("text")))
+            scanSpecifiers(row->path);
+        else
             tree_src->hide();
+    }
+
+    // Lists the UFUNCTION and UPROPERTY macros of a text file, read in its own encoding. The path
+    // is a copy: a rescan deletes the row that may hold it.
+    void scanSpecifiers(const QString path)
+    {
+        tree_src->clear();
+        SourceText text;
+        readSourceText(path, &text);
+        bool found = false;
+        QList<QTreeWidgetItem*> rows;
+        for (const SpecifierMacro& macro : SpecifierLines::scan(text.lines, &found)) {
+            auto* row = new ItemR_MetaData(tree_src, path, macro.lineIndex, macro.isFunction, macro.specifierText, macro.name);
+            row->macroText = macro.macroText;
+            row->macroColumn = macro.column;
+            rows.append(row);
+        }
+        tree_src->setVisible(found);
+        if (found)
+            tree_src->addTopLevelItems(rows);
+    }
+
+    // The reason a row's macro cannot be rewritten, for the status line; empty when it can.
+    static QString writeError(SpecifierLines::WriteResult result, const ItemR_MetaData* row)
+    {
+        const QString file = fileNameOf(row->filePath);
+        switch (result) {
+        case SpecifierLines::WriteResult::Written:
+            return QString();
+        case SpecifierLines::WriteResult::LineChanged:
+            return QStringLiteral("%1 の %2 行目が読み込み後に変更されたため、書き換えませんでした。一覧を読み直しました")
+                .arg(file)
+                .arg(row->lineIndex + 1);
+        case SpecifierLines::WriteResult::NotDecodable:
+            return QStringLiteral("%1 は文字コードを正しく読めないため、書き換えませんでした").arg(file);
+        case SpecifierLines::WriteResult::Unreadable:
+            return QStringLiteral("%1 を読めませんでした").arg(file);
+        case SpecifierLines::WriteResult::NotWritten:
+            return QStringLiteral("%1 に書き込めませんでした").arg(file);
+        }
+        return QString();
+    }
+
+    // Shows the error of a refused write-back; a file changed since the scan is scanned again,
+    // which deletes the row. True when the row may be written.
+    bool acceptResult(SpecifierLines::WriteResult result, ItemR_MetaData* row)
+    {
+        if (result == SpecifierLines::WriteResult::Written)
+            return true;
+        statusError(writeError(result, row));
+        if (result == SpecifierLines::WriteResult::LineChanged)
+            scanSpecifiers(row->filePath);
+        return false;
+    }
+
+    void openMetaDataDialog(QTreeWidgetItem* item, int /*column*/)
+    {
+        auto* row = dynamic_cast<ItemR_MetaData*>(item);
+        if (!row)
+            return;
+        // A file that cannot be rewritten is said so before any editing.
+        if (!acceptResult(SpecifierLines::checkMacro(row->filePath, row->lineIndex, row->macroColumn, row->macroText), row))
+            return;
+        if (row->isFunction) {
+            UIMetaDataFunction dialog(owner, row);
+            if (dialog.exec() == QDialog::Accepted)
+                writeBackFunctionSpecifiers(row, dialog);
+        } else if (row->isProperty) {
+            UIMetaDataProperty dialog(owner, row);
+            if (dialog.exec() == QDialog::Accepted)
+                writeBackPropertySpecifiers(row, dialog);
+        }
+    }
+
+    void writeBackFunctionSpecifiers(ItemR_MetaData* row, UIMetaDataFunction& dialog)
+    {
+        writeBack(row, dialog.specifierText());
+    }
+
+    void writeBackPropertySpecifiers(ItemR_MetaData* row, UIMetaDataProperty& dialog)
+    {
+        writeBack(row, dialog.specifierText());
+    }
+
+    // Replaces the row's macro in its line; the row and the status line show the new text only
+    // when the file holds it.
+    void writeBack(ItemR_MetaData* row, const QString& text)
+    {
+        const QString macro = SpecifierLines::macroText(row->isFunction, text);
+        int column = 0;
+        const auto result = SpecifierLines::writeMacro(row->filePath, row->lineIndex, row->macroColumn, row->macroText, macro, &column);
+        if (!acceptResult(result, row))
+            return;
+        row->setSpecifiers(text);
+        row->macroText = macro;
+        row->macroColumn = column;
+        statusInfo(text.isEmpty() ? macro : text);
     }
 
     void showPreview(const QString& path)

@@ -1,0 +1,207 @@
+#include "editors/SpecifierBoxes.h"
+
+#include "core/Connect.h"
+#include "core/SpecifierLines.h"
+#include "editors/ItemR_MetaData.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString unquoted(const QString& value)
+{
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+} // namespace
+
+void SpecifierBoxes::add(QCheckBox* box, const QString& keyPattern, const QString& key, List list, Value value,
+                         QLineEdit* field)
+{
+    m_rules.append({box, QRegularExpression(QRegularExpression::anchoredPattern(keyPattern)), key, list, value, field});
+}
+
+bool SpecifierBoxes::takes(const Rule& rule, const QString& entry, QString* fieldText) const
+{
+    if (!rule.key.match(SpecifierLines::entryKey(entry)).hasMatch())
+        return false;
+    const QString value = SpecifierLines::entryValue(entry);
+    switch (rule.value) {
+    case Value::None:
+        return value.isNull();
+    case Value::Field:
+        return !value.isNull() && SpecifierLines::fieldValue(value, fieldText);
+    case Value::True:
+        return unquoted(value).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    case Value::False:
+        return unquoted(value).compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+void SpecifierBoxes::take(List list, const QStringList& entries)
+{
+    for (int i = 0; i < entries.size(); ++i) {
+        for (const Rule& rule : qAsConst(m_rules)) {
+            QString fieldText;
+            if (rule.list != list || !takes(rule, entries.at(i), &fieldText))
+                continue;
+            rule.box->setCheckState(Qt::Checked);
+            if (rule.field)
+                rule.field->setText(fieldText);
+            m_taken.insert(rule.box, {list, i, entries.at(i)});
+        }
+    }
+}
+
+void SpecifierBoxes::parse(const ItemR_MetaData* row)
+{
+    take(List::Main, row->specifiers);
+    take(List::Meta, row->metas);
+    // A box that a later entry's partner cleared holds no entry: that entry is carried.
+    for (auto it = m_taken.begin(); it != m_taken.end();) {
+        if (it.key()->checkState() == Qt::Unchecked)
+            it = m_taken.erase(it);
+        else
+            ++it;
+    }
+    const auto isTaken = [this](List list, int index) {
+        for (const Taken& taken : qAsConst(m_taken)) {
+            if (taken.list == list && taken.index == index)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < row->specifiers.size(); ++i) {
+        if (!row->specifiers.at(i).isEmpty() && !isTaken(List::Main, i))
+            m_carriedMain.append(row->specifiers.at(i));
+    }
+    for (const QString& entry : row->trailing) {
+        if (!entry.isEmpty())
+            m_carriedMain.append(entry);
+    }
+    for (int i = 0; i < row->metas.size(); ++i) {
+        if (!row->metas.at(i).isEmpty() && !isTaken(List::Meta, i))
+            m_carriedMeta.append(row->metas.at(i));
+    }
+}
+
+SpecifierBoxes::List SpecifierBoxes::listOf(const QCheckBox* box) const
+{
+    const auto taken = m_taken.constFind(box);
+    if (taken != m_taken.constEnd())
+        return taken->list;
+    for (const Rule& rule : m_rules) {
+        if (rule.box == box)
+            return rule.list;
+    }
+    return List::Main;
+}
+
+bool SpecifierBoxes::tookMeta(const QCheckBox* box) const
+{
+    const auto taken = m_taken.constFind(box);
+    return taken != m_taken.constEnd() && taken->list == List::Meta;
+}
+
+QString SpecifierBoxes::takenEntry(const QCheckBox* box) const
+{
+    return m_taken.value(box).entry;
+}
+
+QString SpecifierBoxes::text(QStringList main, QStringList meta) const
+{
+    QStringList writtenMain;
+    QStringList writtenMeta;
+    for (const Rule& rule : m_rules) {
+        if (rule.box->checkState() > Qt::Unchecked)
+            (listOf(rule.box) == List::Main ? writtenMain : writtenMeta).append(rule.name);
+    }
+    for (const QString& entry : m_carriedMain) {
+        if (!writtenMain.contains(SpecifierLines::entryKey(entry), Qt::CaseInsensitive))
+            main.append(entry);
+    }
+    for (const QString& entry : m_carriedMeta) {
+        if (!writtenMeta.contains(SpecifierLines::entryKey(entry), Qt::CaseInsensitive))
+            meta.append(entry);
+    }
+    if (!meta.isEmpty())
+        main.append(QStringLiteral("meta = ( %1 )").arg(meta.join(QStringLiteral(", "))));
+    return main.join(QStringLiteral(", "));
+}
+
+void SpecifierBoxes::guardFields(QLabel* reason, QPushButton* ok)
+{
+    m_reason = reason;
+    m_ok = ok;
+    QList<const QCheckBox*> seen;
+    for (const Rule& rule : qAsConst(m_rules)) {
+        if (!rule.field || seen.contains(rule.box))
+            continue;
+        seen.append(rule.box);
+        onStateChanged(rule.box, [this](int) { validate(); });
+        onTextChanged(rule.field, [this](const QString&) { validate(); });
+    }
+    validate();
+}
+
+bool SpecifierBoxes::refused() const
+{
+    return m_refused;
+}
+
+void SpecifierBoxes::validate()
+{
+    QStringList reasons;
+    QList<const QLineEdit*> seen;
+    for (const Rule& rule : qAsConst(m_rules)) {
+        if (!rule.field || seen.contains(rule.field))
+            continue;
+        seen.append(rule.field);
+        const QString why = rule.box->checkState() > Qt::Unchecked ? SpecifierLines::refusalReason(rule.field->text())
+                                                                   : QString();
+        rule.field->setStyleSheet(why.isEmpty() ? QString() : QStringLiteral("background: #844"));
+        rule.field->setToolTip(why);
+        if (!why.isEmpty())
+            reasons.append(QStringLiteral("%1: %2").arg(rule.box->text(), why));
+    }
+    m_refused = !reasons.isEmpty();
+    if (m_reason) {
+        m_reason->setText(reasons.join(QLatin1Char('\n')));
+        m_reason->setVisible(m_refused);
+    }
+    if (m_ok)
+        m_ok->setEnabled(!m_refused);
+}
+
+bool SpecifierBoxes::counts(const QCheckBox* box)
+{
+    return box->checkState() > Qt::Unchecked;
+}
+
+void SpecifierBoxes::exclusive(QCheckBox* a, QCheckBox* b)
+{
+    onStateChanged(a, [b](int state) {
+        if (state == Qt::Checked)
+            b->setCheckState(Qt::Unchecked);
+    });
+    onStateChanged(b, [a](int state) {
+        if (state == Qt::Checked)
+            a->setCheckState(Qt::Unchecked);
+    });
+}
+
+void SpecifierBoxes::enabling(QCheckBox* box, QLineEdit* field)
+{
+    onStateChanged(box, [field](int state) {
+        if (state == Qt::Checked)
+            field->setEnabled(true);
+        else if (state == Qt::Unchecked)
+            field->setEnabled(false);
+    });
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+class ItemR_MetaData;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The check boxes of a specifier dialog and the row entries they stand for. A box takes an entry
+// whose name matches it and whose value is the one the box writes; every entry no box took is
+// carried into the produced text unchanged, so that no specifier of the header is lost.
+class SpecifierBoxes
+{
+public:
+    enum class List { Main, Meta };
+    // The value an entry needs for a box to take it: none (a bare word), a text for the box's
+    // field, or true / false.
+    enum class Value { None, Field, True, False };
+
+    // Rules are tried in the order they were added. key is the name the box writes.
+    void add(QCheckBox* box, const QString& keyPattern, const QString& key, List list, Value value,
+             QLineEdit* field = nullptr);
+
+    // Checks the boxes for the row's entries, in order (their handlers run), and keeps the rest.
+    void parse(const ItemR_MetaData* row);
+
+    // Whether the box took an entry of the meta part, and that entry as the row held it.
+    bool tookMeta(const QCheckBox* box) const;
+    QString takenEntry(const QCheckBox* box) const;
+
+    // The dialog's own entries followed by the carried ones of each list, then the meta part.
+    // A carried entry whose name a checked box writes in the same list gives way to the box.
+    QString text(QStringList main, QStringList meta) const;
+
+    // Refuses field text that would break the macro: the field turns red, the reason shows in
+    // the label, and the button stays disabled while any checked box's field is refused.
+    void guardFields(QLabel* reason, QPushButton* ok);
+    bool refused() const;
+
+    // The handlers both dialogs share: a checked box counts, checking one box of a pair clears
+    // the other, and a field is usable only while its box is checked.
+    static bool counts(const QCheckBox* box);
+    static void exclusive(QCheckBox* a, QCheckBox* b);
+    static void enabling(QCheckBox* box, QLineEdit* field);
+
+private:
+    struct Rule
+    {
+        QCheckBox* box;
+        QRegularExpression key;
+        QString name;
+        List list;
+        Value value;
+        QLineEdit* field;
+    };
+    struct Taken
+    {
+        List list;
+        int index;
+        QString entry;
+    };
+
+    bool takes(const Rule& rule, const QString& entry, QString* fieldText) const;
+    void take(List list, const QStringList& entries);
+    List listOf(const QCheckBox* box) const;
+    void validate();
+
+    QList<Rule> m_rules;
+    QHash<const QCheckBox*, Taken> m_taken;
+    QStringList m_carriedMain;
+    QStringList m_carriedMeta;
+    QLabel* m_reason = nullptr;
+    QPushButton* m_ok = nullptr;
+    bool m_refused = false;
+};

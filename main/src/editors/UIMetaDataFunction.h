@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class ItemR_MetaData;
+
+// Edits the specifiers of one UFUNCTION line as check boxes and fields. The row is read only
+// while the dialog is built; after an accepted exec() the caller writes specifierText() back.
+class UIMetaDataFunction : public QDialog
+{
+    Q_OBJECT
+public:
+    UIMetaDataFunction(QWidget* parent, ItemR_MetaData* row);
+    ~UIMetaDataFunction() override;
+
+    // The macro's new argument text: the dialog's entries in their fixed order, then every entry
+    // of the row that the dialog does not show.
+    QString specifierText() const;
+
+    class Impl;
+
+private:
+    Impl* impl;
+};

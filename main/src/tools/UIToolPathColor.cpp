@@ -1,0 +1,355 @@
+#include "tools/UIToolPathColor.h"
+#include "ui_UIToolPathColor.h"
+
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/Connect.h"
+#include "core/IniFile.h"
+#include "core/PathUtility.h"
+#include "core/ProjectSaveData.h"
+#include "core/StatusMessages.h"
+#include "core/UProjectFileUtility.h"
+#include "platform/QtAwesome.h"
+#include "tools/ColorButtonColumn.h"
+#include "tools/TreeItemColor.h"
+#include "window/UIMainWindow.h"
+
+#include <QRegularExpressionMatch>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+
+namespace {
+const QString sectionName = QStringLiteral("PathColor");
+const QString iniName = QStringLiteral("EditorPerProjectUserSettings.ini");
+
+// "(R=1.00000,G=0.50196,B=0.00000,A=1.00000)": the form of the target list and the presets.
+QString listForm(const QColor& color)
+{
+    return QStringLiteral("(R=%1,G=%2,B=%3,A=%4)")
+        .arg(QString::number(color.redF(), 'f', 5), QString::number(color.greenF(), 'f', 5),
+             QString::number(color.blueF(), 'f', 5), QString::number(1.0, 'f', 5));
+}
+
+// "(R=1,G=0.501961,B=0,A=1.000000)": the form "適用" writes.
+QString appliedForm(const QColor& color)
+{
+    return QStringLiteral("(R=%1,G=%2,B=%3,A=1.000000)")
+        .arg(color.red() / 255.0)
+        .arg(color.green() / 255.0)
+        .arg(color.blue() / 255.0);
+}
+
+QColor opaque(const QColor& color)
+{
+    return QColor(color.rgb());
+}
+
+// The content path of a folder: the leading "<project>/Content" becomes "/Game"; a folder name
+// that happens to repeat that text further down stays as it is.
+QString contentPath(const QString& folder, const QString& contentFolder)
+{
+    QString rest = folder.mid(contentFolder.size());
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QStringLiteral("/Game") + rest;
+}
+} // namespace
+
+class UIToolPathColor::Impl : public Ui::UIToolPathColor
+{
+public:
+    explicit Impl(::UIToolPathColor* owner)
+        : owner(owner)
+    {
+    }
+
+    // Without an open project there is no ini file: a path built from an empty project folder
+    // would point at the root of the file system.
+    QString findEditorUserSettingsIni() const
+    {
+        const QString project = UProjectFileUtility::projectDirectory();
+        if (project.isEmpty())
+            return QString();
+        for (const char* platform : {"Windows", "WindowsEditor"}) {
+            const QString path = QStringLiteral("%1/Saved/Config/%2/%3").arg(project, QLatin1String(platform), iniName);
+            if (isFile(path))
+                return path;
+        }
+        return QString();
+    }
+
+    QString iniOrWarn() const
+    {
+        const QString path = findEditorUserSettingsIni();
+        if (path.isEmpty())
+            statusWarning(QCoreApplication::translate("UIToolPathColor", "%1 が見つかりません").arg(iniName), 5000);
+        return path;
+    }
+
+    bool writeSection(const QString& path, const QList<IniEntry>& entries)
+    {
+        IniFile ini;
+        if (!ini.load(path)) {
+            statusError(QCoreApplication::translate("UIToolPathColor", "読み込めません: %1").arg(path), 5000);
+            return false;
+        }
+        ini.setSectionEntries(sectionName, entries);
+        if (!ini.save()) {
+            statusError(QCoreApplication::translate("UIToolPathColor", "書き込めません: %1").arg(path), 5000);
+            return false;
+        }
+        statusInfo(QStringLiteral("PathColor write"), 5000);
+        return true;
+    }
+
+    void addRuleRow(const PathColorEntry& entry, bool connectColor)
+    {
+        auto* row = new TreeItemColor(entry);
+        treeWidget->addTopLevelItem(row);
+        ColorButtonColumn* button = addColorButton(owner, row);
+        if (connectColor) {
+            QObject::connect(button, &ColorButtonColumn::signal_editedColor, button,
+                             [this](const QString& name, const QColor& color) { setRuleColor(name, color); },
+                             Qt::DirectConnection);
+        }
+    }
+
+    void fillRuleList()
+    {
+        const QSignalBlocker blocker(treeWidget);
+        treeWidget->clear();
+        for (const PathColorEntry& entry : qAsConst(appSettings.pathColor))
+            addRuleRow(entry, true);
+    }
+
+    void rebuildRuleList()
+    {
+        fillRuleList();
+        loadFromIni();
+    }
+
+    void addRule()
+    {
+        PathColorEntry entry;
+        entry.enable = true;
+        entry.folderName = QStringLiteral("NewColor");
+        entry.color = int(0xff00ff00);
+        appSettings.pathColor.append(entry);
+        saveSettingsFile();
+
+        auto* row = new TreeItemColor(entry);
+        {
+            const QSignalBlocker blocker(treeWidget);
+            treeWidget->addTopLevelItem(row);
+        }
+        addColorButton(owner, row);
+        treeWidget->editItem(row, 0);
+    }
+
+    void removeSelectedRule()
+    {
+        const QList<QTreeWidgetItem*> selected = treeWidget->selectedItems();
+        auto* row = selected.isEmpty() ? nullptr : dynamic_cast<TreeItemColor*>(selected.first());
+        if (row)
+            delete treeWidget->takeTopLevelItem(treeWidget->indexOfTopLevelItem(row));
+        storeRules();
+    }
+
+    void storeRules()
+    {
+        appSettings.pathColor.clear();
+        for (int i = 0; i < treeWidget->topLevelItemCount(); ++i) {
+            const auto* row = dynamic_cast<TreeItemColor*>(treeWidget->topLevelItem(i));
+            if (!row)
+                continue;
+            PathColorEntry entry;
+            entry.enable = row->data(0, Qt::CheckStateRole).toInt() != 0;
+            entry.folderName = row->text(0);
+            entry.color = int(row->color.rgb());
+            appSettings.pathColor.append(entry);
+        }
+        saveSettingsFile();
+    }
+
+    void setRuleColor(const QString& name, const QColor& color)
+    {
+        for (PathColorEntry& entry : appSettings.pathColor) {
+            if (entry.folderName == name)
+                entry.color = int(color.rgb());
+        }
+        saveSettingsFile();
+    }
+
+    void applyPathColors()
+    {
+        const QString path = iniOrWarn();
+        if (path.isEmpty())
+            return;
+        const QString contentFolder = UProjectFileUtility::projectDirectory() + QStringLiteral("/Content");
+        QList<IniEntry> entries;
+        for (const PathColorEntry& rule : qAsConst(appSettings.pathColor)) {
+            if (!rule.enable)
+                continue;
+            const QString value = appliedForm(QColor::fromRgb(QRgb(rule.color)));
+            for (const QString& folder : listDirectories(contentFolder, rule.folderName, 1))
+                entries.append(IniEntry(contentPath(folder, contentFolder), value));
+        }
+        writeSection(path, entries);
+    }
+
+    void loadFromIni()
+    {
+        treeWidget_2->clear();
+        const QString path = findEditorUserSettingsIni();
+        if (path.isEmpty())
+            return;
+        IniFile ini;
+        if (!ini.load(path))
+            return;
+        const IniSection* section = ini.sections.value(sectionName, nullptr);
+        if (!section)
+            return;
+        for (const IniEntry& entry : section->entries)
+            parseColorLine(entry.first, entry.second);
+    }
+
+    void saveToIni()
+    {
+        const QString path = iniOrWarn();
+        if (path.isEmpty())
+            return;
+        QList<IniEntry> entries;
+        for (TreeItemColor* row : targetRows())
+            entries.append(IniEntry(row->text(0), listForm(opaque(row->color))));
+        writeSection(path, entries);
+    }
+
+    // The presets live in the open project's save file; without a project there is none.
+    bool projectIsOpen() const
+    {
+        if (!UProjectFileUtility::uprojectPath().isEmpty() && !projectSaveData.savePath.isEmpty())
+            return true;
+        statusWarning(QCoreApplication::translate("UIToolPathColor", "プロジェクトが開かれていません"), 5000);
+        return false;
+    }
+
+    void loadPreset()
+    {
+        if (!projectIsOpen())
+            return;
+        openProjectSaveFile(UProjectFileUtility::uprojectPath());
+        for (const QString& line : qAsConst(projectSaveData.pathColor)) {
+            QStringList parts = line.split(QLatin1Char('='));
+            const QString key = parts.takeFirst();
+            parseColorLine(key, parts.join(QLatin1Char('=')));
+        }
+    }
+
+    void savePreset()
+    {
+        if (!projectIsOpen())
+            return;
+        QStringList lines;
+        for (TreeItemColor* row : targetRows())
+            lines.append(row->text(0) + QLatin1Char('=') + listForm(opaque(row->color)));
+        openProjectSaveFile(UProjectFileUtility::uprojectPath());
+        const QStringList previous = projectSaveData.pathColor;
+        projectSaveData.pathColor = lines;
+        if (!writeProjectSaveFile()) {
+            projectSaveData.pathColor = previous;
+            statusError(QCoreApplication::translate("UIToolPathColor", "書き込めません: %1").arg(projectSaveData.savePath), 5000);
+            return;
+        }
+        statusInfo(QCoreApplication::translate("UIToolPathColor", "プリセットに書き込みました: %1").arg(lines.size()), 5000);
+    }
+
+    void clearTargetList() { treeWidget_2->clear(); }
+
+    void parseColorLine(const QString& key, const QString& value)
+    {
+        // A missing component counts as 0 (alpha as 1); components are kept within 0 to 1.
+        auto component = [&value](const char* letter, qreal missing) {
+            qreal result = missing;
+            matchRegex(value, QStringLiteral("%1=([0-9\\.]+)").arg(QLatin1String(letter)),
+                       [&result](const QRegularExpressionMatch& m) { result = qreal(m.captured(1).toFloat()); });
+            return qBound(0.0, result, 1.0);
+        };
+        QColor color;
+        color.setRgbF(component("R", 0), component("G", 0), component("B", 0), component("A", 1));
+
+        PathColorEntry entry;
+        entry.folderName = key;
+        entry.color = int(color.rgba());
+        auto* row = new TreeItemColor(entry);
+        row->color = color;
+        treeWidget_2->addTopLevelItem(row);
+        addColorButton(owner, row);
+    }
+
+    QList<TreeItemColor*> targetRows() const
+    {
+        QList<TreeItemColor*> rows;
+        for (int i = 0; i < treeWidget_2->topLevelItemCount(); ++i) {
+            if (auto* row = dynamic_cast<TreeItemColor*>(treeWidget_2->topLevelItem(i)))
+                rows.append(row);
+        }
+        return rows;
+    }
+
+    void onCloseWindow() { appSettings.splitter_PathColor = QString::fromLatin1(splitter->saveState().toHex()); }
+
+    ::UIToolPathColor* owner;
+};
+
+UIToolPathColor::UIToolPathColor(QWidget* parent)
+    : UIToolPanel(parent)
+    , d(new Impl(this))
+{
+    d->setupUi(this);
+    if (iconFont) {
+        d->actionAdd->setIcon(iconFont->icon(fa::fa_solid, fa::plus));
+        d->actionDelete->setIcon(iconFont->icon(fa::fa_solid, fa::minus));
+        d->actionApply->setIcon(iconFont->icon(fa::fa_solid, fa::pen_to_square));
+    }
+    d->treeWidget->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    d->treeWidget->sortByColumn(0, Qt::AscendingOrder);
+
+    onTriggered(d->actionClear, [this] { d->clearTargetList(); });
+    onTriggered(d->actionLoadPreset, [this] { d->loadPreset(); });
+    onTriggered(d->actionLoadSettings, [this] { d->loadFromIni(); });
+    onTriggered(d->actionSavePreset, [this] { d->savePreset(); });
+    onTriggered(d->actionSaveSettings, [this] { d->saveToIni(); });
+    onTriggered(d->actionAdd, [this] { d->addRule(); });
+    onTriggered(d->actionDelete, [this] { d->removeSelectedRule(); });
+    onTriggered(d->actionApply, [this] { d->applyPathColors(); });
+    onItemChanged(d->treeWidget, [this](QTreeWidgetItem*, int) { d->storeRules(); });
+    if (appInstance)
+        connect(appInstance, &App::signal_applyProject, this, [this] { d->rebuildRuleList(); },
+                Qt::DirectConnection);
+
+    const QByteArray state = QByteArray::fromHex(appSettings.splitter_PathColor.toLatin1());
+    if (!state.isEmpty())
+        d->splitter->restoreState(state);
+
+    // The rules are shown from the start, so an edit before the first project cannot replace
+    // the stored rules with an empty list.
+    d->fillRuleList();
+
+    if (mainWindowInstance)
+        connect(mainWindowInstance, &UIMainWindow::signal_closeWindow, this, [this] { d->onCloseWindow(); },
+                Qt::DirectConnection);
+}
+
+UIToolPathColor::~UIToolPathColor()
+{
+    delete d;
+}
+
+void UIToolPathColor::resizeEvent(QResizeEvent* event)
+{
+    UIToolPanel::resizeEvent(event);
+    const int w = int((width() - 16) * 0.5);
+    for (QTreeWidget* tree : {static_cast<QTreeWidget*>(d->treeWidget), static_cast<QTreeWidget*>(d->treeWidget_2)}) {
+        tree->setColumnWidth(0, w);
+        tree->setColumnWidth(1, w);
+    }
+}

@@ -1,0 +1,647 @@
+#include "dialoganswer.h"
+#include "testmain.h"
+#include "testutil.h"
+
+#include "ProgramParts.h"
+
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/SpecifierLines.h"
+#include "core/StatusMessages.h"
+#include "core/UProjectFileUtility.h"
+#include "core/UserPrompt.h"
+#include "editors/ItemR_File.h"
+#include "editors/ItemR_MetaData.h"
+#include "editors/UIMetaDataFunction.h"
+#include "editors/UIMetaDataProperty.h"
+#include "editors/UIViewR_SourceFiles.h"
+#include "window/HTreeWidget.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "core/SourceText.h"
+#include "window/UIMainWindow.h"
+#include "window/UIViewL.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCodec>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+#include <QtTest>
+
+namespace {
+
+// Rows as "name|kind|line index|specifier text".
+QStringList describe(const QList<SpecifierMacro>& macros)
+{
+    QStringList rows;
+    for (const SpecifierMacro& m : macros)
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(m.name, m.isFunction ? QStringLiteral("UFUNCTION") : QStringLiteral("UPROPERTY"))
+                    .arg(m.lineIndex)
+                    .arg(m.specifierText);
+    return rows;
+}
+
+QCheckBox* box(QDialog& dialog, const QString& name)
+{
+    return dialog.findChild<QCheckBox*>(name);
+}
+
+QLineEdit* field(QDialog& dialog, const QString& name)
+{
+    return dialog.findChild<QLineEdit*>(QStringLiteral("line_") + name);
+}
+
+// The entries of a text as a sorted list, meta entries marked, white space dropped: what must
+// survive a dialog accepted unchanged.
+QStringList entrySet(const QString& text)
+{
+    const SpecifierParts parts = SpecifierLines::split(text);
+    QStringList entries;
+    for (const QString& e : parts.specifiers + parts.trailing)
+        entries << e.simplified().remove(QLatin1Char(' '));
+    for (const QString& e : parts.metas)
+        entries << QStringLiteral("meta:") + e.simplified().remove(QLatin1Char(' '));
+    entries.removeAll(QString());
+    entries.sort();
+    return entries;
+}
+
+// The names of the checked boxes, sorted; no box is tristate.
+QStringList checkedBoxes(QDialog& dialog)
+{
+    QStringList names;
+    for (QCheckBox* b : dialog.findChildren<QCheckBox*>()) {
+        if (b->isTristate())
+            names << QStringLiteral("tristate ") + b->objectName();
+        if (b->isChecked())
+            names << b->objectName();
+    }
+    names.sort();
+    return names;
+}
+
+// A specifier dialog of either kind, opened on a row holding text.
+struct SpecifierDialog
+{
+    ItemR_MetaData row;
+    QScopedPointer<QDialog> dialog;
+    SpecifierDialog(bool isFunction, const QString& text)
+        : row(nullptr, QStringLiteral("x.h"), 0, isFunction, text, QStringLiteral("X"))
+        , dialog(isFunction ? static_cast<QDialog*>(new UIMetaDataFunction(nullptr, &row))
+                            : new UIMetaDataProperty(nullptr, &row))
+    {
+    }
+    QString text() const
+    {
+        if (auto* function = qobject_cast<UIMetaDataFunction*>(dialog.data()))
+            return function->specifierText();
+        return static_cast<UIMetaDataProperty*>(dialog.data())->specifierText();
+    }
+};
+
+// Clicks a check box (toggles it) and, when text is given, types it into the box's field.
+void edit(QDialog& dialog, const QString& boxName, const QString& text)
+{
+    QCheckBox* b = box(dialog, boxName);
+    QVERIFY(b);
+    b->click();
+    if (!text.isNull())
+        field(dialog, boxName)->setText(text);
+}
+
+struct StatusRecorder
+{
+    QStringList infos;
+    QStringList errors;
+    StatusRecorder()
+    {
+        setStatusSink([this](EStatusLevel level, const QString& text, int) {
+            (level == EStatusLevel::Info ? infos : errors) << text;
+        });
+    }
+    ~StatusRecorder() { setStatusSink({}); }
+};
+
+} // namespace
+
+class tst_Specifiers : public QObject
+{
+    Q_OBJECT
+
+    TestSandbox& sandbox = testSandbox();
+    int counter = 0;
+
+private slots:
+    void initTestCase() { registerProgramParts(); }
+    void init() { appSettings = AppSettings(); }
+
+    void scan_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("found");
+
+        QStringList lines;
+        for (int i = 0; i < 30; ++i)
+            lines << QStringLiteral("// filler");
+        lines[9] = QStringLiteral("\tUPROPERTY(EditAnywhere, BlueprintReadWrite)");
+        lines[10] = QStringLiteral("\tfloat Speed = 600.f;");
+        lines[19] = QStringLiteral("\tUFUNCTION(BlueprintCallable)");
+        lines[20] = QStringLiteral("\tvoid Jump();");
+        // Functions come after properties whatever the file order.
+        lines[2] = QStringLiteral("\tUFUNCTION(Exec)");
+        lines[3] = QStringLiteral("\tvoid Cheat();");
+        QTest::newRow("properties first, with indices") << lines.join(QLatin1Char('\n'))
+            << QStringList{"Speed|UPROPERTY|9|EditAnywhere, BlueprintReadWrite", "Cheat|UFUNCTION|2|Exec",
+                           "Jump|UFUNCTION|19|BlueprintCallable"} << true;
+        QTest::newRow("static, virtual override, template of pointers")
+            << "UFUNCTION(A)\nstatic void Reset();\nUFUNCTION(B)\nvirtual void Tick(float DeltaTime) override;\n"
+               "UFUNCTION(C)\nTArray<AActor*> GetActors() const;\nUFUNCTION(D)\nstatic FORCEINLINE UObject* Make(int32 N);"
+            << QStringList{"Reset|UFUNCTION|0|A", "Tick|UFUNCTION|2|B", "GetActors|UFUNCTION|4|C", "Make|UFUNCTION|6|D"} << true;
+        QTest::newRow("property declarations")
+            << "UPROPERTY()\nTArray<int32> Values;\nUPROPERTY()\nTObjectPtr<UStaticMeshComponent> Mesh = nullptr;\n"
+               "UPROPERTY()\nuint8 bFlag : 1;\nUPROPERTY()\nbool bOn = false;"
+            << QStringList{"Values|UPROPERTY|0|", "Mesh|UPROPERTY|2|", "bFlag|UPROPERTY|4|", "bOn|UPROPERTY|6|"} << true;
+        QTest::newRow("arguments on the next line, blank before the parenthesis")
+            << "UFUNCTION(BlueprintCallable,\n\tCategory = \"A\")\nvoid F();\nUPROPERTY (EditAnywhere)\nint32 X;"
+            << QStringList() << false;
+        QTest::newRow("declaration on the macro line names the row")
+            << "\tUPROPERTY(EditAnywhere) int32 Health; // hit points\n\tUPROPERTY(VisibleAnywhere) int32 Armor;\n"
+               "\tUFUNCTION(BlueprintCallable) void Heal(int32 Amount);"
+            << QStringList{"Health|UPROPERTY|0|EditAnywhere", "Armor|UPROPERTY|1|VisibleAnywhere",
+                           "Heal|UFUNCTION|2|BlueprintCallable"} << true;
+        QTest::newRow("comments")
+            << "// UPROPERTY(Commented)\nint32 A;\n/* UPROPERTY(Block) */\nint32 B;\n// x UPROPERTY(Between) // y\nint32 C;"
+            << QStringList{"B|UPROPERTY|2|Block", "C|UPROPERTY|4|Between"} << true;
+        QTest::newRow("a pending macro takes the next declaration")
+            << "UFUNCTION(First)\nDECLARE_STUFF\nUFUNCTION(Second)\nvoid Later();"
+            << QStringList{"Later|UFUNCTION|0|First"} << true;
+        QTest::newRow("a pending macro at the end") << "int32 A;\nUPROPERTY(Lonely)" << QStringList() << true;
+        QTest::newRow("quotes and nested parentheses end at the matching parenthesis")
+            << "UFUNCTION(BlueprintCallable, meta = (ToolTip = \"a (b) c\", Keywords = \"x)\")) void F(); // (z)"
+            << QStringList{"F|UFUNCTION|0|BlueprintCallable, meta = (ToolTip = \"a (b) c\", Keywords = \"x)\")"} << true;
+        QTest::newRow("whole macro names only") << "MY_UPROPERTY(X)\nint32 A;\nUPROPERTYX(Y)\nint32 B;" << QStringList() << false;
+    }
+
+    void scan()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, found);
+        bool seen = false;
+        QCOMPARE(describe(SpecifierLines::scan(text.split(QLatin1Char('\n')), &seen)), rows);
+        QCOMPARE(seen, found);
+    }
+
+    void setSpecifiers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("specifiers");
+        QTest::addColumn<QStringList>("metas");
+        QTest::addColumn<QStringList>("trailing");
+
+        QTest::newRow("specifiers and metas")
+            << "BlueprintCallable, Category = \"Game\", meta = (WorldContext = \"WorldContextObject\", CallInEditor = true)"
+            << QStringList{"BlueprintCallable", "Category = \"Game\""}
+            << QStringList{"WorldContext = \"WorldContextObject\"", "CallInEditor = true"} << QStringList();
+        QTest::newRow("empty") << "" << QStringList{""} << QStringList() << QStringList();
+        QTest::newRow("quoted commas stay in their entry")
+            << "Category = \"A, B\", ToolTip=\"x, \\\"y\\\", z\", meta=(Keywords=\"a,b\")"
+            << QStringList{"Category = \"A, B\"", "ToolTip=\"x, \\\"y\\\", z\""} << QStringList{"Keywords=\"a,b\""}
+            << QStringList();
+        QTest::newRow("nested parentheses")
+            << "meta=(ClampMin=\"0\", AllowedClasses=\"(A, B)\", Nested=(X, Y)), Transient"
+            << QStringList() << QStringList{"ClampMin=\"0\"", "AllowedClasses=\"(A, B)\"", "Nested=(X, Y)"}
+            << QStringList{"Transient"};
+        QTest::newRow("a category named Metal is no meta part")
+            << "Category = \"Metal\", EditAnywhere, Meta = (A)"
+            << QStringList{"Category = \"Metal\"", "EditAnywhere"} << QStringList{"A"} << QStringList();
+        QTest::newRow("specifiers after the meta part")
+            << "BlueprintCallable, meta=(A=\"1\"), Exec, Category=\"C\""
+            << QStringList{"BlueprintCallable"} << QStringList{"A=\"1\""} << QStringList{"Exec", "Category=\"C\""};
+    }
+
+    void setSpecifiers()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, specifiers);
+        QFETCH(QStringList, metas);
+        QFETCH(QStringList, trailing);
+        ItemR_MetaData row(nullptr, QStringLiteral("x.h"), 3, true, QStringLiteral("Old, meta=(Gone), After"), QStringLiteral("F"));
+        QCOMPARE(row.text(0), QStringLiteral("F"));
+        QCOMPARE(row.text(1), QStringLiteral("UFUNCTION"));
+        row.setSpecifiers(text);
+        QCOMPARE(row.text(2), text);
+        QCOMPARE(row.specifiers, specifiers);
+        QCOMPARE(row.metas, metas);
+        QCOMPARE(row.trailing, trailing);
+    }
+
+    // Accepting a dialog unchanged keeps every entry; what the dialog shows comes in its fixed
+    // order and form, the rest after it unchanged. The text reads back to the same entries.
+    void roundTrip_data()
+    {
+        QTest::addColumn<bool>("isFunction");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("produced");
+        QTest::addColumn<QStringList>("checked");
+
+        QTest::newRow("function: callable in a category with a world context") << true
+            << "BlueprintCallable, Category = \"Game\", meta = (WorldContext = \"WorldContextObject\")"
+            << "BlueprintCallable, Category = \"Game\", meta = ( WorldContext = \"WorldContextObject\" )"
+            << QStringList{"BlueprintCallable", "Category", "WorldContext"};
+        QTest::newRow("function: every box") << true
+            << "blueprintNativeEvent, BlueprintInternalUseOnly, DisplayName=\"D\", ToolTip=\"T\", Category=Cat, "
+               "meta=(CallInEditor=\"true\", ExpandEnumAsExecs=Branches, CompactNodeTitle=\"+\", WorldContext=\"W\")"
+            << "BlueprintNativeEvent, BlueprintInternalUseOnly, DisplayName = \"D\", ToolTip = \"T\", Category = \"Cat\", "
+               "meta = ( WorldContext = \"W\", CompactNodeTitle = \"+\", ExpandEnumAsExecs = \"Branches\", CallInEditor = true )"
+            << QStringList{"BlueprintNativeEvent", "BlueprintInternalUseOnly", "DisplayName", "ToolTip", "Category",
+                           "WorldContext", "CompactNodeTitle", "ExpandEnumAsExecs", "CallInEditor"};
+        QTest::newRow("function: entries the dialog does not show") << true
+            << "BlueprintCallable, Exec, BlueprintAuthorityOnly, Category=\"A, B\", "
+               "meta=(DeterminesOutputType=\"Class\", DisplayName=\"Shown\", WorldContext=\"W\"), After"
+            << "BlueprintCallable, Category = \"A, B\", Exec, BlueprintAuthorityOnly, After, "
+               "meta = ( WorldContext = \"W\", DeterminesOutputType=\"Class\", DisplayName=\"Shown\" )"
+            << QStringList{"BlueprintCallable", "Category", "WorldContext"};
+        QTest::newRow("function: both of a pair: the later is checked, the earlier carried") << true
+            << "BlueprintCallable, BlueprintPure, BlueprintImplementableEvent, BlueprintNativeEvent"
+            << "BlueprintPure, BlueprintNativeEvent, BlueprintCallable, BlueprintImplementableEvent"
+            << QStringList{"BlueprintPure", "BlueprintNativeEvent"};
+        QTest::newRow("function: another value than the box's") << true
+            << "BlueprintCallable, BlueprintPure = false, meta=(CallInEditor=false)"
+            << "BlueprintCallable, BlueprintPure = false, meta = ( CallInEditor=false )" << QStringList{"BlueprintCallable"};
+        QTest::newRow("function: internal use as meta keeps its form") << true
+            << "BlueprintCallable, meta=(BlueprintInternalUseOnly=\"true\", WorldContext=\"W\")"
+            << "BlueprintCallable, meta = ( WorldContext = \"W\", BlueprintInternalUseOnly=\"true\" )"
+            << QStringList{"BlueprintCallable", "BlueprintInternalUseOnly", "WorldContext"};
+        QTest::newRow("function: values a field cannot hold") << true
+            << "ToolTip=\"say \\\"hi\\\"\", DisplayName=\"a\\\\\", CallInEditor"
+            << "ToolTip=\"say \\\"hi\\\"\", DisplayName=\"a\\\\\", CallInEditor" << QStringList();
+        QTest::newRow("function: nothing") << true << "" << "" << QStringList();
+        QTest::newRow("property: editable, read-write, exposed on spawn") << false << "EditAnywhere, BlueprintReadWrite, meta = (ExposeOnSpawn = true)"
+            << "EditAnyWhere, BlueprintReadWrite, meta = ( ExposeOnSpawn = true )"
+            << QStringList{"EditAnyWhere", "BlueprintReadWrite", "ExposeOnSpawn"};
+        QTest::newRow("property: every box") << false << "editAnyWhere, BlueprintReadOnly, BlueprintAssignable, DisplayName=\"Speed\", "
+                                      "meta=(DisplayThumbnail=\"false\", ExposeOnSpawn=\"true\")"
+            << "EditAnyWhere, BlueprintReadOnly, BlueprintAssignable, DisplayName = \"Speed\", "
+               "meta = ( ExposeOnSpawn = true, DisplayThumbnail = false )"
+            << QStringList{"EditAnyWhere", "BlueprintReadOnly", "BlueprintAssignable", "DisplayName", "ExposeOnSpawn",
+                           "DisplayThumbnail"};
+        QTest::newRow("property: entries the dialog does not show") << false
+            << "VisibleAnywhere, Category = \"Stats|Health\", Transient, Replicated, "
+               "meta = (ClampMin = \"0\", ExposeOnSpawn = false, DisplayThumbnail = true), ReplicatedUsing = OnRep_X"
+            << "VisibleAnywhere, Category = \"Stats|Health\", Transient, Replicated, ReplicatedUsing = OnRep_X, "
+               "meta = ( ClampMin = \"0\", ExposeOnSpawn = false, DisplayThumbnail = true )"
+            << QStringList();
+        QTest::newRow("property: nothing") << false << "" << "" << QStringList();
+    }
+
+    void roundTrip()
+    {
+        QFETCH(bool, isFunction);
+        QFETCH(QString, text);
+        QFETCH(QString, produced);
+        QFETCH(QStringList, checked);
+        SpecifierDialog d(isFunction, text);
+        checked.sort();
+        QCOMPARE(checkedBoxes(*d.dialog), checked);
+        QCOMPARE(d.text(), produced);
+        QCOMPARE(entrySet(SpecifierDialog(isFunction, produced).text()), entrySet(produced));
+        QVERIFY(d.dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->isEnabled());
+    }
+
+    // Each control's change appears in the produced text; the pairs clear each other.
+    void edits_data()
+    {
+        QTest::addColumn<bool>("isFunction");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("clicks"); // "Box" or "Box=field text"
+        QTest::addColumn<QString>("produced");
+
+        QTest::newRow("function: callable") << true << "" << QStringList{"BlueprintCallable"} << "BlueprintCallable";
+        QTest::newRow("function: pure clears callable") << true << "BlueprintCallable" << QStringList{"BlueprintPure"} << "BlueprintPure";
+        QTest::newRow("function: callable clears pure") << true << "BlueprintPure" << QStringList{"BlueprintCallable"} << "BlueprintCallable";
+        QTest::newRow("function: native clears implementable") << true
+            << "BlueprintImplementableEvent" << QStringList{"BlueprintNativeEvent"} << "BlueprintNativeEvent";
+        QTest::newRow("function: implementable clears native") << true
+            << "BlueprintNativeEvent" << QStringList{"BlueprintImplementableEvent"} << "BlueprintImplementableEvent";
+        QTest::newRow("function: internal use") << true << "" << QStringList{"BlueprintInternalUseOnly"} << "BlueprintInternalUseOnly";
+        QTest::newRow("function: fields") << true << "Exec"
+            << QStringList{"DisplayName=Jump High", "ToolTip=Makes it jump", "Category=Move|Air"}
+            << "DisplayName = \"Jump High\", ToolTip = \"Makes it jump\", Category = \"Move|Air\", Exec";
+        QTest::newRow("function: meta fields") << true
+            << "" << QStringList{"WorldContext", "CompactNodeTitle=+", "ExpandEnumAsExecs=Result", "CallInEditor"}
+            << "meta = ( WorldContext = \"WorldContextObject\", CompactNodeTitle = \"+\", ExpandEnumAsExecs = \"Result\", "
+               "CallInEditor = true )";
+        QTest::newRow("function: unchecking removes") << true << "BlueprintCallable, Category=\"A\", meta=(WorldContext=\"W\", Keep)"
+            << QStringList{"Category", "WorldContext"} << "BlueprintCallable, meta = ( Keep )";
+        QTest::newRow("function: a checked box replaces a carried entry of its name") << true
+            << "BlueprintCallable, BlueprintPure=false" << QStringList{"BlueprintPure"} << "BlueprintPure";
+        QTest::newRow("function: an empty field gives empty quotes") << true << "" << QStringList{"Category="} << "Category = \"\"";
+        QTest::newRow("property: read only clears read write") << false
+            << "BlueprintReadWrite" << QStringList{"BlueprintReadOnly"} << "BlueprintReadOnly";
+        QTest::newRow("property: read write clears read only") << false
+            << "BlueprintReadOnly" << QStringList{"BlueprintReadWrite"} << "BlueprintReadWrite";
+        QTest::newRow("property: edit anywhere and assignable") << false
+            << "Category=\"C\"" << QStringList{"EditAnyWhere", "BlueprintAssignable"}
+            << "EditAnyWhere, BlueprintAssignable, Category=\"C\"";
+        QTest::newRow("property: display name") << false << "" << QStringList{"DisplayName=Max Speed"} << "DisplayName = \"Max Speed\"";
+        QTest::newRow("property: meta boxes replace other values of their names") << false
+            << "meta=(ExposeOnSpawn=false, DisplayThumbnail=true, ClampMin=\"1\")"
+            << QStringList{"ExposeOnSpawn", "DisplayThumbnail"}
+            << "meta = ( ExposeOnSpawn = true, DisplayThumbnail = false, ClampMin=\"1\" )";
+        QTest::newRow("property: unchecking the only meta") << false << "EditAnywhere, meta=(ExposeOnSpawn=true)"
+            << QStringList{"ExposeOnSpawn"} << "EditAnyWhere";
+    }
+
+    void edits()
+    {
+        QFETCH(bool, isFunction);
+        QFETCH(QString, text);
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, produced);
+        SpecifierDialog d(isFunction, text);
+        for (const QString& click : clicks) {
+            const int eq = click.indexOf(QLatin1Char('='));
+            edit(*d.dialog, click.left(eq < 0 ? click.size() : eq), eq < 0 ? QString() : click.mid(eq + 1));
+        }
+        QCOMPARE(d.text(), produced);
+    }
+
+    void functionForm()
+    {
+        UIMetaDataFunction dialog(nullptr, nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("メタデータ (UFUNCTION)"));
+        QCOMPARE(dialog.size(), QSize(543, 565));
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+        QCOMPARE(field(dialog, QStringLiteral("WorldContext"))->text(), QStringLiteral("WorldContextObject"));
+        QCOMPARE(field(dialog, QStringLiteral("ExpandEnumAsExecs"))->text(), QStringLiteral("Exec"));
+        for (const char* name : {"DisplayName", "WorldContext", "ExpandEnumAsExecs", "CompactNodeTitle"})
+            QVERIFY(!field(dialog, QLatin1String(name))->isEnabled());
+        for (const char* name : {"Category", "ToolTip"})
+            QVERIFY(field(dialog, QLatin1String(name))->isEnabled());
+        edit(dialog, QStringLiteral("DisplayName"), QString());
+        QVERIFY(field(dialog, QStringLiteral("DisplayName"))->isEnabled());
+        edit(dialog, QStringLiteral("DisplayName"), QString());
+        QVERIFY(!field(dialog, QStringLiteral("DisplayName"))->isEnabled());
+        // With no box checked the macro gets no arguments.
+        QCOMPARE(dialog.specifierText(), QString());
+        QCOMPARE(SpecifierLines::macroText(true, dialog.specifierText()), QStringLiteral("UFUNCTION(  )"));
+    }
+
+    // BlueprintPure with ExpandEnumAsExecs asks first; Cancel keeps the dialog as it was.
+    void pureWithExpandEnumAsksFirst()
+    {
+        QList<PromptRequest> asked;
+        QMessageBox::StandardButton answer = QMessageBox::Cancel;
+        const PromptHandler old = setPromptHandler([&](QWidget*, const PromptRequest& request) {
+            asked << request;
+            return answer;
+        });
+        ItemR_MetaData row(nullptr, QStringLiteral("x.h"), 0, true,
+                           QStringLiteral("BlueprintPure, meta=(ExpandEnumAsExecs=\"Branches\")"), QStringLiteral("F"));
+        UIMetaDataFunction dialog(nullptr, &row);
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("pushButton"));
+        ok->click();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().title, QStringLiteral("確認"));
+        QCOMPARE(asked.first().text, QStringLiteral("BlueprintPureが有効なため、ExpandEnumAsExecsが機能しませんがよろしいですか？"));
+        QCOMPARE(asked.first().buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(box(dialog, QStringLiteral("BlueprintPure"))->isChecked());
+        QVERIFY(box(dialog, QStringLiteral("ExpandEnumAsExecs"))->isChecked());
+        answer = QMessageBox::Ok;
+        ok->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.specifierText(), QStringLiteral("BlueprintPure, meta = ( ExpandEnumAsExecs = \"Branches\" )"));
+        // Without the pair nothing is asked.
+        asked.clear();
+        UIMetaDataFunction plain(nullptr, nullptr);
+        plain.findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(plain.result(), int(QDialog::Accepted));
+        setPromptHandler(old);
+    }
+
+    // Text that would break the macro is refused at its field, with the reason; OK waits.
+    void refusedFieldText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason"); // empty: accepted
+
+        QTest::newRow("double quote") << "say \"hi\"" << "ダブルクォート";
+        QTest::newRow("backslash at the end") << "C:\\Folder\\" << "バックスラッシュ";
+        QTest::newRow("open parenthesis") << "f(x" << "括弧";
+        QTest::newRow("close parenthesis first") << "a)(b" << "括弧";
+        QTest::newRow("balanced parentheses") << "f(x) | g" << "";
+        QTest::newRow("inner backslash") << "C:\\Folder" << "";
+        QTest::newRow("Japanese") << "移動|ジャンプ" << "";
+    }
+
+    void refusedFieldText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        for (bool isFunction : {true, false}) {
+            SpecifierDialog d(isFunction, QString());
+            QScopedPointer<QDialog>& dialog = d.dialog;
+            auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("pushButton"));
+            auto* label = dialog->findChild<QLabel*>(QStringLiteral("label_reason"));
+            // An unchecked box's text is not used, so it is not refused.
+            field(*dialog, QStringLiteral("DisplayName"))->setText(typed);
+            QVERIFY(ok->isEnabled());
+            edit(*dialog, QStringLiteral("DisplayName"), typed);
+            QCOMPARE(ok->isEnabled(), reason.isEmpty());
+            QCOMPARE(label->isVisibleTo(dialog.data()), !reason.isEmpty());
+            QVERIFY(label->text().contains(reason));
+            if (reason.isEmpty())
+                continue;
+            ok->click();
+            QCOMPARE(dialog->result(), int(QDialog::Rejected));
+            field(*dialog, QStringLiteral("DisplayName"))->setText(QStringLiteral("fine"));
+            QVERIFY(ok->isEnabled());
+            QVERIFY(!label->isVisibleTo(dialog.data()));
+        }
+    }
+
+    void propertyForm()
+    {
+        UIMetaDataProperty dialog(nullptr, nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("メタデータ (UPROPERTY)"));
+        QCOMPARE(dialog.size(), QSize(366, 318));
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+        // Nothing starts disabled; the field follows its box once the box changes.
+        QVERIFY(field(dialog, QStringLiteral("DisplayName"))->isEnabled());
+        edit(dialog, QStringLiteral("DisplayName"), QString());
+        edit(dialog, QStringLiteral("DisplayName"), QString());
+        QVERIFY(!field(dialog, QStringLiteral("DisplayName"))->isEnabled());
+        QCOMPARE(box(dialog, QStringLiteral("ExposeOnSpawn"))->text(), QStringLiteral("ExposeOnSpawn = true"));
+        QCOMPARE(dialog.specifierText(), QString());
+    }
+
+    // The write-back of one macro in a file: only the macro changes, to its matching parenthesis.
+    void writeMacro_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("newText");
+        QTest::addColumn<QByteArray>("after"); // empty: the file stays as it was
+
+        QTest::newRow("indent becomes one tab, the rest of the line stays")
+            << QByteArray("#pragma once\n    UPROPERTY(EditAnywhere, meta=(A=\")\")) float Speed = 1.f; // fast\nint x;\n")
+            << 1 << "EditAnyWhere"
+            << withUtf8Bom("#pragma once\n\tUPROPERTY( EditAnyWhere ) float Speed = 1.f; // fast\nint x;\n");
+        QTest::newRow("text before the macro stays")
+            << QByteArray("public: UFUNCTION(Exec) void F();") << 0 << ""
+            << withUtf8Bom("\tpublic: UFUNCTION(  ) void F();\n");
+        QTest::newRow("CR LF become LF, other lines keep their text")
+            << QByteArray("a \r\n\tUFUNCTION(X)\r\n\tvoid F();\r\n") << 1 << "BlueprintCallable"
+            << withUtf8Bom("a \n\tUFUNCTION( BlueprintCallable )\n\tvoid F();\n");
+        QTest::newRow("Shift JIS keeps its characters")
+            << QTextCodec::codecForName("Shift-JIS")->fromUnicode(QStringLiteral("// 移動速度\nUPROPERTY(Category=\"速度\")\nfloat S;\n"))
+            << 1 << "Category = \"速度\", EditAnyWhere"
+            << withUtf8Bom(QStringLiteral("// 移動速度\n\tUPROPERTY( Category = \"速度\", EditAnyWhere )\nfloat S;\n").toUtf8());
+        QTest::newRow("UTF-16 keeps its characters")
+            << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(QStringLiteral("// é\nUPROPERTY()\nint X;\n").utf16()), 2 * 24)
+            << 1 << "Transient" << withUtf8Bom(QStringLiteral("// é\n\tUPROPERTY( Transient )\nint X;\n").toUtf8());
+        QTest::newRow("undecodable bytes are left alone")
+            << QByteArray("// \x82\xA0\xFF\xFE\x80 x\nUPROPERTY()\nint X;\n") << 1 << "Transient" << QByteArray();
+        QTest::newRow("another line at the index") << QByteArray("int a;\nUPROPERTY()\nint X;\n") << 0 << "Transient"
+            << QByteArray();
+        QTest::newRow("past the end") << QByteArray("UPROPERTY()\nint X;\n") << 5 << "Transient" << QByteArray();
+    }
+
+    void writeMacro()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, line);
+        QFETCH(QString, newText);
+        QFETCH(QByteArray, after);
+        const QString path = sandbox.newFolder(QStringLiteral("w%1").arg(++counter)) + QStringLiteral("/A.h");
+        QVERIFY(writeTree(QFileInfo(path).path(), {{QStringLiteral("A.h"), before}}));
+        // The macro as the scan saw it in the file.
+        SourceText text;
+        QVERIFY(readSourceText(path, &text));
+        bool found = false;
+        const QList<SpecifierMacro> macros = SpecifierLines::scan(text.lines, &found);
+        QVERIFY(!macros.isEmpty());
+        const SpecifierMacro& m = macros.first();
+        const bool isFunction = m.isFunction;
+        int column = -1;
+        const auto result = SpecifierLines::writeMacro(path, line, m.column, m.macroText,
+                                                       SpecifierLines::macroText(isFunction, newText), &column);
+        if (after.isEmpty()) {
+            QVERIFY(result != SpecifierLines::WriteResult::Written);
+            QCOMPARE(fileBytes(path), before);
+            return;
+        }
+        QCOMPARE(result, SpecifierLines::WriteResult::Written);
+        QCOMPARE(fileBytes(path), after);
+        // The row's new place reads back as the macro.
+        QVERIFY(readSourceText(path, &text));
+        QCOMPARE(text.lines.at(line).mid(column, 11), SpecifierLines::macroText(isFunction, newText).left(11));
+    }
+
+    // End to end in the real window: select a header, double-click its row, press OK.
+    void viewListsAndWritesBack()
+    {
+        const QString uproject = copySampleGame(sandbox.newFolder(QStringLiteral("project%1").arg(++counter)));
+        const QString folder = QFileInfo(uproject).absolutePath() + QStringLiteral("/Source/SampleGame/Public");
+        const QString header = folder + QStringLiteral("/SampleCharacter.h");
+        const QByteArray original = fileBytes(header);
+        UIMainWindow window;
+        window.start();
+        StatusRecorder status; // after the status line, which plugs itself in at the start
+        UProjectFileUtility::openProject(uproject);
+        auto* project = treeViewInstance->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+        for (QTreeWidgetItemIterator it(project); *it; ++it) {
+            if (auto* row = dynamic_cast<ItemL_SourceDirectory*>(*it); row && row->path == folder)
+                project->setCurrentItem(row);
+        }
+        HTreeWidget* files = UIViewR_SourceFiles::fileTree();
+        QTRY_VERIFY(!files->findItems(QStringLiteral("SampleCharacter.h"), Qt::MatchExactly).isEmpty());
+        auto* specifiers = window.findChild<HTreeWidget*>(QStringLiteral("tree_src"));
+        QVERIFY(specifiers->isHidden());
+        files->setCurrentItem(files->findItems(QStringLiteral("SampleCharacter.h"), Qt::MatchExactly).first());
+        QVERIFY(specifiers->isVisibleTo(&window));
+        QStringList rows;
+        for (int i = 0; i < specifiers->topLevelItemCount(); ++i)
+            rows << specifiers->topLevelItem(i)->text(0) + QLatin1Char('|') + specifiers->topLevelItem(i)->text(1);
+        QCOMPARE(rows, QStringList({"MaxHealth|UPROPERTY", "Health|UPROPERTY", "Pickup|UPROPERTY", "ApplyDamage|UFUNCTION",
+                                    "IsAlive|UFUNCTION", "ServerInteract|UFUNCTION"}));
+
+        // OK on an unchanged dialog keeps every entry.
+        auto* health = static_cast<ItemR_MetaData*>(specifiers->topLevelItem(0));
+        QCOMPARE(health->text(2), QStringLiteral("EditAnywhere, BlueprintReadWrite, Category = \"Sample|Health\", meta = (ClampMin = \"0\", UIMin = \"0\")"));
+        DialogAnswer<QDialog> pressOk([](QDialog* dialog) {
+            QVERIFY(qobject_cast<UIMetaDataProperty*>(dialog));
+            dialog->findChild<QCheckBox*>(QStringLiteral("BlueprintReadOnly"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+        });
+        emit specifiers->itemDoubleClicked(health, 0);
+        QVERIFY(pressOk.opened);
+        const QString written = QStringLiteral("EditAnyWhere, BlueprintReadOnly, Category = \"Sample|Health\", meta = ( ClampMin = \"0\", UIMin = \"0\" )");
+        QCOMPARE(status.errors, QStringList());
+        QCOMPARE(status.infos, QStringList{written});
+        QCOMPARE(health->text(2), written);
+        QCOMPARE(health->specifiers.size(), 3);
+        QByteArray expected = original;
+        expected.replace("\tUPROPERTY(EditAnywhere, BlueprintReadWrite, Category = \"Sample|Health\", meta = (ClampMin = \"0\", UIMin = \"0\"))",
+                         "\tUPROPERTY( " + written.toUtf8() + " )");
+        QCOMPARE(fileBytes(header), withUtf8Bom(expected));
+
+        // The same row again, now on the written text.
+        DialogAnswer<QDialog> again([](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click(); });
+        emit specifiers->itemDoubleClicked(health, 0);
+        QVERIFY(again.opened);
+        QCOMPARE(fileBytes(header), withUtf8Bom(expected));
+
+        // A line added above since the scan: nothing written, an error, and the list read again.
+        QByteArray changed = fileBytes(header);
+        changed.insert(0, "// added\n");
+        QVERIFY(writeTree(folder, {{QStringLiteral("SampleCharacter.h"), changed}}));
+        auto* heal = static_cast<ItemR_MetaData*>(specifiers->topLevelItem(3));
+        const int oldIndex = heal->lineIndex;
+        status.infos.clear();
+        {
+            DialogAnswer<QDialog> none([](QDialog* dialog) { dialog->reject(); });
+            emit specifiers->itemDoubleClicked(heal, 0);
+            QVERIFY(!none.opened);
+        }
+        QVERIFY(status.infos.isEmpty());
+        QCOMPARE(status.errors.size(), 1);
+        QVERIFY(status.errors.first().contains(QStringLiteral("SampleCharacter.h")));
+        QCOMPARE(fileBytes(header), changed);
+        QCOMPARE(specifiers->topLevelItemCount(), 6);
+        heal = static_cast<ItemR_MetaData*>(specifiers->topLevelItem(3));
+        QCOMPARE(heal->lineIndex, oldIndex + 1);
+
+        // The file changes while the dialog is open: the write-back refuses as well.
+        QByteArray during = changed;
+        during.replace("BlueprintCallable, Category = \"Sample|Health\")", "BlueprintCallable, Category = \"Other\")");
+        DialogAnswer<QDialog> whileOpen([&](QDialog* dialog) {
+            QVERIFY(writeTree(folder, {{QStringLiteral("SampleCharacter.h"), during}}));
+            dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+        });
+        emit specifiers->itemDoubleClicked(heal, 0);
+        QVERIFY(whileOpen.opened);
+        QCOMPARE(fileBytes(header), during);
+        QCOMPARE(status.errors.size(), 2);
+        QVERIFY(status.infos.isEmpty());
+        QCOMPARE(static_cast<ItemR_MetaData*>(specifiers->topLevelItem(3))->text(2), QStringLiteral("BlueprintCallable, Category = \"Other\""));
+
+        // A file that is not text hides the list.
+        QVERIFY(writeTree(folder, {{QStringLiteral("Picture.png"), QByteArray("\x89PNG\r\n\x1a\n", 8)}}));
+        window.findChild<UIViewR_SourceFiles*>()->activate(dynamic_cast<ItemL_Base*>(project->currentItem()));
+        QTRY_VERIFY(!files->findItems(QStringLiteral("Picture.png"), Qt::MatchExactly).isEmpty());
+        files->setCurrentItem(files->findItems(QStringLiteral("Picture.png"), Qt::MatchExactly).first());
+        QVERIFY(specifiers->isHidden());
+    }
+};
+
+KESTRUM_TEST_MAIN(tst_Specifiers)
+#include "tst_specifiers.moc"

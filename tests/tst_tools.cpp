@@ -1,0 +1,882 @@
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/IniFile.h"
+#include "core/ProjectSaveData.h"
+#include "core/StatusMessages.h"
+#include "core/UProjectFileUtility.h"
+#include "tools/ColorButtonColumn.h"
+#include "tools/ColorChoice.h"
+#include "tools/TreeItemColor.h"
+#include "tools/UIToolJunkRemove.h"
+#include "tools/UIToolOptions.h"
+#include "tools/UIToolPathColor.h"
+#include "tools/UIToolRedirecter.h"
+#include "tools/UIViewTools.h"
+#include "window/UIMainWindow.h"
+#include "runningapp.h"
+#include "testmain.h"
+#include "testutil.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QtTest>
+
+// The tools page runs inside App's run step, in the real main window, on projects made in the
+// sandbox; switching projects goes through the project service as the caption bar does.
+
+namespace {
+
+struct Status
+{
+    EStatusLevel level;
+    QString text;
+};
+
+const QByteArray utf8Bom("\xEF\xBB\xBF");
+const QString editorIni = QStringLiteral("Saved/Config/WindowsEditor/EditorPerProjectUserSettings.ini");
+const QString redirectA = QStringLiteral("(OldClassName=\"/Script/Game.OldActor\",NewClassName=\"/Script/Game.NewActor\")");
+const QString redirectWithBlank =
+    QStringLiteral("(OldClassName=\"/Script/Old.MyActor\", NewClassName=\"/Script/New.MyActor\")");
+
+
+QTreeWidget* treeOf(QWidget* panel, const char* name = "treeWidget")
+{
+    return panel->findChild<QTreeWidget*>(QString::fromLatin1(name));
+}
+
+// The tools page's own list and splitter (the panels have widgets of the same names).
+QSplitter* pageSplitter(QWidget* page)
+{
+    return page->findChild<QSplitter*>(QStringLiteral("splitter"), Qt::FindDirectChildrenOnly);
+}
+
+QTreeWidget* toolList(QWidget* page)
+{
+    return pageSplitter(page)
+        ->findChild<QWidget*>(QStringLiteral("widget"), Qt::FindDirectChildrenOnly)
+        ->findChild<QTreeWidget*>(QStringLiteral("treeWidget"), Qt::FindDirectChildrenOnly);
+}
+
+QAction* actionOf(QWidget* panel, const char* name)
+{
+    return panel->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QStringList columnTexts(QTreeWidget* tree, int column)
+{
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts << tree->topLevelItem(i)->text(column);
+    return texts;
+}
+
+// The entries of one section of an ini file as "key=value" lines; "<none>" without the section.
+QStringList sectionLines(const QString& path, const QString& name)
+{
+    IniFile ini;
+    if (!ini.load(path))
+        return {QStringLiteral("<unreadable>")};
+    const IniSection* section = ini.sections.value(name, nullptr);
+    if (!section)
+        return {QStringLiteral("<none>")};
+    QStringList lines;
+    for (const IniEntry& entry : section->entries)
+        lines << entry.first + QLatin1Char('=') + entry.second;
+    return lines;
+}
+
+QStringList saveFileList(const QString& kestrumPath, const char* key)
+{
+    const QJsonObject object = QJsonDocument::fromJson(fileBytes(kestrumPath)).object();
+    QStringList list;
+    for (const QJsonValue& value : object.value(QLatin1String(key)).toArray())
+        list << value.toString();
+    return list;
+}
+
+} // namespace
+
+class tst_Tools : public QObject
+{
+    Q_OBJECT
+    QString projects;
+    QList<Status> statuses;
+
+    UIViewTools* page() const { return qobject_cast<UIViewTools*>(mainWindowInstance->page(EMainViewType::Tools)); }
+    template <class T>
+    T* panel() const
+    {
+        return page()->findChild<T*>();
+    }
+
+    bool hasStatus(EStatusLevel level, const QString& text) const
+    {
+        for (const Status& s : statuses) {
+            if (s.level == level && s.text == text)
+                return true;
+        }
+        return false;
+    }
+    bool hasStatusStarting(EStatusLevel level, const QString& text) const
+    {
+        for (const Status& s : statuses) {
+            if (s.level == level && s.text.startsWith(text))
+                return true;
+        }
+        return false;
+    }
+
+    // A project folder with a .uproject and the given files; returns the .uproject path.
+    QString makeProject(const QString& name, const QMap<QString, QByteArray>& files)
+    {
+        const QString root = projects + QLatin1Char('/') + name;
+        QMap<QString, QByteArray> all = files;
+        all.insert(QStringLiteral("Game.uproject"), "{\n\t\"FileVersion\": 3\n}\n");
+        writeTree(root, all);
+        return root + QStringLiteral("/Game.uproject");
+    }
+
+    // Chooses a tool in the list as a click does.
+    void chooseTool(int tool)
+    {
+        QTreeWidget* list = toolList(page());
+        list->clearSelection();
+        list->topLevelItem(tool)->setSelected(true);
+    }
+
+    void showToolsPage(int tool)
+    {
+        UIMainWindow::emitShowWidget(EMainViewType::Tools);
+        chooseTool(tool);
+    }
+
+    // A project with this DefaultEngine.ini (and other files), opened, the redirects tool shown.
+    QString openRedirectProject(const QString& name, const QString& engineIni, QMap<QString, QByteArray> files = {})
+    {
+        files.insert(QStringLiteral("Config/DefaultEngine.ini"), engineIni.toUtf8());
+        const QString uproject = makeProject(name, files);
+        UProjectFileUtility::openProject(uproject);
+        showToolsPage(2);
+        return QFileInfo(uproject).absolutePath();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        projects = QDir::currentPath() + QStringLiteral("/projects");
+        setStatusSink([this](EStatusLevel level, const QString& text, int) { statuses.append({level, text}); });
+        QVERIFY(page());
+    }
+    void init() { statuses.clear(); }
+
+    // Before any project: the tool that needs one says so and writes nothing anywhere.
+    void withoutProjectNothingIsWritten()
+    {
+        QVERIFY(UProjectFileUtility::uprojectPath().isEmpty());
+        const auto before = snapshot(QDir::currentPath());
+        auto* colors = panel<UIToolPathColor>();
+        actionOf(colors, "actionSavePreset")->trigger();
+        actionOf(colors, "actionLoadPreset")->trigger();
+        actionOf(colors, "actionApply")->trigger();
+        actionOf(colors, "actionSaveSettings")->trigger();
+        QCOMPARE(statuses.size(), 4);
+        QVERIFY(hasStatus(EStatusLevel::Warning, QStringLiteral("プロジェクトが開かれていません")));
+        QVERIFY(projectSaveData.savePath.isEmpty());
+
+        auto* junk = panel<UIToolJunkRemove>();
+        QCOMPARE(treeOf(junk)->topLevelItemCount(), 0);
+        actionOf(junk, "actionRemove")->trigger();
+        QVERIFY(hasStatus(EStatusLevel::Info, QStringLiteral("ファイルを削除しました: 0 ファイル: 0.00 Bytes")));
+
+        auto* options = panel<UIToolOptions>();
+        options->findChild<QCheckBox*>(QStringLiteral("checkBox"))->click();
+        QVERIFY(!options->findChild<QCheckBox*>(QStringLiteral("checkBox"))->isChecked());
+        QCOMPARE(appSettings.flag & ESettingsFlag::DisableGamepadEditorControl, 0);
+        QCOMPARE(snapshot(QDir::currentPath()), before);
+    }
+
+    // Rules stored before any project are shown from the start; edits keep them.
+    void rulesAreShownBeforeAnyProject()
+    {
+        appSettings.pathColor = {{true, QStringLiteral("Maps"), int(0xffff0000)},
+                                 {false, QStringLiteral("Blueprints"), int(0x800000ff)}};
+        UIToolPathColor colors;
+        QTreeWidget* rules = treeOf(&colors);
+        QCOMPARE(columnTexts(rules, 0), QStringList({"Blueprints", "Maps"}));
+        // Stored with a partial alpha, shown opaque.
+        auto* blue = dynamic_cast<TreeItemColor*>(rules->topLevelItem(0));
+        QCOMPARE(blue->color, QColor(0, 0, 255));
+        QCOMPARE(rules->topLevelItem(0)->checkState(0), Qt::Unchecked);
+
+        actionOf(&colors, "actionDelete")->trigger(); // nothing selected
+        QCOMPARE(appSettings.pathColor.size(), 2);
+        actionOf(&colors, "actionAdd")->trigger();
+        QCOMPARE(appSettings.pathColor.size(), 3);
+        QCOMPARE(appSettings.pathColor.last().folderName, QStringLiteral("NewColor"));
+        QCOMPARE(quint32(appSettings.pathColor.last().color), 0xff00ff00u);
+        // The settings file is written at once.
+        const QJsonObject stored = QJsonDocument::fromJson(fileBytes(QStringLiteral("Kestrum.json"))).object();
+        QCOMPARE(stored.value("pathColor").toArray().size(), 3);
+        QCOMPARE(stored.value("pathColor").toArray().at(2).toObject().value("color").toInt(), -16711936);
+
+        // Removing a selected rule rewrites the rest from the list, in its sorted order.
+        rules->clearSelection();
+        rules->findItems(QStringLiteral("Maps"), Qt::MatchExactly).first()->setSelected(true);
+        actionOf(&colors, "actionDelete")->trigger();
+        QCOMPARE(appSettings.pathColor.size(), 2);
+        QCOMPARE(appSettings.pathColor.at(0).folderName, QStringLiteral("Blueprints"));
+        QCOMPARE(quint32(appSettings.pathColor.at(0).color), 0xff0000ffu);
+    }
+
+    void swatchStyleAndColourChoice()
+    {
+        appSettings.pathColor = {{true, QStringLiteral("Maps"), int(0xffff0080)},
+                                 {true, QStringLiteral("Maps"), int(0xff000000)}};
+        UIToolPathColor colors;
+        QTreeWidget* rules = treeOf(&colors);
+        auto* row = dynamic_cast<TreeItemColor*>(rules->topLevelItem(0));
+        auto* swatch = qobject_cast<ColorButtonColumn*>(rules->itemWidget(row, 1));
+        QVERIFY(swatch);
+        QCOMPARE(swatch->styleSheet(), QStringLiteral("border: 1px solid #101010; margin:2px; padding:0px; "
+                                                      "background-color: rgb(%1,%2,%3);")
+                                           .arg(row->color.red()).arg(row->color.green()).arg(row->color.blue()));
+
+        QString title;
+        QColor answer;
+        const ColorChoiceHandler old = setColorChoiceHandler([&](QWidget*, const QColor&, const QString& t) {
+            title = t;
+            return answer;
+        });
+        // Cancelled: nothing changes.
+        swatch->click();
+        QCOMPARE(title, QStringLiteral("色選択"));
+        QCOMPARE(quint32(appSettings.pathColor.at(0).color), 0xffff0080u);
+        // Picked: both rules of that name get the colour and the file is written.
+        answer = QColor(10, 20, 30);
+        swatch->click();
+        setColorChoiceHandler(old);
+        QCOMPARE(row->color, answer);
+        QVERIFY(swatch->styleSheet().contains(QStringLiteral("background-color: rgb(10,20,30);")));
+        for (const PathColorEntry& entry : qAsConst(appSettings.pathColor))
+            QCOMPARE(QColor::fromRgb(QRgb(entry.color)), answer);
+        const QJsonObject stored = QJsonDocument::fromJson(fileBytes(QStringLiteral("Kestrum.json"))).object();
+        QCOMPARE(quint32(stored.value("pathColor").toArray().at(1).toObject().value("color").toInt()),
+                 QColor(10, 20, 30).rgb());
+    }
+
+    void storedToolIsShownAtStart_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("first") << 0 << 0;
+        QTest::newRow("options") << 3 << 3;
+        QTest::newRow("beyond the list") << 7 << 0;
+        QTest::newRow("negative") << -1 << 0;
+    }
+    void storedToolIsShownAtStart()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, shown);
+        appSettings.selectTool = stored;
+        UIViewTools tools;
+        QTreeWidget* list = toolList(&tools);
+        QCOMPARE(columnTexts(list, 0),
+                 QStringList({"フォルダの色", "不要なファイルを削除", "ActiveClassRedirects", "オプション"}));
+        const QList<QWidget*> panels = {tools.findChild<UIToolPathColor*>(), tools.findChild<UIToolJunkRemove*>(),
+                                        tools.findChild<UIToolRedirecter*>(), tools.findChild<UIToolOptions*>()};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(list->topLevelItem(i)->isSelected(), i == shown);
+            QCOMPARE(panels.at(i)->isHidden(), i != shown);
+        }
+        // The start itself writes nothing.
+        QCOMPARE(appSettings.selectTool, stored);
+    }
+
+    // The caption's button shows the page in the real window, and a click on each row of the
+    // tool list shows that tool's panel with a size, in place of the others.
+    void captionButtonAndClicksShowEachTool()
+    {
+        UIMainWindow::emitShowWidget(EMainViewType::Project);
+        QVERIFY(mainWindowInstance->isVisible());
+        auto* button = mainWindowInstance->findChild<QAbstractButton*>(QStringLiteral("button_Tools"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(page()->isVisible());
+        QTreeWidget* list = toolList(page());
+        const QList<QWidget*> panels = {panel<UIToolPathColor>(), panel<UIToolJunkRemove>(),
+                                        panel<UIToolRedirecter>(), panel<UIToolOptions>()};
+        for (int tool : {3, 1, 2, 0}) {
+            const QRect rect = list->visualItemRect(list->topLevelItem(tool));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+            QCOMPARE(appSettings.selectTool, tool);
+            for (int i = 0; i < panels.size(); ++i)
+                QCOMPARE(panels.at(i)->isVisible(), i == tool);
+            QVERIFY(panels.at(tool)->width() > 100 && panels.at(tool)->height() > 100);
+        }
+    }
+
+    void choosingAToolIsRemembered()
+    {
+        showToolsPage(3);
+        QCOMPARE(appSettings.selectTool, 3);
+        QVERIFY(panel<UIToolOptions>()->isVisible());
+        QVERIFY(!panel<UIToolPathColor>()->isVisible());
+        // A selection that ends with no row changes nothing.
+        toolList(page())->clearSelection();
+        QCOMPARE(appSettings.selectTool, 3);
+        QVERIFY(panel<UIToolOptions>()->isVisible());
+        chooseTool(0);
+        QCOMPARE(appSettings.selectTool, 0);
+        QVERIFY(panel<UIToolPathColor>()->isVisible());
+    }
+
+    void splitterStateRoundTrip()
+    {
+        appSettings.splitter_ViewTools.clear();
+        QString written;
+        QList<int> sizes;
+        {
+            UIViewTools tools;
+            tools.resize(800, 400);
+            tools.show();
+            auto* splitter = pageSplitter(&tools);
+            splitter->setSizes({300, 500});
+            sizes = splitter->sizes();
+        }
+        written = appSettings.splitter_ViewTools;
+        QVERIFY(!written.isEmpty());
+        QCOMPARE(written, written.toLower());
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]+$")).match(written).hasMatch());
+        UIViewTools again;
+        again.resize(800, 400);
+        again.show();
+        QCOMPARE(pageSplitter(&again)->sizes(), sizes);
+    }
+
+    void formatFileSize_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << qint64(0) << "0.00 Bytes";
+        QTest::newRow("1023") << qint64(1023) << "1023.00 Bytes";
+        QTest::newRow("1024") << qint64(1024) << "1.00 KB";
+        QTest::newRow("1536") << qint64(1536) << "1.50 KB";
+        QTest::newRow("1 MiB") << qint64(1048576) << "1.00 MB";
+        QTest::newRow("2048 PiB") << qint64(1) << "";
+    }
+    void formatFileSize()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        if (text.isEmpty()) {
+            // Beyond PB the unit stays PB.
+            QCOMPARE(UIToolJunkRemove::formatFileSize(qint64(1) << 61), QStringLiteral("2048.00 PB"));
+            return;
+        }
+        QCOMPARE(UIToolJunkRemove::formatFileSize(bytes), text);
+    }
+
+    // Counts and sizes per rule; links out of "Saved" are neither counted nor followed; the
+    // unchecked row is left; the table comes back with every row checked.
+    void junkCountsAndRemoval()
+    {
+        const QString outside = projects + QStringLiteral("/outside");
+        QVERIFY(writeTree(outside, {{"keep.log", QByteArray(700, 'k')}, {"dir/keep.txt", "k"}}));
+        const QString uproject = makeProject(QStringLiteral("junk"), {
+            {"Saved/a.tmp", QByteArray(10, 't')},
+            {"Saved/Logs/a.log", QByteArray(1024, 'a')},
+            {"Saved/Logs/b.LOG", QByteArray(512, 'b')},
+            {"Saved/Logs/notes.txt", "n"},
+            {"Saved/Logs/Old/c.log", "c"},
+            {"Saved/Crashes/dump.dmp", QByteArray(100, 'd')},
+            {"Saved/Crashes/UECC-1/ctx.xml", "x"},
+            {"Saved/AutoSaves/Game/Maps/Map_Auto1.umap", QByteArray(2048, 'm')},
+            {"Saved/Config/WindowsEditor/Editor.ini", "[A]\n"},
+            {"Content/keep.tmp", "c"},
+        });
+        const QString root = QFileInfo(uproject).absolutePath();
+        QVERIFY(QFile::link(outside + "/keep.log", root + "/Saved/Logs/link.log"));
+        QVERIFY(QFile::link(outside + "/dir", root + "/Saved/AutoSaves/linkdir"));
+        QVERIFY(QFile::link(root + "/Saved/Logs/a.log", root + "/Saved/Logs/inside.log"));
+        UProjectFileUtility::openProject(uproject);
+        showToolsPage(1);
+        QTreeWidget* table = treeOf(panel<UIToolJunkRemove>());
+        QCOMPARE(columnTexts(table, 0), QStringList({"./Saved", "./Saved/Logs", "./Saved/Crashes", "./Saved/AutoSaves"}));
+        QCOMPARE(columnTexts(table, 1), QStringList({"*.tmp", "*.log", "*", "*"}));
+        QCOMPARE(columnTexts(table, 2), QStringList({"1 ファイル", "2 ファイル", "1 ファイル", "1 ファイル"}));
+        QCOMPARE(columnTexts(table, 3), QStringList({"10.00 Bytes", "1.50 KB", "100.00 Bytes", "2.00 KB"}));
+
+        table->topLevelItem(3)->setCheckState(0, Qt::Unchecked);
+        actionOf(panel<UIToolJunkRemove>(), "actionRemove")->trigger();
+        QVERIFY(hasStatus(EStatusLevel::Info, QStringLiteral("ファイルを削除しました: 4 ファイル: 1.61 KB")));
+        for (const char* gone : {"Saved/a.tmp", "Saved/Logs/a.log", "Saved/Logs/b.LOG", "Saved/Crashes/dump.dmp"})
+            QVERIFY2(!QFileInfo::exists(root + "/" + gone), gone);
+        for (const char* kept : {"Saved/Logs/notes.txt", "Saved/Logs/Old/c.log", "Saved/Crashes/UECC-1/ctx.xml",
+                                 "Saved/AutoSaves/Game/Maps/Map_Auto1.umap", "Content/keep.tmp"})
+            QVERIFY2(QFileInfo::exists(root + "/" + kept), kept);
+        QCOMPARE(fileBytes(outside + "/keep.log"), QByteArray(700, 'k'));
+        QCOMPARE(fileBytes(outside + "/dir/keep.txt"), QByteArray("k"));
+        QVERIFY(QFileInfo(root + "/Saved/Logs/link.log").isSymLink());
+        const QString trash = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Trash/files";
+        QVERIFY(QFileInfo::exists(trash + "/a.log"));
+
+        QCOMPARE(columnTexts(table, 2), QStringList({"0 ファイル", "0 ファイル", "0 ファイル", "1 ファイル"}));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(table->topLevelItem(i)->checkState(0), Qt::Checked);
+    }
+
+    // A "Saved" that is itself a link leads out of the project: nothing is listed or removed.
+    void junkSavedFolderThatIsALink()
+    {
+        const QString elsewhere = projects + QStringLiteral("/elsewhere");
+        QVERIFY(writeTree(elsewhere, {{"Logs/x.log", "x"}, {"y.tmp", "y"}}));
+        const QString uproject = makeProject(QStringLiteral("linked"), {});
+        QVERIFY(QFile::link(elsewhere, QFileInfo(uproject).absolutePath() + "/Saved"));
+        UProjectFileUtility::openProject(uproject);
+        showToolsPage(1);
+        QCOMPARE(columnTexts(treeOf(panel<UIToolJunkRemove>()), 2),
+                 QStringList({"0 ファイル", "0 ファイル", "0 ファイル", "0 ファイル"}));
+        actionOf(panel<UIToolJunkRemove>(), "actionRemove")->trigger();
+        QVERIFY(QFileInfo::exists(elsewhere + "/Logs/x.log"));
+        QVERIFY(QFileInfo::exists(elsewhere + "/y.tmp"));
+    }
+
+    // Files the trash refuses are not counted; the table shows them still there.
+    void junkCountsOnlyWhatWentToTheTrash()
+    {
+        const QString uproject = makeProject(QStringLiteral("stuck"), {{"Saved/Logs/a.log", QByteArray(300, 'a')}});
+        UProjectFileUtility::openProject(uproject);
+        showToolsPage(1);
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        const QString blocker = projects + QStringLiteral("/data-home-is-a-file");
+        QVERIFY(writeTree(projects, {{"data-home-is-a-file", "x"}}));
+        qputenv("XDG_DATA_HOME", blocker.toLocal8Bit());
+        actionOf(panel<UIToolJunkRemove>(), "actionRemove")->trigger();
+        qputenv("XDG_DATA_HOME", dataHome);
+        QVERIFY(hasStatusStarting(EStatusLevel::Warning, QStringLiteral("ファイルを削除しました: 0 ファイル: 0.00 Bytes")));
+        QVERIFY(QFileInfo::exists(QFileInfo(uproject).absolutePath() + "/Saved/Logs/a.log"));
+        QCOMPARE(treeOf(panel<UIToolJunkRemove>())->topLevelItem(1)->text(2), QStringLiteral("1 ファイル"));
+    }
+
+    // Another project applied while the tool is shown: its files, and only its files.
+    void junkFollowsTheOpenProject()
+    {
+        const QString a = makeProject(QStringLiteral("junkA"), {{"Saved/Logs/a1.log", "1"}, {"Saved/Logs/a2.log", "2"}});
+        const QString b = makeProject(QStringLiteral("junkB"), {{"Saved/Logs/b.log", "b"}});
+        UProjectFileUtility::openProject(a);
+        showToolsPage(1);
+        QTreeWidget* table = treeOf(panel<UIToolJunkRemove>());
+        QCOMPARE(table->topLevelItem(1)->text(2), QStringLiteral("2 ファイル"));
+        UProjectFileUtility::openProject(b);
+        QCOMPARE(table->topLevelItem(1)->text(2), QStringLiteral("1 ファイル"));
+        actionOf(panel<UIToolJunkRemove>(), "actionRemove")->trigger();
+        QVERIFY(hasStatus(EStatusLevel::Info, QStringLiteral("ファイルを削除しました: 1 ファイル: 1.00 Bytes")));
+        QVERIFY(QFileInfo::exists(QFileInfo(a).absolutePath() + "/Saved/Logs/a1.log"));
+        QVERIFY(QFileInfo::exists(QFileInfo(a).absolutePath() + "/Saved/Logs/a2.log"));
+    }
+
+    void sampleGameJunk()
+    {
+        const QString uproject = copySampleGame(projects + QStringLiteral("/sample-junk"));
+        UProjectFileUtility::openProject(uproject);
+        showToolsPage(1);
+        QTreeWidget* table = treeOf(panel<UIToolJunkRemove>());
+        QCOMPARE(columnTexts(table, 2), QStringList({"1 ファイル", "2 ファイル", "0 ファイル", "2 ファイル"}));
+        const QString root = QFileInfo(uproject).absolutePath();
+        auto before = snapshot(root);
+        actionOf(panel<UIToolJunkRemove>(), "actionRemove")->trigger();
+        auto after = snapshot(root);
+        // Only files below Saved went, and only those the table listed.
+        QStringList gone;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (!after.contains(it.key()))
+                gone << it.key();
+        }
+        QCOMPARE(gone, QStringList({"Saved/AutoSaves/Game/Maps/SampleMap_Auto1.umap",
+                                    "Saved/AutoSaves/PackageRestoreData.json",
+                                    "Saved/Logs/SampleGame-backup-2026.12.15-17.05.48.log", "Saved/Logs/SampleGame.log",
+                                    "Saved/ShaderCompileWorker-7812.tmp"}));
+    }
+
+    // "適用": every enabled rule's folders below Content, as content paths, replace the section.
+    void applyWritesThePathColorSection()
+    {
+        const QString uproject = makeProject(QStringLiteral("colors"), {
+            {"Content/Maps/", ""},
+            {"Content/Levels/Maps/", ""},
+            {"Content/Props/", ""},
+            {editorIni, "[PathColor]\n/Game/Old=(R=1,G=1,B=1,A=1.000000)\n\n[Other]\nKeep=1\n"},
+        });
+        const QString root = QFileInfo(uproject).absolutePath();
+        // A folder path that holds the content folder's path once more below it.
+        QVERIFY(QDir().mkpath(root + "/Content/Deep" + root + "/Content/Maps"));
+        appSettings.pathColor = {{true, QStringLiteral("Maps"), int(0xffff8000)},
+                                 {false, QStringLiteral("Props"), int(0xff0000ff)},
+                                 {true, QStringLiteral("Nothing*"), int(0xff0000ff)}};
+        UProjectFileUtility::openProject(uproject);
+        auto* colors = panel<UIToolPathColor>();
+        // Opening the project filled the target list from the section.
+        QCOMPARE(columnTexts(treeOf(colors, "treeWidget_2"), 0), QStringList({"/Game/Old"}));
+        actionOf(colors, "actionApply")->trigger();
+        const QString value = QStringLiteral("(R=1,G=0.501961,B=0,A=1.000000)");
+        QStringList expected = {"/Game/Deep" + root + "/Content/Maps=" + value, "/Game/Levels/Maps=" + value,
+                                "/Game/Maps=" + value};
+        QStringList lines = sectionLines(root + "/" + editorIni, "PathColor");
+        QCOMPARE(lines, expected);
+        QCOMPARE(sectionLines(root + "/" + editorIni, "Other"), QStringList({"Keep=1"}));
+        QVERIFY(hasStatus(EStatusLevel::Info, QStringLiteral("PathColor write")));
+        QVERIFY(fileBytes(root + "/" + editorIni).startsWith(utf8Bom));
+
+        // No enabled rule: the section stays, empty.
+        appSettings.pathColor = {{false, QStringLiteral("Maps"), int(0xffff8000)}};
+        actionOf(colors, "actionApply")->trigger();
+        QCOMPARE(sectionLines(root + "/" + editorIni, "PathColor"), QStringList());
+    }
+
+    // The target list read from and written to the section; "Windows" before "WindowsEditor".
+    void targetListLoadAndSave()
+    {
+        const QString windows = QStringLiteral("Saved/Config/Windows/EditorPerProjectUserSettings.ini");
+        const QString uproject = makeProject(QStringLiteral("targets"), {
+            {windows, "[PathColor]\r\n/Game/Half=(R=0.501961,G=0.25098,B=0,A=0.5)\r\n/Game/Red=(R=1.00000,G=0.00000,B=0.00000,A=1.00000)\r\n"},
+            {editorIni, "[PathColor]\n/Game/Other=(R=0,G=0,B=1,A=1.000000)\n"},
+        });
+        const QString root = QFileInfo(uproject).absolutePath();
+        const QByteArray editorBefore = fileBytes(root + "/" + editorIni);
+        UProjectFileUtility::openProject(uproject);
+        auto* colors = panel<UIToolPathColor>();
+        QTreeWidget* targets = treeOf(colors, "treeWidget_2");
+        // The list keeps its header's sort order (the form's default, descending).
+        QCOMPARE(columnTexts(targets, 0), QStringList({"/Game/Red", "/Game/Half"}));
+        QCOMPARE(dynamic_cast<TreeItemColor*>(targets->topLevelItem(1))->color.alpha(), 128);
+
+        actionOf(colors, "actionSaveSettings")->trigger();
+        QCOMPARE(sectionLines(root + "/" + windows, "PathColor"),
+                 QStringList({"/Game/Red=(R=1.00000,G=0.00000,B=0.00000,A=1.00000)",
+                              "/Game/Half=(R=0.50196,G=0.25098,B=0.00000,A=1.00000)"}));
+        QCOMPARE(fileBytes(root + "/" + editorIni), editorBefore);
+
+        // The file changed by the editor meanwhile: "設定ファイルから読み込み" shows it.
+        QVERIFY(writeTree(root, {{windows, "[PathColor]\n/Game/New=(R=0,G=1,B=0,A=1.000000)\n"}}));
+        actionOf(colors, "actionLoadSettings")->trigger();
+        QCOMPARE(columnTexts(targets, 0), QStringList({"/Game/New"}));
+        QCOMPARE(dynamic_cast<TreeItemColor*>(targets->topLevelItem(0))->color, QColor(0, 255, 0));
+
+        // Without the file: saving says so and creates nothing.
+        QVERIFY(QFile::remove(root + "/" + windows));
+        QVERIFY(QFile::remove(root + "/" + editorIni));
+        statuses.clear();
+        actionOf(colors, "actionSaveSettings")->trigger();
+        QCOMPARE(statuses.size(), 1);
+        QCOMPARE(statuses.first().level, EStatusLevel::Warning);
+        QVERIFY(!QFileInfo::exists(root + "/" + windows));
+    }
+
+    void presets()
+    {
+        const QString uproject = makeProject(QStringLiteral("presets"), {
+            {editorIni, "[PathColor]\n/Game/Maps=(R=0.501961,G=0.25098,B=0,A=1.000000)\n"},
+        });
+        const QString root = QFileInfo(uproject).absolutePath();
+        UProjectFileUtility::openProject(uproject);
+        auto* colors = panel<UIToolPathColor>();
+        QTreeWidget* targets = treeOf(colors, "treeWidget_2");
+        actionOf(colors, "actionSavePreset")->trigger();
+        const QStringList line = {"/Game/Maps=(R=0.50196,G=0.25098,B=0.00000,A=1.00000)"};
+        QCOMPARE(projectSaveData.pathColor, line);
+        QCOMPARE(saveFileList(root + "/Game.kestrum", "pathColor"), line);
+
+        const QByteArray iniBefore = fileBytes(root + "/" + editorIni);
+        actionOf(colors, "actionLoadPreset")->trigger();
+        actionOf(colors, "actionLoadPreset")->trigger();
+        QCOMPARE(columnTexts(targets, 0), QStringList({"/Game/Maps", "/Game/Maps", "/Game/Maps"}));
+        actionOf(colors, "actionClear")->trigger();
+        QCOMPARE(targets->topLevelItemCount(), 0);
+        QCOMPARE(saveFileList(root + "/Game.kestrum", "pathColor"), line);
+        QCOMPARE(fileBytes(root + "/" + editorIni), iniBefore);
+
+        // Another project has its own presets.
+        const QString other = makeProject(QStringLiteral("presets2"), {});
+        UProjectFileUtility::openProject(other);
+        actionOf(colors, "actionLoadPreset")->trigger();
+        QCOMPARE(targets->topLevelItemCount(), 0);
+    }
+
+    void sampleGameFolderColors()
+    {
+        const QString uproject = copySampleGame(projects + QStringLiteral("/sample-colors"));
+        const QString root = QFileInfo(uproject).absolutePath();
+        appSettings.pathColor = {{true, QStringLiteral("Maps;Textures"), int(0xff3399ff)}};
+        UProjectFileUtility::openProject(uproject);
+        auto* colors = panel<UIToolPathColor>();
+        QCOMPARE(columnTexts(treeOf(colors, "treeWidget_2"), 0), QStringList({"/Game/Maps"}));
+        const auto before = snapshot(root);
+        actionOf(colors, "actionApply")->trigger();
+        QCOMPARE(sectionLines(root + "/" + editorIni, "PathColor"),
+                 QStringList({"/Game/Maps=(R=0.2,G=0.6,B=1,A=1.000000)",
+                              "/Game/UI/Textures=(R=0.2,G=0.6,B=1,A=1.000000)"}));
+        // Only that file changed.
+        auto after = snapshot(root);
+        after.remove(editorIni);
+        auto beforeOthers = before;
+        beforeOthers.remove(editorIni);
+        QCOMPARE(after, beforeOthers);
+        QVERIFY(sectionLines(root + "/" + editorIni, "ContentBrowser").size() == 2);
+    }
+
+    // The check box shows the file's state whenever it is shown, also after a restart, and
+    // leaves exactly one "False" entry or none.
+    void editorOptionFollowsTheFile()
+    {
+        const QString section = QStringLiteral("/Script/UnrealEd.LevelEditorViewportSettings");
+        const QString uproject = makeProject(QStringLiteral("options"), {
+            {editorIni, "[/Script/UnrealEd.LevelEditorViewportSettings]\nbUseSelectionOutline=True\n"
+                        "bLevelEditorJoystickControls=True\n\n[Other]\nA=1\n"},
+            {"Saved/Config/Windows/EditorPerProjectUserSettings.ini", "[Windows]\nB=1\n"},
+        });
+        const QString root = QFileInfo(uproject).absolutePath();
+        const QString path = root + "/" + editorIni;
+        const QByteArray windowsBefore = fileBytes(root + "/Saved/Config/Windows/EditorPerProjectUserSettings.ini");
+        UProjectFileUtility::openProject(uproject);
+        showToolsPage(3);
+        auto* box = panel<UIToolOptions>()->findChild<QCheckBox*>(QStringLiteral("checkBox"));
+        QVERIFY(!box->isChecked());
+        box->click();
+        QCOMPARE(sectionLines(path, section), QStringList({"bUseSelectionOutline=True", "bLevelEditorJoystickControls=False"}));
+        QVERIFY(appSettings.flag & ESettingsFlag::DisableGamepadEditorControl);
+        QCOMPARE(sectionLines(path, "Other"), QStringList({"A=1"}));
+        QCOMPARE(fileBytes(root + "/Saved/Config/Windows/EditorPerProjectUserSettings.ini"), windowsBefore);
+
+        // A restart: a new panel shows the file's state.
+        {
+            UIToolOptions restarted;
+            restarted.show();
+            auto* again = restarted.findChild<QCheckBox*>(QStringLiteral("checkBox"));
+            QVERIFY(again->isChecked());
+            again->click();
+            QCOMPARE(sectionLines(path, section), QStringList({"bUseSelectionOutline=True"}));
+            QVERIFY(!(appSettings.flag & ESettingsFlag::DisableGamepadEditorControl));
+            again->click();
+            QCOMPARE(sectionLines(path, section), QStringList({"bUseSelectionOutline=True", "bLevelEditorJoystickControls=False"}));
+        }
+        // The file changed outside: shown again, the box follows it.
+        QVERIFY(writeTree(root, {{editorIni, "[/Script/UnrealEd.LevelEditorViewportSettings]\nbLevelEditorJoystickControls=False\nbLevelEditorJoystickControls=False\n"}}));
+        chooseTool(0);
+        chooseTool(3);
+        QVERIFY(box->isChecked());
+        box->click();
+        QCOMPARE(sectionLines(path, section), QStringList());
+        box->click();
+        QCOMPARE(sectionLines(path, section), QStringList({"bLevelEditorJoystickControls=False"}));
+
+        // "Blueprint Assist" does nothing.
+        const QByteArray before = fileBytes(path);
+        panel<UIToolOptions>()->findChild<QCheckBox*>(QStringLiteral("checkBox_2"))->click();
+        QCOMPARE(fileBytes(path), before);
+
+        // A project without the file: the box stays unchecked and nothing is written.
+        UProjectFileUtility::openProject(makeProject(QStringLiteral("options-none"), {}));
+        QVERIFY(!box->isChecked());
+        statuses.clear();
+        box->click();
+        QVERIFY(!box->isChecked());
+        QCOMPARE(statuses.size(), 1);
+        QCOMPARE(fileBytes(path), before);
+    }
+
+    void redirectsListAndToggle()
+    {
+        const QString root = openRedirectProject(QStringLiteral("redirects"),
+            "[/Script/Engine.Engine]\n+ActiveGameNameRedirects=(OldGameName=\"A\",NewGameName=\"B\")\n"
+            "+ActiveClassRedirects=" + redirectA + "\n+ActiveClassRedirects=" + redirectWithBlank + "\n\n[Other]\nX=1\n");
+        const QString ini = root + "/Config/DefaultEngine.ini";
+        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QTreeWidgetItem* row = list->topLevelItem(0);
+        QCOMPARE(row->checkState(0), Qt::Checked);
+        QCOMPARE(row->text(1), QStringLiteral("/Script/Game.OldActor"));
+        QCOMPARE(row->text(2), QStringLiteral("/Script/Game.NewActor"));
+
+        // Off: out of the file, into the stash, both written.
+        row->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(sectionLines(ini, "/Script/Engine.Engine"),
+                 QStringList({"+ActiveGameNameRedirects=(OldGameName=\"A\",NewGameName=\"B\")",
+                              "+ActiveClassRedirects=" + redirectWithBlank}));
+        QCOMPARE(saveFileList(root + "/Game.kestrum", "activeClassRedirects"), QStringList({redirectA}));
+
+        // Written meanwhile by someone else: kept when the redirect goes back on.
+        const QString added = QStringLiteral("(OldClassName=\"/Script/Game.X\",NewClassName=\"/Script/Game.Y\")");
+        IniFile other(ini);
+        other.section("/Script/Engine.Engine")->addEntry("+ActiveClassRedirects", added);
+        QVERIFY(other.save());
+        row->setCheckState(0, Qt::Checked);
+        QCOMPARE(sectionLines(ini, "/Script/Engine.Engine"),
+                 QStringList({"+ActiveGameNameRedirects=(OldGameName=\"A\",NewGameName=\"B\")",
+                              "+ActiveClassRedirects=" + redirectWithBlank, "+ActiveClassRedirects=" + added,
+                              "+ActiveClassRedirects=" + redirectA}));
+        QCOMPARE(saveFileList(root + "/Game.kestrum", "activeClassRedirects"), QStringList());
+        QCOMPARE(sectionLines(ini, "Other"), QStringList({"X=1"}));
+
+        // A change of the column's text, not of its check, writes nothing.
+        const QByteArray before = fileBytes(ini);
+        row->setText(0, QStringLiteral("x"));
+        QCOMPARE(fileBytes(ini), before);
+
+        // Shown again: the file's current list.
+        chooseTool(0);
+        chooseTool(2);
+        QCOMPARE(columnTexts(list, 1), QStringList({"/Script/Game.X", "/Script/Game.OldActor"}));
+    }
+
+    void redirectsRenameAndRemove()
+    {
+        const QString withField = QStringLiteral("(OldClassName=\"/Script/Game.A\",NewClassName=\"/Script/Game.B\",InstanceOnly=true)");
+        const QString stashed = QString(redirectA).replace("NewActor", "Stashed");
+        const QString root = openRedirectProject(QStringLiteral("rename"),
+            "[/Script/Engine.Engine]\n+ActiveClassRedirects=" + redirectA + "\n+ActiveClassRedirects=" + withField + "\n",
+            {{"Game.kestrum", QJsonDocument(QJsonObject{{"activeClassRedirects", QJsonArray{stashed}}}).toJson()}});
+        const QString ini = root + "/Config/DefaultEngine.ini";
+        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
+        QCOMPARE(columnTexts(list, 2), QStringList({"/Script/Game.NewActor", "/Script/Game.B", "/Script/Game.Stashed"}));
+        QCOMPARE(list->topLevelItem(2)->checkState(0), Qt::Unchecked);
+
+        list->topLevelItem(0)->setText(2, QStringLiteral("/Script/Game.BetterActor"));
+        list->topLevelItem(1)->setText(1, QStringLiteral("/Script/Game.A2"));
+        list->topLevelItem(2)->setText(2, QStringLiteral("/Script/Game.Stashed2"));
+        QCOMPARE(sectionLines(ini, "/Script/Engine.Engine"),
+                 QStringList({"+ActiveClassRedirects=(OldClassName=\"/Script/Game.OldActor\",NewClassName=\"/Script/Game.BetterActor\")",
+                              "+ActiveClassRedirects=(OldClassName=\"/Script/Game.A2\",NewClassName=\"/Script/Game.B\",InstanceOnly=true)"}));
+        QCOMPARE(saveFileList(root + "/Game.kestrum", "activeClassRedirects"),
+                 QStringList({"(OldClassName=\"/Script/Game.OldActor\",NewClassName=\"/Script/Game.Stashed2\")"}));
+
+        // Refused names: nothing written, the row shows its names again.
+        const QByteArray before = fileBytes(ini);
+        for (const QString& bad : {QString(), QStringLiteral("/Script/Game.\"Bad")}) {
+            statuses.clear();
+            list->topLevelItem(0)->setText(2, bad);
+            QCOMPARE(fileBytes(ini), before);
+            QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("/Script/Game.BetterActor"));
+            QCOMPARE(statuses.size(), 1);
+            QCOMPARE(statuses.first().level, EStatusLevel::Error);
+        }
+
+        // Removal of a checked and of a stashed row.
+        statuses.clear();
+        actionOf(panel<UIToolRedirecter>(), "action_remove")->trigger();
+        QVERIFY(hasStatus(EStatusLevel::Warning, QStringLiteral("アイテムを選択してください")));
+        list->topLevelItem(1)->setSelected(true);
+        actionOf(panel<UIToolRedirecter>(), "action_remove")->trigger();
+        QVERIFY(hasStatus(EStatusLevel::Info, QStringLiteral("削除しました: (OldClassName=\"/Script/Game.A2\",NewClassName=\"/Script/Game.B\",InstanceOnly=true)")));
+        QCOMPARE(list->topLevelItemCount(), 2);
+        list->clearSelection();
+        list->topLevelItem(1)->setSelected(true);
+        actionOf(panel<UIToolRedirecter>(), "action_remove")->trigger();
+        QCOMPARE(saveFileList(root + "/Game.kestrum", "activeClassRedirects"), QStringList());
+        QCOMPARE(sectionLines(ini, "/Script/Engine.Engine"),
+                 QStringList({"+ActiveClassRedirects=(OldClassName=\"/Script/Game.OldActor\",NewClassName=\"/Script/Game.BetterActor\")"}));
+        QCOMPARE(list->topLevelItemCount(), 1);
+    }
+
+    // The file changed on disk since the list was read: nothing is written from the old list.
+    void redirectsChangedOnDisk()
+    {
+        const QString root = openRedirectProject(QStringLiteral("stale"), "[/Script/Engine.Engine]\n+ActiveClassRedirects=" + redirectA + "\n");
+        const QString ini = root + "/Config/DefaultEngine.ini";
+        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
+        QCOMPARE(list->topLevelItemCount(), 1);
+        const QByteArray changed = "[/Script/Engine.Engine]\n+ActiveClassRedirects=(OldClassName=\"/Script/Game.Q\",NewClassName=\"/Script/Game.R\")\n";
+        QVERIFY(writeTree(root, {{"Config/DefaultEngine.ini", changed}}));
+        list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(hasStatus(EStatusLevel::Error, QStringLiteral("iniに存在しない")));
+        QCOMPARE(fileBytes(ini), changed);
+        QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
+        QTRY_COMPARE(columnTexts(list, 1), QStringList({"/Script/Game.Q"}));
+        QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
+    }
+
+    // Failed writes are reported and leave both stores as they were.
+    void redirectsFailedWrites()
+    {
+        const QString root = openRedirectProject(QStringLiteral("fail"), "[/Script/Engine.Engine]\n+ActiveClassRedirects=" + redirectA + "\n");
+        const QString ini = root + "/Config/DefaultEngine.ini";
+        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
+        const QByteArray before = fileBytes(ini);
+        {
+            FileSizeLimit limit(16);
+            QVERIFY(limit.ok());
+            list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        }
+        QVERIFY(hasStatusStarting(EStatusLevel::Error, QStringLiteral("書き込めません")));
+        QCOMPARE(fileBytes(ini), before);
+        QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
+        QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
+
+        // The stash cannot be written: the ini is put back.
+        QVERIFY(QDir().mkpath(root + "/Game.kestrum"));
+        statuses.clear();
+        list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(hasStatusStarting(EStatusLevel::Error, QStringLiteral("書き込めません")));
+        QCOMPARE(sectionLines(ini, "/Script/Engine.Engine"), QStringList({"+ActiveClassRedirects=" + redirectA}));
+        QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
+        QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
+        QVERIFY(QDir().rmdir(root + "/Game.kestrum"));
+    }
+
+    // A project whose ini cannot be read shows no list, and the previous project's file is safe.
+    void redirectsAfterProjectSwitch()
+    {
+        const QString a = makeProject(QStringLiteral("switchA"), {
+            {"Config/DefaultEngine.ini", ("[/Script/Engine.Engine]\n+ActiveClassRedirects=" + redirectA + "\n").toUtf8()},
+        });
+        const QString b = makeProject(QStringLiteral("switchB"), {});
+        const QString iniA = QFileInfo(a).absolutePath() + "/Config/DefaultEngine.ini";
+        UProjectFileUtility::openProject(a);
+        showToolsPage(2);
+        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
+        QCOMPARE(list->topLevelItemCount(), 1);
+        const QByteArray before = fileBytes(iniA);
+        UProjectFileUtility::openProject(b);
+        QCOMPARE(list->topLevelItemCount(), 0);
+        actionOf(panel<UIToolRedirecter>(), "action_remove")->trigger();
+        QCOMPARE(fileBytes(iniA), before);
+
+        // Back to A: its list again, and it works.
+        UProjectFileUtility::openProject(a);
+        QCOMPARE(list->topLevelItemCount(), 1);
+        list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(sectionLines(iniA, "/Script/Engine.Engine"), QStringList());
+        QCOMPARE(saveFileList(QFileInfo(a).absolutePath() + "/Game.kestrum", "activeClassRedirects"), QStringList({redirectA}));
+    }
+
+    void sampleGameRedirects()
+    {
+        const QString uproject = copySampleGame(projects + QStringLiteral("/sample-redirects"));
+        const QString root = QFileInfo(uproject).absolutePath();
+        UProjectFileUtility::openProject(uproject);
+        showToolsPage(2);
+        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
+        QCOMPARE(columnTexts(list, 1), QStringList({"/Script/SampleGame.SampleHero"}));
+        const auto before = snapshot(root);
+        list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        // The file loses its blank lines and gains a byte-order mark, its entries stay in order.
+        IniFile original;
+        QVERIFY(writeTree(projects, {{"original.ini", before.value("Config/DefaultEngine.ini")}}));
+        QVERIFY(original.load(projects + "/original.ini"));
+        IniFile now(root + "/Config/DefaultEngine.ini");
+        QCOMPARE(now.sectionOrder.size(), original.sectionOrder.size());
+        for (int i = 0; i < now.sectionOrder.size(); ++i)
+            QCOMPARE(now.sectionOrder.at(i)->entries, original.sectionOrder.at(i)->entries);
+    }
+};
+
+KESTRUM_TEST_MAIN_WITH(tst_Tools, KestrumApp, setup.runner = execInsideRunningApp)
+
+#include "tst_tools.moc"
