@@ -140,10 +140,17 @@ public:
             pendingFiles.clear();
     }
 
+    // The image is let go with the preview, not kept for the next one.
+    void hidePreview()
+    {
+        preview_image->hide();
+        preview = QPixmap();
+    }
+
     void reactivate()
     {
         UIMainToolBar::setButtonMask(buttonMask);
-        preview_image->hide();
+        hidePreview();
         refreshFileList();
         owner->show();
     }
@@ -157,7 +164,7 @@ public:
         if (mime.contains(QLatin1String("image")))
             showPreview(row->path);
         else
-            preview_image->hide();
+            hidePreview();
         if (mime.contains(QLatin1String("text")))
             scanSpecifiers(row->path);
         else
@@ -266,7 +273,7 @@ public:
         const QImage image(path);
         if (image.isNull()) {
             // A file that only looks like an image: no empty grey box.
-            preview_image->hide();
+            hidePreview();
             return;
         }
         preview = QPixmap::fromImage(image);
@@ -431,7 +438,7 @@ void UIViewR_SourceFiles::activate(ItemL_Base* item)
 {
     UIMainToolBar::setButtonMask(buttonMask);
     impl->folderItem = dynamic_cast<ItemL_SourceDirectory*>(item);
-    impl->preview_image->hide();
+    impl->hidePreview();
     impl->refreshFileList();
     show();
 }

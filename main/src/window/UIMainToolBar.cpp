@@ -282,7 +282,9 @@ int UIMainToolBar::Impl::generateTextWidth() const
 // tooltip), so the panel can be narrower than the text and no button is cut off.
 void UIMainToolBar::Impl::fitToWidth()
 {
-    const int needed = compact ? owner->QWidget::minimumSizeHint().width() + generateTextWidth()
+    // A few pixels of slack on the way back keep a rounding difference from switching to and fro.
+    constexpr int slack = 8;
+    const int needed = compact ? owner->QWidget::minimumSizeHint().width() + generateTextWidth() + slack
                                : owner->QWidget::minimumSizeHint().width();
     const bool narrow = owner->width() < needed;
     if (narrow == compact)
