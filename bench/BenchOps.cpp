@@ -12,11 +12,21 @@
 #include "window/UIViewL.h"
 #include "editors/UIViewR_SourceFiles.h"
 #include "core/UProjectFileUtility.h"
+#include "ProgramParts.h"
+#include "editors/UIItemColumnButton_ModuleRules.h"
+#include "window/HFlatPushButton.h"
+#include "window/ItemL_Base.h"
+#include "window/UIMainWindow.h"
 
 #include <cstdio>
 #include <functional>
 #include <QDir>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -259,13 +269,152 @@ int opDetect(const QStringList& args)
     return 0;
 }
 
+// Every file below root with the hash of its bytes and every folder, to prove that nothing changed.
+QMap<QString, QByteArray> fileState(const QString& root)
+{
+    QMap<QString, QByteArray> state;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isDir() && !info.isSymLink()) {
+            state.insert(path, QByteArrayLiteral("<dir>"));
+            continue;
+        }
+        QFile file(path);
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        if (file.open(QIODevice::ReadOnly))
+            hash.addData(&file);
+        state.insert(path, hash.result() + QByteArray::number(info.lastModified().toMSecsSinceEpoch()));
+    }
+    return state;
+}
+
+// The type of the one visible right-hand view; -1 when none or more than one is visible.
+int shownViewType(const UIMainWindow& window)
+{
+    int shown = -1;
+    for (int type = EViewRType::ProjectProperty; type <= EViewRType::ModuleRules; ++type) {
+        const QWidget* view = window.rightView(type);
+        if (view && view->isVisible()) {
+            if (shown >= 0)
+                return -1;
+            shown = type;
+        }
+    }
+    return shown;
+}
+
+void pressAndRelease(QPushButton* button)
+{
+    const QPoint centre = button->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &release);
+}
+
+// The whole window with every registered part, offscreen: every row of the project tree is
+// selected in turn and every column button pressed, as a user clicking through would.
+int opViews(const QStringList& args)
+{
+    if (args.size() != 1)
+        return fail(QStringLiteral("usage: views DIR"));
+    const QString uproject = findUProject(args.at(0));
+    if (uproject.isEmpty())
+        return fail(QStringLiteral("no .uproject in %1").arg(args.at(0)));
+    const QString projectDir = parentDirOf(uproject);
+    const QMap<QString, QByteArray> before = fileState(projectDir);
+
+    registerProgramParts();
+    appInstance->prepare();
+    UIMainWindow window;
+    window.start();
+    window.resize(1280, 900);
+    window.show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer clock;
+    clock.start();
+    UProjectFileUtility::openProject(uproject);
+    QCoreApplication::processEvents();
+    auto* tree = treeViewInstance->findChild<HTreeWidget*>();
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QList<QTreeWidgetItem*> pending{tree->topLevelItem(i)};
+        while (!pending.isEmpty()) {
+            QTreeWidgetItem* row = pending.takeFirst();
+            rows.append(row);
+            for (int c = row->childCount() - 1; c >= 0; --c)
+                pending.prepend(row->child(c));
+        }
+    }
+
+    int views = 0;
+    int buttons = 0;
+    QMap<QString, int> missing; // what was asked for and showed nothing, by view type
+    tree->clearSelection();
+    for (QTreeWidgetItem* row : qAsConst(rows)) {
+        tree->scrollToItem(row);
+        tree->setCurrentItem(row);
+        QCoreApplication::processEvents();
+        const int wanted = dynamic_cast<ItemL_Base*>(row) ? dynamic_cast<ItemL_Base*>(row)->viewType : -1;
+        if (shownViewType(window) == wanted)
+            ++views;
+        else
+            ++missing[QStringLiteral("row view %1").arg(wanted)];
+
+        auto* cell = qobject_cast<UIItemColumnButton*>(tree->itemWidget(row, 0));
+        if (!cell)
+            continue;
+        QCoreApplication::processEvents(); // the cell gets its place once its row is in view
+        ++buttons;
+        const int buttonView = dynamic_cast<UIItemColumnButton_ModuleRules*>(cell) ? int(EViewRType::ModuleRules)
+                                                                                    : int(EViewRType::PluginProperty);
+        pressAndRelease(cell->pushButton());
+        QCoreApplication::processEvents();
+        if (shownViewType(window) == buttonView)
+            ++views;
+        else
+            ++missing[QStringLiteral("button view %1").arg(buttonView)];
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+
+    QStringList details{QStringLiteral("%1 rows").arg(rows.size()), QStringLiteral("%1 buttons").arg(buttons),
+                        QStringLiteral("%1 views shown").arg(views)};
+    for (auto it = missing.cbegin(); it != missing.cend(); ++it)
+        details.append(QStringLiteral("no view: %1 x%2").arg(it.key()).arg(it.value()));
+    printResult(QStringLiteral("views"), ms, details.join(QStringLiteral(", ")));
+    reportStatusMessages();
+
+    window.close();
+    const QMap<QString, QByteArray> after = fileState(projectDir);
+    if (after != before) {
+        QStringList changed;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (before.value(it.key()) != it.value())
+                changed.append(it.key());
+        }
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (!after.contains(it.key()))
+                changed.append(it.key());
+        }
+        return fail(QStringLiteral("files changed: %1").arg(changed.join(QStringLiteral(", "))));
+    }
+    std::printf("views: no file changed\n");
+    return missing.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 bool isOperation(const QString& name)
 {
     static const QStringList names{QStringLiteral("open"), QStringLiteral("list"), QStringLiteral("rename-module"),
                                    QStringLiteral("rename-folder"), QStringLiteral("detect"),
-                                   QStringLiteral("specifiers")};
+                                   QStringLiteral("specifiers"), QStringLiteral("views")};
     return names.contains(name);
 }
 
@@ -346,5 +495,7 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         return opRenameFolder(args);
     if (name == QLatin1String("specifiers"))
         return runSpecifiers(args);
+    if (name == QLatin1String("views"))
+        return opViews(args);
     return opDetect(args);
 }

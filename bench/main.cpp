@@ -25,6 +25,8 @@ const char usage[] =
     "                         detect the encoding of every source file\n"
     "  specifiers FILE...     in each file, open every UFUNCTION / UPROPERTY row's dialog, press OK\n"
     "                         unchanged and write it back (changes the files: use copies)\n"
+    "  views DIR              select every row of the project tree and press every column button\n"
+    "                         in the whole window; changes no file\n"
     "  compare DIR [--runs N] every operation against standard tools, medians of N runs (5)\n"
     "DIR is a project folder or its .uproject. Operations print their time and peak memory.\n";
 

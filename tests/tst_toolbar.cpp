@@ -35,15 +35,6 @@
 
 namespace {
 
-struct Status
-{
-    EStatusLevel level;
-    QString text;
-};
-
-const char* const tableButtons[] = {"button_add_target", "button_add_module", "button_add_cpp",
-                                    "button_add_depndency", "button_newcpp", "button_add_text"};
-
 const QString textFileName = QStringLiteral("新しいテキスト ドキュメント");
 
 } // namespace
@@ -62,7 +53,7 @@ class tst_ToolBar : public QObject
 {
     Q_OBJECT
     QString projects;
-    QList<Status> statuses;
+    StatusLog statuses;
     QList<PromptRequest> prompts;
     UIMainToolBar* bar = nullptr;
 
@@ -72,24 +63,8 @@ class tst_ToolBar : public QObject
         return bar->findChild<T*>(QString::fromLatin1(name));
     }
 
-    QStringList visibleTableButtons() const
-    {
-        QStringList shown;
-        for (const char* name : tableButtons) {
-            if (!button<QPushButton>(name)->isHidden())
-                shown << QString::fromLatin1(name);
-        }
-        return shown;
-    }
-
-    bool hasStatus(EStatusLevel level, const QString& part) const
-    {
-        for (const Status& s : statuses) {
-            if (s.level == level && s.text.contains(part))
-                return true;
-        }
-        return false;
-    }
+    QStringList visibleTableButtons() const { return visibleToolBarButtons(); }
+    bool hasStatus(EStatusLevel level, const QString& part) const { return statuses.has(level, part); }
 
     // A project with a module Game (sub-folders Public/UI and Private), a target in Source,
     // a plugin with its own module, and a Config folder.
@@ -132,7 +107,6 @@ private slots:
     void initTestCase()
     {
         projects = QDir::currentPath() + "/projects";
-        setStatusSink([this](EStatusLevel level, const QString& text, int) { statuses.append({level, text}); });
         setPromptHandler([this](QWidget*, const PromptRequest& request) {
             prompts.append(request);
             return QMessageBox::Ok;

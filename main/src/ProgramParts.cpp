@@ -3,12 +3,17 @@
 #include "editors/UIDialog_CreateCpp.h"
 #include "editors/UIDialog_CreateModule.h"
 #include "editors/UIDialog_CreateTargetRules.h"
+#include "editors/UIItemColumnButton_ModuleRules.h"
+#include "editors/UIItemColumnButton_Plugin.h"
+#include "editors/UIViewR_PluginProperty.h"
+#include "editors/UIViewR_ProjectProperty.h"
 #include "editors/UIViewR_SourceFiles.h"
 #include "tools/UIViewSettings.h"
 #include "tools/UIViewTools.h"
 #include "window/ItemL_Base.h"
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
+#include "window/UIViewL.h"
 
 namespace {
 
@@ -18,13 +23,24 @@ UIMainWindow::WidgetFactory factoryOf()
     return [](QWidget* parent) { return new T(parent); };
 }
 
+template <class T>
+UIViewL::ColumnButtonMaker buttonMakerOf()
+{
+    return [](QWidget* parent, ItemL_SourceDirectory* row, const QString& file) { return new T(parent, row, file); };
+}
+
 } // namespace
 
 void registerProgramParts()
 {
+    UIMainWindow::registerRightView(EViewRType::ProjectProperty, factoryOf<UIViewR_ProjectProperty>());
+    UIMainWindow::registerRightView(EViewRType::PluginProperty, factoryOf<UIViewR_PluginProperty>());
     UIMainWindow::registerRightView(EViewRType::SourceFiles, factoryOf<UIViewR_SourceFiles>());
     UIMainWindow::registerPage(EMainViewType::Tools, factoryOf<UIViewTools>());
     UIMainWindow::registerPage(EMainViewType::Settings, factoryOf<UIViewSettings>());
+
+    UIViewL::setModuleRulesButtonMaker(buttonMakerOf<UIItemColumnButton_ModuleRules>());
+    UIViewL::setPluginButtonMaker(buttonMakerOf<UIItemColumnButton_Plugin>());
 
     UIMainToolBar::registerDialog(EToolBarDialog::NewTarget, &UIDialog_CreateTargetRules::runFromToolBar);
     UIMainToolBar::registerDialog(EToolBarDialog::NewModule, &UIDialog_CreateModule::runFromToolBar);

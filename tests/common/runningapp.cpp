@@ -2,8 +2,10 @@
 
 #include "Program.h"
 #include "core/App.h"
+#include "window/UIMainToolBar.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,4 +20,17 @@ int execInsideRunningApp(App& app, const std::function<int()>& runTests)
     });
     runProgram(app);
     return result;
+}
+
+QStringList visibleToolBarButtons()
+{
+    static const char* const names[] = {"button_add_target", "button_add_module", "button_add_cpp",
+                                        "button_add_depndency", "button_newcpp", "button_add_text"};
+    QStringList shown;
+    for (const char* name : names) {
+        const auto* button = toolBarInstance ? toolBarInstance->findChild<QPushButton*>(name) : nullptr;
+        if (button && !button->isHidden())
+            shown << QString::fromLatin1(name);
+    }
+    return shown;
 }

@@ -126,3 +126,22 @@ FileSizeLimit::~FileSizeLimit()
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_oldHandler);
 }
+
+StatusLog::StatusLog()
+{
+    setStatusSink([this](EStatusLevel level, const QString& text, int) { entries.append({level, text}); });
+}
+
+StatusLog::~StatusLog()
+{
+    setStatusSink(nullptr);
+}
+
+bool StatusLog::has(EStatusLevel level, const QString& part) const
+{
+    for (const Entry& entry : entries) {
+        if (entry.level == level && entry.text.contains(part))
+            return true;
+    }
+    return false;
+}

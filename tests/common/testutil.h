@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/StatusMessages.h"
+
 #include <functional>
+#include <QList>
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -56,4 +59,28 @@ private:
     unsigned long long m_oldCurrent = 0;
     void (*m_oldHandler)(int) = nullptr;
     bool m_ok = false;
+};
+
+// Takes the status line's messages while it lives (it is the process's status sink). Make it after
+// the main window, whose status line takes the sink when it is built.
+class StatusLog
+{
+public:
+    struct Entry
+    {
+        EStatusLevel level;
+        QString text;
+    };
+
+    StatusLog();
+    ~StatusLog();
+    StatusLog(const StatusLog&) = delete;
+    StatusLog& operator=(const StatusLog&) = delete;
+
+    // A message of that level whose text contains part.
+    bool has(EStatusLevel level, const QString& part) const;
+    void clear() { entries.clear(); }
+    bool isEmpty() const { return entries.isEmpty(); }
+
+    QList<Entry> entries;
 };

@@ -28,6 +28,18 @@ UIViewL* treeViewInstance = nullptr;
 
 namespace {
 
+UIViewL::ColumnButtonMaker& moduleRulesButtonMaker()
+{
+    static UIViewL::ColumnButtonMaker maker;
+    return maker;
+}
+
+UIViewL::ColumnButtonMaker& pluginButtonMaker()
+{
+    static UIViewL::ColumnButtonMaker maker;
+    return maker;
+}
+
 void collectRows(QTreeWidgetItem* row, QList<QTreeWidgetItem*>& rows)
 {
     rows.append(row);
@@ -176,8 +188,34 @@ public:
             return true;
         });
         chain.removeLast();
-        // The module-rules and plugin buttons of the row's column go here.
+        addColumnButtons(row);
         return row;
+    }
+
+    // One button per "*.Build.cs", then per "*.uplugin" directly in the folder; a later one
+    // replaces an earlier one in the same cell. One listing of the folder serves both.
+    void addColumnButtons(ItemL_SourceDirectory* row)
+    {
+        const ColumnButtonMaker& moduleMaker = moduleRulesButtonMaker();
+        const ColumnButtonMaker& pluginMaker = pluginButtonMaker();
+        if (!moduleMaker && !pluginMaker)
+            return;
+        QStringList buildFiles;
+        QStringList pluginFiles;
+        walkFiles(row->path, QStringLiteral("*.Build.cs;*.uplugin"), 0, [&](const QString& file) {
+            (file.endsWith(QLatin1String(".uplugin"), Qt::CaseInsensitive) ? pluginFiles : buildFiles).append(file);
+            return true;
+        });
+        const std::pair<const QStringList*, const ColumnButtonMaker*> kinds[] = {{&buildFiles, &moduleMaker},
+                                                                                 {&pluginFiles, &pluginMaker}};
+        for (const auto& [files, maker] : kinds) {
+            if (!*maker)
+                continue;
+            for (const QString& file : *files) {
+                if (QWidget* button = (*maker)(treeWidget, row, file))
+                    treeWidget->setItemWidget(row, 0, button);
+            }
+        }
     }
 
     void onSelectionChanged()
@@ -400,6 +438,16 @@ void UIViewL::showNewFolders(ItemL_SourceDirectory* row)
         for (QTreeWidgetItem* above = item->parent(); above; above = above->parent())
             above->setExpanded(true);
     }
+}
+
+void UIViewL::setModuleRulesButtonMaker(ColumnButtonMaker maker)
+{
+    moduleRulesButtonMaker() = std::move(maker);
+}
+
+void UIViewL::setPluginButtonMaker(ColumnButtonMaker maker)
+{
+    pluginButtonMaker() = std::move(maker);
 }
 
 void UIViewL::removeFolderRow(ItemL_SourceDirectory* row)

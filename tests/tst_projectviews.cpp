@@ -1,0 +1,530 @@
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/PluginDescriptor.h"
+#include "core/ProjectDescriptor.h"
+#include "core/StatusMessages.h"
+#include "core/UProjectFileUtility.h"
+#include "editors/ComboBoxItem.h"
+#include "editors/UIItemColumnButton.h"
+#include "editors/UIItemColumnButton_ModuleRules.h"
+#include "editors/UIItemColumnButton_Plugin.h"
+#include "editors/UIItemColumnButton_RemoveModule.h"
+#include "editors/UIViewR_PluginProperty.h"
+#include "editors/UIViewR_ProjectProperty.h"
+#include "runningapp.h"
+#include "testmain.h"
+#include "testutil.h"
+#include "window/HClickableLabel.h"
+#include "window/HFlatPushButton.h"
+#include "window/IViewR.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "window/UIMainToolBar.h"
+#include "window/UIMainWindow.h"
+#include "window/UIViewL.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QWheelEvent>
+#include <QtTest>
+
+// The project and plugin views and the tree's column buttons, inside App's run step with the
+// main window built from the program's registrations.
+
+namespace {
+
+// JSON text written with single quotes, so it needs no escapes here.
+QByteArray json(const char* text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+QJsonObject readJson(const QString& path)
+{
+    return QJsonDocument::fromJson(fileBytes(path)).object();
+}
+
+// What the writer makes of a file's object: empty texts and lists written out.
+QJsonObject normalized(const QJsonObject& file)
+{
+    ProjectDescriptor descriptor;
+    readProjectDescriptor(descriptor, file);
+    QJsonObject out;
+    writeProjectDescriptor(descriptor, out);
+    return out;
+}
+
+// Sets object[key] inside the array element at index of root[array].
+void setInArray(QJsonObject& root, const QString& array, int index, const QString& key, const QJsonValue& value)
+{
+    QJsonArray entries = root[array].toArray();
+    QJsonObject entry = entries[index].toObject();
+    entry[key] = value;
+    entries[index] = entry;
+    root[array] = entries;
+}
+
+QTreeWidgetItem* childNamed(QTreeWidgetItem* row, const QString& text)
+{
+    for (int i = 0; row && i < row->childCount(); ++i) {
+        if (row->child(i)->text(0) == text)
+            return row->child(i);
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* topNamed(QTreeWidget* tree, const QString& text)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        if (tree->topLevelItem(i)->text(0) == text)
+            return tree->topLevelItem(i);
+    }
+    return nullptr;
+}
+
+QStringList tableOf(QTreeWidget* tree)
+{
+    QStringList rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        rows << tree->topLevelItem(i)->text(0) + "=" + tree->topLevelItem(i)->text(1);
+    return rows;
+}
+
+// Stands in for the module rules view while the program has none; the program's own registration
+// replaces it once there is one.
+class StandInView : public QWidget, public IViewR
+{
+public:
+    using QWidget::QWidget;
+    void activate(ItemL_Base* item) override { activatedWith = item; }
+    ItemL_Base* activatedWith = nullptr;
+};
+
+} // namespace
+
+class tst_ProjectViews : public QObject
+{
+    Q_OBJECT
+    QString projects;
+    StatusLog statuses;
+
+    QTreeWidget* leftTree() const { return treeViewInstance->findChild<QTreeWidget*>("treeWidget"); }
+    UIViewR_ProjectProperty* projectView() const
+    {
+        return dynamic_cast<UIViewR_ProjectProperty*>(mainWindowInstance->rightView(EViewRType::ProjectProperty));
+    }
+    UIViewR_PluginProperty* pluginView() const
+    {
+        return dynamic_cast<UIViewR_PluginProperty*>(mainWindowInstance->rightView(EViewRType::PluginProperty));
+    }
+    QTreeWidget* projectTree() const { return projectView()->tree(); }
+
+    bool hasStatus(EStatusLevel level, const QString& part) const { return statuses.has(level, part); }
+
+    // A fresh copy of SampleGame, opened.
+    QString openSample(const QString& name)
+    {
+        const QString uproject = copySampleGame(projects + "/" + name);
+        UProjectFileUtility::openProject(uproject);
+        statuses.clear();
+        return uproject;
+    }
+
+    QString openProject(const QString& name, const QMap<QString, QByteArray>& files)
+    {
+        const QString root = projects + "/" + name;
+        writeTree(root, files);
+        const QString uproject = root + "/" + name + ".uproject";
+        UProjectFileUtility::openProject(uproject);
+        statuses.clear();
+        return uproject;
+    }
+
+    ItemL_SourceDirectory* folderRow(const QString& path) const
+    {
+        for (QTreeWidgetItemIterator it(leftTree()); *it; ++it) {
+            auto* row = dynamic_cast<ItemL_SourceDirectory*>(*it);
+            if (row && QDir::cleanPath(row->path) == QDir::cleanPath(path))
+                return row;
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    T* buttonOf(ItemL_SourceDirectory* row) const
+    {
+        return row ? dynamic_cast<T*>(leftTree()->itemWidget(row, 0)) : nullptr;
+    }
+
+    // Presses the column button of a folder row as the mouse would, once the row is in view.
+    bool pressButton(ItemL_SourceDirectory* row)
+    {
+        auto* button = buttonOf<UIItemColumnButton>(row);
+        if (!button)
+            return false;
+        leftTree()->scrollToItem(row);
+        if (!QTest::qWaitFor([button] { return button->pushButton()->isVisible() && button->pushButton()->width() > 0; }))
+            return false;
+        QTest::mousePress(button->pushButton(), Qt::LeftButton);
+        QTest::mouseRelease(button->pushButton(), Qt::LeftButton);
+        return true;
+    }
+
+    ComboBoxItem* combo(const QString& module, const QString& key) const
+    {
+        QTreeWidgetItem* row = childNamed(childNamed(topNamed(projectTree(), "Module"), module), key);
+        return row ? qobject_cast<ComboBoxItem*>(projectTree()->itemWidget(row, 1)) : nullptr;
+    }
+
+    QTreeWidgetItem* pluginRow(const QString& name) const
+    {
+        return childNamed(topNamed(projectTree(), "Plugins"), name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        projects = QDir::currentPath() + "/projects";
+        QVERIFY(projectView());
+        QVERIFY(pluginView());
+    }
+    void init() { statuses.clear(); }
+
+    // The base button: icon and action from the caller, on a full click only.
+    void columnButtonClicks()
+    {
+        int calls = 0;
+        UIItemColumnButton button("Name");
+        button.setButton(QIcon(), [&calls] { ++calls; });
+        QCOMPARE(button.name(), QString("Name"));
+        QCOMPARE(button.objectName(), QString("UIItemPluginSelect"));
+        QCOMPARE(button.pushButton()->maximumSize(), QSize(20, 20));
+        QVERIFY(button.pushButton()->isFlat());
+        QTest::mousePress(button.pushButton(), Qt::LeftButton);
+        QCOMPARE(calls, 0);
+        QTest::mouseRelease(button.pushButton(), Qt::LeftButton);
+        QCOMPARE(calls, 1);
+    }
+
+    void removeModuleButtonOnlyWarns()
+    {
+        QTreeWidget tree;
+        auto* row = new QTreeWidgetItem(&tree, QStringList{"Engine"});
+        auto* button = new UIItemColumnButton_RemoveModule(&tree, row);
+        tree.setItemWidget(row, 1, button);
+        QCOMPARE(button->row(), row);
+        QTest::mousePress(button->pushButton(), Qt::LeftButton);
+        QCOMPARE(statuses.entries.size(), 1);
+        QCOMPARE(statuses.entries.at(0).level, EStatusLevel::Warning);
+        QCOMPARE(statuses.entries.at(0).text, QString("実装汁"));
+        QCOMPARE(tree.topLevelItemCount(), 1);
+    }
+
+    // Module roots (and the plugin's own module) get the rules button with their Build.cs; the
+    // plugin root gets the plugin button with its descriptor; other folders get none.
+    void treePlacesButtons()
+    {
+        const QString uproject = openSample("buttons");
+        const QString root = QFileInfo(uproject).path();
+        const struct
+        {
+            QString folder;
+            QString buildCs;
+        } modules[] = {{"Source/SampleGame", "Source/SampleGame/SampleGame.Build.cs"},
+                       {"Source/SampleGameEditor", "Source/SampleGameEditor/SampleGameEditor.Build.cs"},
+                       {"Plugins/SampleTools/Source/SampleTools", "Plugins/SampleTools/Source/SampleTools/SampleTools.Build.cs"}};
+        for (const auto& m : modules) {
+            ItemL_SourceDirectory* row = folderRow(root + "/" + m.folder);
+            QVERIFY2(buttonOf<UIItemColumnButton_ModuleRules>(row), qPrintable(m.folder));
+            QCOMPARE(row->buildCsPath, root + "/" + m.buildCs);
+        }
+        ItemL_SourceDirectory* plugin = folderRow(root + "/Plugins/SampleTools");
+        QVERIFY(buttonOf<UIItemColumnButton_Plugin>(plugin));
+        QVERIFY(plugin->pluginDescriptor);
+        QCOMPARE(plugin->pluginDescriptor->FriendlyName, QString("Sample Tools"));
+        for (const char* plain : {"Source", "Plugins", "Config", "Source/SampleGame/Public", "Plugins/SampleTools/Source"}) {
+            ItemL_SourceDirectory* row = folderRow(root + "/" + QString(plain));
+            QVERIFY2(row, qPrintable(plain));
+            QVERIFY2(!leftTree()->itemWidget(row, 0), qPrintable(plain));
+        }
+    }
+
+    // Pressing (before release) switches the right-hand view to the button's view for its row.
+    void buttonsSwitchViewsOnPress()
+    {
+        const QString root = QFileInfo(openSample("press")).path();
+        QWidget* rules = mainWindowInstance->rightView(EViewRType::ModuleRules);
+        QVERIFY(rules);
+        ItemL_SourceDirectory* module = folderRow(root + "/Source/SampleGameEditor");
+        auto* moduleButton = buttonOf<UIItemColumnButton>(module)->pushButton();
+        leftTree()->scrollToItem(module);
+        QTRY_VERIFY(moduleButton->isVisible() && moduleButton->width() > 0);
+        QTest::mousePress(moduleButton, Qt::LeftButton);
+        QVERIFY(rules->isVisibleTo(mainWindowInstance));
+        QTest::mouseRelease(moduleButton, Qt::LeftButton);
+        if (auto* standIn = dynamic_cast<StandInView*>(rules))
+            QCOMPARE(standIn->activatedWith, module);
+
+        ItemL_SourceDirectory* plugin = folderRow(root + "/Plugins/SampleTools");
+        UIMainToolBar::setButtonMask(63);
+        QVERIFY(pressButton(plugin));
+        QVERIFY(pluginView()->isVisibleTo(mainWindowInstance));
+        QVERIFY(!rules->isVisibleTo(mainWindowInstance));
+        QCOMPARE(visibleToolBarButtons(), QStringList());
+        QCOMPARE(tableOf(pluginView()->tree()),
+                 QStringList({"FileVersion=3", "Version=2", "VersionName=1.1", "FriendlyName=Sample Tools",
+                              "Description=ゲーム用の小さな関数ライブラリ", "Category=Samples", "CreatedBy=Kestrum",
+                              "CreatedByURL=", "DocsURL=", "MarketplaceURL=", "SupportURL=", "EnabledByDefault=False",
+                              "CanContainContent=True", "IsBetaVersion=True", "Installed=False",
+                              "RequiresBuildPlatform=False"}));
+    }
+
+    // A broken .uplugin still gets its button; a second plugin's table replaces the first.
+    void brokenPluginAndReplacement()
+    {
+        const QString uproject = openProject("broken", {
+            {"broken.uproject", "{ \"FileVersion\": 3 }"},
+            {"Plugins/Good/Good.uplugin", "{ \"FileVersion\": 3, \"Version\": 12, \"FriendlyName\": \"Good\", \"Installed\": true }"},
+            {"Plugins/Bad/Bad.uplugin", "{ this is not json"},
+        });
+        const QString root = QFileInfo(uproject).path();
+        ItemL_SourceDirectory* good = folderRow(root + "/Plugins/Good");
+        ItemL_SourceDirectory* bad = folderRow(root + "/Plugins/Bad");
+        QVERIFY(buttonOf<UIItemColumnButton_Plugin>(bad));
+        QVERIFY(pressButton(good));
+        QVERIFY(tableOf(pluginView()->tree()).contains("Version=12"));
+        QVERIFY(tableOf(pluginView()->tree()).contains("Installed=True"));
+        QVERIFY(pressButton(bad));
+        QCOMPARE(tableOf(pluginView()->tree()),
+                 QStringList({"FileVersion=0", "Version=0", "VersionName=", "FriendlyName=", "Description=",
+                              "Category=", "CreatedBy=", "CreatedByURL=", "DocsURL=", "MarketplaceURL=",
+                              "SupportURL=", "EnabledByDefault=False", "CanContainContent=False",
+                              "IsBetaVersion=False", "Installed=False", "RequiresBuildPlatform=False"}));
+        // A row without descriptor leaves the table as it was.
+        pluginView()->activate(folderRow(root + "/Config"));
+        QCOMPARE(pluginView()->tree()->topLevelItem(3)->text(1), QString());
+        QCOMPARE(pluginView()->tree()->topLevelItemCount(), 16);
+    }
+
+    // The descriptor as the tree shows it; building it writes nothing.
+    void projectTreeShowsDescriptor()
+    {
+        const QString uproject = openSample("show");
+        const auto before = snapshot(QFileInfo(uproject).path());
+        QTreeWidget* tree = projectTree();
+        QCOMPARE(topNamed(tree, "EngineAssociation")->text(1), QString("5.3"));
+        QCOMPARE(topNamed(tree, "Description")->text(1), QString("Kestrum のお試し用プロジェクト"));
+        QVERIFY(!topNamed(tree, "FileVersion"));
+        QCOMPARE(combo("SampleGame", "Type")->currentText(), QString("Runtime"));
+        QCOMPARE(combo("SampleGameEditor", "LoadingPhase")->currentText(), QString("PostEngineInit"));
+        QCOMPARE(childNamed(childNamed(topNamed(tree, "Module"), "SampleGame"), "AdditionalDependencies")->text(1),
+                 QString("Engine,CoreUObject"));
+        QVERIFY(qobject_cast<QWidget*>(tree->itemWidget(topNamed(tree, "Plugins"), 1))->findChild<HClickableLabel*>("label_2"));
+        QCOMPARE(pluginRow("EnhancedInput")->checkState(0), Qt::Checked);
+        QCOMPARE(pluginRow("OnlineSubsystemSteam")->checkState(0), Qt::Unchecked);
+        QCOMPARE(snapshot(QFileInfo(uproject).path()), before);
+        QVERIFY(statuses.isEmpty());
+    }
+
+    void pluginRowTexts_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::addColumn<QString>("column1");
+        QTest::addColumn<QString>("platforms");
+        QTest::newRow("nothing") << "EnhancedInput" << "" << "";
+        QTest::newRow("platforms only") << "OnlineSubsystemSteam" << "Win64,Linux" << "Win64;Linux";
+        // The address's last part up to its last dot: none for an address without a dot there.
+        QTest::newRow("marketplace without dot") << "SampleSkyPack" << "" << "";
+        QTest::newRow("both") << "Both" << "pack Win64,Mac" << "Win64;Mac";
+    }
+    void pluginRowTexts()
+    {
+        QFETCH(QString, plugin);
+        QFETCH(QString, column1);
+        QFETCH(QString, platforms);
+        openProject("texts", {{"texts.uproject", json("{ 'Plugins': [ "
+"            { 'Name': 'EnhancedInput', 'Enabled': true }, "
+"            { 'Name': 'OnlineSubsystemSteam', 'SupportedTargetPlatforms': ['Win64', 'Linux'] }, "
+"            { 'Name': 'SampleSkyPack', 'MarketplaceURL': 'com.epicgames.launcher://ue/marketplace/product/sample-sky-pack' }, "
+"            { 'Name': 'Both', 'MarketplaceURL': 'x://y/pack.html', 'SupportedTargetPlatforms': ['Win64', 'Mac'] } ] }")}});
+        QTreeWidgetItem* row = pluginRow(plugin);
+        QVERIFY(row);
+        QCOMPARE(row->text(1), column1);
+        QCOMPARE(childNamed(row, "SupportedTargetPlatforms")->text(1), platforms);
+        QVERIFY(qobject_cast<UIItemColumnButton*>(projectTree()->itemWidget(row, 1)));
+    }
+
+    // A combo change stores exactly that field; unknown keys and an unknown host type stay.
+    void comboSavesOneField()
+    {
+        const QString uproject = openProject("combo", {{"combo.uproject", json("{ 'FileVersion': 3, 'Extra': [1, 2], "
+"            'Modules': [ { 'Name': 'A', 'Type': 'SomethingNew', 'LoadingPhase': 'Default', 'Custom': 'keep' }, "
+"                         { 'Name': 'B', 'Type': 'Editor', 'LoadingPhase': 'Default' } ] }")}});
+        const QJsonObject before = readJson(uproject);
+        QCOMPARE(combo("A", "Type")->currentIndex(), -1);
+        combo("B", "LoadingPhase")->setCurrentText("PostEngineInit");
+        QVERIFY(hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
+        QJsonObject expected = normalized(before);
+        setInArray(expected, "Modules", 1, "LoadingPhase", "PostEngineInit");
+        QCOMPARE(expected["Extra"], QJsonValue(QJsonArray{1, 2}));
+        QCOMPARE(expected["Modules"].toArray()[0].toObject()["Type"], QJsonValue("SomethingNew"));
+        QCOMPARE(expected["Modules"].toArray()[0].toObject()["Custom"], QJsonValue("keep"));
+        QCOMPARE(readJson(uproject), expected);
+
+        // The empty combo: picking a name stores it, and the next rebuild shows it.
+        combo("A", "Type")->setCurrentText("Runtime");
+        QCOMPARE(readJson(uproject)["Modules"].toArray()[0].toObject()["Type"].toString(), QString("Runtime"));
+        App::emitApplyProject();
+        QCOMPARE(combo("A", "Type")->currentText(), QString("Runtime"));
+    }
+
+    // A failed save shows the error and puts the control and the model back.
+    void failedSavesRevert()
+    {
+        const QString uproject = openSample("fail");
+        const QByteArray bytes = fileBytes(uproject);
+        // Every save fails as on a full disk.
+        FileSizeLimit full(16);
+        QVERIFY(full.ok());
+        ComboBoxItem* type = combo("SampleGame", "Type");
+        type->setCurrentText("Editor");
+        QVERIFY(hasStatus(EStatusLevel::Error, "プロジェクトを更新できませんでした"));
+        QVERIFY(!hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
+        QCOMPARE(type->currentText(), QString("Runtime"));
+        QCOMPARE(UProjectFileUtility::projectDescriptor()->Modules[0].Type, 0);
+
+        statuses.clear();
+        pluginRow("EnhancedInput")->setCheckState(0, Qt::Unchecked);
+        QVERIFY(hasStatus(EStatusLevel::Error, "プロジェクトを更新できませんでした"));
+        QCOMPARE(pluginRow("EnhancedInput")->checkState(0), Qt::Checked);
+        QVERIFY(UProjectFileUtility::projectDescriptor()->Plugins[1].Enabled);
+
+        auto* remove = qobject_cast<UIItemColumnButton*>(projectTree()->itemWidget(pluginRow("EnhancedInput"), 1));
+        remove->pushButton()->click();
+        QVERIFY(pluginRow("EnhancedInput"));
+        QCOMPARE(UProjectFileUtility::projectDescriptor()->Plugins.size(), 5);
+        QCOMPARE(UProjectFileUtility::projectDescriptor()->Plugins[1].Name, QString("EnhancedInput"));
+
+        appSettings.unrealProjectFile_Plugins.clear();
+        QTest::mouseClick(projectTree()->itemWidget(topNamed(projectTree(), "Plugins"), 1)->findChild<HClickableLabel*>("label_2"),
+                          Qt::LeftButton);
+        QCOMPARE(UProjectFileUtility::projectDescriptor()->Plugins.size(), 5);
+        QVERIFY(!hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
+        QCOMPARE(fileBytes(uproject), bytes);
+    }
+
+    // Another program's change to the file is never written over; the control goes back.
+    void externalChangeIsKept()
+    {
+        const QString uproject = openSample("external");
+        QJsonObject external = readJson(uproject);
+        external["Description"] = "changed in the editor";
+        QVERIFY(writeTree(QFileInfo(uproject).path(), {{"SampleGame.uproject", QJsonDocument(external).toJson()}}));
+        const QByteArray bytes = fileBytes(uproject);
+        combo("SampleGame", "LoadingPhase")->setCurrentText("PreDefault");
+        QVERIFY(hasStatus(EStatusLevel::Error, "F5"));
+        QCOMPARE(combo("SampleGame", "LoadingPhase")->currentText(), QString("Default"));
+        pluginRow("EnhancedInput")->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(pluginRow("EnhancedInput")->checkState(0), Qt::Checked);
+        QCOMPARE(fileBytes(uproject), bytes);
+        QVERIFY(!hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
+    }
+
+    // The wheel over a combo that has no focus scrolls the tree and changes nothing.
+    void wheelLeavesComboAlone()
+    {
+        const QString uproject = openSample("wheel");
+        const QByteArray bytes = fileBytes(uproject);
+        ComboBoxItem* type = combo("SampleGame", "Type");
+        const QPoint centre = type->rect().center();
+        QWheelEvent wheel(QPointF(centre), QPointF(type->mapToGlobal(centre)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(type, &wheel);
+        QCOMPARE(type->currentText(), QString("Runtime"));
+        QCOMPARE(fileBytes(uproject), bytes);
+    }
+
+    // The check box sets Enabled of that reference and nothing else.
+    void checkBoxSetsEnabled()
+    {
+        const QString uproject = openSample("check");
+        QJsonObject expected = normalized(readJson(uproject));
+        pluginRow("OnlineSubsystemSteam")->setCheckState(0, Qt::Checked);
+        setInArray(expected, "Plugins", 3, "Enabled", true);
+        QCOMPARE(readJson(uproject), expected);
+        QVERIFY(UProjectFileUtility::projectDescriptor()->Plugins[3].Enabled);
+    }
+
+    // The remove button takes the first reference of its name out of the file.
+    void removePlugin()
+    {
+        const QString uproject = openProject("remove", {{"remove.uproject", json("{ 'Plugins': [ "
+"            { 'Name': 'Twin', 'Enabled': true, 'MarketplaceURL': 'first' }, "
+"            { 'Name': 'Other', 'Enabled': true }, "
+"            { 'Name': 'Twin', 'Enabled': false, 'MarketplaceURL': 'second' } ] }")}});
+        QTreeWidgetItem* second = topNamed(projectTree(), "Plugins")->child(2);
+        auto* button = qobject_cast<UIItemColumnButton*>(projectTree()->itemWidget(second, 1));
+        QCOMPARE(button->name(), QString("Twin"));
+        QTest::mousePress(button->pushButton(), Qt::LeftButton);
+        QCOMPARE(readJson(uproject)["Plugins"].toArray().size(), 3);
+        QTest::mouseRelease(button->pushButton(), Qt::LeftButton);
+        const QJsonArray plugins = readJson(uproject)["Plugins"].toArray();
+        QCOMPARE(plugins.size(), 2);
+        QCOMPARE(plugins[0].toObject()["Name"].toString(), QString("Other"));
+        QCOMPARE(plugins[1].toObject()["MarketplaceURL"].toString(), QString("second"));
+        // Rebuilt from the new list.
+        QCOMPARE(topNamed(projectTree(), "Plugins")->childCount(), 2);
+        QVERIFY(hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
+    }
+
+    // Save the list as preset, empty the project, load it back; an empty preset empties it.
+    void pluginPreset()
+    {
+        const QString uproject = openSample("preset");
+        const QJsonArray original = normalized(readJson(uproject))["Plugins"].toArray();
+        auto labels = [this](const char* name) {
+            return projectTree()->itemWidget(topNamed(projectTree(), "Plugins"), 1)->findChild<HClickableLabel*>(name);
+        };
+        const auto before = snapshot(QFileInfo(uproject).path());
+        QTest::mouseClick(labels("label"), Qt::LeftButton);
+        QCOMPARE(snapshot(QFileInfo(uproject).path()), before);
+        QCOMPARE(appSettings.unrealProjectFile_Plugins.size(), 5);
+
+        const QList<PluginReference> preset = appSettings.unrealProjectFile_Plugins;
+        appSettings.unrealProjectFile_Plugins.clear();
+        QTest::mouseClick(labels("label_2"), Qt::LeftButton);
+        QCOMPARE(readJson(uproject)["Plugins"].toArray(), QJsonArray());
+        QCOMPARE(topNamed(projectTree(), "Plugins")->childCount(), 0);
+
+        appSettings.unrealProjectFile_Plugins = preset;
+        QTest::mouseClick(labels("label_2"), Qt::LeftButton);
+        QCOMPARE(readJson(uproject)["Plugins"].toArray(), original);
+        QCOMPARE(topNamed(projectTree(), "Plugins")->childCount(), 5);
+    }
+
+    // Project row: new target and module with target files in Source, else the C++ set-up.
+    void projectMasks()
+    {
+        openSample("masks");
+        UIMainWindow::showViewForItem(dynamic_cast<ItemL_Base*>(leftTree()->topLevelItem(0)));
+        QCOMPARE(visibleToolBarButtons(), QStringList({"button_add_target", "button_add_module"}));
+        openProject("nocode", {{"nocode.uproject", "{}"}});
+        QCOMPARE(visibleToolBarButtons(), QStringList({"button_newcpp"}));
+        QVERIFY(projectView()->isVisibleTo(mainWindowInstance));
+        QCOMPARE(topNamed(projectTree(), "Module")->childCount(), 0);
+        QCOMPARE(topNamed(projectTree(), "Plugins")->childCount(), 0);
+    }
+};
+
+KESTRUM_TEST_MAIN_WITH(tst_ProjectViews, KestrumApp,
+    setup.beforeApplication = [] {
+        UIMainWindow::registerRightView(EViewRType::ModuleRules, [](QWidget* parent) { return new StandInView(parent); });
+    };
+    setup.runner = execInsideRunningApp)
+
+#include "tst_projectviews.moc"
