@@ -289,6 +289,12 @@ private slots:
         }
         QVERIFY(fileBytes(root + "/Source/Game/Public/UI/Hero.h").contains("AHero"));
         QVERIFY(fileBytes(root + "/Source/Game/Private/UI/Hero.cpp").contains("UI/Hero.h"));
+        // The class made the folder Private/UI: the tree shows it at once, the chosen folder
+        // stays selected.
+        auto* chosen = dynamic_cast<ItemL_SourceDirectory*>(UIViewL::selectedItem());
+        QVERIFY(chosen);
+        QCOMPARE(chosen->path, root + "/Source/Game/Public/UI");
+        QVERIFY(selectFolder(root + "/Source/Game/Private/UI"));
 
         // Group, configuration and plugin rows are no module: no dialog, no file, a warning.
         const QStringList notModules = {root + "/Source", root + "/Config", root + "/Plugins/Tool",

@@ -84,8 +84,12 @@ public:
     void createTextFile();
     void completeSetupCpp();
 
+    int generateTextWidth() const;
+    void fitToWidth();
+
     ::UIMainToolBar* owner;
     QList<Entry> buttons;
+    bool compact = false; // the generation button shows its icon only
 };
 
 UIMainToolBar::Impl::Impl(::UIMainToolBar* owner)
@@ -113,6 +117,7 @@ UIMainToolBar::Impl::Impl(::UIMainToolBar* owner)
     button_Soulution->setText(QStringLiteral("Not Solution"));
     button_Soulution->setEnabled(false);
     buttonGenerateProject->setEnabled(false);
+    buttonGenerateProject->setToolTip(buttonGenerateProject->text());
 }
 
 void UIMainToolBar::Impl::onStart()
@@ -281,6 +286,47 @@ void UIMainToolBar::Impl::completeSetupCpp()
     }
     buttonGenerateProject->setEnabled(true);
     statusInfo(tr("Complete Setup C++"));
+}
+
+// What the generation button's text adds to its width beside the icon, as the tool button
+// measures it: the text with a blank on each side and 4 pixels between icon and text.
+int UIMainToolBar::Impl::generateTextWidth() const
+{
+    const QFontMetrics metrics = buttonGenerateProject->fontMetrics();
+    return 4 + metrics.size(Qt::TextShowMnemonic, buttonGenerateProject->text()).width()
+         + 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+}
+
+// Text beside the icon when the row has room for it, else the icon alone (the text stays the
+// tooltip), so the panel can be narrower than the text and no button is cut off.
+void UIMainToolBar::Impl::fitToWidth()
+{
+    // A few pixels of slack on the way back keep a rounding difference from switching to and fro.
+    constexpr int slack = 8;
+    const int needed = compact ? owner->QWidget::minimumSizeHint().width() + generateTextWidth() + slack
+                               : owner->QWidget::minimumSizeHint().width();
+    const bool narrow = owner->width() < needed;
+    if (narrow == compact)
+        return;
+    compact = narrow;
+    buttonGenerateProject->setToolButtonStyle(compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+}
+
+QSize UIMainToolBar::minimumSizeHint() const
+{
+    QSize size = QWidget::minimumSizeHint();
+    if (!impl->compact)
+        size.rwidth() -= impl->generateTextWidth();
+    return size;
+}
+
+bool UIMainToolBar::event(QEvent* event)
+{
+    const bool result = QWidget::event(event);
+    // A resize, or buttons shown, hidden or renamed, change what fits.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        impl->fitToWidth();
+    return result;
 }
 
 UIMainToolBar::UIMainToolBar(QWidget* parent)
