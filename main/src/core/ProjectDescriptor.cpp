@@ -116,6 +116,13 @@ void writeProjectDescriptor(const ProjectDescriptor& descriptor, QJsonObject& ro
     }
 }
 
+QJsonObject projectDescriptorJson(const ProjectDescriptor& descriptor)
+{
+    QJsonObject root;
+    writeProjectDescriptor(descriptor, root);
+    return root;
+}
+
 void addModuleDescriptor(ProjectDescriptor& descriptor, const QString& name, int type, int loadingPhase)
 {
     ModuleDescriptor module;

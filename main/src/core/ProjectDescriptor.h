@@ -53,6 +53,8 @@ void readProjectDescriptor(ProjectDescriptor& descriptor, const QJsonObject& roo
 // Fills an empty object with the descriptor; every key the file had and the model does not
 // hold is written back unchanged.
 void writeProjectDescriptor(const ProjectDescriptor& descriptor, QJsonObject& root);
+// The descriptor as the writer puts it into an empty file.
+QJsonObject projectDescriptorJson(const ProjectDescriptor& descriptor);
 // Appends a module with no dependencies; a module of the same name is not looked for.
 void addModuleDescriptor(ProjectDescriptor& descriptor, const QString& name, int type, int loadingPhase);
 

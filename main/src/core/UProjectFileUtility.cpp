@@ -68,14 +68,6 @@ bool readDescriptorFile(const QString& path, ProjectDescriptor& descriptor)
     return true;
 }
 
-// The descriptor as the writer puts it into the file.
-QJsonObject descriptorJson(const ProjectDescriptor& descriptor)
-{
-    QJsonObject root;
-    writeProjectDescriptor(descriptor, root);
-    return root;
-}
-
 // The .uproject as it is on disk now, in the writer's form. A missing file reads as base.
 bool readDiskDescriptorJson(const QString& path, const QJsonObject& base, QJsonObject* json, QString* error)
 {
@@ -88,7 +80,7 @@ bool readDiskDescriptorJson(const QString& path, const QJsonObject& base, QJsonO
         *error = QObject::tr("プロジェクトファイルを読み込めません: %1").arg(path);
         return false;
     }
-    *json = descriptorJson(disk);
+    *json = projectDescriptorJson(disk);
     return true;
 }
 
@@ -105,7 +97,7 @@ bool UProjectFileUtility::planProjectEdit(const std::function<bool(ProjectDescri
     ProjectDescriptor descriptor;
     readProjectDescriptor(descriptor, root);
     // An edit that changes nothing leaves the file as it is, in its own layout.
-    *bytes = edit(descriptor) ? projectJsonBytes(descriptorJson(descriptor)) : current;
+    *bytes = edit(descriptor) ? projectJsonBytes(projectDescriptorJson(descriptor)) : current;
     return true;
 }
 
@@ -115,7 +107,7 @@ void UProjectFileUtility::adoptProjectEdit(const std::function<bool(ProjectDescr
     if (!service || !service->project)
         return;
     edit(*service->project);
-    service->baseline = descriptorJson(*service->project);
+    service->baseline = projectDescriptorJson(*service->project);
 }
 
 void UProjectFileUtility::openProject(const QString& uprojectPath)
@@ -129,7 +121,7 @@ void UProjectFileUtility::openProject(const QString& uprojectPath)
     appSettings.addRecentFile(uprojectPath);
 
     service->descriptorUnreadable = !readDescriptorFile(uprojectPath, *service->project);
-    service->baseline = descriptorJson(*service->project);
+    service->baseline = projectDescriptorJson(*service->project);
     if (service->descriptorUnreadable)
         statusError(tr("プロジェクトファイルを読み込めませんでした: %1").arg(uprojectPath), 5000);
 
@@ -160,7 +152,7 @@ bool UProjectFileUtility::saveProject()
     } else {
         // The file is read again: what another program (the engine's editor) wrote meanwhile
         // stays, and only our change since the last read or save is applied to it.
-        const QJsonObject ours = descriptorJson(*service->project);
+        const QJsonObject ours = projectDescriptorJson(*service->project);
         QJsonObject theirs;
         QJsonObject merged;
         QString error;

@@ -13,13 +13,6 @@
 
 namespace {
 
-QJsonObject written(const ProjectDescriptor& descriptor)
-{
-    QJsonObject object;
-    writeProjectDescriptor(descriptor, object);
-    return object;
-}
-
 // The file still holds what the open descriptor would write: nobody else has changed it since it
 // was read or last saved. Saving over another program's change would silently undo it.
 bool fileMatchesDescriptor(const ProjectDescriptor& descriptor)
@@ -33,7 +26,7 @@ bool fileMatchesDescriptor(const ProjectDescriptor& descriptor)
             return false;
         readProjectDescriptor(onDisk, root);
     }
-    return written(onDisk) == written(descriptor);
+    return projectDescriptorJson(onDisk) == projectDescriptorJson(descriptor);
 }
 
 // Applies the edit and saves; when the file changed outside or the save fails, the descriptor is
