@@ -326,10 +326,12 @@ private slots:
         QVERIFY(showPage(EMainViewType::Tools));
         QWidget* page = mainWindowInstance->page(EMainViewType::Tools);
         // The page's own list (the panels have trees of the same name).
-        auto* list = page->findChild<QSplitter*>("splitter", Qt::FindDirectChildrenOnly)
-                         ->findChild<QWidget*>("widget", Qt::FindDirectChildrenOnly)
-                         ->findChild<QTreeWidget*>("treeWidget", Qt::FindDirectChildrenOnly);
-        QVERIFY(list);
+        auto* splitter = page->findChild<QSplitter*>("splitter", Qt::FindDirectChildrenOnly);
+        QVERIFY(splitter);
+        auto* listBox = splitter->findChild<QWidget*>("widget", Qt::FindDirectChildrenOnly);
+        QVERIFY(listBox);
+        auto* list = listBox->findChild<QTreeWidget*>("treeWidget", Qt::FindDirectChildrenOnly);
+        QVERIFY(list && list->topLevelItemCount() == 4);
         // Start from another tool, so the one asked for has to appear.
         for (int t : {(tool + 1) % 4, tool}) {
             const QRect rect = list->visualItemRect(list->topLevelItem(t));
@@ -443,6 +445,7 @@ private slots:
 
         QVERIFY(showPage(EMainViewType::Settings));
         auto* selector = qobject_cast<QLineEdit*>(settingsControl("txtVersionSelector"));
+        QVERIFY(selector);
         typeInto(selector, script);
         QCOMPARE(appSettings.unrealVersionSelectorExePath, script);
         QVERIFY(showPage(EMainViewType::Project));
