@@ -2,6 +2,7 @@
 #include "BenchSpecifiers.h"
 
 #include "core/App.h"
+#include "BenchRules.h"
 #include "window/HTreeWidget.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "core/PathUtility.h"
@@ -414,7 +415,7 @@ bool isOperation(const QString& name)
 {
     static const QStringList names{QStringLiteral("open"), QStringLiteral("list"), QStringLiteral("rename-module"),
                                    QStringLiteral("rename-folder"), QStringLiteral("detect"),
-                                   QStringLiteral("specifiers"), QStringLiteral("views")};
+                                   QStringLiteral("specifiers"), QStringLiteral("views"), QStringLiteral("rules")};
     return names.contains(name);
 }
 
@@ -497,5 +498,7 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         return runSpecifiers(args);
     if (name == QLatin1String("views"))
         return opViews(args);
+    if (name == QLatin1String("rules"))
+        return opRules(args);
     return opDetect(args);
 }

@@ -8,7 +8,7 @@
 // The line reads "<operation>: <ms> ms, peak memory <MB> MB[, <details>]".
 
 // True for the names runOperation knows: open, list, rename-module, rename-folder, detect,
-// specifiers, views.
+// specifiers, views, rules.
 bool isOperation(const QString& name);
 
 // argc/argv go to the application object; args are the operation's own arguments.

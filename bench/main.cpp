@@ -27,6 +27,9 @@ const char usage[] =
     "                         unchanged and write it back (changes the files: use copies)\n"
     "  views DIR              select every row of the project tree and press every column button\n"
     "                         in the whole window; changes no file\n"
+    "  rules FILE OP...       edit a *.Build.cs (dep NAME on|off, cpp NAME, private-pch on|off,\n"
+    "                         shared-pch on|off) or *.Target.cs (module NAME on|off, type NAME)\n"
+    "                         through the rule views, as clicks would; changes FILE (use a copy)\n"
     "  compare DIR [--runs N] every operation against standard tools, medians of N runs (5)\n"
     "DIR is a project folder or its .uproject. Operations print their time and peak memory.\n";
 

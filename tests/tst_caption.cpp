@@ -125,6 +125,34 @@ private slots:
         QCOMPARE(menuPaths(), QStringList({b, a}));
     }
 
+    // After a project with a long path opens, the project button still shows its whole text and
+    // the path is cut to the room left, whole in its tooltip; the window keeps its size.
+    void longProjectPathFitsTheCaption()
+    {
+        const QString name = QString("Deep").repeated(3);
+        const QString folder = QString("a_rather_long_folder_name/").repeated(4);
+        writeTree(root, {{folder + name + "/" + name + ".uproject", "{ \"FileVersion\": 3 }"}});
+        const QString path = root + "/" + folder + name + "/" + name + ".uproject";
+        UIMainWindow w;
+        w.start();
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        UProjectFileUtility::openProject(path);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.size(), QSize(800, 600));
+        QVERIFY(projectButton()->width() >= projectButton()->sizeHint().width());
+        auto* title = child<QLabel>("title_label");
+        QTRY_VERIFY(title->text().endsWith(QChar(0x2026)));
+        QCOMPARE(title->toolTip(), path);
+        // The path ends before the page buttons begin.
+        QVERIFY(title->mapTo(&w, QPoint(title->width(), 0)).x() <= child<QWidget>("button_Project")->mapTo(&w, QPoint()).x());
+        // Wide enough, the whole path shows.
+        w.resize(3000, 600);
+        QTRY_COMPARE(title->text(), path);
+        QVERIFY(title->toolTip().isEmpty());
+    }
+
     void pickingVanishedRecentWarnsAndOpensNothing()
     {
         const QString a = project("A");

@@ -5,9 +5,11 @@
 #include "window/ContextMenu.h"
 #include "window/HTreeWidget.h"
 #include "core/IniFile.h"
+#include "core/PathUtility.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "editors/ItemR_File.h"
 #include "core/StatusMessages.h"
+#include "core/UserPrompt.h"
 #include "window/UIViewL.h"
 #include "core/UProjectFileUtility.h"
 #include "window/WidgetSignalBlocker.h"
@@ -76,6 +78,9 @@ private:
     QTreeWidget* list = nullptr; // stands for the source-file list
     UrlRecorder recorder;
     QList<QPair<EStatusLevel, QString>> messages;
+    // The questions the program asked, and the answer every one of them gets.
+    QList<PromptRequest> questions;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
     QString root;
 
     void openProject()
@@ -94,6 +99,8 @@ private:
         UProjectFileUtility::openProject(root + QStringLiteral("/Game.uproject"));
         list->clear();
         messages.clear();
+        questions.clear();
+        answer = QMessageBox::Yes;
         recorder.urls.clear();
     }
 
@@ -125,6 +132,10 @@ private slots:
     void initTestCase()
     {
         setStatusSink([this](EStatusLevel level, const QString& text, int) { messages.append({level, text}); });
+        setPromptHandler([this](QWidget*, const PromptRequest& request) {
+            questions.append(request);
+            return answer;
+        });
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
         view = new UIViewL;
         tree = view->findChild<HTreeWidget*>();
@@ -133,6 +144,7 @@ private slots:
     }
     void cleanupTestCase()
     {
+        setPromptHandler({});
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         delete list;
         delete view;
@@ -274,6 +286,56 @@ private slots:
         QCOMPARE(sourceRow()->childCount(), 0);
     }
 
+    // A move to the trash asks first; No leaves every file and row as it was and says nothing,
+    // Yes moves and the status line names what went.
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("fileRow");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("folder, yes") << false << true;
+        QTest::newRow("folder, no") << false << false;
+        QTest::newRow("file, yes") << true << true;
+        QTest::newRow("file, no") << true << false;
+    }
+    void deleteAsksFirst()
+    {
+        QFETCH(bool, fileRow);
+        QFETCH(bool, yes);
+        answer = yes ? QMessageBox::Yes : QMessageBox::No;
+        ItemL_SourceDirectory* ui = folder({"MyGame", "Public", "UI"});
+        const QMap<QString, QByteArray> before = snapshot(root);
+        QString path = ui->path;
+        QTreeWidget* on = tree;
+        QTreeWidgetItem* row = ui;
+        tree->setCurrentItem(ui);
+        if (fileRow) {
+            ItemR_File* file = listFolder(ui, {"Plain.h"}).first();
+            list->setCurrentItem(file);
+            path = file->path;
+            on = list;
+            row = file;
+        }
+        QScopedPointer<ContextMenu> menu(ContextMenu::build(on, row));
+        actionNamed(menu.data(), "削除")->trigger();
+
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions.first().icon, QMessageBox::Question);
+        QCOMPARE(questions.first().buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(questions.first().defaultButton, QMessageBox::No);
+        QVERIFY2(questions.first().text.contains(fileNameOf(path)), qPrintable(questions.first().text));
+        if (!yes) {
+            QCOMPARE(snapshot(root), before);
+            QVERIFY(messages.isEmpty());
+            QCOMPARE(fileRow ? list->topLevelItemCount() : int(folder({"MyGame", "Public", "UI"}) == ui), 1);
+            return;
+        }
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.last().first, EStatusLevel::Info);
+        QVERIFY2(messages.last().second.contains(path), qPrintable(messages.last().second));
+        QCOMPARE(fileRow ? list->topLevelItemCount() : int(folder({"MyGame", "Public", "UI"}) != nullptr), 0);
+    }
+
     void deleteRefusedKeepsRow()
     {
         // A file where the trash must go: the desktop's trash cannot take anything.
@@ -312,6 +374,10 @@ private slots:
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("Notes.txt"));
         QVERIFY(!QFileInfo::exists(first));
         QVERIFY(messages.contains({EStatusLevel::Info, QStringLiteral("deleted the file: %1").arg(first)}));
+        // One question for all of them, and a last message that speaks of all of them.
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(questions.first().text.contains("MyActor.h") && questions.first().text.contains("Plain.h"));
+        QCOMPARE(messages.last(), qMakePair(EStatusLevel::Info, QStringLiteral("2 個のファイルをゴミ箱に移動しました")));
     }
 
     void convertToUtf8WithoutRename()

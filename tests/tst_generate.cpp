@@ -146,8 +146,15 @@ private slots:
         // Cleaning would leave the project without any project files: nothing is removed either.
         UProjectFileUtility::cleanAndGenerateProjectFiles();
         QCOMPARE(status.size(), 2);
-        QCOMPARE(status[0].level, EStatusLevel::Info);
-        QCOMPARE(status[0].text, QString("UnrealVersionSelector.exe"));
+        // The message says which program is missing and where it is named.
+        for (const auto& message : status) {
+            QCOMPARE(message.level, EStatusLevel::Warning);
+            QVERIFY2(message.text.contains("UnrealVersionSelector.exe") && message.text.contains("「設定」"),
+                     qPrintable(message.text));
+            if (!selector.isEmpty())
+                QVERIFY(message.text.contains(selector));
+            QCOMPARE(message.text.contains("未設定"), selector.isEmpty());
+        }
         QVERIFY(!projectService->generating);
         QVERIFY(QFileInfo::exists(folder + "/Intermediate/keep"));
         QTest::qWait(100);

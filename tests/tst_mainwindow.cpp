@@ -4,12 +4,16 @@
 #include "window/IViewR.h"
 #include "window/ItemL_Base.h"
 #include "window/UIMainStatusBar.h"
+#include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
 #include "core/UProjectFileUtility.h"
 #include "testmain.h"
 #include "testutil.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QScreen>
+#include <QToolButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -285,6 +289,137 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY2(leftShare(w) > 0.2 && leftShare(w) < 0.35, qPrintable(QString::number(leftShare(w))));
+    }
+
+    // A stored size below what the window can be used at, or a place where the caption is on no
+    // screen, starts as the first run does; usable values are kept.
+    void unusableGeometryGivesFirstRunValues_data()
+    {
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("shownPos");
+        QTest::addColumn<QSize>("shownSize");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint inside = screen.topLeft() + QPoint(20, 30);
+        QTest::newRow("usable") << inside << QSize(700, 500) << inside << QSize(700, 500);
+        // A settings file that names only some keys gives the missing-key size 100 x 100.
+        QTest::newRow("partial file") << QPoint(0, 0) << QSize(100, 100) << QPoint(0, 0) << QSize(800, 600);
+        QTest::newRow("too low") << inside << QSize(900, 120) << inside << QSize(800, 600);
+        QTest::newRow("off every screen") << screen.bottomRight() + QPoint(2000, 2000) << QSize(700, 500)
+                                          << QPoint(0, 0) << QSize(700, 500);
+        QTest::newRow("caption above the screen") << QPoint(inside.x(), screen.top() - 10) << QSize(700, 500)
+                                                  << QPoint(0, 0) << QSize(700, 500);
+        QTest::newRow("left of the screen") << QPoint(screen.left() - 650, inside.y()) << QSize(700, 500)
+                                            << QPoint(0, 0) << QSize(700, 500);
+    }
+    void unusableGeometryGivesFirstRunValues()
+    {
+        QFETCH(QPoint, pos);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, shownPos);
+        QFETCH(QSize, shownSize);
+        appSettings.pos = pos;
+        appSettings.size = size;
+        UIMainWindow w;
+        w.start();
+        QCOMPARE(w.pos(), shownPos);
+        QCOMPARE(w.size(), shownSize);
+    }
+
+    // At the first run's 800 x 600 neither side of the splitter can be squeezed away, and the
+    // window needs no more than that width.
+    void splitterKeepsBothSidesUsable()
+    {
+        UIMainWindow w;
+        w.start();
+        UIMainToolBar::setButtonMask(36);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.size(), QSize(800, 600));
+        QVERIFY2(w.minimumSizeHint().width() <= 800, qPrintable(QString::number(w.minimumSizeHint().width())));
+        auto* splitter = w.findChild<QSplitter*>("splitter");
+        QVERIFY(!splitter->childrenCollapsible());
+        QWidget* tree = w.findChild<QWidget*>("uiTreeView");
+        QWidget* panel = w.findChild<QWidget*>("panel_R");
+
+        splitter->setSizes({800, 0});
+        QTRY_VERIFY(panel->width() >= panel->minimumSizeHint().width());
+        QVERIFY(panel->width() > 300);
+        splitter->setSizes({0, 800});
+        QTRY_VERIFY(tree->width() >= 180);
+        QCOMPARE(w.width(), 800);
+    }
+
+    // On a narrow panel the generation button shows its icon only; every toolbar button stays
+    // whole inside the toolbar. With room, its text comes back.
+    void toolbarFitsTheNarrowPanel()
+    {
+        UIMainWindow w;
+        w.start();
+        UIMainToolBar::setButtonMask(36);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* splitter = w.findChild<QSplitter*>("splitter");
+        auto* toolBar = w.findChild<UIMainToolBar*>();
+        auto* generate = w.findChild<QToolButton*>("buttonGenerateProject");
+        QVERIFY(toolBar && generate);
+        const auto allInside = [toolBar] {
+            for (QWidget* child : toolBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (child->isVisible() && !toolBar->rect().contains(child->geometry()))
+                    return false;
+            }
+            return true;
+        };
+        splitter->setSizes({800, 0});
+        QTRY_COMPARE(generate->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QTRY_VERIFY(allInside());
+        QCOMPARE(generate->toolTip(), generate->text());
+
+        w.resize(1400, 600);
+        splitter->setSizes({200, 1200});
+        QTRY_COMPARE(generate->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QTRY_VERIFY(allInside());
+    }
+
+    // A long message, even one of several lines, never changes the window's size: it is cut to
+    // one line and the whole text is the tooltip.
+    void longMessageKeepsTheWindowSize_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("first run") << 800;
+        QTest::newRow("narrow") << 620;
+    }
+    void longMessageKeepsTheWindowSize()
+    {
+        QFETCH(int, width);
+        UIMainWindow w;
+        w.start();
+        w.resize(width, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QSize before = w.size();
+        auto* status = w.findChild<UIMainStatusBar*>();
+        auto* text = status->findChild<QLabel*>("label_2");
+        const int lineHeight = status->height();
+
+        const QString longText = "フォルダをリネームしました: Module25 > Renamed / "
+            + QString("/very/long/path/that/goes/on").repeated(20) + "\n2 個のファイルは変更できませんでした";
+        UIMainStatusBar::showWarning(longText, 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.size(), before);
+        QVERIFY(w.minimumSizeHint().width() <= before.width());
+        QCOMPARE(status->height(), lineHeight);
+        QVERIFY(text->text().endsWith(QChar(0x2026)));
+        QVERIFY(!text->text().contains('\n'));
+        QVERIFY(text->text().startsWith("フォルダをリネームしました"));
+        QCOMPARE(text->toolTip(), longText);
+        QVERIFY(text->geometry().right() <= status->width());
+
+        // A short message that fits is shown whole, without a tooltip.
+        UIMainStatusBar::showInfo("done", 5000);
+        QCOMPARE(text->text(), QString("done"));
+        QVERIFY(text->toolTip().isEmpty());
+        QCOMPARE(w.size(), before);
     }
 
     void lastProjectIsReopenedWhenItExists()

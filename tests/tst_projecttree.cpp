@@ -13,6 +13,7 @@
 #include "window/UIViewL.h"
 #include "core/UProjectFileUtility.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QtTest>
@@ -191,6 +192,78 @@ private slots:
         QCOMPARE(UIViewL::currentModuleName(), QStringLiteral("SampleGame"));
         tree->setCurrentItem(projectRow);
         QCOMPARE(UIViewL::currentModuleName(), QString());
+    }
+
+    // A reopen of the project shown (F5, a new target) keeps the expanded rows and the selected
+    // row, on rows built anew; another project starts from the stored rows and its project row.
+    void reopenKeepsExpandedAndSelectedRows()
+    {
+        appSettings.expandNodes = QStringList{QStringLiteral("Source")};
+        const QString root = newProject({
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"},
+            {QStringLiteral("Source/MyGame/Public/UI/Widgets/"), QByteArray()},
+            {QStringLiteral("Source/MyGame/Private/"), QByteArray()},
+        });
+        for (const QStringList& texts : {QStringList{"Source", "MyGame"}, QStringList{"Source", "MyGame", "Public"},
+                                         QStringList{"Source", "MyGame", "Public", "UI"}})
+            row(texts)->setExpanded(true);
+        ItemL_SourceDirectory* widgets = row({"Source", "MyGame", "Public", "UI", "Widgets"});
+        tree->setCurrentItem(widgets);
+        const QStringList expanded = tree->expandedKeys();
+        QVERIFY(expanded.size() >= 4);
+        // A folder made meanwhile shows that the rows are really built again.
+        QVERIFY(QDir().mkpath(root + "/Source/MyGame/Public/Made"));
+
+        UProjectFileUtility::reopenProject();
+        QVERIFY(row({"Source", "MyGame", "Public", "Made"}));
+        QCOMPARE(tree->expandedKeys(), expanded);
+        auto* selected = dynamic_cast<ItemL_SourceDirectory*>(UIViewL::selectedItem());
+        QVERIFY(selected);
+        QCOMPARE(selected->path, root + "/Source/MyGame/Public/UI/Widgets");
+        QCOMPARE(tree->currentItem(), static_cast<QTreeWidgetItem*>(selected));
+
+        // The selected folder has gone meanwhile: the project row instead.
+        QVERIFY(QDir(root + "/Source/MyGame/Public/UI/Widgets").removeRecursively());
+        UProjectFileUtility::reopenProject();
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+        QVERIFY(row({"Source", "MyGame", "Public", "UI"})->isExpanded());
+
+        // Another project: its project row and the stored rows only.
+        newProject({{QStringLiteral("Source/Other/Other.Build.cs"), "x\n"}, {QStringLiteral("Source/Other/Public/"), QByteArray()}});
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+        QCOMPARE(tree->expandedKeys(), QStringList({QStringLiteral("Game.uproject##TargetRules"), QStringLiteral("Source")}));
+    }
+
+    // Folders made on disk after the tree was built (a new class into a new sub-folder) get rows
+    // at once, with the rows above them expanded; rows already there stay as they are.
+    void newFoldersShowAtOnce()
+    {
+        const QString root = newProject({
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"},
+            {QStringLiteral("Source/MyGame/Public/Pickups/"), QByteArray()},
+            {QStringLiteral("Source/MyGame/Private/"), QByteArray()},
+        });
+        ItemL_SourceDirectory* publicPickups = row({"Source", "MyGame", "Public", "Pickups"});
+        QVERIFY(publicPickups);
+        QVERIFY(QDir().mkpath(root + "/Source/MyGame/Private/Pickups/Deep"));
+        QVERIFY(QDir().mkpath(root + "/Source/MyGame/Public/Pickups/More"));
+
+        UIViewL::showNewFolders(row({"Source", "MyGame"}));
+        ItemL_SourceDirectory* deep = row({"Source", "MyGame", "Private", "Pickups", "Deep"});
+        QVERIFY(deep);
+        QCOMPARE(deep->depth, 2);
+        QCOMPARE(deep->kind, int(EFolderKind::SubFolder));
+        QVERIFY(row({"Source", "MyGame", "Public", "Pickups", "More"}));
+        QCOMPARE(row({"Source", "MyGame", "Public", "Pickups"}), publicPickups);
+        for (const QStringList& texts : {QStringList{"Source"}, QStringList{"Source", "MyGame"},
+                                         QStringList{"Source", "MyGame", "Private"},
+                                         QStringList{"Source", "MyGame", "Public", "Pickups"}})
+            QVERIFY2(row(texts)->isExpanded(), qPrintable(texts.join('/')));
+
+        // Nothing new: nothing added twice.
+        const QStringList before = shape();
+        UIViewL::showNewFolders(row({"Source", "MyGame"}));
+        QCOMPARE(shape(), before);
     }
 
     void minimalProject()

@@ -16,7 +16,6 @@
 #include "testutil.h"
 #include "window/HClickableLabel.h"
 #include "window/HFlatPushButton.h"
-#include "window/IViewR.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
@@ -94,16 +93,6 @@ QStringList tableOf(QTreeWidget* tree)
         rows << tree->topLevelItem(i)->text(0) + "=" + tree->topLevelItem(i)->text(1);
     return rows;
 }
-
-// Stands in for the module rules view while the program has none; the program's own registration
-// replaces it once there is one.
-class StandInView : public QWidget, public IViewR
-{
-public:
-    using QWidget::QWidget;
-    void activate(ItemL_Base* item) override { activatedWith = item; }
-    ItemL_Base* activatedWith = nullptr;
-};
 
 } // namespace
 
@@ -267,8 +256,6 @@ private slots:
         QTest::mousePress(moduleButton, Qt::LeftButton);
         QVERIFY(rules->isVisibleTo(mainWindowInstance));
         QTest::mouseRelease(moduleButton, Qt::LeftButton);
-        if (auto* standIn = dynamic_cast<StandInView*>(rules))
-            QCOMPARE(standIn->activatedWith, module);
 
         ItemL_SourceDirectory* plugin = folderRow(root + "/Plugins/SampleTools");
         UIMainToolBar::setButtonMask(63);
@@ -521,10 +508,6 @@ private slots:
     }
 };
 
-KESTRUM_TEST_MAIN_WITH(tst_ProjectViews, KestrumApp,
-    setup.beforeApplication = [] {
-        UIMainWindow::registerRightView(EViewRType::ModuleRules, [](QWidget* parent) { return new StandInView(parent); });
-    };
-    setup.runner = execInsideRunningApp)
+KESTRUM_TEST_MAIN_WITH(tst_ProjectViews, KestrumApp, setup.runner = execInsideRunningApp)
 
 #include "tst_projectviews.moc"

@@ -26,7 +26,9 @@
 #include <QPushButton>
 #include <QTextCodec>
 #include <QTreeWidgetItemIterator>
+#include <QSplitter>
 #include <QtTest>
+#include <algorithm>
 
 namespace
 {
@@ -49,7 +51,11 @@ struct StatusRecorder
     }
     // With automatic generation on and no selector configured, a generation run reports the
     // missing program at once.
-    bool generationStarted() const { return infos.contains(QStringLiteral("UnrealVersionSelector.exe")); }
+    bool generationStarted() const
+    {
+        return std::any_of(warnings.cbegin(), warnings.cend(),
+                           [](const QString& text) { return text.startsWith(QStringLiteral("UnrealVersionSelector.exe")); });
+    }
     ~StatusRecorder() { setStatusSink({}); }
 };
 
@@ -281,10 +287,13 @@ private slots:
         QVERIFY(editor);
         delete editor;
 
-        list->setCurrentItem(row);
-        list->editItem(row, 0);
+        // F2 edits the name, whichever cell of the row is the current one.
+        list->setCurrentItem(row, 1);
+        QTest::keyClick(list, Qt::Key_F2);
         auto* line = list->viewport()->findChild<QLineEdit*>();
         QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("MyFoo.h"));
+        QCOMPARE(list->currentColumn(), 0);
         line->setText(QStringLiteral("YourFoo.h"));
         QTest::keyClick(line, Qt::Key_Return);
         QTRY_VERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Public/YourFoo.h")));
@@ -294,10 +303,14 @@ private slots:
         QTRY_VERIFY(listedRow(QStringLiteral("YourFoo.h")));
     }
 
-    // Images get a preview no larger than the view; other files hide it.
+    // Images get a preview no larger than the view, below the list in a splitter that leaves
+    // the list the larger part; other files hide it.
     void imagePreview()
     {
         ProjectWindow p(projectFolder());
+        p.window.resize(800, 600);
+        p.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.window));
         const QString folder = p.source + QStringLiteral("/SampleGame/Public");
         QImage big(2000, 1000, QImage::Format_RGB32);
         big.fill(Qt::red);
@@ -312,8 +325,22 @@ private slots:
 
         list->setCurrentItem(listedRow(QStringLiteral("Big.png")));
         QVERIFY(!preview->isHidden());
-        const QSize shown = preview->pixmap(Qt::ReturnByValue).size();
-        QVERIFY(shown.width() <= p.view()->width() && shown.height() <= p.view()->height());
+        QTRY_VERIFY(preview->height() > 0 && preview->height() <= p.view()->height() / 2);
+        QVERIFY(list->height() > p.view()->height() / 2);
+        QTRY_VERIFY(preview->pixmap(Qt::ReturnByValue).height() == preview->height()
+                    || preview->pixmap(Qt::ReturnByValue).width() == preview->width());
+        QSize shown = preview->pixmap(Qt::ReturnByValue).size();
+        QVERIFY(shown.width() <= preview->width() && shown.height() <= preview->height());
+        QCOMPARE(shown.width(), shown.height() * 2);
+
+        // Given more room through the splitter, the image grows with it.
+        auto* splitter = p.view()->findChild<QSplitter*>();
+        QVERIFY(splitter);
+        QCOMPARE(splitter->indexOf(list), 0);
+        const int total = list->height() + preview->height();
+        splitter->setSizes({total / 4, 0, total - total / 4});
+        QTRY_VERIFY(preview->pixmap(Qt::ReturnByValue).height() > shown.height());
+        shown = preview->pixmap(Qt::ReturnByValue).size();
         QCOMPARE(shown.width(), shown.height() * 2);
 
         list->setCurrentItem(listedRow(QStringLiteral("Small.png")));
@@ -327,10 +354,19 @@ private slots:
     }
 
     // The list's header state is saved when the window closes and restored at the next start.
+    // Without one, the columns show a usual file name and a whole date.
     void headerStateKeptAcrossRuns()
     {
         {
             ProjectWindow p(projectFolder());
+            QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Public")));
+            HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+            const QFontMetrics metrics = list->fontMetrics();
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* row = list->topLevelItem(i);
+                QVERIFY(list->header()->sectionSize(0) > metrics.horizontalAdvance(row->text(0)) + 20);
+                QVERIFY(list->header()->sectionSize(1) > metrics.horizontalAdvance(row->text(1)));
+            }
             UIViewR_SourceFiles::fileTree()->header()->resizeSection(1, 211);
             p.window.close();
         }
@@ -377,15 +413,24 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(list->topLevelItemCount(), 2000);
 
-        // Reopening the project shows the project view; a listing under way stops there.
+        // Another view taking the panel stops a listing under way.
         QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Private")));
         QVERIFY(p.select(big, false));
-        UProjectFileUtility::reopenProject();
+        projectTree()->setCurrentItem(projectTree()->topLevelItem(0));
         QVERIFY(p.view()->isHidden());
         const int listed = list->topLevelItemCount();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(list->topLevelItemCount(), listed);
+
+        // A reopen (F5) keeps the folder selected: the listing starts again from the new row.
+        QVERIFY(p.select(big, false));
+        UProjectFileUtility::reopenProject();
+        QVERIFY(p.view()->isVisibleTo(&p.window));
+        auto* selected = dynamic_cast<ItemL_SourceDirectory*>(UIViewL::selectedItem());
+        QVERIFY(selected);
+        QCOMPARE(selected->path, big);
+        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2000, 20000);
     }
 
     // The line count must equal what reading the file as UTF-8 lines gives, without that read.

@@ -134,8 +134,7 @@ private slots:
         QCOMPARE(generate->menu()->actions().at(0)->text(), QString("クリーンしてから再生成する"));
     }
 
-    // Each view's mask shows its buttons and hides the rest; the dependency button stays hidden
-    // until the module picker exists.
+    // Each view's mask shows its buttons and hides the rest.
     void masks_data()
     {
         QTest::addColumn<int>("mask");
@@ -143,11 +142,11 @@ private slots:
         QTest::newRow("project view with targets") << 3 << QStringList{"button_add_target", "button_add_module"};
         QTest::newRow("project view without targets") << 16 << QStringList{"button_newcpp"};
         QTest::newRow("source-file view") << 36 << QStringList{"button_add_cpp", "button_add_text"};
-        QTest::newRow("module rules view") << 8 << QStringList{};
+        QTest::newRow("module rules view") << 8 << QStringList{"button_add_depndency"};
         QTest::newRow("plugin and target views") << 0 << QStringList{};
         QTest::newRow("every bit") << 63
                                    << QStringList{"button_add_target", "button_add_module", "button_add_cpp",
-                                                  "button_newcpp", "button_add_text"};
+                                                  "button_add_depndency", "button_newcpp", "button_add_text"};
     }
     void masks()
     {
@@ -276,6 +275,12 @@ private slots:
         }
         QVERIFY(fileBytes(root + "/Source/Game/Public/UI/Hero.h").contains("AHero"));
         QVERIFY(fileBytes(root + "/Source/Game/Private/UI/Hero.cpp").contains("UI/Hero.h"));
+        // The class made the folder Private/UI: the tree shows it at once, the chosen folder
+        // stays selected.
+        auto* chosen = dynamic_cast<ItemL_SourceDirectory*>(UIViewL::selectedItem());
+        QVERIFY(chosen);
+        QCOMPARE(chosen->path, root + "/Source/Game/Public/UI");
+        QVERIFY(selectFolder(root + "/Source/Game/Private/UI"));
 
         // Group, configuration and plugin rows are no module: no dialog, no file, a warning.
         const QStringList notModules = {root + "/Source", root + "/Config", root + "/Plugins/Tool",

@@ -40,7 +40,7 @@ namespace {
 enum Action { Select, PressButton };
 
 // View types whose views are not built yet; their rows are left out of the walk over every row.
-const QList<int> viewsNotYetBuilt = {EViewRType::TargetRules, EViewRType::ModuleRules};
+const QList<int> viewsNotYetBuilt = {};
 
 QTreeWidget* leftTree()
 {
@@ -258,6 +258,10 @@ private slots:
         QTest::newRow("plugin module folder") << "Plugins/SampleTools/Source/SampleTools" << int(Select) << 1 << folderButtons;
         QTest::newRow("Config") << "Config" << int(Select) << 1 << folderButtons;
         QTest::newRow("plugin button") << "Plugins/SampleTools" << int(PressButton) << 2 << QStringList();
+        QTest::newRow("target row") << "SampleGame.uproject/TargetRules/SampleGameEditor" << int(Select) << 3 << QStringList();
+        QTest::newRow("module button") << "Source/SampleGame" << int(PressButton) << 4 << QStringList{"button_add_depndency"};
+        QTest::newRow("plugin module button") << "Plugins/SampleTools/Source/SampleTools" << int(PressButton) << 4
+                                              << QStringList{"button_add_depndency"};
     }
     void rowShowsItsView()
     {

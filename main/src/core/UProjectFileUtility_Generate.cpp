@@ -66,6 +66,18 @@ void removeBuildFolder(const QString& path)
         removeDirectory(path);
 }
 
+// Without a selector nothing can be generated: say so, and where the program is named.
+void reportMissingSelector(const QString& selector)
+{
+    if (selector.isEmpty())
+        statusWarning(UProjectFileUtility::tr("UnrealVersionSelector.exe が未設定です。「設定」ページで指定してください"),
+                      5000);
+    else
+        statusWarning(UProjectFileUtility::tr("UnrealVersionSelector.exe が見つかりません。「設定」ページで指定してください: %1")
+                          .arg(selector),
+                      5000);
+}
+
 const QString kGlobalsGroup = QStringLiteral("<PropertyGroup Label=\"Globals\">");
 const QString kToolArchitecture = QStringLiteral("    <PreferredToolArchitecture>x64</PreferredToolArchitecture>");
 
@@ -86,7 +98,7 @@ void UProjectFileUtility::generateProjectFiles()
         return;
     const QString selector = appSettings.unrealVersionSelectorExePath;
     if (!isFile(selector)) {
-        statusInfo(QStringLiteral("UnrealVersionSelector.exe"), 5000);
+        reportMissingSelector(selector);
         return;
     }
     if (service->uprojectPath.isEmpty()) {
@@ -139,7 +151,7 @@ void UProjectFileUtility::cleanAndGenerateProjectFiles()
         return;
     // Without a selector the project would be left with no project files at all.
     if (!isFile(appSettings.unrealVersionSelectorExePath)) {
-        statusInfo(QStringLiteral("UnrealVersionSelector.exe"), 5000);
+        reportMissingSelector(appSettings.unrealVersionSelectorExePath);
         return;
     }
     // The running selector is writing into Intermediate.

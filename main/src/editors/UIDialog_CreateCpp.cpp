@@ -87,8 +87,11 @@ void UIDialog_CreateCpp::runFromToolBar(QWidget* parent)
     UIDialog_CreateCpp dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    UProjectFileUtility::createClassByTemplateIndex(root->text(0), dialog.templateIndex, row->relativeDir(QString()),
-                                                    dialog.fileName(),
-                                                    (appSettings.flag & ESettingsFlag::PrefixFileName) != 0, false);
+    const bool created = UProjectFileUtility::createClassByTemplateIndex(
+        root->text(0), dialog.templateIndex, row->relativeDir(QString()), dialog.fileName(),
+        (appSettings.flag & ESettingsFlag::PrefixFileName) != 0, false);
+    // The class may have made a folder ("Private/Pickups" beside "Public/Pickups").
+    if (created)
+        UIViewL::showNewFolders(root);
     row->activate();
 }

@@ -28,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
+#include <QSplitter>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
@@ -61,6 +63,26 @@ public:
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
 };
+
+// The preview takes at most this share of the view's height when an image is selected; the
+// splitter above it lets the user give it more.
+constexpr double previewShare = 0.4;
+
+// Default widths that show a usual file name and a whole date; a stored header state wins.
+void setDefaultColumnWidths(QTreeWidget* list)
+{
+    const QFontMetrics metrics = list->fontMetrics();
+    const int padding = 2 * metrics.horizontalAdvance(QLatin1Char(' ')) + 8;
+    const auto fit = [&](int column, const QString& sample, int extra) {
+        const int text = qMax(metrics.horizontalAdvance(sample), metrics.horizontalAdvance(list->headerItem()->text(column)));
+        list->header()->resizeSection(column, extra + padding + text);
+    };
+    // Room for the icon and a name such as "SamplePickupComponent.cpp", and for a whole date.
+    fit(ItemR_File::NameColumn, QStringLiteral("SamplePickupComponent.cpp"), 24);
+    fit(ItemR_File::ModifiedColumn, QStringLiteral("0000/00/00 00:00"), 0);
+    fit(ItemR_File::EncodingColumn, QStringLiteral("Shift JIS"), 0);
+    fit(ItemR_File::LinesColumn, QStringLiteral("00000"), 0);
+}
 
 } // namespace
 
@@ -118,10 +140,17 @@ public:
             pendingFiles.clear();
     }
 
+    // The image is let go with the preview, not kept for the next one.
+    void hidePreview()
+    {
+        preview_image->hide();
+        preview = QPixmap();
+    }
+
     void reactivate()
     {
         UIMainToolBar::setButtonMask(buttonMask);
-        preview_image->hide();
+        hidePreview();
         refreshFileList();
         owner->show();
     }
@@ -135,7 +164,7 @@ public:
         if (mime.contains(QLatin1String("image")))
             showPreview(row->path);
         else
-            preview_image->hide();
+            hidePreview();
         if (mime.contains(QLatin1String("text")))
             scanSpecifiers(row->path);
         else
@@ -244,12 +273,50 @@ public:
         const QImage image(path);
         if (image.isNull()) {
             // A file that only looks like an image: no empty grey box.
-            preview_image->hide();
+            hidePreview();
             return;
         }
-        const QSize size(qMin(image.width(), owner->width()), qMin(image.height(), owner->height()));
-        preview_image->setPixmap(QPixmap::fromImage(image).scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation));
-        preview_image->show();
+        preview = QPixmap::fromImage(image);
+        if (preview_image->isHidden()) {
+            // The list keeps the larger part; the image gets what it needs up to its share.
+            const int total = splitter->height();
+            const int wanted = qMin(preview.height(), int(total * previewShare));
+            preview_image->show();
+            QList<int> sizes = splitter->sizes();
+            const int list = splitter->indexOf(treeWidget);
+            const int image = splitter->indexOf(preview_image);
+            sizes[image] = wanted;
+            sizes[list] = 0;
+            int rest = total;
+            for (int size : qAsConst(sizes))
+                rest -= size;
+            sizes[list] = qMax(rest, 0);
+            splitter->setSizes(sizes);
+        }
+        scalePreview();
+    }
+
+    // The image at most at its own size, within the room the splitter gives it.
+    void scalePreview()
+    {
+        if (preview.isNull() || preview_image->isHidden())
+            return;
+        const QSize room = preview_image->contentsRect().size();
+        const QSize size(qMin(preview.width(), room.width()), qMin(preview.height(), room.height()));
+        if (size.isEmpty())
+            return;
+        preview_image->setPixmap(preview.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation));
+    }
+
+    // F2 renames the selected file row, whichever of its cells is the current one.
+    bool renameSelectedRow()
+    {
+        ItemR_File* row = selectedItemAs<ItemR_File>(treeWidget);
+        if (!row)
+            return false;
+        treeWidget->setCurrentItem(row, ItemR_File::NameColumn);
+        treeWidget->editItem(row, ItemR_File::NameColumn);
+        return true;
     }
 
     void openFile(QTreeWidgetItem* item, int /*column*/)
@@ -304,6 +371,8 @@ public:
     ::UIViewR_SourceFiles* owner;
     ContextMenu* contextMenu = nullptr;
     ItemL_SourceDirectory* folderItem = nullptr; // not owned; null until the first activation
+    QSplitter* splitter = nullptr; // the file list above the specifier list and the preview
+    QPixmap preview;               // the selected image at its own size
 
     // The listing in progress: files still to become rows, from nextFile on.
     QStringList pendingFiles;
@@ -319,6 +388,23 @@ UIViewR_SourceFiles::UIViewR_SourceFiles(QWidget* parent)
     impl->setupUi(this);
     impl->tree_src->hide();
     impl->preview_image->hide();
+
+    // The file list, the specifier list and the preview share the height through a splitter, so
+    // a large image never squeezes the list to a few rows.
+    impl->splitter = new QSplitter(Qt::Vertical, this);
+    impl->splitter->setObjectName(QStringLiteral("splitter_SourceFiles"));
+    impl->splitter->setChildrenCollapsible(false);
+    impl->verticalLayout->insertWidget(0, impl->splitter);
+    for (QWidget* part : {static_cast<QWidget*>(impl->treeWidget), static_cast<QWidget*>(impl->tree_src),
+                          static_cast<QWidget*>(impl->preview_image)})
+        impl->splitter->addWidget(part);
+    impl->splitter->setStretchFactor(0, 1);
+    impl->preview_image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    impl->preview_image->setMinimumSize(1, 32);
+    impl->preview_image->setAlignment(Qt::AlignCenter);
+    impl->preview_image->installEventFilter(this);
+    impl->treeWidget->installEventFilter(this);
+    setDefaultColumnWidths(impl->treeWidget);
     impl->treeWidget->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     impl->treeWidget->setItemDelegate(new NameOnlyDelegate(impl->treeWidget));
 
@@ -352,7 +438,7 @@ void UIViewR_SourceFiles::activate(ItemL_Base* item)
 {
     UIMainToolBar::setButtonMask(buttonMask);
     impl->folderItem = dynamic_cast<ItemL_SourceDirectory*>(item);
-    impl->preview_image->hide();
+    impl->hidePreview();
     impl->refreshFileList();
     show();
 }
@@ -360,6 +446,18 @@ void UIViewR_SourceFiles::activate(ItemL_Base* item)
 bool UIViewR_SourceFiles::isListing() const
 {
     return impl->nextFile < impl->pendingFiles.size();
+}
+
+bool UIViewR_SourceFiles::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == impl->preview_image && event->type() == QEvent::Resize)
+        impl->scalePreview();
+    if (watched == impl->treeWidget && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && impl->renameSelectedRow())
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 HTreeWidget* UIViewR_SourceFiles::fileTree()

@@ -9,6 +9,7 @@
 #include "window/UIViewL.h"
 #include "core/UProjectFileUtility.h"
 #include "window/WidgetSignalBlocker.h"
+#include "core/UserPrompt.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -29,6 +30,25 @@ bool vanished(const QString& path)
 {
     const QFileInfo info(path);
     return !info.exists() && !info.isSymLink();
+}
+
+// A move to the trash that is not silent asks first, as the desktop does before it fills the
+// recycle bin; No is the default answer.
+bool confirmTrash(QWidget* parent, const QString& text)
+{
+    return askQuestion(parent, actionText("削除"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+QString fileListText(const QStringList& paths)
+{
+    constexpr int shown = 10;
+    QStringList names;
+    for (int i = 0; i < paths.size() && i < shown; ++i)
+        names.append(fileNameOf(paths.at(i)));
+    if (paths.size() > shown)
+        names.append(QStringLiteral("…"));
+    return names.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -164,12 +184,16 @@ public:
             if (!row)
                 return;
             const QString path = row->path;
+            if (!confirmTrash(tree, QStringLiteral("フォルダ「%1」を中身ごとゴミ箱に移動しますか？\n%2")
+                                        .arg(fileNameOf(path), toNativePath(path))))
+                return;
             const int result = moveToRecycleBin(path, false);
             if (result != 0 && !vanished(path)) {
                 statusWarning(QStringLiteral("ゴミ箱に移動できませんでした (%1): %2").arg(result).arg(path));
                 return;
             }
             UIViewL::removeFolderRow(row);
+            statusInfo(QStringLiteral("ゴミ箱に移動しました: %1").arg(path));
         });
     }
     ~Action_DeleteFolder() override = default;
@@ -182,14 +206,30 @@ public:
         : QAction(actionText("削除"))
     {
         onTriggered(this, [tree] {
-            const WidgetSignalBlocker blocker(tree);
+            QList<QTreeWidgetItem*> rows;
+            QStringList paths;
             for (QTreeWidgetItem* item : tree->selectedItems()) {
-                auto* file = dynamic_cast<IFileRow*>(item);
-                if (!file)
-                    continue;
-                const QString path = file->filePath();
+                if (const auto* file = dynamic_cast<IFileRow*>(item)) {
+                    rows.append(item);
+                    paths.append(file->filePath());
+                }
+            }
+            if (rows.isEmpty())
+                return;
+            const QString question = rows.size() == 1
+                ? QStringLiteral("「%1」をゴミ箱に移動しますか？").arg(fileNameOf(paths.first()))
+                : QStringLiteral("%1 個のファイルをゴミ箱に移動しますか？\n%2").arg(rows.size()).arg(fileListText(paths));
+            if (!confirmTrash(tree, question))
+                return;
+
+            const WidgetSignalBlocker blocker(tree);
+            int moved = 0;
+            QStringList kept;
+            for (int i = 0; i < rows.size(); ++i) {
+                const QString& path = paths.at(i);
                 const int result = moveToRecycleBin(path, false);
                 if (result == 0) {
+                    ++moved;
                     statusInfo(QStringLiteral("deleted the file: %1").arg(path));
                 } else if (result == 2) {
                     statusInfo(QStringLiteral("ERROR_FILE_NOT_FOUND: %1").arg(path));
@@ -197,13 +237,22 @@ public:
                     statusInfo(QString::number(result));
                 } else {
                     // Still there: the row stays.
+                    kept.append(fileNameOf(path));
                     statusWarning(QStringLiteral("ゴミ箱に移動できませんでした (%1): %2").arg(result).arg(path));
                     continue;
                 }
-                const int index = tree->indexOfTopLevelItem(item);
+                const int index = tree->indexOfTopLevelItem(rows.at(i));
                 if (index >= 0)
                     delete tree->takeTopLevelItem(index);
             }
+            // One message per file leaves only the last one readable: several files end with a
+            // summary, and a file that stayed is never hidden behind a later success.
+            if (!kept.isEmpty() && rows.size() > 1)
+                statusWarning(QStringLiteral("ゴミ箱に移動できませんでした: %1 (%2 個は移動しました)")
+                                  .arg(kept.join(QStringLiteral(", ")))
+                                  .arg(moved));
+            else if (kept.isEmpty() && moved > 1)
+                statusInfo(QStringLiteral("%1 個のファイルをゴミ箱に移動しました").arg(moved));
         });
     }
     ~Action_DeleteFile() override = default;

@@ -40,30 +40,33 @@ QStringList HTreeWidget::expandedKeys() const
 
 void HTreeWidget::restoreExpanded(const QStringList& keys)
 {
-    QList<QTreeWidgetItem*> topLevel;
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        topLevel.append(topLevelItem(i));
-
     for (const QString& key : keys) {
-        QList<QTreeWidgetItem*> candidates = topLevel;
-        QTreeWidgetItem* found = nullptr;
-        for (const QString& part : key.split(keySeparator)) {
-            found = nullptr;
-            for (QTreeWidgetItem* candidate : candidates) {
-                if (candidate->data(0, Qt::DisplayRole).toString() == part) {
-                    found = candidate;
-                    break;
-                }
-            }
-            if (!found)
-                break;
-            candidates.clear();
-            for (int i = 0; i < found->childCount(); ++i)
-                candidates.append(found->child(i));
-        }
-        if (found)
+        if (QTreeWidgetItem* found = itemForKey(key))
             found->setExpanded(true);
     }
+}
+
+QTreeWidgetItem* HTreeWidget::itemForKey(const QString& key) const
+{
+    QList<QTreeWidgetItem*> candidates;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        candidates.append(topLevelItem(i));
+    QTreeWidgetItem* found = nullptr;
+    for (const QString& part : key.split(keySeparator)) {
+        found = nullptr;
+        for (QTreeWidgetItem* candidate : qAsConst(candidates)) {
+            if (candidate->data(0, Qt::DisplayRole).toString() == part) {
+                found = candidate;
+                break;
+            }
+        }
+        if (!found)
+            return nullptr;
+        candidates.clear();
+        for (int i = 0; i < found->childCount(); ++i)
+            candidates.append(found->child(i));
+    }
+    return found;
 }
 
 void HTreeWidget::mousePressEvent(QMouseEvent* event)

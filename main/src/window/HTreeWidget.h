@@ -29,6 +29,8 @@ public:
     QStringList expandedKeys() const;
     // Expands the rows the keys name; keys that name no row are skipped.
     void restoreExpanded(const QStringList& keys);
+    // The first row the key names, or null.
+    QTreeWidgetItem* itemForKey(const QString& key) const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

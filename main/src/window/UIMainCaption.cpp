@@ -10,6 +10,7 @@
 #include "window/UIMainStatusBar.h"
 #include "window/UIMainWindow.h"
 #include "core/UProjectFileUtility.h"
+#include "window/LabelElider.h"
 
 #include <QAction>
 #include <QDir>
@@ -58,6 +59,15 @@ public:
         titile_close_button->setIcon(fontIcon(fa::fa_solid, fa::xmark, small));
         titile_max_button->setEnabled(false);
 
+        // The project button keeps the width of its text, and a long project path is cut to the
+        // room left (whole in the tooltip) rather than squeezing the button or widening the window.
+        button_ProjectOpen->setMinimumWidth(0);
+        horizontalLayout_2->setAlignment(title_label, Qt::Alignment());
+        horizontalLayout_2->setStretchFactor(title_label, 1);
+        horizontalLayout->setStretchFactor(widget, 1);
+        title_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        LabelElider::attach(title_label);
+
         pageButtons.insert(EMainViewType::Project, button_Project);
         pageButtons.insert(EMainViewType::Tools, button_Tools);
         pageButtons.insert(EMainViewType::Settings, button_Settings);
@@ -90,7 +100,7 @@ public:
     void onApplyProject()
     {
         rebuildRecentMenu();
-        title_label->setText(UProjectFileUtility::uprojectPath());
+        LabelElider::setText(title_label, UProjectFileUtility::uprojectPath());
     }
 
     void openProjectDialog()

@@ -3,6 +3,7 @@
 
 #include "core/PathUtility.h"
 #include "core/StatusMessages.h"
+#include "window/LabelElider.h"
 
 #include <QStyle>
 #include <QTimer>
@@ -23,7 +24,9 @@ public:
         label->show();
         label_2->show();
         label->setPixmap(standardPixmap(icon).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        label_2->setText(text);
+        // The text is cut to the width the line gives it, so that width is set first.
+        horizontalLayout->activate();
+        LabelElider::setText(label_2, text);
         timer->setInterval(msec);
         timer->start();
     }
@@ -45,6 +48,9 @@ UIMainStatusBar::UIMainStatusBar(QWidget* parent)
     statusBarInstance = this;
     d = new Impl(this);
     d->setupUi(this);
+    // A long message is cut to the line's width and whole in the tooltip: the window keeps its size.
+    LabelElider::attach(d->label_2);
+    d->horizontalLayout->setStretchFactor(d->label_2, 1);
     d->timer->stop();
     d->label->hide();
     d->label_2->hide();

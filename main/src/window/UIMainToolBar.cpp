@@ -82,8 +82,12 @@ public:
     void createTextFile();
     void completeSetupCpp();
 
+    int generateTextWidth() const;
+    void fitToWidth();
+
     ::UIMainToolBar* owner;
     QList<Entry> buttons;
+    bool compact = false; // the generation button shows its icon only
 };
 
 UIMainToolBar::Impl::Impl(::UIMainToolBar* owner)
@@ -97,22 +101,21 @@ UIMainToolBar::Impl::Impl(::UIMainToolBar* owner)
     menu->addAction(makeAction(tr("クリーンしてから再生成する"), [] { UProjectFileUtility::cleanAndGenerateProjectFiles(); }, menu));
     buttonGenerateProject->setMenu(menu);
 
-    // The dependency button opens the module picker, which does not exist yet: it stays out of
-    // the table and hidden.
     buttons = {
         {button_add_target, 1},
         {button_add_module, 2},
         {button_add_cpp, 4},
+        {button_add_depndency, 8},
         {button_newcpp, 16},
         {button_add_text, 32},
     };
     for (const Entry& entry : buttons)
         entry.button->hide();
-    button_add_depndency->hide();
 
     button_Soulution->setText(QStringLiteral("Not Solution"));
     button_Soulution->setEnabled(false);
     buttonGenerateProject->setEnabled(false);
+    buttonGenerateProject->setToolTip(buttonGenerateProject->text());
 }
 
 void UIMainToolBar::Impl::onStart()
@@ -140,6 +143,7 @@ void UIMainToolBar::Impl::onStart()
     button_add_cpp->setIcon(plus);
     onClicked(button_add_cpp, [this](bool) { onNewCppClass(); });
     button_add_depndency->setIcon(plus);
+    onClicked(button_add_depndency, [this](bool) { runDialog(EToolBarDialog::AddDependency); });
 }
 
 void UIMainToolBar::Impl::onApplyProject()
@@ -262,6 +266,47 @@ void UIMainToolBar::Impl::completeSetupCpp()
         statusInfo(tr("Complete Setup C++"));
     else
         statusError(tr("C++のセットアップに失敗しました"));
+}
+
+// What the generation button's text adds to its width beside the icon, as the tool button
+// measures it: the text with a blank on each side and 4 pixels between icon and text.
+int UIMainToolBar::Impl::generateTextWidth() const
+{
+    const QFontMetrics metrics = buttonGenerateProject->fontMetrics();
+    return 4 + metrics.size(Qt::TextShowMnemonic, buttonGenerateProject->text()).width()
+         + 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+}
+
+// Text beside the icon when the row has room for it, else the icon alone (the text stays the
+// tooltip), so the panel can be narrower than the text and no button is cut off.
+void UIMainToolBar::Impl::fitToWidth()
+{
+    // A few pixels of slack on the way back keep a rounding difference from switching to and fro.
+    constexpr int slack = 8;
+    const int needed = compact ? owner->QWidget::minimumSizeHint().width() + generateTextWidth() + slack
+                               : owner->QWidget::minimumSizeHint().width();
+    const bool narrow = owner->width() < needed;
+    if (narrow == compact)
+        return;
+    compact = narrow;
+    buttonGenerateProject->setToolButtonStyle(compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+}
+
+QSize UIMainToolBar::minimumSizeHint() const
+{
+    QSize size = QWidget::minimumSizeHint();
+    if (!impl->compact)
+        size.rwidth() -= impl->generateTextWidth();
+    return size;
+}
+
+bool UIMainToolBar::event(QEvent* event)
+{
+    const bool result = QWidget::event(event);
+    // A resize, or buttons shown, hidden or renamed, change what fits.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        impl->fitToWidth();
+    return result;
 }
 
 UIMainToolBar::UIMainToolBar(QWidget* parent)

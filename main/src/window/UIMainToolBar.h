@@ -33,6 +33,12 @@ public:
 
     class Impl;
 
+    // Small enough for a narrow panel: the generation button can drop its text to its icon.
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
     Impl* impl;
 };

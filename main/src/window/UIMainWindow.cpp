@@ -11,6 +11,8 @@
 #include "core/UProjectFileUtility.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHash>
 #include <QMap>
 
@@ -33,6 +35,28 @@ QMap<EMainViewType, UIMainWindow::WidgetFactory>& pageFactories()
 // The views connect to signal_start in their constructors; this order is the order they run in.
 const int viewCreationOrder[] = {EViewRType::ProjectProperty, EViewRType::PluginProperty,
                                  EViewRType::SourceFiles, EViewRType::TargetRules, EViewRType::ModuleRules};
+
+// The project tree keeps room for a folder name beside its indentation; the splitter never
+// squeezes it below this.
+constexpr int treeMinimumWidth = 180;
+// Below this the tree and the views have no room to work in, whatever the layout allows.
+constexpr QSize usableMinimumSize(560, 360);
+// The first run's place and size.
+constexpr QPoint firstRunPos(0, 0);
+constexpr QSize firstRunSize(800, 600);
+// So much of the caption must be on a screen for the window to be dragged back and closed.
+constexpr QSize reachableCaption(120, 24);
+
+bool captionOnSomeScreen(const QPoint& pos, const QSize& size)
+{
+    const QRect caption(pos, QSize(size.width(), reachableCaption.height()));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect seen = caption.intersected(screen->availableGeometry());
+        if (seen.width() >= qMin(reachableCaption.width(), size.width()) && seen.height() >= reachableCaption.height())
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -70,8 +94,18 @@ public:
     void restoreWindowState()
     {
         splitter->setSizes({192, 448});
-        owner->move(appSettings.pos);
-        owner->resize(appSettings.size);
+        // A size the window cannot be used at, or a place where its caption is on no screen
+        // (a hand-written or partial settings file, a screen since removed), starts as the
+        // first run does.
+        const QSize minimum = owner->minimumSizeHint().expandedTo(usableMinimumSize);
+        QSize size = appSettings.size;
+        QPoint pos = appSettings.pos;
+        if (size.width() < minimum.width() || size.height() < minimum.height())
+            size = firstRunSize;
+        if (!captionOnSomeScreen(pos, size))
+            pos = firstRunPos;
+        owner->move(pos);
+        owner->resize(size);
         // An unusable state leaves the sizes above.
         const QByteArray state = QByteArray::fromHex(appSettings.splitter.toLatin1());
         if (!state.isEmpty())
@@ -124,6 +158,10 @@ UIMainWindow::UIMainWindow(QWidget* parent)
     qRegisterMetaType<EMainViewType>("EMainViewType");
     d = new Impl(this);
     d->setupUi(this);
+    // Neither side can be dragged away, and the tree keeps a usable width; the right panel's
+    // minimum is what its toolbar and view need.
+    d->splitter->setChildrenCollapsible(false);
+    d->uiTreeView->setMinimumWidth(treeMinimumWidth);
 
     for (int type : viewCreationOrder) {
         if (const auto factory = viewFactories().value(type))

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -80,11 +81,26 @@ public:
     }
 
     // Every project applied: all rows anew, the project row current, the stored rows expanded.
+    // A reopen of the project shown (F5, a new target or module) keeps the rows the user had
+    // expanded and the selected row instead.
     void rebuildTree()
     {
+        const QString project = UProjectFileUtility::uprojectPath();
+        const bool reopened = !builtFor.isEmpty() && builtFor == project;
+        const QStringList expanded = reopened ? treeWidget->expandedKeys() : QStringList();
+        const QList<QTreeWidgetItem*> selected = treeWidget->selectedItems();
+        const QString selectedKey = reopened && !selected.isEmpty() ? HTreeWidget::itemPathKey(selected.first()) : QString();
+
         QTreeWidgetItem* projectRow = buildRows();
-        treeWidget->setCurrentItem(projectRow);
-        treeWidget->restoreExpanded(appSettings.expandNodes);
+        builtFor = project;
+        if (!reopened) {
+            treeWidget->setCurrentItem(projectRow);
+            treeWidget->restoreExpanded(appSettings.expandNodes);
+            return;
+        }
+        treeWidget->restoreExpanded(expanded);
+        QTreeWidgetItem* select = selectedKey.isEmpty() ? nullptr : treeWidget->itemForKey(selectedKey);
+        treeWidget->setCurrentItem(select ? select : projectRow);
     }
 
     // After a rename: all rows anew with the new paths, keeping what was expanded and selecting
@@ -320,7 +336,27 @@ public:
         delete row;
     }
 
+    // Rows for the folders below row that have none yet; rows already there are kept as they are.
+    void addMissingRows(ItemL_SourceDirectory* row, const QStringList& skipNames, QList<QTreeWidgetItem*>& added)
+    {
+        QHash<QString, ItemL_SourceDirectory*> children;
+        for (int i = 0; i < row->childCount(); ++i) {
+            if (auto* child = dynamic_cast<ItemL_SourceDirectory*>(row->child(i)))
+                children.insert(child->path, child);
+        }
+        walkDirectories(row->path, QStringLiteral("*"), 0, [&](const QString& sub) {
+            if (skipNames.contains(baseNameOf(sub)))
+                return true;
+            if (ItemL_SourceDirectory* child = children.value(sub))
+                addMissingRows(child, skipNames, added);
+            else
+                added.append(addFolderRow(row, sub, skipNames, row->depth + 1));
+            return true;
+        });
+    }
+
     UIViewL* owner;
+    QString builtFor; // the project file the rows were last built for
     QList<ItemL_SourceDirectory*> moduleRoots;
     ContextMenu* contextMenu = nullptr;
 };
@@ -386,6 +422,22 @@ QList<ItemL_SourceDirectory*> UIViewL::moduleItems()
 QStringList UIViewL::expandedKeys()
 {
     return treeViewInstance ? treeViewInstance->impl->treeWidget->expandedKeys() : QStringList();
+}
+
+void UIViewL::showNewFolders(ItemL_SourceDirectory* row)
+{
+    if (!row || !treeViewInstance || row->treeWidget() != treeViewInstance->impl->treeWidget)
+        return;
+    // Below a plugin the build folders are never shown.
+    ItemL_SourceDirectory* root = row->moduleRoot();
+    const bool inPlugin = root && !treeViewInstance->impl->moduleRoots.contains(root);
+    const QStringList skip = inPlugin ? QStringList{QStringLiteral("Binaries"), QStringLiteral("Intermediate")} : QStringList();
+    QList<QTreeWidgetItem*> added;
+    treeViewInstance->impl->addMissingRows(row, skip, added);
+    for (QTreeWidgetItem* item : qAsConst(added)) {
+        for (QTreeWidgetItem* above = item->parent(); above; above = above->parent())
+            above->setExpanded(true);
+    }
 }
 
 void UIViewL::setModuleRulesButtonMaker(ColumnButtonMaker maker)

@@ -33,6 +33,9 @@ public:
     // or its children. When the selection lay inside it, the row's parent (the project row for a
     // top-level row) is selected, so the right-hand view lets go of it too.
     static void removeFolderRow(ItemL_SourceDirectory* row);
+    // Adds rows for the folders below the row that were made on disk after the tree was built
+    // (a new class into a new sub-folder) and expands the rows above them, so they show at once.
+    static void showNewFolders(ItemL_SourceDirectory* row);
 
     // The column buttons of folder rows live above this layer; the program hands the tree a maker
     // for each. A maker gets the tree as parent, the folder row and the file the button is for

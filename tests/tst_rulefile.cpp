@@ -1,0 +1,576 @@
+// The rule-file reader and its in-place edits, on hand-written rule files in the styles real
+// projects use (tests/data/rules).
+#include "core/RuleFile.h"
+#include "core/RuleFileSession.h"
+#include "core/UnrealNames.h"
+#include "testmain.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextCodec>
+#include <QtTest>
+
+namespace {
+
+QString dataDir()
+{
+    return QStringLiteral(KESTRUM_SOURCE_DIR "/tests/data/rules");
+}
+
+QString fixtureText(const QString& name)
+{
+    return QString::fromUtf8(fileBytes(dataDir() + QLatin1Char('/') + name));
+}
+
+RuleFile::Kind kindOf(const QString& name)
+{
+    return name.endsWith(QLatin1String(".Target.cs")) ? RuleFile::Kind::Target : RuleFile::Kind::Module;
+}
+
+QStringList entryNames(const RuleFile::Model& m)
+{
+    QStringList names;
+    for (const RuleFile::Entry& e : m.list.entries)
+        names.append(e.name);
+    return names;
+}
+
+// The file the fixed lines of a regenerated module rule file give (the shape the program wrote
+// before it edited in place).
+QString regeneratedModuleFile(const QString& name, int cpp, bool privatePch, bool sharedPch, const QStringList& deps)
+{
+    QString s = QStringLiteral("using UnrealBuildTool;\n\npublic class %1 : ModuleRules {\n"
+                               "\tpublic %1( ReadOnlyTargetRules Target ) : base( Target ) {\n"
+                               "\t\tPCHUsage = PCHUsageMode.UseExplicitOrSharedPCHs;\n").arg(name);
+    if (cpp >= 1 && cpp <= 3)
+        s += QStringLiteral("\t\tCppStandard = CppStandardVersion.%1;\n").arg(cppStandardNames.at(cpp));
+    s += QLatin1Char('\n');
+    if (privatePch)
+        s += QStringLiteral("\t\tPrivatePCHHeaderFile = \"Private/%1PrivatePCH.h\";\n").arg(name);
+    if (sharedPch)
+        s += QStringLiteral("\t\tSharedPCHHeaderFile  = \"Public/%1PublicPCH.h\";\n").arg(name);
+    if (privatePch || sharedPch)
+        s += QLatin1Char('\n');
+    s += QStringLiteral("\t\tPublicDependencyModuleNames.AddRange( new string[] {\n");
+    for (const QString& dep : deps)
+        s += QStringLiteral("\t\t\t\"%1\",\n").arg(dep);
+    s += QStringLiteral("\t\t\t} );\n\n\t\tPrivateDependencyModuleNames.AddRange( new string[] { } );\n\t}\n}\n");
+    return s;
+}
+
+// The target template with its placeholders filled, as a regeneration writes it.
+QString regeneratedTargetFile(const QString& name, const QString& type, const QStringList& modules)
+{
+    QStringList quoted;
+    for (const QString& m : modules)
+        quoted.append(QLatin1Char('"') + m + QLatin1Char('"'));
+    QString s = QString::fromUtf8(fileBytes(QStringLiteral(KESTRUM_SOURCE_DIR "/.template/Module/@.Target.cs")));
+    s.replace(QStringLiteral("$(ProjectTargetName)"), name);
+    s.replace(QStringLiteral("$(TargetType)"), type);
+    s.replace(QStringLiteral("$(ProjectModules)"), quoted.join(QLatin1Char(',')));
+    return s;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestRuleFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void settings_data();
+    void settings();
+    void editChangesOnlyItsStatement_data();
+    void editChangesOnlyItsStatement();
+    void offAndOnRestoresBytes_data();
+    void offAndOnRestoresBytes();
+    void pickedNamesGoOffToTheBytes();
+    void regeneratedShapeStaysExact();
+    void targetTemplateShapeStaysExact();
+    void readOnlyPartsRefuseEdits();
+    void namesMustBeIdentifiers();
+    void keepsEncodingAndLineEnds_data();
+    void keepsEncodingAndLineEnds();
+    void undecodableFileIsReadOnly();
+    void changedOnDiskIsReadAgain();
+    void failedWriteIsReported();
+
+private:
+    TestSandbox& sandbox = testSandbox();
+};
+
+void TestRuleFile::parse_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("commented");
+    QTest::addColumn<bool>("readOnly");
+
+    QTest::newRow("several lines, comment after a name, no trailing comma")
+        << "Shooter.Build.cs"
+        << QStringList{"Core", "CoreUObject", "Engine", "GameplayTags", "GameplayAbilities", "AIModule", "Niagara"}
+        << QStringList{} << false;
+    QTest::newRow("one line; commented private lists are not ours")
+        << "Puzzle.Build.cs" << QStringList{"Core", "CoreUObject", "Engine", "InputCore", "EnhancedInput"}
+        << QStringList{} << false;
+    QTest::newRow("new[], .Add, two statements, commented-out statements")
+        << "Racer.Build.cs" << QStringList{"Core", "Engine", "ChaosVehicles", "PhysicsCore"}
+        << QStringList{"Slate", "Landscape"} << false;
+    QTest::newRow("#if inside the list") << "Tools.Build.cs" << QStringList{"Core", "CoreUObject", "DeveloperSettings", "Engine"} << QStringList{}
+                                         << true;
+    QTest::newRow("conditions around .Add") << "Arena.Build.cs" << QStringList{"Core", "CoreUObject", "Engine", "UnrealEd", "D3D12RHI"}
+                                            << QStringList{} << true;
+    QTest::newRow("block and line comments inside the braces")
+        << "Legacy.Build.cs" << QStringList{"Core", "CoreUObject", "Engine"}
+        << QStringList{"Foliage", "UMG", "Slate", "SlateCore"} << false;
+    QTest::newRow("empty list with a comment only") << "Lobby.Build.cs" << QStringList{} << QStringList{} << false;
+    QTest::newRow("target AddRange, helper method after the constructor")
+        << "Shooter.Target.cs" << QStringList{"Shooter", "ShooterUI"} << QStringList{} << false;
+    QTest::newRow("target .Add") << "PuzzleEditor.Target.cs" << QStringList{"Puzzle"} << QStringList{} << false;
+    QTest::newRow("target #if") << "Odd.Target.cs" << QStringList{"Odd", "OddTools"} << QStringList{} << true;
+}
+
+void TestRuleFile::parse()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, commented);
+    QFETCH(bool, readOnly);
+
+    const RuleFile::Model m = RuleFile::parse(fixtureText(file), kindOf(file));
+    QVERIFY2(m.readOnlyReason.isEmpty(), qPrintable(m.readOnlyReason));
+    QCOMPARE(entryNames(m), entries);
+    QCOMPARE(m.list.commentedOut, commented);
+    QCOMPARE(!m.list.readOnlyReason.isEmpty(), readOnly);
+    if (readOnly)
+        QVERIFY(m.list.readOnlyReason.contains(QLatin1String("#if")) || m.list.readOnlyReason.contains(QStringLiteral("条件")));
+}
+
+void TestRuleFile::settings_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("cpp");
+    QTest::addColumn<bool>("privatePch");
+    QTest::addColumn<bool>("sharedPch");
+    QTest::addColumn<QString>("type");
+
+    QTest::newRow("no standard, no headers") << "Shooter.Build.cs" << QString() << false << false << QString();
+    QTest::newRow("Cpp17 and private header") << "Racer.Build.cs" << "Cpp17" << true << false << QString();
+    QTest::newRow("a standard outside the four names") << "Arena.Build.cs" << "Cpp20" << false << false << QString();
+    QTest::newRow("both headers") << "Legacy.Build.cs" << QString() << true << true << QString();
+    QTest::newRow("Game; Target.Type in a helper is no type line") << "Shooter.Target.cs" << QString() << false << false << "Game";
+    QTest::newRow("Editor") << "PuzzleEditor.Target.cs" << QString() << false << false << "Editor";
+    QTest::newRow("Program") << "Odd.Target.cs" << QString() << false << false << "Program";
+}
+
+void TestRuleFile::settings()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, cpp);
+    QFETCH(bool, privatePch);
+    QFETCH(bool, sharedPch);
+    QFETCH(QString, type);
+    const RuleFile::Model m = RuleFile::parse(fixtureText(file), kindOf(file));
+    QCOMPARE(m.cppStandard.value, cpp);
+    QCOMPARE(m.privatePch.present, privatePch);
+    QCOMPARE(m.sharedPch.present, sharedPch);
+    QCOMPARE(m.targetType.value, type);
+    QVERIFY(m.targetType.readOnlyReason.isEmpty());
+}
+
+// Each edit on a hand-written file: the text before and after the edited statement is kept.
+void TestRuleFile::editChangesOnlyItsStatement_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("removedText");
+    QTest::addColumn<QString>("insertedText");
+
+    QTest::newRow("off: a line with its comment") << "Shooter.Build.cs" << "off Engine" << "\t\t\t\t\"Engine\", // world, actors\n" << "";
+    QTest::newRow("off: last name, no comma") << "Shooter.Build.cs" << "off Niagara" << "\t\t\t\t\"Niagara\"\n" << "";
+    QTest::newRow("on: after the last name, which gets a comma")
+        << "Shooter.Build.cs" << "on Zzz" << "" << ",\n\t\t\t\t\"Zzz\"";
+    QTest::newRow("on: in order between two names") << "Shooter.Build.cs" << "on CoreX" << "" << "\t\t\t\t\"CoreX\",\n";
+    QTest::newRow("off: one-line middle") << "Puzzle.Build.cs" << "off Engine" << "\"Engine\", " << "";
+    QTest::newRow("off: one-line last") << "Puzzle.Build.cs" << "off EnhancedInput" << ", \"EnhancedInput\"" << "";
+    QTest::newRow("on: one-line, file's separator") << "Puzzle.Build.cs" << "on Zzz" << "" << ", \"Zzz\"";
+    QTest::newRow("off: an .Add statement with its comment")
+        << "Racer.Build.cs" << "off PhysicsCore" << "        PublicDependencyModuleNames.Add(\"PhysicsCore\"); // wheels\n" << "";
+    QTest::newRow("on: copies an .Add statement") << "Racer.Build.cs" << "on Zzz" << ""
+                                                  << "        PublicDependencyModuleNames.Add(\"Zzz\");\n";
+    QTest::newRow("cpp: value only") << "Racer.Build.cs" << "cpp Latest" << "Cpp17" << "Latest";
+    QTest::newRow("cpp: Default drops the line") << "Racer.Build.cs" << "cpp Default"
+                                                 << "        CppStandard = CppStandardVersion.Cpp17;\n" << "";
+    QTest::newRow("cpp: added after PCHUsage") << "Shooter.Build.cs" << "cpp Cpp17" << ""
+                                               << "\t\tCppStandard = CppStandardVersion.Cpp17;\n";
+    QTest::newRow("private pch off") << "Racer.Build.cs" << "private-pch off"
+                                     << "        PrivatePCHHeaderFile = \"Private/RacerPrivatePCH.h\";\n" << "";
+    QTest::newRow("shared pch on after the private line") << "Racer.Build.cs" << "shared-pch on" << ""
+                                                          << "        SharedPCHHeaderFile  = \"Public/RacerPublicPCH.h\";\n";
+    QTest::newRow("private pch on before the list") << "Shooter.Build.cs" << "private-pch on" << ""
+                                                    << "\t\tPrivatePCHHeaderFile = \"Private/ShooterPrivatePCH.h\";\n\n";
+    QTest::newRow("on: an empty list of several lines, under its comment")
+        << "Lobby.Build.cs" << "on Core" << "" << "\t\t\t\t\"Core\",\n";
+    QTest::newRow("target: off in a one-line list") << "Shooter.Target.cs" << "off ShooterUI" << ", \"ShooterUI\"" << "";
+    QTest::newRow("target: type") << "Shooter.Target.cs" << "type Client" << "Game" << "Client";
+    QTest::newRow("target: on next to an .Add") << "PuzzleEditor.Target.cs" << "on PuzzleUI" << ""
+                                                << "\t\tExtraModuleNames.Add(\"PuzzleUI\");\n";
+}
+
+namespace {
+QString applyOp(const QString& text, RuleFile::Kind kind, const QString& op, const QString& module, QString* error)
+{
+    const QStringList w = op.split(QLatin1Char(' '));
+    if (w.at(0) == QLatin1String("off"))
+        return RuleFile::removeEntry(text, kind, w.at(1), 0, error);
+    if (w.at(0) == QLatin1String("on")) {
+        QStringList order = entryNames(RuleFile::parse(text, kind));
+        order.append(w.at(1));
+        order.sort();
+        return RuleFile::addEntries(text, kind, {w.at(1)}, order, error);
+    }
+    if (w.at(0) == QLatin1String("cpp"))
+        return RuleFile::setCppStandard(text, cppStandardNames.indexOf(w.at(1)), error);
+    if (w.at(0) == QLatin1String("type"))
+        return RuleFile::setTargetType(text, targetTypeNames.indexOf(w.at(1)), error);
+    return RuleFile::setPch(text, w.at(0) == QLatin1String("shared-pch"), w.at(1) == QLatin1String("on"), module, error);
+}
+} // namespace
+
+void TestRuleFile::editChangesOnlyItsStatement()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, op);
+    QFETCH(QString, removedText);
+    QFETCH(QString, insertedText);
+
+    const QString before = fixtureText(file);
+    QString error;
+    const QString after = applyOp(before, kindOf(file), op, file.section(QLatin1Char('.'), 0, 0), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // The smallest difference between the two texts is exactly the statement's characters.
+    int p = 0;
+    while (p < before.size() && p < after.size() && before.at(p) == after.at(p))
+        ++p;
+    int s = 0;
+    while (s < before.size() - p && s < after.size() - p && before.at(before.size() - 1 - s) == after.at(after.size() - 1 - s))
+        ++s;
+    const QString removed = before.mid(p, before.size() - p - s);
+    const QString inserted = after.mid(p, after.size() - p - s);
+    // The same change may be described at a neighbouring place with the same result.
+    QString expected = before;
+    const int at = removedText.isEmpty() ? -1 : before.indexOf(removedText);
+    if (!removedText.isEmpty()) {
+        QVERIFY2(at >= 0, "the expected removed text is in the file");
+        expected.replace(at, removedText.size(), insertedText);
+        QCOMPARE(after, expected);
+    } else {
+        QCOMPARE(removed, QString());
+        QCOMPARE(inserted.size(), insertedText.size());
+        QCOMPARE(QString(after).remove(p, inserted.size()), before);
+        // Rotations of the same text are the same insertion one place further.
+        QVERIFY2((inserted + inserted).contains(insertedText), qPrintable(inserted));
+    }
+    // The edit reads back as intended.
+    const RuleFile::Model m = RuleFile::parse(after, kindOf(file));
+    const QStringList w = op.split(QLatin1Char(' '));
+    if (w.at(0) == QLatin1String("off"))
+        QVERIFY(!entryNames(m).contains(w.at(1)));
+    if (w.at(0) == QLatin1String("on"))
+        QVERIFY(entryNames(m).contains(w.at(1)));
+}
+
+void TestRuleFile::offAndOnRestoresBytes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");
+    const QStringList files = QDir(dataDir()).entryList({QStringLiteral("*.cs")}, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        const RuleFile::Model m = RuleFile::parse(fixtureText(file), kindOf(file));
+        if (!m.list.readOnlyReason.isEmpty())
+            continue;
+        for (const QString& name : entryNames(m))
+            QTest::newRow(qPrintable(file + QLatin1Char(' ') + name)) << file << name;
+        for (const QString& name : m.list.commentedOut)
+            QTest::newRow(qPrintable(file + QStringLiteral(" commented ") + name)) << file << name;
+    }
+    QTest::newRow("Racer.Build.cs pch") << "Racer.Build.cs" << "@private-pch";
+    QTest::newRow("Legacy.Build.cs pch") << "Legacy.Build.cs" << "@shared-pch";
+    QTest::newRow("Racer.Build.cs cpp") << "Racer.Build.cs" << "@cpp";
+}
+
+// Through the session, as the views use it: a name switched off and on again (or a commented-out
+// name switched on and off) gives back the file byte for byte, also after other edits between.
+void TestRuleFile::offAndOnRestoresBytes()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, name);
+    const QString dir = sandbox.newFolder(QStringLiteral("offon"));
+    const QString path = dir + QLatin1Char('/') + file;
+    const QByteArray original = fileBytes(dataDir() + QLatin1Char('/') + file);
+    QVERIFY(writeFile(path, original));
+    RuleFileSession session(path, kindOf(file));
+    QVERIFY(session.load());
+    const QString module = file.section(QLatin1Char('.'), 0, 0);
+
+    auto toggle = [&](bool on) {
+        RuleFileSession::Result r;
+        if (name == QLatin1String("@private-pch"))
+            r = session.setPch(false, on, module);
+        else if (name == QLatin1String("@shared-pch"))
+            r = session.setPch(true, on, module);
+        else if (name == QLatin1String("@cpp"))
+            r = session.setCppStandard(on ? ECppStandard::Cpp17 : ECppStandard::Default);
+        else
+            r = session.setEntry(name, on, entryNames(session.model()));
+        QVERIFY2(r.ok && r.changed, qPrintable(r.message));
+    };
+    const bool wasOn = !session.model().list.commentedOut.contains(name);
+    toggle(!wasOn);
+    QVERIFY(fileBytes(path) != original);
+    toggle(wasOn);
+    QCOMPARE(fileBytes(path), original);
+    // Twice more, with an unrelated edit in between that is then taken back.
+    const bool other = session.kind() == RuleFile::Kind::Module && !name.startsWith(QLatin1Char('@'));
+    const RuleFile::Setting cpp = session.model().cppStandard;
+    toggle(!wasOn);
+    if (other)
+        QVERIFY(session.setCppStandard(ECppStandard::Latest).changed);
+    toggle(wasOn);
+    if (other)
+        QVERIFY(session.setCppStandard(cpp.present ? cppStandardNames.indexOf(cpp.value) : 0).changed);
+    QCOMPARE(fileBytes(path), original);
+    RuleFileSession fresh(path, kindOf(file));
+    QVERIFY(fresh.load());
+    QCOMPARE(entryNames(fresh.model()), entryNames(RuleFile::parse(QString::fromUtf8(original), kindOf(file))));
+}
+
+// Names added together from the picker, after a last name without a comma, each switched off
+// again: the file comes back byte for byte, the comma added to the last name included.
+void TestRuleFile::pickedNamesGoOffToTheBytes()
+{
+    const QString path = sandbox.newFolder(QStringLiteral("picked")) + QStringLiteral("/Shooter.Build.cs");
+    const QByteArray original = fileBytes(dataDir() + QStringLiteral("/Shooter.Build.cs"));
+    QVERIFY(writeFile(path, original));
+    RuleFileSession session(path, RuleFile::Kind::Module);
+    QVERIFY(session.load());
+    QVERIFY(session.addEntries({QStringLiteral("Slate"), QStringLiteral("UMG")}, {}).changed);
+    QVERIFY(fileBytes(path).contains("\t\t\t\t\"Niagara\",\n\t\t\t\t\"Slate\",\n\t\t\t\t\"UMG\"\n"));
+    QVERIFY(session.setEntry(QStringLiteral("Slate"), false, {}).changed);
+    QVERIFY(session.setEntry(QStringLiteral("UMG"), false, {}).changed);
+    QCOMPARE(fileBytes(path), original);
+    // A name that is no identifier stops the whole pick: nothing is written.
+    QVERIFY(!session.addEntries({QStringLiteral("Slate"), QStringLiteral("Bad Name")}, {}).ok);
+    QCOMPARE(fileBytes(path), original);
+}
+
+// A file of the shape the fixed lines give keeps that shape through every edit.
+void TestRuleFile::regeneratedShapeStaysExact()
+{
+    const QString name = QStringLiteral("Game");
+    QStringList deps{QStringLiteral("Core"), QStringLiteral("Engine")};
+    QString text = regeneratedModuleFile(name, 0, false, false, deps);
+    QString error;
+    const QStringList order{QStringLiteral("Core"), QStringLiteral("Engine"), QStringLiteral("Game"), QStringLiteral("GameUI")};
+
+    text = RuleFile::addEntries(text, RuleFile::Kind::Module, {QStringLiteral("GameUI")}, order, &error);
+    QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Core", "Engine", "GameUI"}));
+    text = RuleFile::addEntries(text, RuleFile::Kind::Module, {QStringLiteral("Game")}, order, &error);
+    QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Core", "Engine", "Game", "GameUI"}));
+    text = RuleFile::removeEntry(text, RuleFile::Kind::Module, QStringLiteral("Core"), 0, &error);
+    QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Engine", "Game", "GameUI"}));
+    text = RuleFile::addEntries(text, RuleFile::Kind::Module, {QStringLiteral("Core")}, order, &error);
+    QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Core", "Engine", "Game", "GameUI"}));
+    deps = QStringList{"Core", "Engine", "Game", "GameUI"};
+
+    text = RuleFile::setCppStandard(text, ECppStandard::Cpp17, &error);
+    QCOMPARE(text, regeneratedModuleFile(name, 2, false, false, deps));
+    text = RuleFile::setPch(text, true, true, name, &error);
+    QCOMPARE(text, regeneratedModuleFile(name, 2, false, true, deps));
+    text = RuleFile::setPch(text, false, true, name, &error);
+    QCOMPARE(text, regeneratedModuleFile(name, 2, true, true, deps));
+    text = RuleFile::setPch(text, true, false, name, &error);
+    QCOMPARE(text, regeneratedModuleFile(name, 2, true, false, deps));
+    text = RuleFile::setPch(text, false, false, name, &error);
+    QCOMPARE(text, regeneratedModuleFile(name, 2, false, false, deps));
+    text = RuleFile::setCppStandard(text, ECppStandard::Default, &error);
+    QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, deps));
+    for (const QString& dep : deps)
+        text = RuleFile::removeEntry(text, RuleFile::Kind::Module, dep, 0, &error);
+    QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {}));
+    text = RuleFile::addEntries(text, RuleFile::Kind::Module, {QStringLiteral("Engine")}, order, &error);
+    QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Engine"}));
+    QVERIFY(error.isEmpty());
+}
+
+void TestRuleFile::targetTemplateShapeStaysExact()
+{
+    const QStringList order{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+    QString text = regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Game"), {"Alpha", "Gamma"});
+    QString error;
+    text = RuleFile::addEntries(text, RuleFile::Kind::Target, {QStringLiteral("Beta")}, order, &error);
+    QCOMPARE(text, regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Game"), order));
+    text = RuleFile::setTargetType(text, ETargetType::Editor, &error);
+    QCOMPARE(text, regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Editor"), order));
+    for (const QString& m : order)
+        text = RuleFile::removeEntry(text, RuleFile::Kind::Target, m, 0, &error);
+    QCOMPARE(text, regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Editor"), {}));
+    text = RuleFile::addEntries(text, RuleFile::Kind::Target, {QStringLiteral("Gamma")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Target, {QStringLiteral("Alpha")}, order, &error);
+    QCOMPARE(text, regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Editor"), {"Alpha", "Gamma"}));
+    QVERIFY(error.isEmpty());
+}
+
+void TestRuleFile::readOnlyPartsRefuseEdits()
+{
+    for (const QString& file : {QStringLiteral("Tools.Build.cs"), QStringLiteral("Arena.Build.cs"), QStringLiteral("Odd.Target.cs")}) {
+        const QString text = fixtureText(file);
+        QString error;
+        QCOMPARE(RuleFile::removeEntry(text, kindOf(file), QStringLiteral("Core"), 0, &error), text);
+        QVERIFY(!error.isEmpty());
+        error.clear();
+        QCOMPARE(RuleFile::addEntries(text, kindOf(file), {QStringLiteral("Zzz")}, {}, &error), text);
+        QVERIFY(!error.isEmpty());
+    }
+    // A standard outside the four names is kept; the other parts of that file stay editable.
+    const RuleFile::Model arena = RuleFile::parse(fixtureText(QStringLiteral("Arena.Build.cs")), RuleFile::Kind::Module);
+    QCOMPARE(arena.cppStandard.value, QStringLiteral("Cpp20"));
+    QVERIFY(arena.cppStandard.readOnlyReason.isEmpty());
+    // A conditional standard line is read-only.
+    const QString conditional = QStringLiteral(
+        "public class C : ModuleRules {\n public C(ReadOnlyTargetRules Target) : base(Target) {\n"
+        "  if (Target.bBuildEditor) CppStandard = CppStandardVersion.Cpp17;\n }\n}\n");
+    QString error;
+    QCOMPARE(RuleFile::setCppStandard(conditional, ECppStandard::Latest, &error), conditional);
+    QVERIFY(error.contains(QStringLiteral("条件")));
+    // No class of the kind: nothing is written.
+    error.clear();
+    QCOMPARE(RuleFile::addEntries(QStringLiteral("garbage"), RuleFile::Kind::Module, {QStringLiteral("Core")}, {}, &error),
+             QStringLiteral("garbage"));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestRuleFile::namesMustBeIdentifiers()
+{
+    const QString text = fixtureText(QStringLiteral("Puzzle.Build.cs"));
+    for (const QString& bad : {QStringLiteral("A\"B"), QStringLiteral("1Core"), QStringLiteral("Core Engine"), QString()}) {
+        QString error;
+        QCOMPARE(RuleFile::addEntries(text, RuleFile::Kind::Module, {bad}, {}, &error), text);
+        QVERIFY(!error.isEmpty());
+    }
+}
+
+void TestRuleFile::keepsEncodingAndLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<bool>("crlf");
+    QTest::newRow("UTF-8 BOM CRLF") << QByteArray("UTF-8") << true << true;
+    QTest::newRow("UTF-8 LF") << QByteArray("UTF-8") << false << false;
+    QTest::newRow("Shift-JIS CRLF") << QByteArray("Shift-JIS") << false << true;
+    QTest::newRow("UTF-16LE BOM CRLF") << QByteArray("UTF-16LE") << true << true;
+}
+
+void TestRuleFile::keepsEncodingAndLineEnds()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(bool, bom);
+    QFETCH(bool, crlf);
+    QString text = fixtureText(QStringLiteral("Shooter.Build.cs"));
+    text.replace(QStringLiteral("// world, actors"), QStringLiteral("// ワールドとアクター"));
+    if (crlf)
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QByteArray bytes;
+    QVERIFY(RuleFileSession::encode(text, codec, bom, &bytes));
+    const QString path = sandbox.newFolder(QStringLiteral("enc")) + QStringLiteral("/Shooter.Build.cs");
+    QVERIFY(writeFile(path, bytes));
+
+    RuleFileSession session(path, RuleFile::Kind::Module);
+    QVERIFY(session.load());
+    QVERIFY(session.setEntry(QStringLiteral("Zzz"), true, {}).changed);
+    QVERIFY(session.setPch(false, true, QStringLiteral("Shooter")).changed);
+    QString expected = text;
+    QString error;
+    expected = RuleFile::addEntries(expected, RuleFile::Kind::Module, {QStringLiteral("Zzz")}, {}, &error);
+    expected = RuleFile::setPch(expected, false, true, QStringLiteral("Shooter"), &error);
+    QByteArray expectedBytes;
+    QVERIFY(RuleFileSession::encode(expected, codec, bom, &expectedBytes));
+    QCOMPARE(fileBytes(path), expectedBytes);
+    // Every line end of the file is the file's own.
+    if (crlf)
+        QCOMPARE(expected.count(QStringLiteral("\r\n")), expected.count(QLatin1Char('\n')));
+    else
+        QVERIFY(!expected.contains(QLatin1Char('\r')));
+    QVERIFY(expected.contains(QStringLiteral("ワールドとアクター")));
+}
+
+void TestRuleFile::undecodableFileIsReadOnly()
+{
+    const QString dir = sandbox.newFolder(QStringLiteral("bad"));
+    const QString path = dir + QStringLiteral("/Bad.Build.cs");
+    // Not text in any encoding we can write back unchanged.
+    QByteArray bytes = fileBytes(dataDir() + QStringLiteral("/Puzzle.Build.cs"));
+    bytes.insert(40, QByteArray("\xff\xfe\xfd\x80\x81", 5));
+    QVERIFY(writeFile(path, bytes));
+    RuleFileSession session(path, RuleFile::Kind::Module);
+    QVERIFY(!session.load());
+    QVERIFY(!session.readOnlyReason().isEmpty());
+    QVERIFY(!session.setEntry(QStringLiteral("Zzz"), true, {}).ok);
+    QCOMPARE(fileBytes(path), bytes);
+
+    RuleFileSession missing(dir + QStringLiteral("/Missing.Build.cs"), RuleFile::Kind::Module);
+    QVERIFY(!missing.load());
+    QVERIFY(!missing.setEntry(QStringLiteral("Zzz"), true, {}).ok);
+    QVERIFY(!QFile::exists(dir + QStringLiteral("/Missing.Build.cs")));
+}
+
+void TestRuleFile::changedOnDiskIsReadAgain()
+{
+    const QString path = sandbox.newFolder(QStringLiteral("changed")) + QStringLiteral("/Puzzle.Build.cs");
+    QVERIFY(writeFile(path, fileBytes(dataDir() + QStringLiteral("/Puzzle.Build.cs"))));
+    RuleFileSession session(path, RuleFile::Kind::Module);
+    QVERIFY(session.load());
+    QByteArray other = fileBytes(path).replace("\"Core\", ", "");
+    QVERIFY(writeFile(path, other));
+    const RuleFileSession::Result r = session.setEntry(QStringLiteral("Engine"), false, {});
+    QVERIFY(!r.ok);
+    QVERIFY(r.reloaded);
+    QCOMPARE(fileBytes(path), other);
+    QVERIFY(!entryNames(session.model()).contains(QStringLiteral("Core")));
+}
+
+void TestRuleFile::failedWriteIsReported()
+{
+    const QByteArray original = fileBytes(dataDir() + QStringLiteral("/Shooter.Build.cs"));
+    const QString path = sandbox.newFolder(QStringLiteral("full")) + QStringLiteral("/Shooter.Build.cs");
+    QVERIFY(writeFile(path, original));
+    RuleFileSession session(path, RuleFile::Kind::Module);
+    QVERIFY(session.load());
+
+    // Files may not grow beyond a few bytes: the write fails, the file stays whole.
+    RuleFileSession::Result r;
+    {
+        FileSizeLimit limit(64);
+        QVERIFY(limit.ok());
+        r = session.setEntry(QStringLiteral("Engine"), false, {});
+    }
+
+    QVERIFY(!r.ok);
+    QVERIFY(!r.changed);
+    QVERIFY(r.reloaded);
+    QVERIFY(!r.message.isEmpty());
+    QCOMPARE(fileBytes(path), original);
+    QVERIFY(entryNames(session.model()).contains(QStringLiteral("Engine")));
+}
+
+KESTRUM_GUILESS_TEST_MAIN(TestRuleFile)
+#include "tst_rulefile.moc"

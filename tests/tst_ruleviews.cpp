@@ -1,0 +1,361 @@
+// The module rules view, the target rules view and the module picker, in the running program's
+// main window, on a copy of the sample project.
+#include "core/App.h"
+#include "core/AppSettings.h"
+#include "core/EngineModuleLists.h"
+#include "core/ProjectSaveData.h"
+#include "core/StatusMessages.h"
+#include "core/UProjectFileUtility.h"
+#include "editors/UIDialog_ModuleSelect.h"
+#include "dialoganswer.h"
+#include "runningapp.h"
+#include "testmain.h"
+#include "testutil.h"
+#include "window/ItemL_SourceDirectory.h"
+#include "window/ItemL_TargetRules.h"
+#include "window/UIMainToolBar.h"
+#include "window/UIMainWindow.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& text)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        if (parent->child(i)->text(0) == text)
+            return parent->child(i);
+    }
+    return nullptr;
+}
+
+QStringList childTexts(QTreeWidgetItem* parent)
+{
+    QStringList texts;
+    for (int i = 0; i < parent->childCount(); ++i)
+        texts << parent->child(i)->text(0);
+    return texts;
+}
+
+bool hasReasonRow(QTreeWidget* tree)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->text(0).startsWith(QStringLiteral("読み取り専用")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_RuleViews : public QObject
+{
+    Q_OBJECT
+    QString project;
+    QString source;
+    StatusLog statuses;
+    ItemL_SourceDirectory* moduleRow = nullptr;
+    ItemL_TargetRules* targetRow = nullptr;
+
+    QWidget* view(int type) const { return mainWindowInstance->rightView(type); }
+    QTreeWidget* tree(int type) const { return view(type)->findChild<QTreeWidget*>(QStringLiteral("treeWidget")); }
+
+    void showModule(const QString& folder)
+    {
+        delete moduleRow;
+        moduleRow = new ItemL_SourceDirectory(nullptr, source + QLatin1Char('/') + folder, -1, 1);
+        moduleRow->buildCsPath = source + QLatin1Char('/') + folder + QLatin1Char('/') + folder + QStringLiteral(".Build.cs");
+        UIMainWindow::showViewOfType(moduleRow, EViewRType::ModuleRules);
+    }
+
+    QTreeWidgetItem* dependencyGroup() const { return tree(EViewRType::ModuleRules)->topLevelItem(2); }
+    QTreeWidgetItem* dependency(const QString& name) const { return childNamed(dependencyGroup(), name); }
+
+    int infoCount() const
+    {
+        int n = 0;
+        for (const StatusLog::Entry& e : statuses.entries)
+            n += e.level == EStatusLevel::Info ? 1 : 0;
+        return n;
+    }
+    bool hasError() const { return statuses.has(EStatusLevel::Error, QString()); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mainWindowInstance);
+        const QString uproject = copySampleGame(QDir::currentPath() + QStringLiteral("/Projects/SampleGame"));
+        QVERIFY(!uproject.isEmpty());
+        project = QFileInfo(uproject).absolutePath();
+        source = project + QStringLiteral("/Source");
+        UProjectFileUtility::openProject(uproject);
+    }
+    void init() { statuses.clear(); }
+    void cleanupTestCase()
+    {
+        delete moduleRow;
+        delete targetRow;
+    }
+
+    // Rows: the file's names sorted (the commented-out one unchecked), then the project's
+    // modules; the module button of the toolbar is the only table button shown.
+    void moduleRowsFromTheFile()
+    {
+        showModule(QStringLiteral("SampleGame"));
+        QVERIFY(view(EViewRType::ModuleRules)->isVisible());
+        QCOMPARE(childTexts(dependencyGroup()),
+                 (QStringList{"Core", "CoreUObject", "Engine", "EnhancedInput", "InputCore", "UMG", "SampleGame",
+                              "SampleGameEditor"}));
+        QCOMPARE(dependency("Engine")->checkState(0), Qt::Checked);
+        QCOMPARE(dependency("UMG")->checkState(0), Qt::Unchecked);
+        QCOMPARE(dependency("SampleGame")->checkState(0), Qt::Unchecked);
+        auto* combo = qobject_cast<QComboBox*>(tree(EViewRType::ModuleRules)->itemWidget(tree(EViewRType::ModuleRules)->topLevelItem(0), 1));
+        QVERIFY(combo);
+        QCOMPARE(combo->currentText(), QStringLiteral("Cpp17"));
+        QCOMPARE(visibleToolBarButtons(), QStringList{"button_add_depndency"});
+        QVERIFY(!hasReasonRow(tree(EViewRType::ModuleRules)));
+    }
+
+    // Every edit through the view's own controls goes back to the original bytes when undone.
+    void moduleEditsRestoreBytes()
+    {
+        showModule(QStringLiteral("SampleGame"));
+        const QString path = moduleRow->buildCsPath;
+        const QByteArray original = fileBytes(path);
+        QTreeWidget* t = tree(EViewRType::ModuleRules);
+        auto* combo = qobject_cast<QComboBox*>(t->itemWidget(t->topLevelItem(0), 1));
+        QTreeWidgetItem* privatePch = t->topLevelItem(1)->child(0);
+
+        const struct
+        {
+            std::function<void()> change;
+            std::function<void()> back;
+            QByteArray mark;
+        } edits[] = {
+            {[&] { dependency("Engine")->setCheckState(0, Qt::Unchecked); },
+             [&] { dependency("Engine")->setCheckState(0, Qt::Checked); }, QByteArray()},
+            {[&] { dependency("UMG")->setCheckState(0, Qt::Checked); },
+             [&] { dependency("UMG")->setCheckState(0, Qt::Unchecked); }, "\t\t\t\"UMG\",\n"},
+            {[&] { dependency("SampleGameEditor")->setCheckState(0, Qt::Checked); },
+             [&] { dependency("SampleGameEditor")->setCheckState(0, Qt::Unchecked); }, "\"SampleGameEditor\""},
+            {[&] { combo->setCurrentIndex(3); }, [&] { combo->setCurrentIndex(2); }, "CppStandardVersion.Latest;"},
+            {[&] { combo->setCurrentIndex(0); }, [&] { combo->setCurrentIndex(2); }, QByteArray()},
+            {[&] { privatePch->setCheckState(1, Qt::Checked); }, [&] { privatePch->setCheckState(1, Qt::Unchecked); },
+             "PrivatePCHHeaderFile = \"Private/SampleGamePrivatePCH.h\";"},
+        };
+        for (const auto& edit : edits) {
+            edit.change();
+            const QByteArray changed = fileBytes(path);
+            QVERIFY(changed != original);
+            if (!edit.mark.isEmpty())
+                QVERIFY2(changed.contains(edit.mark), changed.constData());
+            edit.back();
+            QCOMPARE(fileBytes(path), original);
+        }
+        QCOMPARE(infoCount(), 12);
+        QVERIFY(!hasError());
+        // The private header was created beside the rule file, once.
+        QVERIFY(QFileInfo::exists(source + QStringLiteral("/SampleGame/Private/SampleGamePrivatePCH.h")));
+        QVERIFY(fileBytes(source + QStringLiteral("/SampleGame/Private/SampleGamePrivatePCH.h")).startsWith("\xEF\xBB\xBF#pragma once"));
+    }
+
+    // Hiding the view remembers the unchecked rows in the project's save data.
+    void uncheckedRowsAreRemembered()
+    {
+        showModule(QStringLiteral("SampleGame"));
+        projectSaveData.modules.clear();
+        UIMainWindow::showViewOfType(moduleRow, EViewRType::SourceFiles);
+        QVERIFY(projectSaveData.modules.contains(QStringLiteral("UMG")));
+        QVERIFY(projectSaveData.modules.contains(QStringLiteral("SampleGameEditor")));
+        QVERIFY(!projectSaveData.modules.contains(QStringLiteral("Core")));
+    }
+
+    // A list with #if: rows greyed with the reason; even a forced change writes nothing.
+    void readOnlyListIsNeverWritten()
+    {
+        const QString folder = source + QStringLiteral("/Guarded");
+        const QByteArray text = "using UnrealBuildTool;\n\npublic class Guarded : ModuleRules\n{\n"
+                                "\tpublic Guarded(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                "\t\tPublicDependencyModuleNames.AddRange(new string[] {\n\t\t\t\"Core\",\n"
+                                "#if WITH_EXTRA\n\t\t\t\"Extra\",\n#endif\n\t\t});\n\t}\n}\n";
+        QVERIFY(writeTree(folder, {{"Guarded.Build.cs", text}}));
+        showModule(QStringLiteral("Guarded"));
+        QVERIFY(hasReasonRow(tree(EViewRType::ModuleRules)));
+        QVERIFY(!(dependency("Core")->flags() & Qt::ItemIsUserCheckable));
+        dependency("Core")->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(fileBytes(folder + QStringLiteral("/Guarded.Build.cs")), text);
+        QVERIFY(hasError());
+        QCOMPARE(infoCount(), 0);
+        QCOMPARE(dependency("Core")->checkState(0), Qt::Checked);
+        QDir(folder).removeRecursively();
+    }
+
+    void unreadableFileGivesReadOnlyView()
+    {
+        const QString folder = source + QStringLiteral("/NoRules");
+        QVERIFY(QDir().mkpath(folder));
+        showModule(QStringLiteral("NoRules"));
+        QVERIFY(hasReasonRow(tree(EViewRType::ModuleRules)));
+        QTreeWidget* t = tree(EViewRType::ModuleRules);
+        auto* combo = qobject_cast<QComboBox*>(t->itemWidget(t->topLevelItem(1), 1));
+        QVERIFY(combo && !combo->isEnabled());
+        t->topLevelItem(2)->child(0)->setCheckState(1, Qt::Checked);
+        QVERIFY(!QFileInfo::exists(moduleRow->buildCsPath));
+        QDir(folder).removeRecursively();
+    }
+
+    // A write that fails is reported as an error, never as an update, and the row shows the file.
+    void failedWriteIsReported()
+    {
+        showModule(QStringLiteral("SampleGame"));
+        const QByteArray original = fileBytes(moduleRow->buildCsPath);
+        {
+            FileSizeLimit limit(32);
+            QVERIFY(limit.ok());
+            dependency("Engine")->setCheckState(0, Qt::Unchecked);
+        }
+        QVERIFY(hasError());
+        QCOMPARE(infoCount(), 0);
+        QCOMPARE(fileBytes(moduleRow->buildCsPath), original);
+        QCOMPARE(dependency("Engine")->checkState(0), Qt::Checked);
+    }
+
+    // The toolbar's button opens the picker; its names join the list of the open view.
+    void pickerAddsThroughTheToolbar()
+    {
+        QFile::remove(EngineModuleLists::cachePath());
+        EngineModuleLists cached;
+        cached.runtime = QStringList{"Core", "Slate", "SlateCore"};
+        cached.editor = QStringList{"UnrealEd"};
+        QVERIFY(EngineModuleLists::writeCache(EngineModuleLists::cachePath(), cached));
+
+        showModule(QStringLiteral("SampleGame"));
+        const QString path = moduleRow->buildCsPath;
+        const QByteArray original = fileBytes(path);
+        DialogAnswer<UIDialog_ModuleSelect> answer([](UIDialog_ModuleSelect* dialog) {
+            auto* modules = dialog->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+            for (int i = 0; i < modules->topLevelItemCount(); ++i) {
+                const QString name = modules->topLevelItem(i)->text(0);
+                if (name == QLatin1String("Slate") || name == QLatin1String("UnrealEd") || name == QLatin1String("Core"))
+                    modules->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            }
+            dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+        });
+        toolBarInstance->findChild<QPushButton*>(QStringLiteral("button_add_depndency"))->click();
+        QVERIFY(answer.opened);
+        const QByteArray changed = fileBytes(path);
+        QVERIFY(changed.contains("\t\t\t\"EnhancedInput\",\n\t\t\t\"Slate\",\n\t\t\t\"UnrealEd\",\n"));
+        // Core was listed already: not added twice.
+        QCOMPARE(changed.count("\"Core\""), 1);
+        QCOMPARE(dependency("Slate")->checkState(0), Qt::Checked);
+        QCOMPARE(dependency("Slate")->background(0).color(), QColor(QStringLiteral("#5A0")));
+        dependency("Slate")->setCheckState(0, Qt::Unchecked);
+        dependency("UnrealEd")->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(fileBytes(path), original);
+    }
+
+    // Target rows: type from the file, the project's modules as check boxes, in-place edits.
+    void targetView()
+    {
+        const QString path = source + QStringLiteral("/SampleGame.Target.cs");
+        const QByteArray original = fileBytes(path);
+        delete targetRow;
+        targetRow = new ItemL_TargetRules(nullptr, path);
+        targetRow->setText(0, QStringLiteral("SampleGame"));
+        UIMainWindow::showViewOfType(targetRow, EViewRType::TargetRules);
+        QTreeWidget* t = tree(EViewRType::TargetRules);
+        auto* combo = qobject_cast<QComboBox*>(t->itemWidget(t->topLevelItem(0), 1));
+        QCOMPARE(combo->currentText(), QStringLiteral("Game"));
+        QTreeWidgetItem* modules = t->topLevelItem(1);
+        QCOMPARE(childTexts(modules), (QStringList{"SampleGame", "SampleGameEditor"}));
+        QCOMPARE(modules->child(0)->checkState(1), Qt::Checked);
+        QCOMPARE(modules->child(1)->checkState(1), Qt::Unchecked);
+
+        modules->child(1)->setCheckState(1, Qt::Checked);
+        QVERIFY(fileBytes(path).contains("ExtraModuleNames.AddRange( new string[] { \"SampleGame\",\"SampleGameEditor\" } );"));
+        modules->child(1)->setCheckState(1, Qt::Unchecked);
+        QCOMPARE(fileBytes(path), original);
+        combo->setCurrentIndex(2);
+        QVERIFY(fileBytes(path).contains("Type = TargetType.Client;"));
+        combo->setCurrentIndex(0);
+        QCOMPARE(fileBytes(path), original);
+        QVERIFY(!hasError());
+        QCOMPARE(visibleToolBarButtons(), QStringList());
+    }
+
+    // The picker builds "modules.json" once from the engine folder, off the GUI thread.
+    void pickerBuildsTheCacheOnce()
+    {
+        const QString engine = QDir::currentPath() + QStringLiteral("/Engine");
+        QVERIFY(writeTree(engine, {
+                                      {"Source/Runtime/Core/Core.Build.cs", "x"},
+                                      {"Source/Runtime/CoreOnline/CoreOnline.Build.cs", "x"},
+                                      {"Source/Runtime/Slate/Slate.Build.cs", "x"},
+                                      {"Source/Editor/UnrealEd/UnrealEd.Build.cs", "x"},
+                                      {"Source/Editor/Core/Core.Build.cs", "x"},
+                                      {"Plugins/FX/Niagara/Niagara.uplugin", "{}"},
+                                      {"Plugins/Runtime/SCORE/SCORE.uplugin", "{}"},
+                                  }));
+        appSettings.enginePath = engine;
+        QFile::remove(EngineModuleLists::cachePath());
+        {
+            UIDialog_ModuleSelect dialog;
+            QTRY_VERIFY(!dialog.isScanning());
+            auto* categories = dialog.findChild<QTreeWidget*>(QStringLiteral("treeWidget_2"));
+            QCOMPARE(categories->topLevelItem(0)->text(0), QStringLiteral("Runtime (3)"));
+            QCOMPARE(categories->topLevelItem(1)->text(0), QStringLiteral("Editor (2)"));
+            QCOMPARE(categories->topLevelItem(2)->text(0), QStringLiteral("Plugin (2)"));
+            auto* modules = dialog.findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+            auto shown = [modules] {
+                QStringList names;
+                for (int i = 0; i < modules->topLevelItemCount(); ++i) {
+                    if (!modules->topLevelItem(i)->isHidden())
+                        names << modules->topLevelItem(i)->text(0);
+                }
+                return names;
+            };
+            QCOMPARE(shown(), (QStringList{"Core", "CoreOnline", "Slate"}));
+            dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(QStringLiteral("core"));
+            QCOMPARE(shown(), (QStringList{"Core", "CoreOnline"}));
+            categories->setCurrentItem(categories->topLevelItem(2));
+            QCOMPARE(shown(), (QStringList{"SCORE"}));
+            categories->setCurrentItem(categories->topLevelItem(1));
+            QCOMPARE(shown(), (QStringList{"Core"}));
+        }
+        QJsonObject cache = QJsonDocument::fromJson(fileBytes(EngineModuleLists::cachePath())).object();
+        QCOMPARE(cache.keys(), (QStringList{"Editor", "Plugin", "Runtime"}));
+        // The next opening reads the cache and scans nothing.
+        QDir(engine).removeRecursively();
+        UIDialog_ModuleSelect again;
+        QVERIFY(!again.isScanning());
+        QCOMPARE(again.findChild<QTreeWidget*>(QStringLiteral("treeWidget_2"))->topLevelItem(0)->text(0),
+                 QStringLiteral("Runtime (3)"));
+    }
+
+    // A scan that finds nothing, or no engine folder, never writes the cache.
+    void emptyScanWritesNoCache()
+    {
+        QFile::remove(EngineModuleLists::cachePath());
+        const QString engine = QDir::currentPath() + QStringLiteral("/EmptyEngine");
+        QVERIFY(writeTree(engine, {{"Source/", ""}, {"Plugins/", ""}}));
+        for (const QString& enginePath : {engine, QString(), engine + QStringLiteral("/Missing")}) {
+            appSettings.enginePath = enginePath;
+            UIDialog_ModuleSelect dialog;
+            QTRY_VERIFY(!dialog.isScanning());
+            QVERIFY(!QFileInfo::exists(EngineModuleLists::cachePath()));
+            QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("labelNote"))->text().isEmpty());
+        }
+    }
+};
+
+KESTRUM_TEST_MAIN_WITH(tst_RuleViews, KestrumApp, setup.runner = execInsideRunningApp)
+
+#include "tst_ruleviews.moc"
