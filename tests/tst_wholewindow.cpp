@@ -444,7 +444,8 @@ private slots:
         QVERIFY(generate->isVisible() && generate->isEnabled());
         // Left of the menu arrow.
         QTest::mouseClick(generate, Qt::LeftButton, {}, QPoint(8, generate->height() / 2));
-        QTRY_COMPARE(status->text(), QString("UnrealVersionSelector.exe"));
+        QTRY_COMPARE(status->text(), "UnrealVersionSelector.exe が見つかりません。「設定」ページで指定してください: "
+                                         + presetSettings.at(0));
         QVERIFY(exitCodes->isEmpty());
 
         QVERIFY(showPage(EMainViewType::Settings));
