@@ -1,5 +1,6 @@
-// Encoding detection and conversion on arbitrary bytes: a conversion that reports success gives
-// a byte-order mark and valid UTF-8 that fits the promised size.
+// Encoding detection and conversion on arbitrary bytes: the guess is a known code, and a
+// conversion that reports success gives a byte-order mark and valid UTF-8 that fits the
+// promised size.
 #include "fuzzcommon.h"
 #include "platform/EncodingDetector.h"
 
@@ -11,8 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzInit();
     const QByteArray input(reinterpret_cast<const char*>(data), int(size));
     const int guess = EncodingDetector::guess(input);
-    if (guess < 0 || guess > 5)
-        fuzzFail("encoding: guess outside 0 to 5");
+    const bool ours = guess == EncodingDetector::Unknown || guess == EncodingDetector::Binary
+        || (guess >= EncodingDetector::Windows1252 && guess <= EncodingDetector::Big5);
+    if ((guess < 0 || guess > 5) && !ours)
+        fuzzFail("encoding: guess outside the known codes");
 
     EncodingDetector detector;
     detector.setMode(EncodingDetector::Mode::ToUtf8Bom);

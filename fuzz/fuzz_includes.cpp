@@ -102,8 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QStringList expected = lossless ? text.lines : QStringList();
     const bool named = lossless && rewriteIncludeLines(expected, moves);
     if (after == before) {
-        // Untouched: no line named a move, or the rewritten text has these very bytes.
-        if (named) {
+        // Untouched: no line named a move, the named lines stay as they were (a file whose text
+        // does not change is not written), or the rewritten text has these very bytes.
+        if (named && expected != text.lines) {
             SourceText rewritten = text;
             rewritten.lines = expected;
             QByteArray bytes;
@@ -114,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!lossless)
         fuzzFail("includes: a file that does not decode without loss was rewritten");
-    if (!named)
-        fuzzFail("includes: a file that names no move was rewritten");
+    if (!named || expected == text.lines)
+        fuzzFail("includes: a file whose text does not change was rewritten");
 
     // The new bytes hold the rewritten lines, in the wanted encoding (with its byte-order mark
     // for UTF-8 with BOM) or else in the file's own (with a mark when it had one).

@@ -77,6 +77,26 @@ private slots:
         QCOMPARE(ini.sectionOrder[1]->name, QStringLiteral("x]y"));
     }
 
+    // Old Mac line ends and comments after a header lose nothing on a save.
+    void lineEndsAndHeaderTails_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("cr only") << QByteArray("[A]\rx=1\r[B]\ry=2\r") << QByteArray("[A]\nx=1\n\n[B]\ny=2\n\n");
+        QTest::newRow("mixed") << QByteArray("[A]\r\nx=1\ry=2\n") << QByteArray("[A]\nx=1\ny=2\n\n");
+        QTest::newRow("text after the bracket") << QByteArray("[A] ; engine\nx=1\n") << QByteArray("[A] ; engine\nx=1\n\n");
+    }
+    void lineEndsAndHeaderTails()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, saved);
+        const QString path = put("ends", bytes);
+        IniFile ini;
+        QVERIFY(ini.load(path));
+        QVERIFY(ini.save());
+        QCOMPARE(fileBytes(path), utf8Bom + saved);
+    }
+
     void repeatedSectionsAreBothKept()
     {
         const QString path = put("repeated", "[A]\na=1\n[B]\nb=1\n[A]\na=2\n");

@@ -253,6 +253,31 @@ private slots:
         QCOMPARE(projectSaveData.modules, QStringList({"UMG", "Slate"}));
     }
 
+    // The save file is read again before each save: another program's edit stays, and only
+    // our change is applied to it.
+    void saveFileKeepsEditsOnDisk()
+    {
+        const QString uproject = newProject("merge", "Merge.uproject", "{}");
+        UProjectFileUtility::openProject(uproject);
+        projectSaveData.modules = QStringList({"UMG"});
+        QVERIFY(writeProjectSaveFile());
+        const QString path = QDir::currentPath() + "/merge/Merge.kestrum";
+        QJsonObject onDisk = jsonOf(path);
+        onDisk.insert("pathColor", QJsonArray({"Maps:#00ff00"}));
+        const QByteArray text = QJsonDocument(onDisk).toJson().replace("{", "{ \"theirs\": 12345678901234567,");
+        writeTree(QDir::currentPath() + "/merge", {{"Merge.kestrum", text}});
+        projectSaveData.modules.append("Slate");
+        QVERIFY(writeProjectSaveFile());
+        const QJsonObject saved = jsonOf(path);
+        QCOMPARE(saved.value("modules"), QJsonValue(QJsonArray({"UMG", "Slate"})));
+        QCOMPARE(saved.value("pathColor"), QJsonValue(QJsonArray({"Maps:#00ff00"})));
+        QVERIFY(fileBytes(path).contains("12345678901234567"));
+        // A file that is no JSON object is not written over.
+        writeTree(QDir::currentPath() + "/merge", {{"Merge.kestrum", "{ broken"}});
+        QVERIFY(!writeProjectSaveFile());
+        QCOMPARE(fileBytes(path), QByteArray("{ broken"));
+    }
+
     void saveFileWithOneKeyEmptiesTheOthers()
     {
         const QString uproject = newProject("onekey", "One.uproject", "{}");

@@ -105,7 +105,11 @@ private:
 private slots:
     void initTestCase()
     {
-        setStatusSink([this](EStatusLevel level, const QString& text, int) { messages.append({level, text}); });
+        setStatusSink([this](EStatusLevel level, const QString& text, int) {
+            // Progress of a rename is shown while the busy cursor is up.
+            const QCursor* cursor = QApplication::overrideCursor();
+            messages.append({level, cursor && cursor->shape() == Qt::WaitCursor ? QStringLiteral("[busy] ") + text : text});
+        });
         view = new UIViewL;
         tree = view->findChild<HTreeWidget*>();
         QVERIFY(tree);
@@ -296,6 +300,25 @@ private slots:
         QCOMPARE(UIViewL::moduleItems().size(), 2);
     }
 
+    // A ladder of links that share their targets lists each real folder once, not 2^n times.
+    void linkLadderListsEachFolderOnce()
+    {
+        const QString root = newProject({{QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"}});
+        const QString steps = root + QStringLiteral("/Steps");
+        const int levels = 16;
+        for (int i = 0; i <= levels; ++i)
+            QVERIFY(QDir().mkpath(steps + QStringLiteral("/S%1").arg(i)));
+        for (int i = 0; i < levels; ++i) {
+            for (const char* name : {"a", "b"})
+                QVERIFY(QFile::link(steps + QStringLiteral("/S%1").arg(i + 1), steps + QStringLiteral("/S%1/%2").arg(i).arg(name)));
+        }
+        QVERIFY(QFile::link(steps + QStringLiteral("/S0"), root + QStringLiteral("/Source/MyGame/Ladder")));
+        UProjectFileUtility::openProject(root + "/Game.uproject");
+        const int rows = shape().size();
+        QVERIFY2(rows < 4 * levels + 10, qPrintable(QString::number(rows)));
+        QVERIFY(row({"Source", "MyGame", "Ladder", "a", "a", "a"}));
+    }
+
     void relativeDir_data()
     {
         QTest::addColumn<QStringList>("rowPath");
@@ -363,6 +386,8 @@ private slots:
         QVERIFY(QFileInfo(root + "/Source/MyShooter/MyShooter.Build.cs").isFile());
         QCOMPARE(module->path, root + "/Source/MyShooter");
         QVERIFY(hasMessage(EStatusLevel::Info, QStringLiteral("フォルダをリネームしました: MyGame > MyShooter")));
+        QVERIFY(hasMessage(EStatusLevel::Info, QStringLiteral("[busy] モジュール名の変更: ")));
+        QVERIFY(!QApplication::overrideCursor());
 
         // Once the edit is over the rows are rebuilt: the rows below carry the new paths, the
         // renamed row is selected again and what was expanded stays expanded.
@@ -386,6 +411,8 @@ private slots:
         ui->setText(0, QStringLiteral("HUD"));
         QCOMPARE(ui->path, root + "/Source/MyGame/Public/HUD");
         QCOMPARE(fileBytes(root + "/Source/MyGame/Private/Foo.cpp"), utf8Bom + "#include \"HUD/Foo.h\"\n");
+        QVERIFY(hasMessage(EStatusLevel::Info, QStringLiteral("[busy] フォルダ名の変更: ")));
+        QVERIFY(!QApplication::overrideCursor());
         QTRY_COMPARE(row({"Source", "MyGame", "Public", "HUD", "Deep"})->path, root + "/Source/MyGame/Public/HUD/Deep");
         QVERIFY(row({"Source", "MyGame", "Public", "HUD"})->isExpanded());
 
@@ -453,8 +480,17 @@ private slots:
         });
         appSettings.outputEncoding = EEncodingType::Utf8;
         const QString pub = root + QStringLiteral("/Source/MyGame/Public");
+        // All or nothing: a name taken in the target folder moves none of the files.
+        const auto before = snapshot(root);
+        QVERIFY(moveFilesToFolder({pub + "/A/One.h", pub + "/A/Two.h", pub + "/A/Two.cpp", pub + "/A/Three.h"},
+                                  row({"Source", "MyGame", "Public", "A"}), row({"Source", "MyGame", "Public", "B"}),
+                                  UIViewL::moduleItems())
+                    .isEmpty());
+        QCOMPARE(snapshot(root), before);
+        QVERIFY(hasMessage(EStatusLevel::Warning, QStringLiteral("移動先に同じ名前があります: Three.h")));
+
         const QStringList moved = moveFilesToFolder(
-            {pub + "/A/One.h", pub + "/A/Two.h", pub + "/A/Two.cpp", pub + "/A/Three.h"},
+            {pub + "/A/One.h", pub + "/A/Two.h", pub + "/A/Two.cpp"},
             row({"Source", "MyGame", "Public", "A"}), row({"Source", "MyGame", "Public", "B"}), UIViewL::moduleItems());
 
         QCOMPARE(moved, (QStringList{pub + "/B/One.h", pub + "/B/Two.h", pub + "/B/Two.cpp"}));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <QtTest>
 
 // Deletes go to the freedesktop trash below XDG_DATA_HOME, which the sandbox points into a
@@ -98,8 +99,9 @@ private slots:
         QTest::addColumn<QString>("blocker");
         QTest::addColumn<int>("warnings");
         QTest::newRow("data folder is a file") << QString() << 1;
-        // Qt then hands back a trash path inside the working directory.
-        QTest::newRow("Trash is a file") << QStringLiteral("/Trash") << 2;
+        QTest::newRow("Trash is a file") << QStringLiteral("/Trash") << 1;
+        // Qt 5.15's own trash spun forever here.
+        QTest::newRow("info is a file") << QStringLiteral("/Trash/info") << 1;
     }
     void unusableTrashFails()
     {
@@ -120,6 +122,20 @@ private slots:
         QVERIFY(result != 0 && result != -1 && result != 2);
         QCOMPARE(fileBytes(path), QByteArray("keep"));
         verifyCwdUntouched();
+    }
+
+    // The record's path is escaped as the trash format requires: "%" and line feeds too.
+    void recordEscapesThePath()
+    {
+        const QString name = QStringLiteral("100%\nsure é.txt");
+        QVERIFY(writeTree(work, {{name, "x"}}));
+        QCOMPARE(moveToRecycleBin(work + QLatin1Char('/') + name, false), 0);
+        const QByteArray record = fileBytes(dataHome() + QStringLiteral("/Trash/info/") + name + QStringLiteral(".trashinfo"));
+        const QByteArray expected = "Path=" + QUrl::toPercentEncoding(QFileInfo(work).absoluteFilePath() + QLatin1Char('/') + name, "/") + "\n";
+        QVERIFY2(record.contains(expected), record.constData());
+        QVERIFY(record.contains("100%25%0Asure%20%C3%A9.txt"));
+        QCOMPARE(record.count('\n'), 3);
+        QCOMPARE(fileBytes(trashFiles() + QLatin1Char('/') + name), QByteArray("x"));
     }
 
     void moveAll()

@@ -7,6 +7,7 @@
 #include "core/IniFile.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "core/ProjectDescriptor.h"
+#include "core/FileRename.h"
 #include "core/Renames.h"
 #include "window/FolderRowFileOps.h"
 #include "core/SourceText.h"
@@ -15,6 +16,11 @@
 #include "core/UserPrompt.h"
 
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -35,6 +41,35 @@ QByteArray utf16le(const QString& text)
         bytes.append(char(c.unicode() >> 8));
     }
     return bytes;
+}
+
+// Files larger than this fail to be written while a FileSizeLimit lives (the disk is "full" for
+// them); smaller ones still are.
+const unsigned long long kFileSizeLimit = 64 * 1024;
+
+// The faults of the rename tables, each set up in a fresh project.
+enum class Fault {
+    None,
+    FullDisk,            // a rewritten source is larger than the file-size limit
+    FullDiskAtDescriptor, // everything is written but the descriptor
+    UnparseableDescriptor,
+    ReadOnlyDescriptor,
+    UnreadableIni,       // a folder where DefaultEngine.ini must be
+    UnparseableIni,
+    ReadOnlyIni,
+    LinkToPipe,
+    LinkToDevice,
+    OversizedFile,
+    Windows1252File,
+    UnknownEncodingFile,
+    DescriptorEdited,    // the engine's editor saved the descriptor after the project was opened
+};
+
+enum class Expect { Done, DoneNaming, Refused };
+
+QByteArray bigSource(const QByteArray& include)
+{
+    return include + QByteArray(int(kFileSizeLimit) * 2, ' ') + "\n";
 }
 
 } // namespace
@@ -65,6 +100,69 @@ private:
         messages.clear();
         prompts.clear();
         return root;
+    }
+
+    // Fault files that go into the module's Private folder with the project.
+    static void addSourceFault(Fault fault, QMap<QString, QByteArray>& files, const QByteArray& include)
+    {
+        const QString priv = QStringLiteral("Source/MyGame/Private/");
+        if (fault == Fault::FullDisk)
+            files.insert(priv + "Big.cpp", bigSource(include));
+        if (fault == Fault::Windows1252File)
+            files.insert(priv + "Spanish.cpp", QStringLiteral("// Configuración del señor\n").toLatin1() + include);
+        if (fault == Fault::UnknownEncodingFile)
+            files.insert(priv + "Chinese.cpp", QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("// 中文注释\n")) + include);
+    }
+
+    // Faults that are no plain files: links to a pipe and to a device, a sparse oversized file.
+    void addLinkFault(Fault fault, const QString& priv, const QByteArray& include)
+    {
+        static int counter = 0;
+        if (fault == Fault::LinkToPipe) {
+            const QString pipe = sandbox.newFolder(QStringLiteral("fifo%1").arg(++counter)) + QStringLiteral("/pipe");
+            QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+            QVERIFY(QFile::link(pipe, priv + "Pipe.h"));
+        } else if (fault == Fault::LinkToDevice) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), priv + "Zero.h"));
+        } else if (fault == Fault::OversizedFile) {
+            QFile huge(priv + "Huge.cpp");
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            huge.write(include);
+            QVERIFY(huge.resize(65 * 1024 * 1024)); // sparse
+        }
+    }
+
+    // The result of a rename under a fault: refused with the project byte for byte as before, or
+    // done and saying what it skipped. True when the caller is to check the changes.
+    bool checkOutcome(bool renamed, const QString& reason, Expect expect, const QString& named, const QString& root,
+                      const QMap<QString, QByteArray>& before)
+    {
+        [&] {
+            if (expect == Expect::Refused) {
+                QVERIFY2(!renamed, qPrintable(reason));
+                QCOMPARE(snapshot(root), before);
+                QVERIFY2(reason.contains(named), qPrintable(reason));
+                return;
+            }
+            QVERIFY2(renamed, qPrintable(reason));
+            if (expect == Expect::DoneNaming)
+                QVERIFY2(reason.contains(named), qPrintable(reason));
+            else
+                QVERIFY2(reason.isEmpty(), qPrintable(reason));
+        }();
+        return expect != Expect::Refused && !QTest::currentTestFailed();
+    }
+
+    // The columns of the fault tables, and one row of them.
+    static void faultColumns()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("expect");
+        QTest::addColumn<QString>("named");
+    }
+    static void faultRow(const char* name, Fault fault, Expect expect, const char* named = "")
+    {
+        QTest::newRow(name) << int(fault) << int(expect) << QString::fromUtf8(named);
     }
 
     bool warned(const QString& part) const
@@ -112,6 +210,13 @@ private slots:
         QTest::newRow("leading blank") << " UI" << false;
         QTest::newRow("trailing blank") << "UI " << false;
         QTest::newRow("trailing tab") << "UI\t" << false;
+        // Names Windows refuses, or that break an include line.
+        QTest::newRow("quote") << "U\"I" << false;
+        QTest::newRow("angle brackets") << "<UI>" << false;
+        QTest::newRow("colon") << "C:UI" << false;
+        QTest::newRow("asterisk") << "UI*" << false;
+        QTest::newRow("pipe") << "UI|2" << false;
+        QTest::newRow("trailing dot") << "UI." << false;
     }
     void folderNames()
     {
@@ -188,13 +293,27 @@ private slots:
         QTest::newRow("primary module") << "IMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, MyGame, \"MyGame\");"
                                         << "IMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, MyShooter, \"MyGame\" );" << true;
         QTest::newRow("digits in first argument") << "IMPLEMENT_GAME_MODULE( F_Impl2, MyGame );"
-                                                  << "IMPLEMENT_GAME_MODULE( F_Impl2, MyGame );" << true;
+                                                  << "IMPLEMENT_GAME_MODULE( F_Impl2, MyGame );" << false;
         QTest::newRow("other module") << "IMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyGameEditor );"
-                                      << "IMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyGameEditor );" << true;
+                                      << "IMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyGameEditor );" << false;
         QTest::newRow("include") << "#include \"MyGame.h\"" << "#include \"MyShooter.h\"" << true;
-        QTest::newRow("include of another") << "#include \"CoreMinimal.h\"" << "#include \"CoreMinimal.h\"" << true;
+        QTest::newRow("include of another") << "#include \"CoreMinimal.h\"" << "#include \"CoreMinimal.h\"" << false;
         QTest::newRow("api macro") << "class MYGAME_API AThing : public AActor"
                                    << "class MYSHOOTER_API AThing : public AActor" << true;
+        // Whole names only: another module's header and macro, an engine header ending alike.
+        QTest::newRow("include ending alike") << "#include \"OtherMyGame.h\"" << "#include \"OtherMyGame.h\"" << false;
+        QTest::newRow("include in a folder") << "#include \"GameFramework/MyMyGame.h\""
+                                             << "#include \"GameFramework/MyMyGame.h\"" << false;
+        QTest::newRow("other api macro") << "class OTHERMYGAME_API AThing : public AActor"
+                                         << "class OTHERMYGAME_API AThing : public AActor" << false;
+        QTest::newRow("api macro prefix") << "class MYGAME_API_EX AThing;" << "class MYGAME_API_EX AThing;" << false;
+        // Includes through the module's folder follow it.
+        QTest::newRow("include through the folder") << "#include \"MyGame/MyGameMode.h\""
+                                                    << "#include \"MyShooter/MyGameMode.h\"" << true;
+        QTest::newRow("main header through the folder") << "#include \"MyGame/MyGame.h\""
+                                                        << "#include \"MyShooter/MyShooter.h\"" << true;
+        QTest::newRow("angle brackets") << "#include <MyGame/Public/Hero.h>" << "#include <MyShooter/Public/Hero.h>" << true;
+        QTest::newRow("folder ending alike") << "#include \"OtherMyGame/Foo.h\"" << "#include \"OtherMyGame/Foo.h\"" << false;
         QTest::newRow("plain line") << "int MyGame = 0;" << "int MyGame = 0;" << false;
     }
     void moduleSourceLines()
@@ -339,7 +458,7 @@ private slots:
         QVERIFY(!readAllText(uproject, EEncodingType::Utf8).contains(QStringLiteral("\"SampleGame\"")));
     }
 
-    void renameModuleReportsUnsavedDescriptor()
+    void renameModuleRefusesUnreadableDescriptor()
     {
         const QString root = sandbox.newFolder(QStringLiteral("unsaved"));
         writeTree(root, {
@@ -348,13 +467,12 @@ private slots:
         });
         UProjectFileUtility::openProject(root + QStringLiteral("/Game.uproject"));
         messages.clear();
-        // The folder is renamed, but the descriptor was never read and is not overwritten: the
-        // caller must hear of it rather than report plain success.
+        // The descriptor could not be renamed with the folder: nothing changes, and the reason says why.
+        const auto before = snapshot(root);
         QString reason;
-        QVERIFY(renameModule(QStringLiteral("MyGame"), QStringLiteral("MyShooter"), &reason));
-        QVERIFY(QFileInfo(root + "/Source/MyShooter/MyShooter.Build.cs").isFile());
-        QCOMPARE(fileBytes(root + "/Game.uproject"), QByteArray("{ not json"));
-        QVERIFY(reason.contains(QStringLiteral("プロジェクトファイルを保存できませんでした")));
+        QVERIFY(!renameModule(QStringLiteral("MyGame"), QStringLiteral("MyShooter"), &reason));
+        QCOMPARE(snapshot(root), before);
+        QVERIFY(reason.contains(QStringLiteral("プロジェクトファイルを読み込めません")));
     }
 
     void renameModuleRefused_data()
@@ -469,6 +587,279 @@ private slots:
         QVERIFY(!::renameSourceFolder(uiRow, newName, {&moduleRow}, &reason));
         QVERIFY(!reason.isEmpty());
         QCOMPARE(snapshot(root), before);
+    }
+
+    // The module rename under faults: either fully done and consistent, or the project stays
+    // byte for byte as it was; and the result says which.
+    void renameModuleFaults_data()
+    {
+        faultColumns();
+        faultRow("no fault", Fault::None, Expect::Done);
+        faultRow("full disk", Fault::FullDisk, Expect::Refused, "元に戻しました");
+        faultRow("full disk at the descriptor", Fault::FullDiskAtDescriptor, Expect::Refused, "Game.uproject");
+        faultRow("unparseable descriptor", Fault::UnparseableDescriptor, Expect::Refused, "プロジェクトファイルを読み込めません");
+        faultRow("read-only descriptor", Fault::ReadOnlyDescriptor, Expect::Refused, "プロジェクトファイルに書き込めません");
+        faultRow("folder in place of the ini", Fault::UnreadableIni, Expect::Refused, "DefaultEngine.ini");
+        faultRow("unparseable ini", Fault::UnparseableIni, Expect::Refused, "DefaultEngine.ini");
+        faultRow("read-only ini", Fault::ReadOnlyIni, Expect::Refused, "DefaultEngine.ini");
+        faultRow("link to a pipe", Fault::LinkToPipe, Expect::DoneNaming, "Pipe.h");
+        faultRow("link to a device", Fault::LinkToDevice, Expect::DoneNaming, "Zero.h");
+        faultRow("oversized file", Fault::OversizedFile, Expect::DoneNaming, "Huge.cpp");
+        faultRow("windows-1252 file", Fault::Windows1252File, Expect::Done);
+        faultRow("unknown encoding", Fault::UnknownEncodingFile, Expect::Refused, "Chinese.cpp");
+        faultRow("descriptor edited meanwhile", Fault::DescriptorEdited, Expect::Done);
+    }
+    void renameModuleFaults()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, expect);
+        QFETCH(QString, named);
+        const Fault f = Fault(fault);
+        QMap<QString, QByteArray> files{
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "public class MyGame : ModuleRules {}\n"},
+            {QStringLiteral("Source/MyGame/MyGame.h"), "#pragma once\n"},
+            {QStringLiteral("Source/MyGame/MyGame.cpp"), "#include \"MyGame.h\"\nIMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyGame );\n"},
+            {QStringLiteral("Source/MyGame/Public/Hero.h"), "#pragma once\n#include \"Hero.generated.h\"\nUCLASS()\nclass MYGAME_API AHero : public AActor\n{\n};\n"},
+            {QStringLiteral("Source/MyGame/Private/Hero.cpp"), "#include \"Hero.h\"\n#include \"MyGame.h\"\n"},
+            {QStringLiteral("Source/Other/Other.Build.cs"), "public class Other : ModuleRules { string[] d = { \"MyGame\" }; }\n"},
+            {QStringLiteral("Source/Other/Private/Other.cpp"), "#include \"MyGame/Public/Hero.h\"\n#include \"OtherMyGame.h\"\nclass OTHERMYGAME_API X;\n"},
+            {QStringLiteral("Source/MyGame.Target.cs"), "ExtraModuleNames.Add(\"MyGame\");\n"},
+            {QStringLiteral("Config/DefaultEngine.ini"), "[/Script/Engine.Engine]\n"},
+        };
+        addSourceFault(f, files, "#include \"MyGame.h\"\n");
+        switch (f) {
+        case Fault::UnreadableIni:
+            files.remove(QStringLiteral("Config/DefaultEngine.ini"));
+            files.insert(QStringLiteral("Config/DefaultEngine.ini/"), QByteArray());
+            break;
+        case Fault::UnparseableIni:
+            files.insert(QStringLiteral("Config/DefaultEngine.ini"), "[/Script/Engine.Engine]\n\xC3\x28\n");
+            break;
+        default:
+            break;
+        }
+        const QString root = openProject(files);
+        const QString uproject = root + QStringLiteral("/Game.uproject");
+        const QString priv = root + QStringLiteral("/Source/MyGame/Private/");
+        switch (f) {
+        case Fault::FullDiskAtDescriptor: {
+            // A descriptor too large to be written under the limit; every other file is small.
+            const QByteArray padded = fileBytes(uproject).replace("\"FileVersion\"", "\"Description\": \"" + QByteArray(int(kFileSizeLimit) * 2, 'x') + "\", \"FileVersion\"");
+            writeTree(root, {{QStringLiteral("Game.uproject"), padded}});
+            UProjectFileUtility::openProject(uproject);
+            break;
+        }
+        case Fault::UnparseableDescriptor:
+            writeTree(root, {{QStringLiteral("Game.uproject"), "{ not json"}});
+            break;
+        case Fault::ReadOnlyDescriptor:
+            setWritableCheck([](const QString& path) { return !path.endsWith(QLatin1String(".uproject")); });
+            break;
+        case Fault::ReadOnlyIni:
+            setWritableCheck([](const QString& path) { return !path.endsWith(QLatin1String(".ini")); });
+            break;
+        case Fault::DescriptorEdited: {
+            QByteArray edited = fileBytes(uproject);
+            edited.replace("\"FileVersion\": 3,", "\"FileVersion\": 3, \"Plugins\": [ { \"Name\": \"AddedByEditor\", \"Enabled\": true } ], \"Huge\": 12345678901234567890123,");
+            writeTree(root, {{QStringLiteral("Game.uproject"), edited}});
+            break;
+        }
+        default:
+            break;
+        }
+        addLinkFault(f, priv, "#include \"MyGame.h\"\n");
+        const auto before = snapshot(root);
+        messages.clear();
+
+        QString reason;
+        bool renamed = false;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (f == Fault::FullDisk || f == Fault::FullDiskAtDescriptor)
+                limit.reset(new FileSizeLimit(kFileSizeLimit));
+            renamed = renameModule(QStringLiteral("MyGame"), QStringLiteral("MyShooter"), &reason);
+        }
+        setWritableCheck({});
+
+        if (!checkOutcome(renamed, reason, Expect(expect), named, root, before)) {
+            if (Expect(expect) == Expect::Refused)
+                QCOMPARE(UProjectFileUtility::moduleNames(), QStringList{QStringLiteral("MyGame")});
+            return;
+        }
+        // Fully changed and consistent.
+        const QString mod = root + QStringLiteral("/Source/MyShooter");
+        QVERIFY(!QFileInfo::exists(root + "/Source/MyGame"));
+        QCOMPARE(fileBytes(mod + "/MyShooter.cpp"),
+                 utf8Bom + "#include \"MyShooter.h\"\nIMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyShooter );\n");
+        QVERIFY(fileBytes(mod + "/Public/Hero.h").contains("class MYSHOOTER_API AHero"));
+        QCOMPARE(fileBytes(mod + "/Private/Hero.cpp"), utf8Bom + "#include \"Hero.h\"\n#include \"MyShooter.h\"\n");
+        QCOMPARE(fileBytes(root + "/Source/Other/Private/Other.cpp"),
+                 utf8Bom + "#include \"MyShooter/Public/Hero.h\"\n#include \"OtherMyGame.h\"\nclass OTHERMYGAME_API X;\n");
+        QVERIFY(fileBytes(root + "/Source/Other/Other.Build.cs").contains("\"MyShooter\""));
+        QVERIFY(fileBytes(root + "/Config/DefaultEngine.ini").contains("/Script/MyShooter.Hero"));
+        const QByteArray descriptor = fileBytes(uproject);
+        QVERIFY(descriptor.contains("\"MyShooter\""));
+        QVERIFY(!descriptor.contains("\"MyGame\""));
+        QCOMPARE(UProjectFileUtility::moduleNames(), QStringList{QStringLiteral("MyShooter")});
+        if (f == Fault::DescriptorEdited) {
+            QVERIFY(descriptor.contains("\"AddedByEditor\""));
+            QVERIFY(descriptor.contains("12345678901234567890123"));
+        }
+        if (f == Fault::Windows1252File) {
+            QCOMPARE(fileBytes(mod + "/Private/Spanish.cpp"),
+                     utf8Bom + QStringLiteral("// Configuración del señor\n#include \"MyShooter.h\"\n").toUtf8());
+        }
+        if (f == Fault::LinkToPipe)
+            QVERIFY(QFileInfo(mod + "/Private/Pipe.h").isSymLink());
+    }
+
+    // The same for a sub-folder rename.
+    void renameFolderFaults_data()
+    {
+        faultColumns();
+        faultRow("no fault", Fault::None, Expect::Done);
+        faultRow("full disk", Fault::FullDisk, Expect::Refused, "元に戻しました");
+        faultRow("link to a pipe", Fault::LinkToPipe, Expect::DoneNaming, "Pipe.h");
+        faultRow("link to a device", Fault::LinkToDevice, Expect::DoneNaming, "Zero.h");
+        faultRow("oversized file", Fault::OversizedFile, Expect::DoneNaming, "Huge.cpp");
+        faultRow("windows-1252 file", Fault::Windows1252File, Expect::Done);
+        faultRow("unknown encoding", Fault::UnknownEncodingFile, Expect::Refused, "Chinese.cpp");
+        faultRow("unparseable descriptor", Fault::UnparseableDescriptor, Expect::Done); // not touched
+    }
+    void renameFolderFaults()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, expect);
+        QFETCH(QString, named);
+        const Fault f = Fault(fault);
+        QMap<QString, QByteArray> files{
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"},
+            {QStringLiteral("Source/MyGame/Public/UI/Foo.h"), "#pragma once\n#include \"Foo.generated.h\"\n"},
+            {QStringLiteral("Source/MyGame/Public/UI/Widgets/Bar.h"), "#include \"UI/Foo.h\"\n"},
+            {QStringLiteral("Source/MyGame/Private/Game.cpp"), "#include \"UI/Foo.h\"\n#include \"MyUI/Foo.h\"\n"},
+            {QStringLiteral("Source/MyGame/Private/Long.cpp"), "#include \"MyGame/Public/UI/Widgets/Bar.h\"\n"},
+        };
+        addSourceFault(f, files, "#include \"UI/Foo.h\"\n");
+        const QString root = openProject(files);
+        const QString mod = root + QStringLiteral("/Source/MyGame");
+        const QString priv = mod + QStringLiteral("/Private/");
+        switch (f) {
+        case Fault::UnparseableDescriptor:
+            writeTree(root, {{QStringLiteral("Game.uproject"), "{ not json"}});
+            break;
+        default:
+            break;
+        }
+        addLinkFault(f, priv, "#include \"UI/Foo.h\"\n");
+        const auto before = snapshot(root);
+        ItemL_SourceDirectory moduleRow(nullptr, mod, -1, EFolderKind::ModuleRoot);
+        auto* publicRow = new ItemL_SourceDirectory(nullptr, mod + "/Public", 0, EFolderKind::SubFolder);
+        auto* uiRow = new ItemL_SourceDirectory(nullptr, mod + "/Public/UI", 1, EFolderKind::SubFolder);
+        moduleRow.addChild(publicRow);
+        publicRow->addChild(uiRow);
+
+        QString reason;
+        bool renamed = false;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (f == Fault::FullDisk)
+                limit.reset(new FileSizeLimit(kFileSizeLimit));
+            renamed = ::renameSourceFolder(uiRow, QStringLiteral("HUD"), {&moduleRow}, &reason);
+        }
+        if (!checkOutcome(renamed, reason, Expect(expect), named, root, before))
+            return;
+        QVERIFY(!QFileInfo::exists(mod + "/Public/UI"));
+        QCOMPARE(fileBytes(mod + "/Public/HUD/Widgets/Bar.h"), utf8Bom + "#include \"HUD/Foo.h\"\n");
+        QCOMPARE(fileBytes(priv + "Game.cpp"), utf8Bom + "#include \"HUD/Foo.h\"\n#include \"MyUI/Foo.h\"\n");
+        // Through the module's folder too.
+        QCOMPARE(fileBytes(priv + "Long.cpp"), utf8Bom + "#include \"MyGame/Public/HUD/Widgets/Bar.h\"\n");
+        if (f == Fault::Windows1252File) {
+            QCOMPARE(fileBytes(priv + "Spanish.cpp"),
+                     utf8Bom + QStringLiteral("// Configuración del señor\n#include \"HUD/Foo.h\"\n").toUtf8());
+        }
+    }
+
+    // A header rename whose fix-up cannot be done renames nothing; one that fails midway is undone.
+    void renameHeaderAllOrNothing_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("unknown encoding") << int(Fault::UnknownEncodingFile);
+        QTest::newRow("full disk") << int(Fault::FullDisk);
+    }
+    void renameHeaderAllOrNothing()
+    {
+        QFETCH(int, fault);
+        QMap<QString, QByteArray> files{
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"},
+            {QStringLiteral("Source/MyGame/Public/Foo.h"), "#include \"Foo.generated.h\"\n"},
+            {QStringLiteral("Source/MyGame/Private/A.cpp"), "#include \"Foo.h\"\n"},
+        };
+        addSourceFault(Fault(fault), files, "#include \"Foo.h\"\n");
+        const QString root = openProject(files);
+        const QString pub = root + QStringLiteral("/Source/MyGame/Public/");
+        const auto before = snapshot(root);
+        QString reason;
+        bool renamed = false;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (Fault(fault) == Fault::FullDisk)
+                limit.reset(new FileSizeLimit(kFileSizeLimit));
+            renamed = renameSourceFile(pub + "Foo.h", pub + "Bar.h", {root + QStringLiteral("/Source/MyGame")}, &reason);
+        }
+        QVERIFY(!renamed);
+        QCOMPARE(snapshot(root), before);
+        QVERIFY2(reason.contains(Fault(fault) == Fault::FullDisk ? QStringLiteral("元に戻しました") : QStringLiteral("Chinese.cpp")),
+                 qPrintable(reason));
+    }
+
+    // Inside a plugin the include paths count from the plugin module's first level, as in a
+    // game module.
+    void renamePluginSubFolder()
+    {
+        const QString root = openProject({
+            {QStringLiteral("Plugins/Tools/Tools.uplugin"), "{}"},
+            {QStringLiteral("Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs"), "x\n"},
+            {QStringLiteral("Plugins/Tools/Source/ToolsCore/Public/UI/Panel.h"), "#pragma once\n"},
+            {QStringLiteral("Plugins/Tools/Source/ToolsCore/Private/Panel.cpp"), "#include \"UI/Panel.h\"\n"},
+        });
+        const QString plugin = root + QStringLiteral("/Plugins/Tools");
+        const QString mod = plugin + QStringLiteral("/Source/ToolsCore");
+        QString reason;
+        QVERIFY2(::renameSourceFolder(mod + QStringLiteral("/Public/UI"), QStringLiteral("Widgets"),
+                                    [](const QString&) { return QStringLiteral("wrong/"); }, QStringList{plugin}, &reason),
+                 qPrintable(reason));
+        QCOMPARE(fileBytes(mod + "/Private/Panel.cpp"), utf8Bom + "#include \"Widgets/Panel.h\"\n");
+    }
+
+    // Values of the descriptor that the model does not own are written back as they were.
+    void descriptorKeepsForeignValues()
+    {
+        const QString root = openProject({});
+        const QByteArray text = "{ \"FileVersion\": 3, \"Big\": 12345678901234567890123, \"Ratio\": 1.10,"
+                                " \"Modules\": { \"odd\": true }, \"Plugins\": [] }";
+        writeTree(root, {{QStringLiteral("Game.uproject"), text}});
+        UProjectFileUtility::openProject(root + QStringLiteral("/Game.uproject"));
+        UProjectFileUtility::projectDescriptor()->Description = QStringLiteral("changed");
+        QVERIFY(UProjectFileUtility::saveProject());
+        const QByteArray saved = fileBytes(root + QStringLiteral("/Game.uproject"));
+        QVERIFY2(saved.contains("12345678901234567890123"), saved.constData());
+        QVERIFY2(saved.contains("1.10"), saved.constData());
+        QVERIFY(saved.contains("\"odd\": true"));
+        QVERIFY(saved.contains("\"changed\""));
+
+        // An edit on disk meanwhile is kept; the same value changed on both sides is refused.
+        QByteArray edited = saved;
+        edited.replace("\"FileVersion\": 3", "\"Editor\": \"kept\", \"FileVersion\": 3");
+        writeTree(root, {{QStringLiteral("Game.uproject"), edited}});
+        UProjectFileUtility::projectDescriptor()->Category = QStringLiteral("Games");
+        QVERIFY(UProjectFileUtility::saveProject());
+        QVERIFY(fileBytes(root + QStringLiteral("/Game.uproject")).contains("\"Editor\""));
+        QVERIFY(fileBytes(root + QStringLiteral("/Game.uproject")).contains("\"Games\""));
+        edited = fileBytes(root + QStringLiteral("/Game.uproject")).replace("\"Games\"", "\"Theirs\"");
+        writeTree(root, {{QStringLiteral("Game.uproject"), edited}});
+        UProjectFileUtility::projectDescriptor()->Category = QStringLiteral("Ours");
+        QVERIFY(!UProjectFileUtility::saveProject());
+        QCOMPARE(fileBytes(root + QStringLiteral("/Game.uproject")), edited);
     }
 };
 

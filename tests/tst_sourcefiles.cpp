@@ -29,6 +29,7 @@
 #include <QSplitter>
 #include <QtTest>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace
 {
@@ -470,7 +471,10 @@ private slots:
         QFETCH(QByteArray, bytes);
         const QString path = writeFile(bytes);
         QCOMPARE(countTextLines(bytes), readAllLines(path, EEncodingType::Utf8Bom).size());
-        QCOMPARE(readFileRowInfo(path).lineCount, readAllLines(path, EEncodingType::Utf8Bom).size());
+        // Binary data (zero bytes outside UTF-16) shows no line count.
+        const int expected = detectEncoding(path) == EDetectedEncoding::Binary
+            ? -1 : readAllLines(path, EEncodingType::Utf8Bom).size();
+        QCOMPARE(readFileRowInfo(path).lineCount, expected);
     }
 
     // The one-read detection must agree with the file-based one for every kind of text.
@@ -494,6 +498,43 @@ private slots:
         const FileRowInfo info = readFileRowInfo(path);
         QCOMPARE(info.encoding, detectEncoding(path));
         QCOMPARE(encodingName(info.encoding), name);
+    }
+
+    // What is not a source file is not read for its row: links to a pipe and to a device, a
+    // file over the source size (sparse), binary data. None shows an encoding guess or lines.
+    void rowsOfFilesThatAreNotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("link to a pipe") << "pipe" << "不明";
+        QTest::newRow("link to a device") << "device" << "不明";
+        QTest::newRow("oversized") << "huge" << "不明";
+        QTest::newRow("binary") << "binary" << "バイナリ";
+    }
+    void rowsOfFilesThatAreNotRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, encoding);
+        const QString folder = sandbox.newFolder(QStringLiteral("special%1").arg(++fileCounter));
+        const QString path = folder + QStringLiteral("/Thing.h");
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(mkfifo(QFile::encodeName(folder + "/pipe").constData(), 0600), 0);
+            QVERIFY(QFile::link(folder + "/pipe", path));
+        } else if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("huge")) {
+                file.write("int x;\n");
+                QVERIFY(file.resize(65 * 1024 * 1024));
+            } else {
+                file.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
+            }
+        }
+        const FileRowInfo info = readFileRowInfo(path);
+        QCOMPARE(encodingName(info.encoding), encoding);
+        QCOMPARE(info.lineCount, -1);
     }
 
     void rowShowsItsFile()
@@ -584,6 +625,11 @@ private slots:
         QTest::newRow("backslash") << "Foo.h" << "a\\Foo.h" << false << bad << "";
         QTest::newRow("dot") << "Foo.h" << "." << true << bad << "";
         QTest::newRow("dotdot") << "Foo.h" << ".." << false << bad << "";
+        // Names Windows refuses, or that break an include line.
+        QTest::newRow("quote") << "Foo.h" << "Fo\"o.h" << false << bad << "";
+        QTest::newRow("colon") << "Foo.h" << "Foo:1.h" << false << bad << "";
+        QTest::newRow("angle bracket") << "Foo.h" << "Foo>.h" << false << bad << "";
+        QTest::newRow("question mark") << "Foo.h" << "Foo?.h" << false << bad << "";
         QTest::newRow("existing file") << "Foo.h" << "Other.h" << false << exists << "Other.h";
         QTest::newRow("existing via extension") << "Foo.h" << "Other" << true << exists << "Other.h";
         QTest::newRow("existing folder") << "Foo.h" << "Sub" << false << exists << "Sub";

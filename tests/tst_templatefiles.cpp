@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QTextCodec>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -350,6 +351,45 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QCOMPARE(snapshot(project), before);
         QVERIFY(writeTree(App::templateDirectory() + "/Module", {{"@.h", kept}}));
+    }
+
+    // A descriptor that cannot be read, or that fails to be written after the module's files
+    // were, leaves no module files behind.
+    void moduleWithABadDescriptorCreatesNothing_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("unparseable descriptor") << false;
+        QTest::newRow("descriptor cannot be written") << true;
+    }
+    void moduleWithABadDescriptorCreatesNothing()
+    {
+        QFETCH(bool, fullDisk);
+        clearModuleFolders();
+        const QString uproject = UProjectFileUtility::uprojectPath();
+        const QString folder = QFileInfo(uproject).absolutePath();
+        const QByteArray kept = fileBytes(uproject);
+        if (fullDisk) {
+            // Larger than the file-size limit below; the module's files are not.
+            QByteArray padded = kept;
+            padded.replace("\"FileVersion\"", "\"Description\": \"" + QByteArray(64 * 1024, 'x') + "\", \"FileVersion\"");
+            QVERIFY(writeTree(folder, {{QFileInfo(uproject).fileName(), padded}}));
+            UProjectFileUtility::openProject(uproject);
+        } else {
+            QVERIFY(writeTree(folder, {{QFileInfo(uproject).fileName(), "{ broken"}}));
+        }
+        const auto before = snapshot(project);
+        errors.clear();
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (fullDisk)
+                limit.reset(new FileSizeLimit(32 * 1024));
+            QVERIFY(!UProjectFileUtility::createModule("Loot", 0, 6, false));
+        }
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(snapshot(project), before);
+        QVERIFY(writeTree(folder, {{QFileInfo(uproject).fileName(), kept}}));
+        UProjectFileUtility::openProject(uproject);
+        errors.clear();
     }
 
     void writeTargetFile()

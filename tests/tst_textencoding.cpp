@@ -14,6 +14,24 @@ const QString kLong = QStringLiteral(
     "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
     "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。\n");
 // One-byte katakana in Shift JIS: the case the old 1.5-times buffer could never hold.
+const QString kSpanish = QStringLiteral("// Configuración del señor: año, niño, acción\nint x; // más\n");
+const QString kGerman = QStringLiteral("// Größe der Einheit ändern, für später\nvoid f();\n");
+const QString kQuotes = QStringLiteral("// “Smart quotes” — and the euro € sign, naïve café\n");
+const QString kChinese = QStringLiteral("// 这是一个中文注释，用于测试编码检测\nint x;\n");
+const QString kKorean = QStringLiteral("// 이것은 한국어 주석입니다. 인코딩 감지를 테스트합니다\nint x;\n");
+const QString kTraditional = QStringLiteral("// 這是一個繁體中文註解，用於測試編碼偵測\nint x;\n");
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 24);
+    }
+    return bytes;
+}
+
 const QString kHalfWidthKana = QStringLiteral("ｱｲｳｴｵ ｶﾀｶﾅ");
 // Lead bytes whose second byte is 0x5C, next to a real backslash and a tilde.
 const QString kBackslashTrail = QStringLiteral("表示機能ソフト \\n ~\r\n");
@@ -76,7 +94,9 @@ private slots:
         QTest::newRow("shift jis half-width kana") << encoded("Shift-JIS", kHalfWidthKana) << sjis;
         QTest::newRow("shift jis 0x5C trail") << encoded("Shift-JIS", kBackslashTrail) << sjis;
         QTest::newRow("shift jis one hiragana") << encoded("Shift-JIS", QStringLiteral("あ")) << sjis;
-        QTest::newRow("euc-jp short") << encoded("EUC-JP", kShort) << euc;
+        // Kanji alone, in a two-byte encoding: GBK text reads the same way, so no encoding is
+        // named with confidence.
+        QTest::newRow("euc-jp short") << encoded("EUC-JP", kShort) << int(EDetectedEncoding::Unknown);
         QTest::newRow("euc-jp long") << encoded("EUC-JP", kLong) << euc;
         QTest::newRow("euc-jp kana and kanji")
             << encoded("EUC-JP", QStringLiteral("// ｶﾀｶﾅ and 全角\n")) << euc;
@@ -93,6 +113,21 @@ private slots:
         QTest::newRow("utf-16le no bom ascii") << utf16(QStringLiteral("int main() {}\n"), true, false) << le;
         QTest::newRow("utf-16le no bom kanji only")
             << utf16(QStringLiteral("吾輩は猫である。名前はまだ無い。一番\n"), true, false) << le;
+
+        // Text of other languages, which Shift JIS would read as kanji or private-use characters.
+        const int cp1252 = EDetectedEncoding::Windows1252;
+        QTest::newRow("latin-1 spanish") << kSpanish.toLatin1() << cp1252;
+        QTest::newRow("latin-1 short") << QStringLiteral("// Configuración del señor\n").toLatin1() << cp1252;
+        QTest::newRow("latin-1 german") << encoded("Windows-1252", kGerman) << cp1252;
+        QTest::newRow("windows-1252 quotes") << encoded("Windows-1252", kQuotes) << cp1252;
+        QTest::newRow("gbk") << encoded("GBK", kChinese) << int(EDetectedEncoding::Gbk);
+        QTest::newRow("euc-kr") << encoded("EUC-KR", kKorean) << int(EDetectedEncoding::EucKr);
+        QTest::newRow("big5") << encoded("Big5", kTraditional) << int(EDetectedEncoding::Big5);
+        // Too short to tell GBK from Japanese: named, never rewritten.
+        QTest::newRow("gbk short") << encoded("GBK", QStringLiteral("// 中文注释\n")) << int(EDetectedEncoding::Unknown);
+        QTest::newRow("random bytes") << randomBytes(3000) << int(EDetectedEncoding::Binary);
+        QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + randomBytes(200)
+                             << int(EDetectedEncoding::Binary);
     }
 
     void detect()
@@ -122,6 +157,9 @@ private slots:
         QVERIFY(encodingName(6) != QStringLiteral("ASCII"));
         QVERIFY(!encodingName(-1).isEmpty());
         QVERIFY(!encodingName(1000).isEmpty());
+        QCOMPARE(encodingName(EDetectedEncoding::Unknown), QStringLiteral("不明"));
+        QCOMPARE(encodingName(EDetectedEncoding::Binary), QStringLiteral("バイナリ"));
+        QCOMPARE(encodingName(EDetectedEncoding::Windows1252), QStringLiteral("Windows-1252"));
     }
 
     void convert_data()
@@ -135,6 +173,11 @@ private slots:
         QTest::newRow("shift jis kanji only") << encoded("Shift-JIS", QString(4000, QChar(0x6F22))) << QString(4000, QChar(0x6F22));
         QTest::newRow("shift jis short") << encoded("Shift-JIS", kShort) << kShort;
         QTest::newRow("euc-jp") << encoded("EUC-JP", kLong) << kLong;
+        QTest::newRow("latin-1") << kSpanish.toLatin1() << kSpanish;
+        QTest::newRow("windows-1252") << encoded("Windows-1252", kQuotes) << kQuotes;
+        QTest::newRow("gbk") << encoded("GBK", kChinese) << kChinese;
+        QTest::newRow("euc-kr") << encoded("EUC-KR", kKorean) << kKorean;
+        QTest::newRow("big5") << encoded("Big5", kTraditional) << kTraditional;
         QTest::newRow("iso-2022-jp") << encoded("ISO-2022-JP", kLong) << kLong;
         // The Roman set of JIS X 0201 stays ASCII: a backslash must not turn into a yen sign.
         QTest::newRow("iso-2022-jp roman set")
@@ -174,8 +217,10 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("shift jis cut in a character") << cutShiftJis;
         QTest::newRow("euc-jp cut in a character") << cutEuc;
-        QTest::newRow("unassigned shift jis code") << QByteArray("abc \x85\x40 def");
+        QTest::newRow("unassigned shift jis code") << QByteArray("\x93\xFA\x96\x7B\x85\x40");
         QTest::newRow("latin-1") << QByteArray("caf\xE9 na\xEFve \xFF\n");
+        QTest::newRow("binary") << randomBytes(500);
+        QTest::newRow("gbk too short to tell") << encoded("GBK", QStringLiteral("// 中文注释\n"));
         QTest::newRow("utf-8 bom with broken bytes") << withUtf8Bom("A\xC0\xAF");
         QTest::newRow("utf-16le bom odd length") << QByteArray("\xFF\xFE\x41\x00\x42");
         QTest::newRow("utf-16le bom lone surrogate") << QByteArray("\xFF\xFE\x41\x00\x00\xD8", 6);

@@ -223,6 +223,20 @@ private slots:
         QVERIFY(!hasStatus(EStatusLevel::Info, "Complete Setup C++"));
     }
 
+    // A descriptor that cannot be parsed sets up nothing: no targets written before the refusal.
+    void setUpCppWithAnUnreadableDescriptor()
+    {
+        const QString root = projects + "/Broken";
+        writeTree(root, {{"Broken.uproject", "{ \"FileVersion\": 3, "}});
+        UProjectFileUtility::openProject(root + "/Broken.uproject");
+        statuses.clear();
+        button<QPushButton>("button_newcpp")->click();
+        QVERIFY(hasStatus(EStatusLevel::Error, "Broken.uproject"));
+        QVERIFY(!QFileInfo::exists(root + "/Source"));
+        QCOMPARE(fileBytes(root + "/Broken.uproject"), QByteArray("{ \"FileVersion\": 3, "));
+        QVERIFY(!hasStatus(EStatusLevel::Info, "Complete Setup C++"));
+    }
+
     // "新規テキストファイル" never replaces a file: the next free name follows the desktop's style.
     void newTextFileNeverOverwrites()
     {

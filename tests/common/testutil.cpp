@@ -72,8 +72,16 @@ QMap<QString, QByteArray> snapshot(const QString& root)
     const QDir base(root);
     while (it.hasNext()) {
         it.next();
-        files.insert(base.relativeFilePath(it.filePath()),
-                     it.fileInfo().isDir() ? QByteArray("<dir>") : fileBytes(it.filePath()));
+        // A link is recorded, not followed: it may lead to a pipe or a device.
+        const QFileInfo info = it.fileInfo();
+        QByteArray content;
+        if (info.isSymLink())
+            content = "<link " + QFile::encodeName(info.symLinkTarget()) + '>';
+        else if (info.isDir())
+            content = "<dir>";
+        else
+            content = fileBytes(it.filePath());
+        files.insert(base.relativeFilePath(it.filePath()), content);
     }
     return files;
 }

@@ -1,5 +1,6 @@
 #include "core/FileDrop.h"
 
+#include "core/AppSettings.h"
 #include "core/PathUtility.h"
 #include "core/Renames.h"
 #include "core/StatusMessages.h"
@@ -12,14 +13,12 @@ QStringList moveFilesToFolder(const QStringList& files, const QString& targetFol
 {
     if (targetFolder.isEmpty() || files.isEmpty())
         return {};
-    const QString& oldDir = oldIncludeDir;
-    const QString& newDir = newIncludeDir;
 
-    QStringList moved;
+    // All or nothing: every file must be free to move before any moves.
+    QList<QPair<QString, QString>> moves;
     QStringList taken;
-    QStringList failed;
+    QStringList missing;
     QList<IncludeMove> includeMoves;
-    QStringList problems;
     for (const QString& file : files) {
         const QString name = fileNameOf(file);
         const QString target = QStringLiteral("%1/%2").arg(targetFolder, name);
@@ -30,18 +29,30 @@ QStringList moveFilesToFolder(const QStringList& files, const QString& targetFol
             taken.append(name);
             continue;
         }
-        if (!isFile(file) || !renamePath(file, target)) {
-            failed.append(name);
+        if (!isFile(file)) {
+            missing.append(name);
             continue;
         }
-        moved.append(target);
+        moves.append({file, target});
         if (completeSuffixOf(target) == QLatin1String("h"))
-            includeMoves.append({oldDir + name, newDir + name});
+            includeMoves.append({oldIncludeDir + name, newIncludeDir + name});
     }
+    QStringList problems;
+    if (!taken.isEmpty())
+        problems.append(QStringLiteral("移動先に同じ名前があります: %1").arg(taken.join(QStringLiteral(", "))));
+    if (!missing.isEmpty())
+        problems.append(QStringLiteral("ファイルがありません: %1").arg(missing.join(QStringLiteral(", "))));
+    if (!problems.isEmpty()) {
+        statusWarning(QStringLiteral("ファイルを移動しませんでした: %1").arg(problems.join(QStringLiteral(" / "))));
+        return {};
+    }
+    if (moves.isEmpty())
+        return {};
 
+    // Listed before the moves; the moved headers are rewritten where they go, so headers dropped
+    // together keep including each other.
+    QStringList candidates;
     if (!includeMoves.isEmpty()) {
-        // Listed after the moves, so the moved headers are rewritten where they are now.
-        QStringList candidates;
         QSet<QString> seen;
         for (const QString& root : searchRoots) {
             for (const QString& file : listFiles(root, QStringLiteral("*.cpp;*.h"), 1)) {
@@ -52,17 +63,17 @@ QStringList moveFilesToFolder(const QStringList& files, const QString& targetFol
                 }
             }
         }
-        QString warning;
-        rewriteIncludes(candidates, includeMoves, &warning);
-        if (!warning.isEmpty())
-            problems.append(warning);
     }
-
-    if (!taken.isEmpty())
-        problems.append(QStringLiteral("移動先に同じ名前があるため移動しませんでした: %1").arg(taken.join(QStringLiteral(", "))));
-    if (!failed.isEmpty())
-        problems.append(QStringLiteral("移動できませんでした: %1").arg(failed.join(QStringLiteral(", "))));
-    if (!problems.isEmpty())
-        statusWarning(problems.join(QStringLiteral(" / ")));
+    QString why;
+    if (!moveFilesWithIncludes(moves, includeMoves, candidates, appSettings.outputEncoding,
+                               QStringLiteral("ファイルの移動"), &why)) {
+        statusWarning(QStringLiteral("ファイルを移動しませんでした: %1").arg(why));
+        return {};
+    }
+    if (!why.isEmpty())
+        statusWarning(why);
+    QStringList moved;
+    for (const auto& move : qAsConst(moves))
+        moved.append(move.second);
     return moved;
 }

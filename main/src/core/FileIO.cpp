@@ -52,8 +52,22 @@ QByteArray readAllBytes(const QString& path)
     return bytes;
 }
 
+namespace {
+// Text reads take only regular files of source size: a link to a pipe would block forever and
+// one to a device would never end.
+bool readableTextFile(const QString& path)
+{
+    // Qt's resources (":/res/style.qss") are no files of the disk.
+    return path.startsWith(QLatin1Char(':')) || FileReader::check(path) == FileReader::Result::Ok;
+}
+} // namespace
+
 QStringList readAllLines(const QString& path, int encoding)
 {
+    if (!readableTextFile(path)) {
+        qDebug() << "error readAllLines";
+        return QStringList();
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << "error readAllLines";
@@ -69,6 +83,10 @@ QStringList readAllLines(const QString& path, int encoding)
 
 bool readLines(const QString& path, int encoding, const std::function<void(const QString& line)>& callback)
 {
+    if (!readableTextFile(path)) {
+        qDebug().noquote() << "error readAllLines:" << path;
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug().noquote() << "error readAllLines:" << path;
@@ -91,7 +109,7 @@ bool readLines(const QString& path, const std::function<void(const QString& line
 
 QString readAllText(const QString& path, int encoding)
 {
-    if (!isFile(path))
+    if (!readableTextFile(path))
         return QLatin1String("");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))

@@ -1,6 +1,8 @@
 #include "core/FileRename.h"
 
+#include "core/AppSettings.h"
 #include "core/PathUtility.h"
+#include "core/StatusMessages.h"
 #include "core/Renames.h"
 
 #include <QFileInfo>
@@ -10,7 +12,9 @@ FileRenameCheck checkFileRename(const QString& oldPath, const QString& typedName
     FileRenameCheck check;
     QString name = typedName;
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        // Shared with Windows machines, and a quote or bracket would break include lines.
+        || hasWindowsForbiddenCharacter(name))
         return check;
 
     const QString oldSuffix = completeSuffixOf(oldPath);
@@ -37,26 +41,27 @@ FileRenameCheck checkFileRename(const QString& oldPath, const QString& typedName
     return check;
 }
 
-bool renameSourceFile(const QString& oldPath, const QString& newPath, const QStringList& moduleFolders)
+bool renameSourceFile(const QString& oldPath, const QString& newPath, const QStringList& moduleFolders, QString* reason)
 {
     const bool isHeader = completeSuffixOf(oldPath) == QLatin1String("h");
-    const QString oldName = fileNameOf(oldPath);
-    if (!renamePath(oldPath, newPath))
-        return false;
+    QList<IncludeMove> includeMoves;
+    QStringList files;
     if (isHeader) {
-        // Listed after the rename, so the header itself is rewritten under its new name (it
-        // usually includes its own generated header).
-        QStringList files;
-        bool inModule = false;
-        for (const QString& folder : moduleFolders) {
+        includeMoves.append({fileNameOf(oldPath), fileNameOf(newPath)});
+        // Listed before the rename: the header itself is rewritten under its new name (it usually
+        // includes its own generated header), unless the new name has no dot and so names no
+        // generated header.
+        for (const QString& folder : moduleFolders)
             files += listFiles(folder, QStringLiteral("*.cpp;*.h"), 1);
-            inModule = inModule || newPath.startsWith(folder + QLatin1Char('/'));
-        }
-        // The header was a listed ".h"; under a new name outside the filters (Bar.hpp) it still
-        // needs its own generated include fixed. A name without a dot names no generated header.
-        if (inModule && fileNameOf(newPath).contains(QLatin1Char('.')))
-            files.append(newPath);
-        rewriteIncludes(files, oldName, fileNameOf(newPath));
+        if (!fileNameOf(newPath).contains(QLatin1Char('.')))
+            files.removeAll(oldPath);
     }
-    return true;
+    QString why;
+    const bool renamed = moveFilesWithIncludes({{oldPath, newPath}}, includeMoves, files, appSettings.outputEncoding,
+                                               QStringLiteral("ファイル名の変更"), &why);
+    if (reason)
+        *reason = why;
+    else if (!why.isEmpty())
+        statusWarning(why);
+    return renamed;
 }

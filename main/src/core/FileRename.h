@@ -11,7 +11,7 @@ enum class EFileRenameCheck
 {
     Ok,          // rename to newPath
     Unchanged,   // the name is the file's own: nothing to do
-    InvalidName, // empty, ".", "..", or holding a path separator
+    InvalidName, // empty, ".", "..", holding a path separator or a character Windows refuses
     Exists,      // another file or folder has the name already
 };
 
@@ -27,6 +27,8 @@ struct FileRenameCheck
 FileRenameCheck checkFileRename(const QString& oldPath, const QString& typedName, bool keepExtension);
 
 // Renames oldPath to newPath; when the old file was a header (its complete suffix exactly "h"),
-// then rewrites the includes of it in every .cpp and .h file below the module folders.
-// False when the rename failed; nothing has changed then.
-bool renameSourceFile(const QString& oldPath, const QString& newPath, const QStringList& moduleFolders);
+// also rewrites the includes of it in every .cpp and .h file below the module folders, all or
+// nothing. False when refused or failed; nothing has changed then. The reason (or, without
+// reason, a status warning) says why, or on success names the files skipped.
+bool renameSourceFile(const QString& oldPath, const QString& newPath, const QStringList& moduleFolders,
+                      QString* reason = nullptr);

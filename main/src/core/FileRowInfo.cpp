@@ -75,9 +75,17 @@ FileRowInfo readFileRowInfo(const QString& path)
     FileRowInfo info;
     // The time comes from the open file, which spares a second look-up of the path.
     QByteArray bytes;
-    if (!FileReader::readAll(path, &bytes, &info.modified))
+    const FileReader::Result read = FileReader::read(path, &bytes, &info.modified);
+    if (!info.modified.isValid())
         info.modified = QFileInfo(path).lastModified();
+    // Pipes, devices and files too large for a source are not read: no encoding, no lines.
+    if (read == FileReader::Result::NotRegular || read == FileReader::Result::TooLarge) {
+        info.encoding = EDetectedEncoding::Unknown;
+        info.lineCount = -1;
+        return info;
+    }
     info.encoding = detectEncodingOfBytes(bytes);
-    info.lineCount = countTextLines(bytes);
+    // Binary data has no lines to count.
+    info.lineCount = info.encoding == EDetectedEncoding::Binary ? -1 : countTextLines(bytes);
     return info;
 }

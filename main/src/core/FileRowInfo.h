@@ -11,7 +11,7 @@ struct FileRowInfo
 {
     QDateTime modified;  // local time; invalid when the file is gone
     int encoding = 0;    // an EDetectedEncoding
-    int lineCount = 0;   // lines as readAllLines(path, EEncodingType::Utf8Bom) would give them
+    int lineCount = 0;   // lines as readAllLines(path, EEncodingType::Utf8Bom) would give them; -1: not text
 };
 
 FileRowInfo readFileRowInfo(const QString& path);

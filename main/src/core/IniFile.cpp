@@ -1,6 +1,7 @@
 #include "core/IniFile.h"
 
 #include "core/FileIO.h"
+#include "platform/FileReader.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -103,27 +104,33 @@ bool IniFile::load(const QString& path)
 
     // An existing file that cannot be read must not turn into an empty document: saving that
     // would wipe the file.
-    const QByteArray bytes = readAllBytes(path);
-    if (bytes.isEmpty() && QFileInfo(path).size() > 0) {
+    QByteArray bytes;
+    if (FileReader::read(path, &bytes) != FileReader::Result::Ok) {
         qDebug() << "error readAllLines:" << path;
         return false;
     }
-    QString text;
-    if (!decodeIniText(bytes, text)) {
+    if (!loadBytes(bytes)) {
         qDebug() << "ini file is not UTF-8 or UTF-16 text:" << path;
         return false;
     }
+    this->path = path;
+    return true;
+}
+
+bool IniFile::loadBytes(const QByteArray& bytes)
+{
+    QString text;
+    if (!decodeIniText(bytes, text))
+        return false;
 
     clear();
-    this->path = path;
-
     static const QRegularExpression headerPattern(QStringLiteral("^\\[(.*)\\]"));
     IniSection* current = nullptr;
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        // All carriage returns at the end go: a value cannot end in one after a save either.
-        while (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    // Lines end in LF, CR LF or a lone CR (old Mac files); all three end a line.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
         // A line of blanks is as empty as an empty one; as an entry it would come back as "   =".
         if (line.trimmed().isEmpty())
             continue;
@@ -132,6 +139,8 @@ bool IniFile::load(const QString& path)
         if (header.hasMatch()) {
             current = new IniSection;
             current->name = header.captured(1);
+            // Text after the "]" (a comment) is kept with the header.
+            current->headerTail = line.mid(header.capturedEnd(0));
             sectionOrder.append(current);
             continue;
         }
@@ -151,28 +160,30 @@ bool IniFile::load(const QString& path)
     return true;
 }
 
+QByteArray IniFile::toBytes() const
+{
+    QString text;
+    for (const QString& line : qAsConst(leadingLines))
+        text += line + QLatin1Char('\n');
+    for (const IniSection* section : qAsConst(sectionOrder)) {
+        text += QLatin1Char('[') + section->name + QLatin1Char(']') + section->headerTail + QLatin1Char('\n');
+        for (const IniEntry& entry : section->entries)
+            text += entry.first + QLatin1Char('=') + entry.second + QLatin1Char('\n');
+        text += QLatin1Char('\n');
+    }
+    // Like every rewritten engine file: UTF-8 with a byte-order mark (none on an empty file).
+    if (text.isEmpty())
+        return QByteArray();
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
 bool IniFile::save()
 {
     if (path.isEmpty()) {
         qDebug() << "file.open error: " << path;
         return false;
     }
-
-    QString text;
-    for (const QString& line : qAsConst(leadingLines))
-        text += line + QLatin1Char('\n');
-    for (const IniSection* section : qAsConst(sectionOrder)) {
-        text += QLatin1Char('[') + section->name + QLatin1String("]\n");
-        for (const IniEntry& entry : section->entries)
-            text += entry.first + QLatin1Char('=') + entry.second + QLatin1Char('\n');
-        text += QLatin1Char('\n');
-    }
-
-    // Like every rewritten engine file: UTF-8 with a byte-order mark (none on an empty file).
-    QByteArray bytes;
-    if (!text.isEmpty())
-        bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    return writeAllBytes(path, bytes);
+    return writeAllBytes(path, toBytes());
 }
 
 IniSection* IniFile::section(const QString& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -14,6 +15,8 @@ struct IniSection
 {
     QString name;
     QList<IniEntry> entries;
+    // What followed the "]" on the header line (a comment), written back after it.
+    QString headerTail;
 
     QStringList values(const QString& key) const;
     void addEntry(const QString& key, const QString& value);
@@ -35,6 +38,10 @@ public:
 
     // False when the file is missing or cannot be read as text; the document is then unchanged.
     bool load(const QString& path);
+    // The same from bytes already read; the path is left as it is.
+    bool loadBytes(const QByteArray& bytes);
+    // The text save() writes.
+    QByteArray toBytes() const;
     // Writes the whole document back as UTF-8 with a byte-order mark; false when nothing was
     // written (no file loaded, or the write failed).
     bool save();

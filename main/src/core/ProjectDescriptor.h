@@ -60,3 +60,15 @@ void addModuleDescriptor(ProjectDescriptor& descriptor, const QString& name, int
 // settings share them. Keys the record does not hold are kept in fileObject and written back.
 PluginReference readPluginReference(const QJsonValue& value);
 QJsonObject writePluginReference(const PluginReference& plugin);
+
+// The .uproject's text as a JSON object, and back. Numbers that a double would not keep exactly
+// (integers over 2^53, decimals written in other forms) come back as their original text.
+// False when the bytes (a UTF-8 byte-order mark allowed) are no JSON object.
+bool parseProjectJson(const QByteArray& bytes, QJsonObject* root);
+QByteArray projectJsonBytes(const QJsonObject& root);
+
+// Applies the change from base to ours onto theirs (what is on disk now): a value only we
+// changed takes ours, one only they changed keeps theirs. List entries are matched by content,
+// or by their "Name" when both sides changed one. False when both changed the same value in
+// different ways; out is then unusable.
+bool mergeProjectJson(const QJsonObject& base, const QJsonObject& ours, const QJsonObject& theirs, QJsonObject* out);

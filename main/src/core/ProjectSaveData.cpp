@@ -2,7 +2,11 @@
 
 #include "core/FileIO.h"
 #include "core/PathUtility.h"
+#include "core/ProjectDescriptor.h"
+#include "core/StatusMessages.h"
+#include "platform/FileReader.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -10,7 +14,42 @@ ProjectSaveData projectSaveData;
 
 namespace {
 const QString saveExtension = QStringLiteral("kestrum");
+
+// The file's object in the writer's form as last read or written: a save applies the change
+// from it to the lists onto what is on disk then, so another program's edits stay.
+QJsonObject saveBaseline;
+
+QJsonObject listsOver(const QJsonObject& object)
+{
+    QJsonObject result = object;
+    writeProjectSaveData(result);
+    return result;
 }
+
+// The object with its three lists as the reader takes them, so that it compares with ours.
+QJsonObject normalized(const QJsonObject& object)
+{
+    QJsonObject result = object;
+    for (const char* key : {"pathColor", "modules", "activeClassRedirects"}) {
+        const QLatin1String name(key);
+        result.insert(name, QJsonArray::fromStringList(jsonArrayToStringList(object.value(name))));
+    }
+    return result;
+}
+
+// The save file on disk: false when it exists but is no JSON object (then it is left alone).
+bool readSaveFile(const QString& path, QJsonObject* object, bool* exists)
+{
+    QByteArray bytes;
+    const FileReader::Result read = FileReader::read(path, &bytes);
+    *exists = read != FileReader::Result::Unreadable || QFileInfo::exists(path);
+    if (!*exists)
+        return true;
+    if (read != FileReader::Result::Ok)
+        return false;
+    return bytes.trimmed().isEmpty() || parseProjectJson(bytes, object);
+}
+} // namespace
 
 void openProjectSaveFile(const QString& uprojectPath)
 {
@@ -27,14 +66,35 @@ void openProjectSaveFile(const QString& uprojectPath)
         projectSaveData.savePath.clear();
     }
     projectSaveData.savePath = newPath;
-    readJsonFile(projectSaveData.savePath, readProjectSaveData);
+    QJsonObject object;
+    bool exists = false;
+    if (readSaveFile(newPath, &object, &exists) && !object.isEmpty())
+        readProjectSaveData(object);
+    saveBaseline = listsOver(object);
 }
 
 bool writeProjectSaveFile()
 {
     if (projectSaveData.savePath.isEmpty())
         return false;
-    return writeJsonFile(withExtension(projectSaveData.savePath, saveExtension), writeProjectSaveData);
+    const QString path = withExtension(projectSaveData.savePath, saveExtension);
+    const QJsonObject ours = listsOver(saveBaseline);
+    QJsonObject theirs;
+    bool exists = false;
+    if (!readSaveFile(path, &theirs, &exists)) {
+        statusError(QStringLiteral("プロジェクトの保存ファイルを読み込めないため、上書きしません: %1").arg(path));
+        return false;
+    }
+    theirs = exists ? normalized(theirs) : saveBaseline;
+    QJsonObject merged;
+    if (!mergeProjectJson(saveBaseline, ours, theirs, &merged)) {
+        statusError(QStringLiteral("プロジェクトの保存ファイルがほかのプログラムで同じ箇所を変更されたため、保存しませんでした: %1").arg(path));
+        return false;
+    }
+    if (!writeAllBytes(path, projectJsonBytes(merged)))
+        return false;
+    saveBaseline = ours;
+    return true;
 }
 
 void readProjectSaveData(const QJsonObject& object)

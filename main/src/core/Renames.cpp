@@ -4,6 +4,7 @@
 
 #include "core/AppSettings.h"
 #include "core/FileIO.h"
+#include "core/FileTransaction.h"
 #include "core/IniFile.h"
 #include "core/PathUtility.h"
 #include "core/ProjectDescriptor.h"
@@ -11,6 +12,7 @@
 #include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
 #include "core/UserPrompt.h"
+#include "platform/FileReader.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -115,6 +117,24 @@ QStringList filesBelow(const QStringList& folders, const QString& filter)
     return files;
 }
 
+// The files of the list that exist, each once.
+QStringList existingFilesOnce(const QStringList& files)
+{
+    QStringList existing;
+    QSet<QString> seen;
+    for (const QString& file : files) {
+        if (!seen.contains(file) && isFile(file)) {
+            seen.insert(file);
+            existing.append(file);
+        }
+    }
+    return existing;
+}
+
+// The include fix-up of header moves on a batch; a line is rewritten only when it names an old
+// include or its generated header.
+void applyIncludeMoves(SourceRewrite& batch, const QList<IncludeMove>& moves);
+
 // Problems of a rename that went through: handed to the caller when it asks, else shown.
 void reportProblems(QStringList problems, QString* reason)
 {
@@ -128,6 +148,15 @@ void reportProblems(QStringList problems, QString* reason)
 
 } // namespace
 
+bool hasWindowsForbiddenCharacter(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("\"<>|:*?").contains(c))
+            return true;
+    }
+    return false;
+}
+
 bool isValidFolderName(const QString& name, QString* reason)
 {
     QString why;
@@ -139,6 +168,11 @@ bool isValidFolderName(const QString& name, QString* reason)
         why = QStringLiteral("名前に . と .. は使えません");
     else if (name.front().isSpace() || name.back().isSpace())
         why = QStringLiteral("名前の先頭と末尾に空白は使えません");
+    else if (hasWindowsForbiddenCharacter(name))
+        // The projects are shared with Windows machines, and a quote or bracket breaks includes.
+        why = QStringLiteral("名前に \" < > | : * ? と制御文字は使えません");
+    else if (name.endsWith(QLatin1Char('.')))
+        why = QStringLiteral("名前の末尾に . は使えません");
     if (reason)
         *reason = why;
     return why.isEmpty();
@@ -173,6 +207,17 @@ bool rewriteIncludeLines(QStringList& lines, const QList<IncludeMove>& moves)
     return named;
 }
 
+namespace {
+void applyIncludeMoves(SourceRewrite& batch, const QList<IncludeMove>& moves)
+{
+    QStringList names;
+    for (const IncludeMove& move : moves)
+        names << move.oldInclude << generatedHeaderOf(move.oldInclude);
+    batch.apply([&moves](int, QStringList& lines) { return rewriteIncludeLines(lines, moves); },
+                SourceRewrite::asciiNeedles(names));
+}
+} // namespace
+
 QStringList rewriteIncludes(const QStringList& files, const QString& oldInclude, const QString& newInclude)
 {
     return rewriteIncludes(files, QList<IncludeMove>{{oldInclude, newInclude}});
@@ -185,21 +230,8 @@ QStringList rewriteIncludes(const QStringList& files, const QList<IncludeMove>& 
             warning->clear();
         return {};
     }
-    QStringList existing;
-    QSet<QString> seen;
-    for (const QString& file : files) {
-        if (!seen.contains(file) && isFile(file)) {
-            seen.insert(file);
-            existing.append(file);
-        }
-    }
-    // A line is rewritten only when it names an old include or its generated header.
-    QStringList names;
-    for (const IncludeMove& move : moves)
-        names << move.oldInclude << generatedHeaderOf(move.oldInclude);
-    SourceRewrite batch(existing);
-    batch.apply([&moves](int, QStringList& lines) { return rewriteIncludeLines(lines, moves); },
-                SourceRewrite::asciiNeedles(names));
+    SourceRewrite batch(existingFilesOnce(files));
+    applyIncludeMoves(batch, moves);
     batch.write(appSettings.outputEncoding);
     if (warning)
         *warning = batch.leftAloneText();
@@ -224,6 +256,63 @@ bool rewriteRuleFileLines(QStringList& lines, const QString& oldName, const QStr
     return changed;
 }
 
+namespace {
+
+// The path of an include line ("MyGame/Foo.h" in #include "MyGame/Foo.h"), with where it
+// starts; -1 when the line names none.
+int includePathOf(const QString& line, QString* path)
+{
+    const int directive = line.indexOf(includeDirective);
+    if (directive < 0)
+        return -1;
+    int open = directive + includeDirective.size();
+    while (open < line.size() && line.at(open).isSpace())
+        ++open;
+    if (open >= line.size() || (line.at(open) != QLatin1Char('"') && line.at(open) != QLatin1Char('<')))
+        return -1;
+    const QChar closing = line.at(open) == QLatin1Char('"') ? QLatin1Char('"') : QLatin1Char('>');
+    const int close = line.indexOf(closing, open + 1);
+    if (close < 0)
+        return -1;
+    *path = line.mid(open + 1, close - open - 1);
+    return open + 1;
+}
+
+// An include of the module's main header ("Old.h") or of any file through the module's folder
+// ("Old/Foo.h", a common style), by whole path parts only.
+bool rewriteModuleInclude(QString& line, const QString& oldName, const QString& newName)
+{
+    QString path;
+    const int at = includePathOf(line, &path);
+    if (at < 0)
+        return false;
+    QString renamed;
+    if (path == oldName + QStringLiteral(".h")) {
+        renamed = newName + QStringLiteral(".h");
+    } else if (path.startsWith(oldName + QLatin1Char('/'))) {
+        QString rest = path.mid(oldName.size() + 1);
+        if (rest == oldName + QStringLiteral(".h")) // the main header, renamed with the module
+            rest = newName + QStringLiteral(".h");
+        renamed = newName + QLatin1Char('/') + rest;
+    } else {
+        return false;
+    }
+    line.replace(at, path.size(), renamed);
+    return true;
+}
+
+} // namespace
+
+bool rewriteModuleIncludeLines(QStringList& lines, const QString& oldName, const QString& newName)
+{
+    bool changed = false;
+    for (QString& line : lines) {
+        if (line.contains(includeDirective) && line.contains(oldName))
+            changed = rewriteModuleInclude(line, oldName, newName) || changed;
+    }
+    return changed;
+}
+
 bool rewriteModuleSourceLines(QStringList& lines, const QString& oldName, const QString& newName)
 {
     const QString oldName_ = QRegularExpression::escape(oldName);
@@ -231,18 +320,20 @@ bool rewriteModuleSourceLines(QStringList& lines, const QString& oldName, const 
         QStringLiteral("IMPLEMENT_GAME_MODULE\\(\\s*([a-zA-Z]+),\\s*%1\\s*\\);").arg(oldName_));
     const QRegularExpression primaryModule(
         QStringLiteral("IMPLEMENT_PRIMARY_GAME_MODULE\\(\\s*([a-zA-Z]+),\\s*%1\\s*,(.*)\\);").arg(oldName_));
-    const QString oldHeader = oldName + QStringLiteral(".h");
-    const QString newHeader = newName + QStringLiteral(".h");
     const QString oldMacro = oldName.toUpper() + QStringLiteral("_API");
     const QString newMacro = newName.toUpper() + QStringLiteral("_API");
+    // OTHERGAME_API is another module's macro.
+    const QRegularExpression macroWord(
+        QStringLiteral("(?<![A-Za-z0-9_])%1(?![A-Za-z0-9_])").arg(QRegularExpression::escape(oldMacro)));
 
     bool changed = false;
     for (QString& line : lines) {
         if (line.contains(QLatin1String("IMPLEMENT_GAME_MODULE"))) {
             const QRegularExpressionMatch m = gameModule.match(line);
-            if (m.hasMatch())
+            if (m.hasMatch()) {
                 line = QStringLiteral("IMPLEMENT_GAME_MODULE( %1, %2 );").arg(m.captured(1), newName);
-            changed = true;
+                changed = true;
+            }
         } else if (line.contains(QLatin1String("IMPLEMENT_PRIMARY_GAME_MODULE"))) {
             // The primary form names the module the same way; without the fix the module no
             // longer links.
@@ -250,13 +341,12 @@ bool rewriteModuleSourceLines(QStringList& lines, const QString& oldName, const 
             if (m.hasMatch()) {
                 line = QStringLiteral("IMPLEMENT_PRIMARY_GAME_MODULE( %1, %2, %3 );")
                            .arg(m.captured(1), newName, m.captured(2).trimmed());
+                changed = true;
             }
-            changed = true;
         } else if (line.contains(includeDirective)) {
-            line.replace(oldHeader, newHeader);
-            changed = true;
-        } else if (line.contains(oldMacro)) {
-            line.replace(oldMacro, newMacro);
+            changed = rewriteModuleInclude(line, oldName, newName) || changed;
+        } else if (line.contains(oldMacro) && line.contains(macroWord)) {
+            line.replace(macroWord, newMacro);
             changed = true;
         }
     }
@@ -283,6 +373,74 @@ WritableCheck setWritableCheck(WritableCheck check)
     return previous;
 }
 
+namespace {
+
+// The paths of planned writes, for files that lie in a folder that is renamed first.
+QList<PlannedWrite> movedWith(QList<PlannedWrite> writes, const QString& oldFolder, const QString& newFolder)
+{
+    const QString prefix = oldFolder + QLatin1Char('/');
+    for (PlannedWrite& write : writes) {
+        if (write.path.startsWith(prefix))
+            write.path = newFolder + write.path.mid(oldFolder.size());
+    }
+    return writes;
+}
+
+// The files a rename must rewrite but cannot: read errors, and text whose encoding no check
+// names with confidence. Empty when there are none.
+QString unrewritableText(const SourceRewrite& batch)
+{
+    QStringList parts;
+    if (!batch.notDecodable().isEmpty())
+        parts.append(QStringLiteral("文字コードを確実に判別できないため書き換えられないファイルがあります: %1")
+                         .arg(batch.notDecodable().join(QStringLiteral(", "))));
+    if (!batch.unreadable().isEmpty())
+        parts.append(QStringLiteral("読み込めないファイルがあります: %1").arg(batch.unreadable().join(QStringLiteral(", "))));
+    return parts.join(QStringLiteral(" / "));
+}
+
+// The include prefix of a folder below a module ("UI/Widgets/" for Public/UI/Widgets): the path
+// below the module's folder (the nearest one holding a *.Build.cs) without its first level.
+// Empty text with found false when no module folder lies above it.
+QString moduleIncludeDir(const QString& folder, bool* found, QString* moduleFolder = nullptr)
+{
+    *found = false;
+    QStringList below;
+    QString current = folder;
+    while (!current.isEmpty()) {
+        if (!listFiles(current, QStringLiteral("*.Build.cs"), 0).isEmpty()) {
+            *found = true;
+            if (moduleFolder)
+                *moduleFolder = current;
+            if (below.isEmpty())
+                return QString();
+            below.removeFirst();
+            return below.isEmpty() ? QString() : below.join(QLatin1Char('/')) + QLatin1Char('/');
+        }
+        const int slash = current.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            break;
+        below.prepend(current.mid(slash + 1));
+        current = current.left(slash);
+    }
+    return QString();
+}
+
+// Runs the planned change with a busy status line and says how it ended.
+bool applyChange(FileTransaction& change, const QString& what, QString* error)
+{
+    change.setProgress([what](int done, int total) {
+        statusProgress(QStringLiteral("%1: %2 / %3").arg(what).arg(done).arg(total));
+    });
+    QString why;
+    if (change.apply(&why))
+        return true;
+    *error = QStringLiteral("%1に失敗しました: %2").arg(what, why);
+    return false;
+}
+
+} // namespace
+
 bool renameModule(const QString& oldName, const QString& newName, QString* reason)
 {
     QString why;
@@ -306,64 +464,104 @@ bool renameModule(const QString& oldName, const QString& newName, QString* reaso
     if (pathTaken(newFolder))
         return refuse(QStringLiteral("同じ名前のファイルかフォルダがあります"));
     if (!writableOrAsk())
-        return refuse(QString());
-    if (!renamePath(oldFolder, newFolder))
-        return refuse(QStringLiteral("フォルダの名前を変更できませんでした"));
+        return refuse(QStringLiteral("書き込めないファイルがあるため変更しませんでした"));
+    const QString what = QStringLiteral("モジュール名の変更");
+    statusProgress(QStringLiteral("%1: ファイルを読み込んでいます").arg(what), true);
 
-    // Everything is read before anything is written.
-    const QStringList ruleFiles = listFiles(source, QStringLiteral("*.cs"), 1);
-    const QStringList sources = listFiles(newFolder, QStringLiteral("*.cpp;*.h"), 1);
-    SourceRewrite batch(ruleFiles + sources);
-    const int ruleFileCount = ruleFiles.size();
-    batch.apply(
-        [&](int index, QStringList& lines) {
-            return index < ruleFileCount ? rewriteRuleFileLines(lines, oldName, newName)
-                                         : rewriteModuleSourceLines(lines, oldName, newName);
-        },
-        SourceRewrite::asciiNeedles({oldName, includeDirective, QStringLiteral("IMPLEMENT_"),
-                                     oldName.toUpper() + QStringLiteral("_API")}));
-    batch.write(EEncodingType::Utf8Bom);
+    // Everything is planned and checked before the first change.
+    const QString uproject = UProjectFileUtility::uprojectPath();
+    const auto renameEntry = [oldName, newName](ProjectDescriptor& descriptor) {
+        bool changed = false;
+        for (ModuleDescriptor& module : descriptor.Modules) {
+            if (module.Name == oldName) {
+                module.Name = newName;
+                changed = true;
+            }
+        }
+        return changed;
+    };
+    QByteArray descriptorBytes;
+    QByteArray plannedDescriptor;
+    if (FileReader::read(uproject, &descriptorBytes) != FileReader::Result::Ok)
+        return refuse(QStringLiteral("プロジェクトファイルを読み込めません: %1").arg(uproject));
+    if (!UProjectFileUtility::planProjectEdit(renameEntry, descriptorBytes, &plannedDescriptor, &why))
+        return refuse(why);
+    if (plannedDescriptor != descriptorBytes && !writableCheck()(uproject))
+        return refuse(QStringLiteral("プロジェクトファイルに書き込めません: %1").arg(uproject));
 
-    QStringList notRenamed;
+    // Rule files anywhere in Source; the module's sources; every other source for includes
+    // through the module's folder.
+    QStringList ruleFiles, moduleSources, otherSources;
+    const QString oldPrefix = oldFolder + QLatin1Char('/');
+    for (const QString& file : listFiles(source, QStringLiteral("*.cs;*.cpp;*.h"), 1)) {
+        if (file.endsWith(QLatin1String(".cs"), Qt::CaseInsensitive))
+            ruleFiles.append(file);
+        else if (file.startsWith(oldPrefix))
+            moduleSources.append(file);
+        else
+            otherSources.append(file);
+    }
+    SourceRewrite batch(ruleFiles + moduleSources + otherSources, UProjectFileUtility::projectDirectory());
+    const int moduleEnd = ruleFiles.size() + moduleSources.size();
+    batch.apply([&](int, QStringList& lines) { return rewriteRuleFileLines(lines, oldName, newName); },
+                SourceRewrite::asciiNeedles({oldName}), 0, ruleFiles.size());
+    batch.apply([&](int, QStringList& lines) { return rewriteModuleSourceLines(lines, oldName, newName); },
+                SourceRewrite::asciiNeedles({oldName, QStringLiteral("IMPLEMENT_"), oldName.toUpper() + QStringLiteral("_API")}),
+                ruleFiles.size(), moduleEnd);
+    batch.apply([&](int, QStringList& lines) { return rewriteModuleIncludeLines(lines, oldName, newName); },
+                SourceRewrite::asciiNeedles({oldName + QLatin1Char('/'), oldName + QStringLiteral(".h")}), moduleEnd);
+    const QList<PlannedWrite> writes = batch.plan(EEncodingType::Utf8Bom);
+    const QString unrewritable = unrewritableText(batch);
+    if (!unrewritable.isEmpty())
+        return refuse(unrewritable);
+
+    // The module's main files get its new name, when no other file has it.
+    QStringList mainFiles;
     for (const QString& ending : {QStringLiteral(".cpp"), QStringLiteral(".h"), QStringLiteral(".Build.cs")}) {
-        const QString from = QStringLiteral("%1/%2%3").arg(newFolder, oldName, ending);
-        const QString to = QStringLiteral("%1/%2%3").arg(newFolder, newName, ending);
-        if (!isFile(from))
+        if (!isFile(oldFolder + QLatin1Char('/') + oldName + ending))
             continue;
-        if (pathTaken(to) || !renamePath(from, to))
-            notRenamed.append(from);
+        if (pathTaken(oldFolder + QLatin1Char('/') + newName + ending))
+            return refuse(QStringLiteral("同じ名前のファイルがあります: %1").arg(newName + ending));
+        mainFiles.append(ending);
     }
 
     QList<QPair<QString, QString>> redirects;
-    UProjectFileUtility::collectClassRedirects(redirects, newFolder, oldName, newName);
-    bool iniSaved = true;
+    UProjectFileUtility::collectClassRedirects(redirects, oldFolder, oldName, newName);
+    const QString iniPath = UProjectFileUtility::defaultEngineIniPath();
+    if (!redirects.isEmpty() && pathTaken(iniPath)) {
+        IniFile ini;
+        if (!ini.load(iniPath))
+            return refuse(QStringLiteral("DefaultEngine.ini を読み込めません: %1").arg(iniPath));
+        if (!writableCheck()(iniPath))
+            return refuse(QStringLiteral("DefaultEngine.ini に書き込めません: %1").arg(iniPath));
+    }
+
+    FileTransaction change;
+    change.renamePath(oldFolder, newFolder);
+    change.writeFiles(movedWith(writes, oldFolder, newFolder));
+    for (const QString& ending : qAsConst(mainFiles))
+        change.renamePath(newFolder + QLatin1Char('/') + oldName + ending, newFolder + QLatin1Char('/') + newName + ending);
     if (!redirects.isEmpty()) {
-        IniFile ini(UProjectFileUtility::defaultEngineIniPath());
-        ini.addActiveClassRedirects(redirects);
-        iniSaved = ini.save();
+        // Read again right before the write: the engine's editor may have saved it meanwhile.
+        change.writeFromCurrent(iniPath, [iniPath, redirects](const QByteArray& current, QByteArray* bytes, QString* error) {
+            IniFile ini;
+            if (!ini.loadBytes(current)) {
+                *error = QStringLiteral("DefaultEngine.ini を読み込めません: %1").arg(iniPath);
+                return false;
+            }
+            ini.addActiveClassRedirects(redirects);
+            makePath(parentDirOf(iniPath));
+            *bytes = ini.toBytes();
+            return true;
+        });
     }
-
-    bool projectSaved = true;
-    if (ProjectDescriptor* project = UProjectFileUtility::projectDescriptor()) {
-        for (ModuleDescriptor& module : project->Modules) {
-            if (module.Name == oldName)
-                module.Name = newName;
-        }
-        projectSaved = UProjectFileUtility::saveProject();
-    }
-
-    QStringList problems;
-    if (!batch.leftAloneText().isEmpty())
-        problems.append(batch.leftAloneText());
-    if (!notRenamed.isEmpty())
-        problems.append(QStringLiteral("名前を変えられなかったファイル: %1").arg(notRenamed.join(QStringLiteral(", "))));
-    if (!iniSaved)
-        problems.append(QStringLiteral("クラスのリダイレクトを保存できませんでした: %1")
-                            .arg(UProjectFileUtility::defaultEngineIniPath()));
-    // The caller's success message would hide the service's own error line.
-    if (!projectSaved)
-        problems.append(QStringLiteral("プロジェクトファイルを保存できませんでした: %1").arg(UProjectFileUtility::uprojectPath()));
-    reportProblems(problems, reason);
+    change.writeFromCurrent(uproject, [renameEntry](const QByteArray& current, QByteArray* bytes, QString* error) {
+        return UProjectFileUtility::planProjectEdit(renameEntry, current, bytes, error);
+    });
+    if (!applyChange(change, what, &why))
+        return refuse(why);
+    UProjectFileUtility::adoptProjectEdit(renameEntry);
+    reportProblems({batch.skippedText()}, reason);
     return true;
 }
 
@@ -394,58 +592,123 @@ bool renameSourceFolder(const QString& folderPath, const QString& newName,
     if (pathTaken(newPath))
         return refuse(QStringLiteral("同じ名前のファイルかフォルダがあります"));
     if (!writableOrAsk())
-        return refuse(QString());
+        return refuse(QStringLiteral("書き込めないファイルがあるため変更しませんでした"));
+    const QString what = QStringLiteral("フォルダ名の変更");
+    statusProgress(QStringLiteral("%1: ファイルを読み込んでいます").arg(what), true);
 
-    // Include paths of every header below the folder, before and after.
-    const QString oldDir = includeDirOf(QString());
-    const QString newDir = includeDirOf(newPath);
+    // Include paths of every header below the folder, before and after. Below a module folder
+    // (also one inside a plugin) the path is counted from the module's first level.
+    bool inModule = false;
+    QString moduleFolder;
+    QString oldDir = moduleIncludeDir(oldPath, &inModule, &moduleFolder);
+    QString newDir;
+    if (inModule) {
+        // The renamed folder's own level, unless it is the module's first level (Public).
+        bool parentInModule = false;
+        if (!oldDir.isEmpty())
+            newDir = moduleIncludeDir(parent, &parentInModule) + newName + QLatin1Char('/');
+    } else {
+        oldDir = includeDirOf(QString());
+        newDir = includeDirOf(newPath);
+    }
+    // Includes through the module's folder ("MyGame/Public/UI/Foo.h") follow the folder too.
+    QString oldModuleDir, newModuleDir;
+    if (inModule) {
+        const QString module = fileNameOf(moduleFolder);
+        oldModuleDir = module + oldPath.mid(moduleFolder.size()) + QLatin1Char('/');
+        newModuleDir = module + newPath.mid(moduleFolder.size()) + QLatin1Char('/');
+    }
     const QDir folder(oldPath);
     QList<IncludeMove> pairs;
+    QStringList oldIncludes, oldModuleIncludes;
     for (const QString& header : listFiles(oldPath, QStringLiteral("*.h"), 1)) {
         const QString below = folder.relativeFilePath(header);
         pairs.append({quoted(oldDir + below), quoted(newDir + below)});
+        oldIncludes.append(pairs.last().oldInclude);
+        if (inModule) {
+            pairs.append({quoted(oldModuleDir + below), quoted(newModuleDir + below)});
+            oldModuleIncludes.append(pairs.last().oldInclude);
+        }
     }
 
-    if (!renamePath(oldPath, newPath))
-        return refuse(QStringLiteral("フォルダの名前を変更できませんでした"));
-    if (pairs.isEmpty()) {
-        reportProblems({}, reason);
-        return true;
+    // No needles (a name that is not ASCII) means every file is looked at.
+    QList<QByteArray> needles = SourceRewrite::asciiNeedles(oldIncludes);
+    if (!oldModuleIncludes.isEmpty()) {
+        const QList<QByteArray> more = SourceRewrite::asciiNeedles(oldModuleIncludes);
+        needles = needles.isEmpty() || more.isEmpty() ? QList<QByteArray>() : needles + more;
     }
-
-    // A root inside the renamed folder has moved with it.
-    QStringList roots;
-    auto addRoot = [&](const QString& rootPath) {
-        if (rootPath.startsWith(oldPath + QLatin1Char('/')))
-            roots.append(newPath + rootPath.mid(oldPath.size()));
-        else
-            roots.append(rootPath);
-    };
-    for (const QString& root : searchRoots)
-        addRoot(root);
-
-    QStringList oldIncludes;
-    for (const IncludeMove& pair : qAsConst(pairs))
-        oldIncludes.append(pair.oldInclude);
-    SourceRewrite batch(filesBelow(roots, QStringLiteral("*.cpp;*.h")));
-    batch.apply([&pairs](int, QStringList& lines) {
-        bool changed = false;
-        for (QString& line : lines) {
-            // A plain search: the directive holds no pattern characters, and compiling a
-            // regular expression for every line of every source made large renames crawl.
-            if (!line.contains(includeDirective))
-                continue;
-            for (const IncludeMove& pair : pairs) {
-                if (line.contains(pair.oldInclude)) {
-                    line.replace(pair.oldInclude, pair.newInclude);
-                    changed = true;
-                    break;
+    QList<PlannedWrite> writes;
+    QString skipped;
+    if (!pairs.isEmpty()) {
+        SourceRewrite batch(filesBelow(searchRoots, QStringLiteral("*.cpp;*.h")), UProjectFileUtility::projectDirectory());
+        batch.apply([&pairs](int, QStringList& lines) {
+            bool changed = false;
+            for (QString& line : lines) {
+                // A plain search: the directive holds no pattern characters, and compiling a
+                // regular expression for every line of every source made large renames crawl.
+                if (!line.contains(includeDirective))
+                    continue;
+                for (const IncludeMove& pair : pairs) {
+                    if (line.contains(pair.oldInclude)) {
+                        line.replace(pair.oldInclude, pair.newInclude);
+                        changed = true;
+                        break;
+                    }
                 }
             }
+            return changed;
+        }, needles);
+        writes = batch.plan(EEncodingType::Utf8Bom);
+        const QString unrewritable = unrewritableText(batch);
+        if (!unrewritable.isEmpty())
+            return refuse(unrewritable);
+        skipped = batch.skippedText();
+    }
+
+    FileTransaction change;
+    change.renamePath(oldPath, newPath);
+    change.writeFiles(movedWith(writes, oldPath, newPath));
+    if (!applyChange(change, what, &why))
+        return refuse(why);
+    reportProblems({skipped}, reason);
+    return true;
+}
+
+bool moveFilesWithIncludes(const QList<QPair<QString, QString>>& moves, const QList<IncludeMove>& includeMoves,
+                           const QStringList& candidates, int encodingType, const QString& what, QString* reason)
+{
+    QString why;
+    auto refuse = [&](const QString& text) {
+        if (reason)
+            *reason = text;
+        return false;
+    };
+    QList<PlannedWrite> writes;
+    QString skipped;
+    if (!includeMoves.isEmpty()) {
+        statusProgress(QStringLiteral("%1: ファイルを読み込んでいます").arg(what), true);
+        SourceRewrite batch(existingFilesOnce(candidates), UProjectFileUtility::projectDirectory());
+        applyIncludeMoves(batch, includeMoves);
+        writes = batch.plan(encodingType);
+        const QString unrewritable = unrewritableText(batch);
+        if (!unrewritable.isEmpty())
+            return refuse(unrewritable);
+        skipped = batch.skippedText();
+        // A moved file is written where it goes.
+        for (PlannedWrite& write : writes) {
+            for (const auto& move : moves) {
+                if (write.path == move.first)
+                    write.path = move.second;
+            }
         }
-        return changed;
-    }, SourceRewrite::asciiNeedles(oldIncludes));
-    batch.write(EEncodingType::Utf8Bom);
-    reportProblems({batch.leftAloneText()}, reason);
+    }
+    FileTransaction change;
+    for (const auto& move : moves)
+        change.renamePath(move.first, move.second);
+    change.writeFiles(writes);
+    if (!applyChange(change, what, &why))
+        return refuse(why);
+    if (reason)
+        *reason = skipped;
     return true;
 }

@@ -2,14 +2,17 @@
 
 #include <functional>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 // Renames of module and source folders with the fix-ups the engine's build needs, and the include
-// fix-up shared by renames and moves. Every rename happens on disk first; the files that name the
-// old path are rewritten only after it succeeded. A file is rewritten only when its text decodes
-// without loss; files left alone are named in a warning on the status line.
+// fix-up shared by renames and moves. A file is rewritten only when its encoding is known with
+// confidence and its text decodes without loss.
 
+// Characters Windows refuses in file names (" < > | : * ? and controls); the projects are shared
+// with Windows machines.
+bool hasWindowsForbiddenCharacter(const QString& name);
 // Checks of names typed into a folder row; reason receives why a name is refused.
 bool isValidFolderName(const QString& name, QString* reason = nullptr);
 bool isValidModuleName(const QString& name, QString* reason = nullptr);
@@ -45,24 +48,37 @@ QStringList rewriteIncludes(const QStringList& files, const QList<IncludeMove>& 
 // written back.
 bool rewriteRuleFileLines(QStringList& lines, const QString& oldName, const QString& newName);
 bool rewriteModuleSourceLines(QStringList& lines, const QString& oldName, const QString& newName);
+// Sources of other modules: includes through the module's folder ("Old/Foo.h") and of its main
+// header, by whole path parts.
+bool rewriteModuleIncludeLines(QStringList& lines, const QString& oldName, const QString& newName);
 
-// Renames the module folder Source/<old> to Source/<new>, then fixes rule files, sources, the
-// module's main file names, class redirects in DefaultEngine.ini and the module's entry in the
-// project descriptor. False, with nothing changed, when a source file is not writable, the new
-// name is not a module name, or the folder cannot be renamed (it does not lie directly in Source,
-// or the new one exists); reason then says why, when it is known. On success, the problems met on
-// the way (files left alone) go to reason instead of a status-line warning.
+// Renames the module folder Source/<old> to Source/<new> with its fix-ups: rule files, sources
+// (also includes through the module's folder in other modules), the module's main file names,
+// class redirects in DefaultEngine.ini and the module's entry in the project descriptor. All or
+// nothing: everything is planned and checked first (descriptor and ini readable and parseable,
+// every file to rewrite readable and decodable with confidence, names free); a step that fails
+// midway undoes the steps done. False with nothing changed (or everything put back) when
+// refused or failed; reason then says why. On success reason receives the files skipped
+// (pipes, devices, files over the source size, files outside the project).
 bool renameModule(const QString& oldName, const QString& newName, QString* reason = nullptr);
 
-// Renames a folder in place, then fixes the include lines that name its headers (also those in
-// its sub-folders) in the .cpp and .h files below the search roots. includeDirOf gives the
-// folder's include prefix ("UI/") for its current path (an empty argument) and for the path it
-// is to get. False, with nothing changed, for an invalid name, a name a sibling has, a target
-// that exists, an unwritable source file, or a rename the file system refuses; reason then says
-// why, when it is known; on success it receives the problems met, as for renameModule.
+// Renames a folder in place with the include fix-ups of its headers (also those in its
+// sub-folders) in the .cpp and .h files below the search roots, all or nothing as renameModule.
+// Below a module folder (one holding a *.Build.cs, also inside a plugin) the include prefix is
+// the path below the module's first level; elsewhere includeDirOf gives it for the current path
+// (an empty argument) and for the path the folder is to get.
 bool renameSourceFolder(const QString& folderPath, const QString& newName,
                         const std::function<QString(const QString& path)>& includeDirOf, const QStringList& searchRoots,
                         QString* reason = nullptr);
+
+// Renames or moves files (from, to) with the include fix-ups of the moved headers, all or
+// nothing: the candidates (listed before the moves, under their old paths) are read and the
+// changes planned first; a file to rewrite that cannot be read or decoded with confidence
+// refuses the whole step; a step failing midway is undone. Rewritten files are written in
+// encodingType. what names the operation in messages. False with reason when refused or
+// failed; on success reason names the files skipped.
+bool moveFilesWithIncludes(const QList<QPair<QString, QString>>& moves, const QList<IncludeMove>& includeMoves,
+                           const QStringList& candidates, int encodingType, const QString& what, QString* reason);
 
 // Every "*.cpp;*.h;*.cs" file below the project's Source folder that cannot be written.
 QStringList unwritableSourceFiles();

@@ -25,18 +25,10 @@ QByteArray bomFor(const QByteArray& codecName)
     return QByteArray();
 }
 
+// Only an encoding the detection names with confidence; plain ASCII reads as UTF-8.
 QByteArray codecForDetected(int detected)
 {
-    switch (detected) {
-    case 0: return "Shift-JIS";
-    case 1: return "EUC-JP";
-    case 2: return "ISO-2022-JP";
-    case 3: return "UTF-8";
-    case 4: return "UTF-16LE";
-    case 5: return "UTF-16BE";
-    case 1001: return "UTF-8"; // plain ASCII
-    default: return QByteArray();
-    }
+    return detected == 1001 ? QByteArray("UTF-8") : EncodingDetector::codecName(detected);
 }
 
 // Encodes text with the codec; false when some character has no form in it.
@@ -166,22 +158,40 @@ bool encodeSourceText(const SourceText& text, int encodingType, QByteArray* byte
     return true;
 }
 
-SourceRewrite::SourceRewrite(const QStringList& paths)
+SourceRewrite::SourceRewrite(const QStringList& paths, const QString& projectRoot)
+    : m_projectRoot(projectRoot)
 {
     for (const QString& path : paths) {
+        if ((m_files.size() & 255) == 0)
+            statusProgress(QStringLiteral("ファイルを読み込んでいます: %1 / %2").arg(m_files.size()).arg(paths.size()));
         File file;
         file.text.path = path;
-        file.readable = FileReader::readAll(path, &file.bytes);
+        switch (FileReader::read(path, &file.bytes)) {
+        case FileReader::Result::Ok:
+            file.readable = true;
+            break;
+        case FileReader::Result::NotRegular:
+        case FileReader::Result::TooLarge:
+            m_skipped.append(path);
+            break;
+        case FileReader::Result::Unreadable:
+            m_unreadable.append(path);
+            break;
+        }
         m_files.append(file);
     }
 }
 
-void SourceRewrite::apply(const Edit& edit, const QList<QByteArray>& needles)
+void SourceRewrite::apply(const Edit& edit, const QList<QByteArray>& needles, int first, int end)
 {
-    for (int i = 0; i < m_files.size(); ++i) {
+    if (end < 0 || end > m_files.size())
+        end = m_files.size();
+    for (int i = qMax(0, first); i < end; ++i) {
         File& file = m_files[i];
         if (!file.readable)
             continue;
+        if ((i & 63) == 0)
+            statusProgress(QStringLiteral("ファイルを調べています: %1 / %2").arg(i).arg(m_files.size()));
         // In every encoding but UTF-16 an ASCII character is its own byte, so a file without
         // the bytes of any needle holds none of them in its text.
         if (!needles.isEmpty() && !file.bytes.contains('\0')
@@ -190,7 +200,8 @@ void SourceRewrite::apply(const Edit& edit, const QList<QByteArray>& needles)
             continue;
         if (!decodeSourceText(file.bytes, detectedEncodingOf(file.bytes), &file.text))
             file.text.lines = splitLines(QString::fromLatin1(file.bytes));
-        file.changed = edit(i, file.text.lines);
+        const QStringList before = file.text.lines;
+        file.changed = edit(i, file.text.lines) && file.text.lines != before;
     }
 }
 
@@ -222,13 +233,23 @@ QList<QByteArray> SourceRewrite::asciiNeedles(const QStringList& texts)
     return needles;
 }
 
-bool SourceRewrite::write(int encodingType)
+namespace {
+// Whether a path inside root leads out of it through a link.
+bool leavesRoot(const QString& path, const QString& root)
 {
-    FileBatchWriter out;
+    if (!path.startsWith(root + QLatin1Char('/')))
+        return false;
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    return real.isEmpty() || realRoot.isEmpty() || !real.startsWith(realRoot + QLatin1Char('/'));
+}
+} // namespace
+
+QList<PlannedWrite> SourceRewrite::plan(int encodingType)
+{
+    QList<PlannedWrite> writes;
+    m_notDecodable.clear();
     for (const File& file : qAsConst(m_files)) {
-        // A file that could not be read may have needed the edit.
-        if (!file.readable)
-            m_notWritten.append(file.text.path);
         if (!file.changed)
             continue;
         const QString& path = file.text.path;
@@ -239,12 +260,35 @@ bool SourceRewrite::write(int encodingType)
         }
         if (bytes == file.bytes)
             continue;
-        out.add(path, bytes);
+        if (!m_projectRoot.isEmpty() && leavesRoot(path, m_projectRoot)) {
+            if (!m_skipped.contains(path))
+                m_skipped.append(path);
+            continue;
+        }
+        writes.append({path, file.bytes, bytes});
     }
+    return writes;
+}
+
+bool SourceRewrite::write(int encodingType)
+{
+    // A file that could not be read may have needed the edit.
+    m_notWritten = m_unreadable;
+    FileBatchWriter out;
+    for (const PlannedWrite& write : plan(encodingType))
+        out.add(write.path, write.newBytes);
     // Each file is replaced only when complete, as with a save file per file; the batch waits
     // for the disk once instead of once per file.
     m_notWritten.append(out.commit());
     return m_notDecodable.isEmpty() && m_notWritten.isEmpty();
+}
+
+QString SourceRewrite::skippedText() const
+{
+    if (m_skipped.isEmpty())
+        return QString();
+    return QStringLiteral("読まなかったファイル（通常のファイルでない、大きすぎる、またはプロジェクトの外）: %1")
+        .arg(m_skipped.join(QStringLiteral(", ")));
 }
 
 QString SourceRewrite::leftAloneText() const
@@ -255,6 +299,8 @@ QString SourceRewrite::leftAloneText() const
                          .arg(m_notDecodable.join(QStringLiteral(", "))));
     if (!m_notWritten.isEmpty())
         parts.append(QStringLiteral("読み書きできなかったファイル: %1").arg(m_notWritten.join(QStringLiteral(", "))));
+    if (!m_skipped.isEmpty())
+        parts.append(skippedText());
     return parts.join(QStringLiteral(" / "));
 }
 

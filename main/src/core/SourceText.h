@@ -34,8 +34,17 @@ bool readSourceText(const QString& path, SourceText* text);
 // every character of the text, the file's own encoding is used instead. False when even that fails.
 bool encodeSourceText(const SourceText& text, int encodingType, QByteArray* bytes);
 
+// One file of a planned change: its bytes as read and as they are to be written.
+struct PlannedWrite
+{
+    QString path;
+    QByteArray oldBytes;
+    QByteArray newBytes;
+};
+
 // A set of source files rewritten as one step: every file is read when the batch is made, and
 // written only when write() is called, each replaced only once its new content is complete.
+// Only regular files up to the source-size limit are read; the others are skipped and named.
 class SourceRewrite
 {
 public:
@@ -43,28 +52,44 @@ public:
     // returns true when the file is to be written back.
     using Edit = std::function<bool(int index, QStringList& lines)>;
 
-    explicit SourceRewrite(const QStringList& paths);
+    // With projectRoot set, a file that lies outside it (reached through a link) is never
+    // written: it is skipped and named when the edit marks it.
+    explicit SourceRewrite(const QStringList& paths, const QString& projectRoot = QString());
 
     // Runs the edit on every file that could be read, except files whose bytes hold none of the
     // needles: ASCII texts at least one of which a line must contain for the edit to touch it.
     // That spares decoding (and detecting the encoding of) the untouched majority. With no
     // needles every file is edited.
-    void apply(const Edit& edit, const QList<QByteArray>& needles);
+    // Only the files from index first up to (not including) end, when given. A file counts as
+    // marked only when its lines really changed.
+    void apply(const Edit& edit, const QList<QByteArray>& needles, int first = 0, int end = -1);
 
     // The needles for texts that are all ASCII; none (so no file is left out) when one is not.
     static QList<QByteArray> asciiNeedles(const QStringList& texts);
 
-    // Writes every file the edit marked that decoded without loss, in encodingType (see
-    // encodeSourceText); a file whose bytes would not change is left as it is. Returns false when
-    // some marked file was left alone.
+    // The new bytes of every file the edit marked, in encodingType (see encodeSourceText); files
+    // whose bytes would not change are left out. Marked files that cannot be rewritten (their
+    // text not decodable with confidence, or lying outside the project) are collected instead.
+    QList<PlannedWrite> plan(int encodingType);
+
+    // plan() and then the writes. Returns false when some marked file was left alone.
     bool write(int encodingType);
     // Marked files that could not be rewritten, by reason.
     const QStringList& notDecodable() const { return m_notDecodable; }
     const QStringList& notWritten() const { return m_notWritten; }
+    // Files that could not be read although they may have needed the edit.
+    const QStringList& unreadable() const { return m_unreadable; }
+    // Files not read at all: pipes, devices and sockets (also behind links), files larger than a
+    // source can be; and marked files outside the project.
+    const QStringList& skipped() const { return m_skipped; }
     // The text naming the files left alone; empty when there are none.
     QString leftAloneText() const;
+    // The text naming the skipped files; empty when there are none.
+    QString skippedText() const;
     // That text as a status-line warning, when there is one.
     void warnLeftAlone() const;
+    // The decoded lines of a file that the edit saw (empty for the others).
+    QStringList linesOf(int index) const { return m_files.at(index).text.lines; }
 
 private:
     struct File
@@ -75,6 +100,9 @@ private:
         SourceText text;
     };
     QList<File> m_files;
+    QString m_projectRoot;
     QStringList m_notDecodable;
     QStringList m_notWritten;
+    QStringList m_unreadable;
+    QStringList m_skipped;
 };

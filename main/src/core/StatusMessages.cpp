@@ -1,6 +1,8 @@
 #include "core/StatusMessages.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 
 namespace {
 StatusSink& sink()
@@ -22,3 +24,14 @@ void setStatusSink(StatusSink s) { sink() = std::move(s); }
 void statusInfo(const QString& text, int msec) { post(EStatusLevel::Info, text, msec); }
 void statusWarning(const QString& text, int msec) { post(EStatusLevel::Warning, text, msec); }
 void statusError(const QString& text, int msec) { post(EStatusLevel::Error, text, msec); }
+
+void statusProgress(const QString& text, bool first)
+{
+    static QElapsedTimer sinceLast;
+    if (!first && sinceLast.isValid() && sinceLast.elapsed() < 100)
+        return;
+    sinceLast.start();
+    post(EStatusLevel::Info, text, 5000);
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

@@ -13,3 +13,8 @@ void setStatusSink(StatusSink sink);
 void statusInfo(const QString& text, int msec = 5000);
 void statusWarning(const QString& text, int msec = 5000);
 void statusError(const QString& text, int msec = 5000);
+
+// Progress of work that can take longer than a moment: shown as information (the first call of
+// a piece of work with first set, then at most every 100 ms), and the event loop turns once
+// without user input, so the window repaints while nothing else can start.
+void statusProgress(const QString& text, bool first = false);

@@ -31,7 +31,19 @@ const QString& encodingName(int code)
         return encodingNames.at(6);
     if (code >= 0 && code <= 5)
         return encodingNames.at(code);
-    return unknown;
+    static const QString windows1252 = QStringLiteral("Windows-1252");
+    static const QString gbk = QStringLiteral("GBK");
+    static const QString eucKr = QStringLiteral("EUC-KR");
+    static const QString big5 = QStringLiteral("Big5");
+    static const QString binary = QStringLiteral("バイナリ");
+    switch (code) {
+    case EDetectedEncoding::Windows1252: return windows1252;
+    case EDetectedEncoding::Gbk: return gbk;
+    case EDetectedEncoding::EucKr: return eucKr;
+    case EDetectedEncoding::Big5: return big5;
+    case EDetectedEncoding::Binary: return binary;
+    default: return unknown;
+    }
 }
 
 bool convertToUtf8Bom(const QString& path)

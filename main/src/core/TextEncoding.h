@@ -15,6 +15,14 @@ enum Type : int {
     Utf16Le = 4,
     Utf16Be = 5,
     Ascii = 1001,
+    // Ours too: text in other languages' encodings, binary data, and bytes no check names
+    // with confidence. A file of the last two is never decoded for rewriting.
+    Windows1252 = 1002,
+    Gbk = 1003,
+    EucKr = 1004,
+    Big5 = 1005,
+    Binary = 1010,
+    Unknown = -1,
 };
 }
 
@@ -27,7 +35,7 @@ int detectEncoding(const QString& path);
 // The same guess for bytes already read.
 int detectEncodingOfBytes(const QByteArray& bytes);
 
-// The display name of a code; an unknown code gets a placeholder name.
+// The display name of a code; Unknown and any code not listed get "不明".
 const QString& encodingName(int code);
 
 // Rewrites the file as UTF-8 with BOM, keeping its text and line ends exactly. True when the

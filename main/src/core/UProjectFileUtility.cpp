@@ -8,6 +8,7 @@
 #include "core/ProjectDescriptor.h"
 #include "core/ProjectSaveData.h"
 #include "core/StatusMessages.h"
+#include "platform/FileReader.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -57,21 +58,65 @@ bool readDescriptorFile(const QString& path, ProjectDescriptor& descriptor)
 {
     if (!isFile(path))
         return true;
-    QByteArray bytes = readAllBytes(path);
-    if (bytes.isEmpty())
+    QByteArray bytes;
+    if (FileReader::read(path, &bytes) != FileReader::Result::Ok || bytes.isEmpty())
         return false; // unreadable, or empty: neither is a project we may write over
-    // Editors on Windows like to add a byte-order mark; it is not part of the JSON text.
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    QJsonObject root;
+    if (!parseProjectJson(bytes, &root))
         return false;
-    readProjectDescriptor(descriptor, document.object());
+    readProjectDescriptor(descriptor, root);
+    return true;
+}
+
+// The descriptor as the writer puts it into the file.
+QJsonObject descriptorJson(const ProjectDescriptor& descriptor)
+{
+    QJsonObject root;
+    writeProjectDescriptor(descriptor, root);
+    return root;
+}
+
+// The .uproject as it is on disk now, in the writer's form. A missing file reads as base.
+bool readDiskDescriptorJson(const QString& path, const QJsonObject& base, QJsonObject* json, QString* error)
+{
+    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
+        *json = base;
+        return true;
+    }
+    ProjectDescriptor disk;
+    if (!isFile(path) || !readDescriptorFile(path, disk)) {
+        *error = QObject::tr("プロジェクトファイルを読み込めません: %1").arg(path);
+        return false;
+    }
+    *json = descriptorJson(disk);
     return true;
 }
 
 } // namespace
+
+bool UProjectFileUtility::planProjectEdit(const std::function<bool(ProjectDescriptor&)>& edit,
+                                          const QByteArray& current, QByteArray* bytes, QString* error)
+{
+    QJsonObject root;
+    if (!parseProjectJson(current, &root)) {
+        *error = tr("プロジェクトファイルを読み込めません: %1").arg(uprojectPath());
+        return false;
+    }
+    ProjectDescriptor descriptor;
+    readProjectDescriptor(descriptor, root);
+    // An edit that changes nothing leaves the file as it is, in its own layout.
+    *bytes = edit(descriptor) ? projectJsonBytes(descriptorJson(descriptor)) : current;
+    return true;
+}
+
+void UProjectFileUtility::adoptProjectEdit(const std::function<bool(ProjectDescriptor&)>& edit)
+{
+    Impl* service = projectService;
+    if (!service || !service->project)
+        return;
+    edit(*service->project);
+    service->baseline = descriptorJson(*service->project);
+}
 
 void UProjectFileUtility::openProject(const QString& uprojectPath)
 {
@@ -84,6 +129,7 @@ void UProjectFileUtility::openProject(const QString& uprojectPath)
     appSettings.addRecentFile(uprojectPath);
 
     service->descriptorUnreadable = !readDescriptorFile(uprojectPath, *service->project);
+    service->baseline = descriptorJson(*service->project);
     if (service->descriptorUnreadable)
         statusError(tr("プロジェクトファイルを読み込めませんでした: %1").arg(uprojectPath), 5000);
 
@@ -112,13 +158,26 @@ bool UProjectFileUtility::saveProject()
     if (service->descriptorUnreadable) {
         statusError(tr("プロジェクトファイルを読み込めなかったため、上書きしません: %1").arg(service->uprojectPath), 5000);
     } else {
-        const ProjectDescriptor& descriptor = *service->project;
-        written = writeJsonFile(service->uprojectPath,
-                                [&descriptor](QJsonObject& root) { writeProjectDescriptor(descriptor, root); });
-        if (written)
-            statusInfo(tr("プロジェクトを更新しました: %1").arg(service->uprojectPath), 5000);
-        else
-            statusError(tr("プロジェクトを更新できませんでした: %1").arg(service->uprojectPath), 5000);
+        // The file is read again: what another program (the engine's editor) wrote meanwhile
+        // stays, and only our change since the last read or save is applied to it.
+        const QJsonObject ours = descriptorJson(*service->project);
+        QJsonObject theirs;
+        QJsonObject merged;
+        QString error;
+        if (!readDiskDescriptorJson(service->uprojectPath, service->baseline, &theirs, &error)) {
+            statusError(tr("%1。上書きしません").arg(error), 5000);
+        } else if (!mergeProjectJson(service->baseline, ours, theirs, &merged)) {
+            statusError(tr("プロジェクトファイルがほかのプログラムで同じ箇所を変更されたため、保存しませんでした: %1")
+                            .arg(service->uprojectPath), 5000);
+        } else {
+            written = writeAllBytes(service->uprojectPath, projectJsonBytes(merged));
+            if (written) {
+                service->baseline = ours;
+                statusInfo(tr("プロジェクトを更新しました: %1").arg(service->uprojectPath), 5000);
+            } else {
+                statusError(tr("プロジェクトを更新できませんでした: %1").arg(service->uprojectPath), 5000);
+            }
+        }
     }
     // The per-project lists live in their own file and are saved either way.
     writeProjectSaveFile();

@@ -30,8 +30,18 @@ public:
     static void openProject(const QString& uprojectPath);
     static void reopenProject();
     // Writes the descriptor and then the per-project save file; reports the result on the status
-    // line and returns whether the .uproject was written.
+    // line and returns whether the .uproject was written. The file is read again first and the
+    // model's change since the last read or save is applied to it; a file that cannot be read,
+    // or that another program changed in the same place, is not written.
     static bool saveProject();
+
+    // A change of the descriptor done as part of a larger operation: planProjectEdit gives the
+    // bytes of the .uproject whose current bytes are given, with the edit applied (false with a
+    // message when they are not a JSON object); once written, adoptProjectEdit applies the same
+    // edit to the open project's model. The edit returns whether it changed anything.
+    static bool planProjectEdit(const std::function<bool(ProjectDescriptor&)>& edit, const QByteArray& current,
+                                QByteArray* bytes, QString* error);
+    static void adoptProjectEdit(const std::function<bool(ProjectDescriptor&)>& edit);
 
     static QString uprojectPath();
     static QString projectDirectory();

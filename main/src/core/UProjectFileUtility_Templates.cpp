@@ -5,13 +5,17 @@
 #include "core/AppSettings.h"
 #include "core/ClassTemplate.h"
 #include "core/FileIO.h"
+#include "core/FileTransaction.h"
 #include "core/PathUtility.h"
 #include "core/ProjectDescriptor.h"
+#include "core/ProjectSaveData.h"
 #include "core/StatusMessages.h"
 #include "core/UnrealNames.h"
 #include "core/UserPrompt.h"
+#include "platform/FileReader.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -277,9 +281,23 @@ bool UProjectFileUtility::createModule(const QString& moduleName, int hostType, 
         contents.append(lines);
     }
 
-    makePath(moduleDir);
-    makePath(moduleDir + QStringLiteral("/Public"));
-    makePath(moduleDir + QStringLiteral("/Private"));
+    // All or nothing: the descriptor is read and parsed before any file is made, and a step that
+    // fails takes back the files and folders made before it.
+    const auto addEntry = [moduleName, hostType, loadingPhase](ProjectDescriptor& descriptor) {
+        addModuleDescriptor(descriptor, moduleName, hostType, loadingPhase);
+        return true;
+    };
+    QByteArray current;
+    QByteArray planned;
+    QString error;
+    if (FileReader::read(uprojectPath(), &current) != FileReader::Result::Ok
+        || !planProjectEdit(addEntry, current, &planned, &error)) {
+        statusError(tr("プロジェクトファイルを読み込めないため、モジュールを作成しません: %1").arg(uprojectPath()));
+        return false;
+    }
+    FileTransaction change;
+    change.makeFolder(moduleDir + QStringLiteral("/Public"));
+    change.makeFolder(moduleDir + QStringLiteral("/Private"));
     const Replacements replacements{
         {QStringLiteral("$(ModuleName)"), moduleName},
         {QStringLiteral("$(ModuleStruct)"), QStringLiteral("F") + moduleName},
@@ -287,14 +305,28 @@ bool UProjectFileUtility::createModule(const QString& moduleName, int hostType, 
     };
     for (int i = 0; i < templateFiles.size(); ++i) {
         const QString target = QStringLiteral("%1/%2.%3").arg(moduleDir, moduleName, completeSuffixOf(templateFiles.at(i)));
-        if (!writeLines(target, replaced(contents.at(i), replacements), EEncodingType::Utf8Bom))
-            return false;
+        const QStringList lines = replaced(contents.at(i), replacements);
+        change.writeFromCurrent(target, [target, lines](const QByteArray& existing, QByteArray* bytes, QString* why) {
+            if (!existing.isEmpty() || QFileInfo::exists(target)) {
+                *why = tr("ファイルが既にあります: %1").arg(target);
+                return false;
+            }
+            *bytes = QByteArray("\xEF\xBB\xBF") + (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+            return true;
+        });
     }
-
-    addModuleDescriptor(*projectService->project, moduleName, hostType, loadingPhase);
-    const bool saved = saveProject();
+    change.writeFromCurrent(uprojectPath(), [addEntry](const QByteArray& existing, QByteArray* bytes, QString* why) {
+        return planProjectEdit(addEntry, existing, bytes, why);
+    });
+    if (!change.apply(&error)) {
+        statusError(tr("モジュールを作成できませんでした: %1").arg(error));
+        return false;
+    }
+    adoptProjectEdit(addEntry);
+    statusInfo(tr("プロジェクトを更新しました: %1").arg(uprojectPath()), 5000);
+    writeProjectSaveFile();
     reopenProject();
-    return saved;
+    return true;
 }
 
 bool UProjectFileUtility::writeTargetFile(const QString& targetName, int targetType, const QStringList& moduleNames)

@@ -2,6 +2,7 @@
 
 #include "core/UProjectFileUtility.h"
 
+#include <QJsonObject>
 #include <QString>
 
 
@@ -28,6 +29,9 @@ struct UProjectFileUtility::Impl
     // The open .uproject exists but could not be read as a JSON object: saving it would replace
     // the user's file with an empty descriptor, so saveProject refuses.
     bool descriptorUnreadable = false;
+    // The descriptor in the writer's form as it was last read or saved: a save applies the
+    // change from it to the model onto what is on disk then.
+    QJsonObject baseline;
     // True from the start of a generation run until finishGenerate; at most one run at a time.
     bool generating = false;
 };

@@ -27,7 +27,7 @@ void ItemR_File::showInfo(const FileRowInfo& info)
 {
     setText(ModifiedColumn, info.modified.toString(QStringLiteral("yyyy/MM/dd hh:mm")));
     setText(EncodingColumn, encodingName(info.encoding));
-    setText(LinesColumn, QString::number(info.lineCount));
+    setText(LinesColumn, info.lineCount < 0 ? QString() : QString::number(info.lineCount));
 }
 
 bool ItemR_File::convertToUtf8()

@@ -8,7 +8,6 @@
 #include "core/UProjectFileUtility.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <utility>
 
@@ -28,13 +27,11 @@ bool fileMatchesDescriptor(const ProjectDescriptor& descriptor)
     const QString path = UProjectFileUtility::uprojectPath();
     ProjectDescriptor onDisk;
     if (isFile(path)) {
-        QByteArray bytes = readAllBytes(path);
-        if (bytes.startsWith("\xEF\xBB\xBF"))
-            bytes.remove(0, 3);
-        const QJsonDocument document = QJsonDocument::fromJson(bytes);
-        if (!document.isObject())
+        // Read as the service reads it, so numbers a double would change compare as they are.
+        QJsonObject root;
+        if (!parseProjectJson(readAllBytes(path), &root))
             return false;
-        readProjectDescriptor(onDisk, document.object());
+        readProjectDescriptor(onDisk, root);
     }
     return written(onDisk) == written(descriptor);
 }

@@ -19,6 +19,7 @@
 #include "window/UIMainWindow.h"
 #include "window/UIViewL.h"
 #include "core/UProjectFileUtility.h"
+#include "platform/FileReader.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -160,7 +161,11 @@ public:
         const ItemR_File* row = selectedItemAs<ItemR_File>(treeWidget);
         if (!row)
             return;
-        const QString mime = QMimeDatabase().mimeTypeForFile(row->path, QMimeDatabase::MatchDefault).name();
+        // A link to a pipe or device, or a file too large for a source, is never opened: the
+        // content sniffing alone would block on a pipe.
+        const bool readable = FileReader::check(row->path) == FileReader::Result::Ok;
+        const QString mime = readable ? QMimeDatabase().mimeTypeForFile(row->path, QMimeDatabase::MatchDefault).name()
+                                      : QString();
         if (mime.contains(QLatin1String("image")))
             showPreview(row->path);
         else

@@ -230,38 +230,178 @@ JapaneseScan scanEucJp(const char* p, qint64 n)
     return scan;
 }
 
-int askUchardet(const QByteArray& bytes)
+// What uchardet names the bytes, upper-cased; empty when it names nothing.
+QByteArray askUchardet(const QByteArray& bytes)
 {
     uchardet_t detector = uchardet_new();
     if (!detector)
-        return -1;
-    int result = -1;
+        return QByteArray();
+    QByteArray result;
     if (uchardet_handle_data(detector, bytes.constData(), size_t(bytes.size())) == 0) {
         uchardet_data_end(detector);
-        const char* charset = uchardet_get_charset(detector);
-        if (charset && (qstricmp(charset, "SHIFT_JIS") == 0 || qstricmp(charset, "WINDOWS-31J") == 0))
-            result = EncodingDetector::ShiftJis;
-        else if (charset && qstricmp(charset, "EUC-JP") == 0)
-            result = EncodingDetector::EucJp;
+        if (const char* charset = uchardet_get_charset(detector))
+            result = QByteArray(charset).toUpper();
     }
     uchardet_delete(detector);
     return result;
 }
 
-int guessShiftJisOrEucJp(const QByteArray& bytes)
+// Whether the text round-trips through the codec: every byte read as a character and written
+// back as the same byte.
+bool roundTrips(const char* name, const QByteArray& bytes, QString* text)
 {
+    QTextCodec* codec = QTextCodec::codecForName(name);
+    if (!codec)
+        return false;
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QString decoded = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars != 0 || state.remainingChars != 0 || decoded.contains(QChar::ReplacementCharacter))
+        return false;
+    QTextCodec::ConverterState back(QTextCodec::IgnoreHeader);
+    if (codec->fromUnicode(decoded.constData(), decoded.size(), &back) != bytes || back.invalidChars != 0)
+        return false;
+    if (text)
+        *text = decoded;
+    return true;
+}
+
+// Bytes that no text holds: NUL and most C0 controls. Text of any 8-bit encoding has none
+// (UTF-16 is recognised before this is asked).
+bool looksBinary(const QByteArray& bytes)
+{
+    qint64 controls = 0;
+    for (const char ch : bytes) {
+        const Byte c = static_cast<Byte>(ch);
+        if (c == 0)
+            return true;
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1B)
+            ++controls;
+    }
+    return controls * 100 > bytes.size();
+}
+
+// Latin-1 text puts its few accented letters between ASCII letters; Japanese and Chinese text
+// put their non-ASCII bytes side by side. True when most non-ASCII bytes stand alone.
+bool looksLatin(const QByteArray& bytes)
+{
+    qint64 high = 0;
+    qint64 alone = 0;
+    const qint64 n = bytes.size();
+    for (qint64 i = 0; i < n; ++i) {
+        if (byteAt(bytes.constData(), i) < 0x80)
+            continue;
+        ++high;
+        const bool before = i > 0 && byteAt(bytes.constData(), i - 1) >= 0x80;
+        const bool after = i + 1 < n && byteAt(bytes.constData(), i + 1) >= 0x80;
+        if (!before && !after)
+            ++alone;
+    }
+    return high > 0 && alone * 2 >= high;
+}
+
+// Shift JIS text that reads as Japanese: whole two-byte characters, none of the half-width
+// katakana that Chinese and Korean text turns into (unless a run of them has odd length), or
+// else some kana or Japanese punctuation; and not the lone accents of Latin text.
+bool plausibleShiftJis(const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    const qint64 n = bytes.size();
+    qint64 pairs = 0, halfWidth = 0, kana = 0;
+    qint64 run = 0;
+    bool oddRun = false;
+    qint64 i = 0;
+    while (i < n) {
+        const Byte c = byteAt(p, i);
+        if (c < 0xA1 || c > 0xDF) {
+            oddRun = oddRun || run % 2 == 1;
+            run = 0;
+        }
+        if (c < 0x80) {
+            ++i;
+        } else if (c >= 0xA1 && c <= 0xDF) {
+            ++halfWidth;
+            ++run;
+            ++i;
+        } else if (i + 1 < n) {
+            ++pairs;
+            if (c >= 0x81 && c <= 0x83)
+                ++kana;
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    oddRun = oddRun || run % 2 == 1;
+    // A run of half-width katakana of odd length is no text of a two-byte encoding.
+    return scanShiftJis(p, n).errors == 0 && (pairs > 0 || oddRun) && (kana > 0 || halfWidth == 0 || oddRun)
+        && !looksLatin(bytes);
+}
+
+// EUC-JP text that reads as Japanese: some kana (also half-width) or Japanese punctuation.
+bool plausibleEucJp(const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    const qint64 n = bytes.size();
+    if (scanEucJp(p, n).errors != 0 || looksLatin(bytes))
+        return false;
+    for (qint64 i = 0; i + 1 < n; ++i) {
+        const Byte c = byteAt(p, i);
+        if (c < 0x80)
+            continue;
+        if (c == 0xA1 || c == 0xA4 || c == 0xA5 || c == 0x8E)
+            return true;
+        ++i; // the second byte of the character
+    }
+    return false;
+}
+
+bool isLatinCharset(const QByteArray& charset)
+{
+    return charset == "WINDOWS-1252" || charset == "ISO-8859-1" || charset == "ISO-8859-15";
+}
+
+// Windows-1252 leaves five bytes without a character; text holding them is not Windows-1252.
+bool isWindows1252Text(const QByteArray& bytes)
+{
+    for (const char ch : bytes) {
+        const Byte c = static_cast<Byte>(ch);
+        if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D)
+            return false;
+    }
+    return roundTrips("Windows-1252", bytes, nullptr);
+}
+
+// 8-bit text that is not UTF-8. An answer only when the checks agree on it: uchardet's guess
+// alone mistakes short Japanese text for Windows-1252, and the structure of Shift JIS alone
+// takes Latin-1 accents and Chinese for kanji.
+int guessEightBit(const QByteArray& bytes)
+{
+    if (looksBinary(bytes))
+        return EncodingDetector::Binary;
+    const QByteArray charset = askUchardet(bytes);
+    if ((charset == "GB18030" || charset == "GBK" || charset == "GB2312") && roundTrips("GB18030", bytes, nullptr))
+        return EncodingDetector::Gbk;
+    if ((charset == "EUC-KR" || charset == "UHC" || charset == "CP949") && roundTrips("windows-949", bytes, nullptr))
+        return EncodingDetector::EucKr;
+    if (charset == "BIG5" && roundTrips("Big5", bytes, nullptr))
+        return EncodingDetector::Big5;
     const JapaneseScan sjis = scanShiftJis(bytes.constData(), bytes.size());
     const JapaneseScan euc = scanEucJp(bytes.constData(), bytes.size());
-    if (sjis.errors == 0 && euc.errors != 0)
+    if ((charset == "SHIFT_JIS" || charset == "WINDOWS-31J") && sjis.errors == 0)
         return EncodingDetector::ShiftJis;
-    if (euc.errors == 0 && sjis.errors != 0)
+    if (charset == "EUC-JP" && euc.errors == 0)
         return EncodingDetector::EucJp;
-    const int answer = askUchardet(bytes);
-    if (answer >= 0)
-        return answer;
-    if (sjis.errors == 0) // both read cleanly: the one that looks more like Japanese prose
+    const bool asShiftJis = plausibleShiftJis(bytes);
+    const bool asEucJp = plausibleEucJp(bytes);
+    if (asShiftJis && asEucJp) // both read as Japanese: the one that looks more like prose
         return euc.score > sjis.score ? EncodingDetector::EucJp : EncodingDetector::ShiftJis;
-    return euc.errors < sjis.errors ? EncodingDetector::EucJp : EncodingDetector::ShiftJis;
+    if (asShiftJis)
+        return EncodingDetector::ShiftJis;
+    if (asEucJp)
+        return EncodingDetector::EucJp;
+    if (isLatinCharset(charset) && looksLatin(bytes) && isWindows1252Text(bytes))
+        return EncodingDetector::Windows1252;
+    return EncodingDetector::Unknown;
 }
 
 int guessCode(const QByteArray& bytes)
@@ -281,9 +421,9 @@ int guessCode(const QByteArray& bytes)
     const int utf16 = guessUtf16WithoutBom(bytes);
     if (utf16 >= 0)
         return utf16;
-    if (isValidUtf8(bytes.constData(), bytes.size()))
+    if (isValidUtf8(bytes.constData(), bytes.size()) && !bytes.contains('\0'))
         return EncodingDetector::Utf8;
-    return guessShiftJisOrEucJp(bytes);
+    return guessEightBit(bytes);
 }
 
 // Two-byte characters come whole, and ESC only starts a known designation; the decoder would
@@ -380,6 +520,11 @@ bool decodeLossless(const QByteArray& bytes, int code, QString* text)
         return scanShiftJis(p, n).errors == 0 && decodeWithCodec("Shift-JIS", p, n, text);
     case EncodingDetector::EucJp:
         return scanEucJp(p, n).errors == 0 && decodeWithCodec("EUC-JP", p, n, text);
+    case EncodingDetector::Windows1252:
+    case EncodingDetector::Gbk:
+    case EncodingDetector::EucKr:
+    case EncodingDetector::Big5:
+        return roundTrips(EncodingDetector::codecName(code).constData(), bytes, text);
     default:
         return false;
     }
@@ -390,6 +535,28 @@ bool decodeLossless(const QByteArray& bytes, int code, QString* text)
 int EncodingDetector::guess(const QByteArray& input)
 {
     return guessCode(input);
+}
+
+bool EncodingDetector::decode(const QByteArray& input, int code, QString* text)
+{
+    return decodeLossless(input, code, text);
+}
+
+QByteArray EncodingDetector::codecName(int code)
+{
+    switch (code) {
+    case ShiftJis: return "Shift-JIS";
+    case EucJp: return "EUC-JP";
+    case Iso2022Jp: return "ISO-2022-JP";
+    case Utf8: return "UTF-8";
+    case Utf16Le: return "UTF-16LE";
+    case Utf16Be: return "UTF-16BE";
+    case Windows1252: return "Windows-1252";
+    case Gbk: return "GB18030";
+    case EucKr: return "windows-949";
+    case Big5: return "Big5";
+    default: return QByteArray();
+    }
 }
 
 qint64 EncodingDetector::worstCaseOutputSize(qint64 inputLength)

@@ -11,7 +11,23 @@ class EncodingDetector
 {
 public:
     // The numbering the rest of the program stores and shows.
-    enum Code : int { ShiftJis = 0, EucJp = 1, Iso2022Jp = 2, Utf8 = 3, Utf16Le = 4, Utf16Be = 5 };
+    // 0 to 5 are the library's codes. The others name text the library would have read as
+    // Japanese: 8-bit text of other languages, binary data, and text whose encoding no check
+    // names with confidence (Unknown); such text must never be decoded and written back.
+    enum Code : int {
+        Unknown = -1,
+        ShiftJis = 0,
+        EucJp = 1,
+        Iso2022Jp = 2,
+        Utf8 = 3,
+        Utf16Le = 4,
+        Utf16Be = 5,
+        Windows1252 = 1002,
+        Gbk = 1003,
+        EucKr = 1004,
+        Big5 = 1005,
+        Binary = 1010,
+    };
     enum class Mode { Guess, ToUtf8Bom };
 
     void setMode(Mode mode) { m_mode = mode; }
@@ -34,6 +50,12 @@ public:
 
     // The guess alone, for callers that need no conversion.
     static int guess(const QByteArray& input);
+
+    // The text of input read in the encoding code names; false when it does not decode and
+    // encode back to the same bytes (a byte-order mark of the encoding is skipped).
+    static bool decode(const QByteArray& input, int code, QString* text);
+    // The Qt codec name for a code (empty for Unknown, Binary and 7-bit text).
+    static QByteArray codecName(int code);
 
 private:
     Mode m_mode = Mode::Guess;

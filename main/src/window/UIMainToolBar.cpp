@@ -4,9 +4,11 @@
 #include "core/App.h"
 #include "core/AppSettings.h"
 #include "core/Connect.h"
+#include "core/FileIO.h"
 #include "window/FileIconProvider.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "core/PathUtility.h"
+#include "core/ProjectDescriptor.h"
 #include "platform/QtAwesome.h"
 #include "core/StatusMessages.h"
 #include "window/UIMainWindow.h"
@@ -256,16 +258,34 @@ void UIMainToolBar::Impl::completeSetupCpp()
         return;
     }
 
+    // All or nothing: the descriptor must be readable before the first file is written, and a
+    // failed step takes back the targets, the module folder and the descriptor's new entry.
+    const QString uproject = UProjectFileUtility::uprojectPath();
+    const QByteArray descriptorBefore = readAllBytes(uproject);
+    QByteArray unchanged;
+    QString error;
+    if (!UProjectFileUtility::planProjectEdit([](ProjectDescriptor&) { return false; }, descriptorBefore, &unchanged, &error)) {
+        statusError(tr("C++のセットアップ: %1").arg(error));
+        return;
+    }
     bool ok = UProjectFileUtility::writeTargetFile(name, ETargetType::Game, {name});
     ok = ok && UProjectFileUtility::writeTargetFile(name + QStringLiteral("Editor"), ETargetType::Editor, {name});
     ok = ok && UProjectFileUtility::createModule(name, EModuleHostType::Runtime, ELoadingPhase::Default, true);
     ok = ok && UProjectFileUtility::createClassByTemplateName(name, QStringLiteral("GameModeBase"), QString(),
                                                               name + QStringLiteral("GameModeBase"), false, true);
+    if (!ok) {
+        // Everything here was made by this set-up: the paths did not exist before it.
+        QFile::remove(existing.at(0));
+        QFile::remove(existing.at(1));
+        removeDirectory(existing.at(2));
+        const bool restored = readAllBytes(uproject) == descriptorBefore || writeAllBytes(uproject, descriptorBefore);
+        UProjectFileUtility::reopenProject();
+        statusError(restored ? tr("C++のセットアップに失敗しました。作成したファイルは元に戻しました")
+                             : tr("C++のセットアップに失敗しました。プロジェクトファイルを元に戻せませんでした: %1").arg(uproject));
+        return;
+    }
     buttonGenerateProject->setEnabled(true);
-    if (ok)
-        statusInfo(tr("Complete Setup C++"));
-    else
-        statusError(tr("C++のセットアップに失敗しました"));
+    statusInfo(tr("Complete Setup C++"));
 }
 
 // What the generation button's text adds to its width beside the icon, as the tool button

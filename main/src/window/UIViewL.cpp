@@ -22,6 +22,9 @@
 #include <QHash>
 #include <QIcon>
 #include <QSignalBlocker>
+#include <QApplication>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 
 UIViewL* treeViewInstance = nullptr;
@@ -140,6 +143,7 @@ public:
         targetGroup->setExpanded(true);
 
         moduleRoots.clear();
+        expandedFolders.clear();
         const QStringList buildFiles = listFiles(source, QStringLiteral("*.Build.cs"), 1);
         if (!buildFiles.isEmpty()) {
             auto* sourceRow = new ItemL_SourceDirectory(treeWidget, source, -2, EFolderKind::Group);
@@ -178,9 +182,15 @@ public:
         auto* row = new ItemL_SourceDirectory(treeWidget, folder, depth,
                                               depth == -1 ? EFolderKind::ModuleRoot : EFolderKind::SubFolder);
         parent->addChild(row);
-        const QString real = QFileInfo(folder).canonicalFilePath();
+        const QFileInfo info(folder);
+        const QString real = info.canonicalFilePath();
         if (real.isEmpty() || chain.contains(real))
             return row;
+        // A folder reached through a link is listed only when its real folder was not listed
+        // yet: links sharing targets (a ladder of them) otherwise multiply the rows.
+        if (info.isSymLink() && expandedFolders.contains(real))
+            return row;
+        expandedFolders.insert(real);
         chain.append(real);
         walkDirectories(folder, QStringLiteral("*"), 0, [&](const QString& sub) {
             if (!skipNames.contains(baseNameOf(sub)))
@@ -240,6 +250,10 @@ public:
 
         QString reason;
         bool renamed = false;
+        // A rename reads every source of the project: the cursor shows the window is busy, and
+        // the status line its progress (the renames let the window repaint meanwhile).
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         if (row->kind == EFolderKind::ModuleRoot) {
             if (!moduleRoots.contains(row)) {
                 reason = QStringLiteral("プラグインのフォルダ名は変更できません");
@@ -358,6 +372,8 @@ public:
     UIViewL* owner;
     QString builtFor; // the project file the rows were last built for
     QList<ItemL_SourceDirectory*> moduleRoots;
+    // Real paths of the folders whose rows got their sub-folders in the last rebuild.
+    QSet<QString> expandedFolders;
     ContextMenu* contextMenu = nullptr;
 };
 
