@@ -1,5 +1,5 @@
 #include "BenchOps.h"
-#include "BenchSpecifiers.h"
+#include "BenchMetaData.h"
 
 #include "core/App.h"
 #include "BenchRules.h"

@@ -6,7 +6,7 @@
 
 #include "core/App.h"
 #include "core/AppSettings.h"
-#include "core/SpecifierLines.h"
+#include "core/MetaDataLines.h"
 #include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
 #include "core/UserPrompt.h"
@@ -59,7 +59,7 @@ QLineEdit* field(QDialog& dialog, const QString& name)
 // survive a dialog accepted unchanged.
 QStringList entrySet(const QString& text)
 {
-    const SpecifierParts parts = SpecifierLines::split(text);
+    const SpecifierParts parts = MetaDataLines::split(text);
     QStringList entries;
     for (const QString& e : parts.specifiers + parts.trailing)
         entries << e.simplified().remove(QLatin1Char(' '));
@@ -193,7 +193,7 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(bool, found);
         bool seen = false;
-        QCOMPARE(describe(SpecifierLines::scan(text.split(QLatin1Char('\n')), &seen)), rows);
+        QCOMPARE(describe(MetaDataLines::scan(text.split(QLatin1Char('\n')), &seen)), rows);
         QCOMPARE(seen, found);
     }
 
@@ -390,7 +390,7 @@ private slots:
         QVERIFY(!field(dialog, QStringLiteral("DisplayName"))->isEnabled());
         // With no box checked the macro gets no arguments.
         QCOMPARE(dialog.specifierText(), QString());
-        QCOMPARE(SpecifierLines::macroText(true, dialog.specifierText()), QStringLiteral("UFUNCTION(  )"));
+        QCOMPARE(MetaDataLines::macroText(true, dialog.specifierText()), QStringLiteral("UFUNCTION(  )"));
     }
 
     // BlueprintPure with ExpandEnumAsExecs asks first; Cancel keeps the dialog as it was.
@@ -527,23 +527,23 @@ private slots:
         SourceText text;
         QVERIFY(readSourceText(path, &text));
         bool found = false;
-        const QList<SpecifierMacro> macros = SpecifierLines::scan(text.lines, &found);
+        const QList<SpecifierMacro> macros = MetaDataLines::scan(text.lines, &found);
         QVERIFY(!macros.isEmpty());
         const SpecifierMacro& m = macros.first();
         const bool isFunction = m.isFunction;
         int column = -1;
-        const auto result = SpecifierLines::writeMacro(path, line, m.column, m.macroText,
-                                                       SpecifierLines::macroText(isFunction, newText), &column);
+        const auto result = MetaDataLines::writeMacro(path, line, m.column, m.macroText,
+                                                       MetaDataLines::macroText(isFunction, newText), &column);
         if (after.isEmpty()) {
-            QVERIFY(result != SpecifierLines::WriteResult::Written);
+            QVERIFY(result != MetaDataLines::WriteResult::Written);
             QCOMPARE(fileBytes(path), before);
             return;
         }
-        QCOMPARE(result, SpecifierLines::WriteResult::Written);
+        QCOMPARE(result, MetaDataLines::WriteResult::Written);
         QCOMPARE(fileBytes(path), after);
         // The row's new place reads back as the macro.
         QVERIFY(readSourceText(path, &text));
-        QCOMPARE(text.lines.at(line).mid(column, 11), SpecifierLines::macroText(isFunction, newText).left(11));
+        QCOMPARE(text.lines.at(line).mid(column, 11), MetaDataLines::macroText(isFunction, newText).left(11));
     }
 
     // End to end in the real window: select a header, double-click its row, press OK.

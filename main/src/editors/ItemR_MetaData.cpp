@@ -1,6 +1,6 @@
 #include "editors/ItemR_MetaData.h"
 
-#include "core/SpecifierLines.h"
+#include "core/MetaDataLines.h"
 
 ItemR_MetaData::ItemR_MetaData(QObject* owner, const QString& filePath, int lineIndex, bool isFunction,
                                const QString& specifierText, const QString& name)
@@ -21,7 +21,7 @@ ItemR_MetaData::~ItemR_MetaData() = default;
 void ItemR_MetaData::setSpecifiers(const QString& text)
 {
     setText(TextColumn, text);
-    const SpecifierParts parts = SpecifierLines::split(text);
+    const SpecifierParts parts = MetaDataLines::split(text);
     specifiers = parts.specifiers;
     metas = parts.metas;
     trailing = parts.trailing;

@@ -4,13 +4,13 @@
 #include "core/Connect.h"
 #include "core/UserPrompt.h"
 #include "editors/ItemR_MetaData.h"
-#include "editors/SpecifierBoxes.h"
+#include "editors/MetaDataBoxes.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-using Boxes = SpecifierBoxes;
+using Boxes = MetaDataBoxes;
 
 QString quotedEntry(const char* key, const QLineEdit* field)
 {
@@ -42,8 +42,8 @@ public:
 
     void addRules()
     {
-        using L = SpecifierBoxes::List;
-        using V = SpecifierBoxes::Value;
+        using L = MetaDataBoxes::List;
+        using V = MetaDataBoxes::Value;
         boxes.add(BlueprintCallable, QStringLiteral("[bB]lueprint[cC]allable"), QStringLiteral("BlueprintCallable"), L::Main, V::None);
         boxes.add(BlueprintPure, QStringLiteral("[bB]lueprint[pP]ure"), QStringLiteral("BlueprintPure"), L::Main, V::None);
         boxes.add(BlueprintImplementableEvent, QStringLiteral("[bB]lueprint[iI]mplementable[eE]vent"),
@@ -103,7 +103,7 @@ public:
     }
 
     ::UIMetaDataFunction* owner;
-    SpecifierBoxes boxes;
+    MetaDataBoxes boxes;
 };
 
 UIMetaDataFunction::UIMetaDataFunction(QWidget* parent, ItemR_MetaData* row)

@@ -3,9 +3,9 @@
 
 #include "core/Connect.h"
 #include "editors/ItemR_MetaData.h"
-#include "editors/SpecifierBoxes.h"
+#include "editors/MetaDataBoxes.h"
 
-using Boxes = SpecifierBoxes;
+using Boxes = MetaDataBoxes;
 
 class UIMetaDataProperty::Impl : public Ui::UIMetaDataProperty
 {
@@ -14,8 +14,8 @@ public:
 
     void addRules()
     {
-        using L = SpecifierBoxes::List;
-        using V = SpecifierBoxes::Value;
+        using L = MetaDataBoxes::List;
+        using V = MetaDataBoxes::Value;
         boxes.add(EditAnyWhere, QStringLiteral("[eE]dit[aA]ny[wW]here"), QStringLiteral("EditAnyWhere"), L::Main, V::None);
         boxes.add(BlueprintReadOnly, QStringLiteral("[bB]lueprint[rR]ead[oO]nly"), QStringLiteral("BlueprintReadOnly"), L::Main,
                   V::None);
@@ -52,7 +52,7 @@ public:
     }
 
     ::UIMetaDataProperty* owner;
-    SpecifierBoxes boxes;
+    MetaDataBoxes boxes;
 };
 
 UIMetaDataProperty::UIMetaDataProperty(QWidget* parent, ItemR_MetaData* row)

@@ -13,7 +13,7 @@
 #include "editors/UIMetaDataProperty.h"
 #include "core/PathUtility.h"
 #include "core/SourceText.h"
-#include "core/SpecifierLines.h"
+#include "core/MetaDataLines.h"
 #include "core/StatusMessages.h"
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
@@ -185,7 +185,7 @@ public:
         readSourceText(path, &text);
         bool found = false;
         QList<QTreeWidgetItem*> rows;
-        for (const SpecifierMacro& macro : SpecifierLines::scan(text.lines, &found)) {
+        for (const SpecifierMacro& macro : MetaDataLines::scan(text.lines, &found)) {
             auto* row = new ItemR_MetaData(tree_src, path, macro.lineIndex, macro.isFunction, macro.specifierText, macro.name);
             row->macroText = macro.macroText;
             row->macroColumn = macro.column;
@@ -197,21 +197,21 @@ public:
     }
 
     // The reason a row's macro cannot be rewritten, for the status line; empty when it can.
-    static QString writeError(SpecifierLines::WriteResult result, const ItemR_MetaData* row)
+    static QString writeError(MetaDataLines::WriteResult result, const ItemR_MetaData* row)
     {
         const QString file = fileNameOf(row->filePath);
         switch (result) {
-        case SpecifierLines::WriteResult::Written:
+        case MetaDataLines::WriteResult::Written:
             return QString();
-        case SpecifierLines::WriteResult::LineChanged:
+        case MetaDataLines::WriteResult::LineChanged:
             return QStringLiteral("%1 の %2 行目が読み込み後に変更されたため、書き換えませんでした。一覧を読み直しました")
                 .arg(file)
                 .arg(row->lineIndex + 1);
-        case SpecifierLines::WriteResult::NotDecodable:
+        case MetaDataLines::WriteResult::NotDecodable:
             return QStringLiteral("%1 は文字コードを正しく読めないため、書き換えませんでした").arg(file);
-        case SpecifierLines::WriteResult::Unreadable:
+        case MetaDataLines::WriteResult::Unreadable:
             return QStringLiteral("%1 を読めませんでした").arg(file);
-        case SpecifierLines::WriteResult::NotWritten:
+        case MetaDataLines::WriteResult::NotWritten:
             return QStringLiteral("%1 に書き込めませんでした").arg(file);
         }
         return QString();
@@ -219,12 +219,12 @@ public:
 
     // Shows the error of a refused write-back; a file changed since the scan is scanned again,
     // which deletes the row. True when the row may be written.
-    bool acceptResult(SpecifierLines::WriteResult result, ItemR_MetaData* row)
+    bool acceptResult(MetaDataLines::WriteResult result, ItemR_MetaData* row)
     {
-        if (result == SpecifierLines::WriteResult::Written)
+        if (result == MetaDataLines::WriteResult::Written)
             return true;
         statusError(writeError(result, row));
-        if (result == SpecifierLines::WriteResult::LineChanged)
+        if (result == MetaDataLines::WriteResult::LineChanged)
             scanSpecifiers(row->filePath);
         return false;
     }
@@ -235,7 +235,7 @@ public:
         if (!row)
             return;
         // A file that cannot be rewritten is said so before any editing.
-        if (!acceptResult(SpecifierLines::checkMacro(row->filePath, row->lineIndex, row->macroColumn, row->macroText), row))
+        if (!acceptResult(MetaDataLines::checkMacro(row->filePath, row->lineIndex, row->macroColumn, row->macroText), row))
             return;
         if (row->isFunction) {
             UIMetaDataFunction dialog(owner, row);
@@ -262,9 +262,9 @@ public:
     // when the file holds it.
     void writeBack(ItemR_MetaData* row, const QString& text)
     {
-        const QString macro = SpecifierLines::macroText(row->isFunction, text);
+        const QString macro = MetaDataLines::macroText(row->isFunction, text);
         int column = 0;
-        const auto result = SpecifierLines::writeMacro(row->filePath, row->lineIndex, row->macroColumn, row->macroText, macro, &column);
+        const auto result = MetaDataLines::writeMacro(row->filePath, row->lineIndex, row->macroColumn, row->macroText, macro, &column);
         if (!acceptResult(result, row))
             return;
         row->setSpecifiers(text);

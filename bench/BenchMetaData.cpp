@@ -1,4 +1,4 @@
-#include "BenchSpecifiers.h"
+#include "BenchMetaData.h"
 
 #include "ProgramParts.h"
 #include "core/StatusMessages.h"

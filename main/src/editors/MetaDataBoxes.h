@@ -15,7 +15,7 @@ class QPushButton;
 // The check boxes of a specifier dialog and the row entries they stand for. A box takes an entry
 // whose name matches it and whose value is the one the box writes; every entry no box took is
 // carried into the produced text unchanged, so that no specifier of the header is lost.
-class SpecifierBoxes
+class MetaDataBoxes
 {
 public:
     enum class List { Main, Meta };

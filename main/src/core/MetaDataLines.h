@@ -24,7 +24,7 @@ struct SpecifierParts
     QStringList trailing;   // the entries after the meta part
 };
 
-namespace SpecifierLines {
+namespace MetaDataLines {
 
 // The macros of a header's lines: every UPROPERTY first, then every UFUNCTION, each in file
 // order. A macro counts only when its closing parenthesis is on its own line; its declaration is
@@ -66,4 +66,4 @@ WriteResult writeMacro(const QString& path, int lineIndex, int column, const QSt
 // writeMacro, without writing).
 WriteResult checkMacro(const QString& path, int lineIndex, int column, const QString& oldMacro);
 
-} // namespace SpecifierLines
+} // namespace MetaDataLines

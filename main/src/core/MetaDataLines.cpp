@@ -1,4 +1,4 @@
-#include "core/SpecifierLines.h"
+#include "core/MetaDataLines.h"
 
 #include "core/FileIO.h"
 #include "core/SourceText.h"
@@ -6,7 +6,7 @@
 #include <functional>
 #include <QRegularExpression>
 
-namespace SpecifierLines {
+namespace MetaDataLines {
 
 namespace {
 
@@ -300,4 +300,4 @@ WriteResult writeMacro(const QString& path, int lineIndex, int column, const QSt
     return WriteResult::Written;
 }
 
-} // namespace SpecifierLines
+} // namespace MetaDataLines

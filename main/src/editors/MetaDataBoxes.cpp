@@ -1,7 +1,7 @@
-#include "editors/SpecifierBoxes.h"
+#include "editors/MetaDataBoxes.h"
 
 #include "core/Connect.h"
-#include "core/SpecifierLines.h"
+#include "core/MetaDataLines.h"
 #include "editors/ItemR_MetaData.h"
 
 #include <QCheckBox>
@@ -20,22 +20,22 @@ QString unquoted(const QString& value)
 
 } // namespace
 
-void SpecifierBoxes::add(QCheckBox* box, const QString& keyPattern, const QString& key, List list, Value value,
+void MetaDataBoxes::add(QCheckBox* box, const QString& keyPattern, const QString& key, List list, Value value,
                          QLineEdit* field)
 {
     m_rules.append({box, QRegularExpression(QRegularExpression::anchoredPattern(keyPattern)), key, list, value, field});
 }
 
-bool SpecifierBoxes::takes(const Rule& rule, const QString& entry, QString* fieldText) const
+bool MetaDataBoxes::takes(const Rule& rule, const QString& entry, QString* fieldText) const
 {
-    if (!rule.key.match(SpecifierLines::entryKey(entry)).hasMatch())
+    if (!rule.key.match(MetaDataLines::entryKey(entry)).hasMatch())
         return false;
-    const QString value = SpecifierLines::entryValue(entry);
+    const QString value = MetaDataLines::entryValue(entry);
     switch (rule.value) {
     case Value::None:
         return value.isNull();
     case Value::Field:
-        return !value.isNull() && SpecifierLines::fieldValue(value, fieldText);
+        return !value.isNull() && MetaDataLines::fieldValue(value, fieldText);
     case Value::True:
         return unquoted(value).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     case Value::False:
@@ -44,7 +44,7 @@ bool SpecifierBoxes::takes(const Rule& rule, const QString& entry, QString* fiel
     return false;
 }
 
-void SpecifierBoxes::take(List list, const QStringList& entries)
+void MetaDataBoxes::take(List list, const QStringList& entries)
 {
     for (int i = 0; i < entries.size(); ++i) {
         for (const Rule& rule : qAsConst(m_rules)) {
@@ -59,7 +59,7 @@ void SpecifierBoxes::take(List list, const QStringList& entries)
     }
 }
 
-void SpecifierBoxes::parse(const ItemR_MetaData* row)
+void MetaDataBoxes::parse(const ItemR_MetaData* row)
 {
     take(List::Main, row->specifiers);
     take(List::Meta, row->metas);
@@ -91,7 +91,7 @@ void SpecifierBoxes::parse(const ItemR_MetaData* row)
     }
 }
 
-SpecifierBoxes::List SpecifierBoxes::listOf(const QCheckBox* box) const
+MetaDataBoxes::List MetaDataBoxes::listOf(const QCheckBox* box) const
 {
     const auto taken = m_taken.constFind(box);
     if (taken != m_taken.constEnd())
@@ -103,18 +103,18 @@ SpecifierBoxes::List SpecifierBoxes::listOf(const QCheckBox* box) const
     return List::Main;
 }
 
-bool SpecifierBoxes::tookMeta(const QCheckBox* box) const
+bool MetaDataBoxes::tookMeta(const QCheckBox* box) const
 {
     const auto taken = m_taken.constFind(box);
     return taken != m_taken.constEnd() && taken->list == List::Meta;
 }
 
-QString SpecifierBoxes::takenEntry(const QCheckBox* box) const
+QString MetaDataBoxes::takenEntry(const QCheckBox* box) const
 {
     return m_taken.value(box).entry;
 }
 
-QString SpecifierBoxes::text(QStringList main, QStringList meta) const
+QString MetaDataBoxes::text(QStringList main, QStringList meta) const
 {
     QStringList writtenMain;
     QStringList writtenMeta;
@@ -123,11 +123,11 @@ QString SpecifierBoxes::text(QStringList main, QStringList meta) const
             (listOf(rule.box) == List::Main ? writtenMain : writtenMeta).append(rule.name);
     }
     for (const QString& entry : m_carriedMain) {
-        if (!writtenMain.contains(SpecifierLines::entryKey(entry), Qt::CaseInsensitive))
+        if (!writtenMain.contains(MetaDataLines::entryKey(entry), Qt::CaseInsensitive))
             main.append(entry);
     }
     for (const QString& entry : m_carriedMeta) {
-        if (!writtenMeta.contains(SpecifierLines::entryKey(entry), Qt::CaseInsensitive))
+        if (!writtenMeta.contains(MetaDataLines::entryKey(entry), Qt::CaseInsensitive))
             meta.append(entry);
     }
     if (!meta.isEmpty())
@@ -135,7 +135,7 @@ QString SpecifierBoxes::text(QStringList main, QStringList meta) const
     return main.join(QStringLiteral(", "));
 }
 
-void SpecifierBoxes::guardFields(QLabel* reason, QPushButton* ok)
+void MetaDataBoxes::guardFields(QLabel* reason, QPushButton* ok)
 {
     m_reason = reason;
     m_ok = ok;
@@ -150,12 +150,12 @@ void SpecifierBoxes::guardFields(QLabel* reason, QPushButton* ok)
     validate();
 }
 
-bool SpecifierBoxes::refused() const
+bool MetaDataBoxes::refused() const
 {
     return m_refused;
 }
 
-void SpecifierBoxes::validate()
+void MetaDataBoxes::validate()
 {
     QStringList reasons;
     QList<const QLineEdit*> seen;
@@ -163,7 +163,7 @@ void SpecifierBoxes::validate()
         if (!rule.field || seen.contains(rule.field))
             continue;
         seen.append(rule.field);
-        const QString why = rule.box->checkState() > Qt::Unchecked ? SpecifierLines::refusalReason(rule.field->text())
+        const QString why = rule.box->checkState() > Qt::Unchecked ? MetaDataLines::refusalReason(rule.field->text())
                                                                    : QString();
         rule.field->setStyleSheet(why.isEmpty() ? QString() : QStringLiteral("background: #844"));
         rule.field->setToolTip(why);
@@ -179,12 +179,12 @@ void SpecifierBoxes::validate()
         m_ok->setEnabled(!m_refused);
 }
 
-bool SpecifierBoxes::counts(const QCheckBox* box)
+bool MetaDataBoxes::counts(const QCheckBox* box)
 {
     return box->checkState() > Qt::Unchecked;
 }
 
-void SpecifierBoxes::exclusive(QCheckBox* a, QCheckBox* b)
+void MetaDataBoxes::exclusive(QCheckBox* a, QCheckBox* b)
 {
     onStateChanged(a, [b](int state) {
         if (state == Qt::Checked)
@@ -196,7 +196,7 @@ void SpecifierBoxes::exclusive(QCheckBox* a, QCheckBox* b)
     });
 }
 
-void SpecifierBoxes::enabling(QCheckBox* box, QLineEdit* field)
+void MetaDataBoxes::enabling(QCheckBox* box, QLineEdit* field)
 {
     onStateChanged(box, [field](int state) {
         if (state == Qt::Checked)
