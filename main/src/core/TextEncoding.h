@@ -1,28 +1,29 @@
 #pragma once
 
+#include "platform/EncodingDetector.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// The encoding guessed for a text file, handed around as a plain int. 0 to 5 are the kanji
-// filter's own codes; Ascii is ours, for 7-bit text that holds no escape byte.
+// The encoding guessed for a text file, handed around as a plain int: the detector's codes
+// (the kanji filter's 0 to 5 and ours for other languages, binary and unknown text, which is
+// never decoded for rewriting), and Ascii, for 7-bit text that holds no escape byte.
 namespace EDetectedEncoding {
 enum Type : int {
-    ShiftJis = 0,
-    EucJp = 1,
-    Iso2022Jp = 2,
-    Utf8 = 3,
-    Utf16Le = 4,
-    Utf16Be = 5,
+    ShiftJis = EncodingDetector::ShiftJis,
+    EucJp = EncodingDetector::EucJp,
+    Iso2022Jp = EncodingDetector::Iso2022Jp,
+    Utf8 = EncodingDetector::Utf8,
+    Utf16Le = EncodingDetector::Utf16Le,
+    Utf16Be = EncodingDetector::Utf16Be,
     Ascii = 1001,
-    // Ours too: text in other languages' encodings, binary data, and bytes no check names
-    // with confidence. A file of the last two is never decoded for rewriting.
-    Windows1252 = 1002,
-    Gbk = 1003,
-    EucKr = 1004,
-    Big5 = 1005,
-    Binary = 1010,
-    Unknown = -1,
+    Windows1252 = EncodingDetector::Windows1252,
+    Gbk = EncodingDetector::Gbk,
+    EucKr = EncodingDetector::EucKr,
+    Big5 = EncodingDetector::Big5,
+    Binary = EncodingDetector::Binary,
+    Unknown = EncodingDetector::Unknown,
 };
 }
 
