@@ -21,6 +21,8 @@ if [ -n "$STUB_WAIT_FOR" ]; then
     n=0
     while [ ! -e "$STUB_WAIT_FOR" ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done
 fi
+if [ -n "$STUB_SAY" ]; then echo "out: $STUB_SAY"; echo "err: $STUB_SAY" >&2; fi
+if [ -n "$STUB_LINES" ]; then seq 1 "$STUB_LINES"; fi
 if [ -n "$STUB_CRASH" ]; then kill -SEGV $$; fi
 dir=$(dirname "$2")
 mkdir -p "$dir/Intermediate/ProjectFiles"
@@ -47,6 +49,8 @@ class TestGenerate : public QObject
     QString log;
     QString release;
     QList<int> codes;
+    QList<GenerateProjectResult> results;
+    int started = 0;
     QList<StatusLine> status;
     QByteArray vcxprojAtSignal;
 
@@ -94,17 +98,27 @@ private slots:
             vcxprojAtSignal =
                 fileBytes(UProjectFileUtility::projectDirectory() + "/Intermediate/ProjectFiles/Game.vcxproj");
         });
+        UProjectFileUtility::onGenerateProjectStarted([this] { ++started; });
+        UProjectFileUtility::onGenerateProjectEnded([this](const GenerateProjectResult& result) {
+            // After the exit code's signal, with the same code.
+            QCOMPARE(codes.size(), results.size() + 1);
+            results << result;
+        });
     }
 
     void init()
     {
         codes.clear();
+        results.clear();
+        started = 0;
         status.clear();
         QFile::remove(log);
         QFile::remove(release);
         qunsetenv("STUB_WAIT_FOR");
         qunsetenv("STUB_CRASH");
         qunsetenv("STUB_EXIT");
+        qunsetenv("STUB_SAY");
+        qunsetenv("STUB_LINES");
         appSettings.unrealVersionSelectorExePath = stub;
         appSettings.flag = 0;
     }
@@ -179,6 +193,48 @@ private slots:
         QCOMPARE(codes.size(), 1);
     }
 
+    // The end of a run carries what the program printed on both channels, in order, and only
+    // the end of a long output.
+    void resultCarriesTheOutput_data()
+    {
+        QTest::addColumn<QByteArray>("say");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("fails with a message") << QByteArray("no engine") << 0 << 3;
+        QTest::newRow("succeeds quietly") << QByteArray() << 0 << 0;
+        QTest::newRow("long output") << QByteArray() << 100000 << 1;
+    }
+    void resultCarriesTheOutput()
+    {
+        QFETCH(QByteArray, say);
+        QFETCH(int, lines);
+        QFETCH(int, exitCode);
+        newProject("output");
+        qputenv("STUB_EXIT", QByteArray::number(exitCode));
+        if (!say.isEmpty())
+            qputenv("STUB_SAY", say);
+        if (lines > 0)
+            qputenv("STUB_LINES", QByteArray::number(lines));
+        UProjectFileUtility::generateProjectFiles();
+        QCOMPARE(started, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 20000);
+        const GenerateProjectResult& result = results.at(0);
+        QCOMPARE(result.outcome, GenerateProjectResult::Outcome::Finished);
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(result.succeeded(), exitCode == 0);
+        if (!say.isEmpty())
+            QCOMPARE(result.output, "out: " + say + "\nerr: " + say + "\n");
+        else if (lines == 0)
+            QCOMPARE(result.output, QString());
+        if (lines > 0) {
+            QVERIFY(result.output.size() < 70 * 1024);
+            QVERIFY(result.output.endsWith("\n99999\n100000\n"));
+            QVERIFY(result.output.startsWith("…\n"));
+            QVERIFY(!result.output.contains("\n1\n"));
+        }
+        QVERIFY(status.isEmpty());
+    }
+
     void patchComesBeforeTheSignal()
     {
         newProject("patched");
@@ -247,7 +303,12 @@ private slots:
             qputenv("STUB_CRASH", "1");
         UProjectFileUtility::generateProjectFiles();
         QTRY_COMPARE_WITH_TIMEOUT(codes, QList<int>{-1}, 10000);
-        QVERIFY(hasStatus(EStatusLevel::Error));
+        // The window reports it, from the result.
+        QVERIFY(!hasStatus(EStatusLevel::Error));
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.at(0).outcome, crash ? GenerateProjectResult::Outcome::Crashed : GenerateProjectResult::Outcome::NotStarted);
+        QVERIFY(!results.at(0).error.isEmpty());
+        QVERIFY(!results.at(0).succeeded());
         QVERIFY(!projectService->generating);
 
         // The toolbar is not left waiting, and the next run works.

@@ -355,7 +355,8 @@ private slots:
     }
 
     // Generation runs the configured program with the two arguments; its end, whatever the exit
-    // code, refreshes the solution button without a message. The solution opens on the desktop.
+    // code, refreshes the solution button, and a failure is reported with its exit code and the
+    // program's output. The solution opens on the desktop.
     void generateAndSolution()
     {
         const QString uproject = makeGameProject("Gen");
@@ -366,7 +367,7 @@ private slots:
         const QString script = QDir::currentPath() + "/selector.sh";
         const QString argsFile = QDir::currentPath() + "/selector-args.txt";
         QVERIFY(writeTree(QDir::currentPath(), {{"selector.sh",
-            QString("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n: > '%2/Gen.sln'\nexit 3\n").arg(argsFile, root).toUtf8()}}));
+            QString("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n: > '%2/Gen.sln'\necho 'no engine found' >&2\nexit 3\n").arg(argsFile, root).toUtf8()}}));
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         appSettings.unrealVersionSelectorExePath = script;
 
@@ -380,7 +381,11 @@ private slots:
         auto* solution = button<QPushButton>("button_Soulution");
         QCOMPARE(solution->text(), QString("Gen.sln"));
         QVERIFY(solution->isEnabled());
-        QVERIFY(!hasStatus(EStatusLevel::Error, QString()));
+        QVERIFY(hasStatus(EStatusLevel::Error, "終了コード 3"));
+        QTRY_COMPARE(prompts.size(), 1);
+        QCOMPARE(prompts.at(0).icon, QMessageBox::Critical);
+        QVERIFY(prompts.at(0).text.contains("終了コード 3"));
+        QVERIFY(prompts.at(0).text.contains("no engine found"));
 
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("file", &catcher, "open");

@@ -9,6 +9,17 @@
 
 struct ClassTemplate;
 struct ProjectDescriptor;
+
+// How a run of the version selector ended, for the window to report.
+struct GenerateProjectResult
+{
+    enum class Outcome { Finished, Crashed, NotStarted };
+    Outcome outcome = Outcome::NotStarted;
+    int exitCode = -1;  // the program's exit code when it finished, else -1
+    QString output;     // what it printed (standard output and error, the end of it when long)
+    QString error;      // why it did not start or did not finish
+    bool succeeded() const { return outcome == Outcome::Finished && exitCode == 0; }
+};
 class ItemL_SourceDirectory;
 
 // The project service: knows which .uproject is open, derives its folders, owns the parsed
@@ -84,9 +95,15 @@ public:
     static void patchVcxprojFiles();
     // Calls the function with the exit code on the GUI thread whenever a generation has ended.
     static void onCompleteGenerateProject(const std::function<void(int exitCode)>& function);
+    // Calls the function on the GUI thread when a run starts, and with its result when it ends
+    // (after completeGenerateProject).
+    static void onGenerateProjectStarted(const std::function<void()>& function);
+    static void onGenerateProjectEnded(const std::function<void(const GenerateProjectResult& result)>& function);
 
 signals:
     void completeGenerateProject(int exitCode);
+    void generateProjectStarted();
+    void generateProjectEnded(const GenerateProjectResult& result);
 
 private:
     Impl* impl;

@@ -17,7 +17,7 @@ struct UProjectFileUtility::Impl
 
     // End of a generation run, on the GUI thread: the optional .vcxproj patch, then
     // completeGenerateProject (UProjectFileUtility_Generate.cpp).
-    void finishGenerate(int exitCode);
+    void finishGenerate(const GenerateProjectResult& result);
 
     UProjectFileUtility* owner;
     ProjectDescriptor* project = nullptr;

@@ -12,6 +12,8 @@ QMessageBox::StandardButton realMessageBox(QWidget* parent, const PromptRequest&
     QMessageBox box(r.icon, r.title, r.text, r.buttons, parent);
     if (r.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(r.defaultButton);
+    if (!r.detailedText.isEmpty())
+        box.setDetailedText(r.detailedText);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 } // namespace

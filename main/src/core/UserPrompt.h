@@ -15,6 +15,7 @@ struct PromptRequest
     QString text;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QString detailedText; // behind the box's "Show Details..." button when not empty
 };
 
 using PromptHandler = std::function<QMessageBox::StandardButton(QWidget* parent, const PromptRequest& request)>;

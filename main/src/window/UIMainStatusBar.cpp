@@ -27,6 +27,11 @@ public:
         // The text is cut to the width the line gives it, so that width is set first.
         horizontalLayout->activate();
         LabelElider::setText(label_2, text);
+        // Zero or less: shown until the next message replaces it.
+        if (msec <= 0) {
+            timer->stop();
+            return;
+        }
         timer->setInterval(msec);
         timer->start();
     }

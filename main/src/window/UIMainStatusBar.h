@@ -13,6 +13,7 @@ public:
     ~UIMainStatusBar() override;
 
     // Reach the one status line; without one (before the main window starts) they do nothing.
+    // A time of zero or less keeps the message until the next one.
     static void showInfo(const QString& text, int msec);
     static void showWarning(const QString& text, int msec);
     static void showError(const QString& text, int msec);

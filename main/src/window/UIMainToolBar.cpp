@@ -15,6 +15,7 @@
 #include "window/UIViewL.h"
 #include "core/UProjectFileUtility.h"
 #include "core/UnrealNames.h"
+#include "core/UserPrompt.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 
 UIMainToolBar* toolBarInstance = nullptr;
@@ -79,6 +81,9 @@ public:
     void openSolution();
     QString solutionPath() const;
 
+    void onGenerateStarted();
+    void onGenerateEnded(const GenerateProjectResult& result);
+
     void runDialog(EToolBarDialog kind);
     void onNewCppClass();
     void createTextFile();
@@ -130,6 +135,14 @@ void UIMainToolBar::Impl::onStart()
         if (guard)
             updateSolutionButton();
     });
+    UProjectFileUtility::onGenerateProjectStarted([this, guard] {
+        if (guard)
+            onGenerateStarted();
+    });
+    UProjectFileUtility::onGenerateProjectEnded([this, guard](const GenerateProjectResult& result) {
+        if (guard)
+            onGenerateEnded(result);
+    });
 
     onClicked(button_Soulution, [this](bool) { openSolution(); });
     onClicked(buttonGenerateProject, [](bool) { UProjectFileUtility::generateProjectFiles(); });
@@ -178,6 +191,57 @@ void UIMainToolBar::Impl::openSolution()
     const QString path = solutionPath();
     if (!path.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void UIMainToolBar::Impl::onGenerateStarted()
+{
+    buttonGenerateProject->setCursor(Qt::BusyCursor);
+    statusInfo(tr("プロジェクトファイルを生成しています…"), 0);
+}
+
+namespace {
+// The last lines of the output, for the message itself; the whole output goes behind its details.
+QString lastLines(const QString& output, int count)
+{
+    QStringList lines = output.trimmed().split(QLatin1Char('\n'));
+    if (lines.size() > count)
+        lines = QStringList{QStringLiteral("…")} + lines.mid(lines.size() - count);
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
+
+void UIMainToolBar::Impl::onGenerateEnded(const GenerateProjectResult& result)
+{
+    buttonGenerateProject->unsetCursor();
+    if (result.succeeded()) {
+        statusInfo(tr("プロジェクトファイルを生成しました: %1").arg(UProjectFileUtility::projectName()));
+        return;
+    }
+    QString summary;
+    switch (result.outcome) {
+    case GenerateProjectResult::Outcome::Finished:
+        summary = tr("プロジェクトファイルの生成に失敗しました (終了コード %1)").arg(result.exitCode);
+        break;
+    case GenerateProjectResult::Outcome::Crashed:
+        summary = tr("UnrealVersionSelectorが異常終了しました: %1").arg(result.error);
+        break;
+    case GenerateProjectResult::Outcome::NotStarted:
+        summary = tr("UnrealVersionSelectorを起動できませんでした: %1").arg(result.error);
+        break;
+    }
+    statusError(summary);
+
+    PromptRequest request;
+    request.icon = QMessageBox::Critical;
+    request.title = tr("プロジェクトファイルの生成");
+    const QString output = result.output.trimmed();
+    request.text = output.isEmpty() ? summary + QStringLiteral("\n\n") + tr("出力はありません")
+                                    : summary + QStringLiteral("\n\n") + lastLines(output, 15);
+    if (output.count(QLatin1Char('\n')) >= 15)
+        request.detailedText = output;
+    // Shown once the run's end has been handled everywhere, not inside its signal.
+    QWidget* parent = owner->window();
+    QTimer::singleShot(0, owner, [parent, request] { prompt(parent, request); });
 }
 
 namespace {
