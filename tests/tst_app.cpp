@@ -273,23 +273,25 @@ private slots:
         QCOMPARE(seen.localRefresh[0].text, QString("スタイルシートを更新しました"));
         QCOMPARE(seen.styleSheetAfterLocal, QString("QLabel { color: #123456; }\n"));
 
-        // No project, or a recorded file that is gone: nothing is opened, only the message shows.
+        // No project, or a recorded file that is gone: nothing is opened; the message says which.
         const QStringList refreshed{"最新の情報に更新しました"};
         for (const ProjectStep* step : {&noProject, &vanishedBeforeOpen}) {
             QCOMPARE(step->opened, QString());
             QCOMPARE(step->applied, 0);
-            QCOMPARE(step->lastStatus, refreshed);
             QCOMPARE(step->moduleNames, QStringList());
         }
+        QCOMPARE(noProject.lastStatus, refreshed);
+        QCOMPARE(vanishedBeforeOpen.lastStatus,
+                 QStringList{"プロジェクトファイルが見つかりません: " + QDir::currentPath() + "/Gone/Gone.uproject"});
         QVERIFY(!sampleProject.isEmpty());
         QCOMPARE(existing.opened, sampleProject);
         QCOMPARE(existing.applied, 1);
-        QCOMPARE(existing.lastStatus.value(existing.lastStatus.size() - 1), refreshed.first());
+        QCOMPARE(existing.lastStatus.value(existing.lastStatus.size() - 1), "最新の情報に更新しました: " + sampleProject);
         QCOMPARE(existing.moduleNames, QStringList({"SampleGame", "SampleGameEditor"}));
-        // The project stays as it was when its file vanished.
+        // The project stays as it was when its file vanished, and the message says why.
         QCOMPARE(vanishedAfterOpen.opened, sampleProject);
         QCOMPARE(vanishedAfterOpen.applied, 0);
-        QCOMPARE(vanishedAfterOpen.lastStatus, refreshed);
+        QCOMPARE(vanishedAfterOpen.lastStatus, QStringList{"プロジェクトファイルが見つかりません: " + sampleProject});
 
         // ".template" was looked for in the working directory at start.
         QCOMPARE(App::templateDirectory(), QDir::currentPath() + "/.template");

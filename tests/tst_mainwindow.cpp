@@ -224,6 +224,10 @@ private slots:
     {
         const QStringList keys{"Source##Game", "Source"};
         QByteArray splitterState;
+        // A place and size that fit on the screen are kept as they are.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint place = screen.topLeft() + QPoint(40, 30);
+        const QSize size(screen.width() - 100, screen.height() - 80);
         {
             UIMainWindow w;
             w.start();
@@ -238,8 +242,8 @@ private slots:
 
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
-            w.move(120, 80);
-            w.resize(900, 650);
+            w.move(place);
+            w.resize(size);
             auto* splitter = w.findChild<QSplitter*>("splitter");
             splitter->setSizes({300, 590});
             splitterState = splitter->saveState();
@@ -251,8 +255,8 @@ private slots:
                     Qt::DirectConnection);
             QVERIFY(w.close());
             QVERIFY(splitterAtSignal.isEmpty());
-            QCOMPARE(appSettings.pos, QPoint(120, 80));
-            QCOMPARE(appSettings.size, QSize(900, 650));
+            QCOMPARE(appSettings.pos, place);
+            QCOMPARE(appSettings.size, size);
             QCOMPARE(appSettings.splitter, QString::fromLatin1(splitterState.toHex()));
             QCOMPARE(appSettings.expandNodes, keys);
             QCOMPARE(appSettings.lastMainViewType, 1);
@@ -266,8 +270,8 @@ private slots:
         w.start();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.pos(), QPoint(120, 80));
-        QCOMPARE(w.size(), QSize(900, 650));
+        QCOMPARE(w.pos(), place);
+        QCOMPARE(w.size(), size);
         QCOMPARE(w.findChild<QSplitter*>("splitter")->saveState(), splitterState);
         QCOMPARE(appSettings.expandNodes, keys);
         QVERIFY(onlyVisiblePage(EMainViewType::Tools));
@@ -292,7 +296,8 @@ private slots:
     }
 
     // A stored size below what the window can be used at, or a place where the caption is on no
-    // screen, starts as the first run does; usable values are kept.
+    // screen, starts as the first run does; a geometry that does not fit is fitted into the
+    // screen; usable values are kept.
     void unusableGeometryGivesFirstRunValues_data()
     {
         QTest::addColumn<QPoint>("pos");
@@ -304,7 +309,20 @@ private slots:
         QTest::newRow("usable") << inside << QSize(700, 500) << inside << QSize(700, 500);
         // A settings file that names only some keys gives the missing-key size 100 x 100.
         QTest::newRow("partial file") << QPoint(0, 0) << QSize(100, 100) << QPoint(0, 0) << QSize(800, 600);
-        QTest::newRow("too low") << inside << QSize(900, 120) << inside << QSize(800, 600);
+        // The first run's size, moved so that it fits on the screen.
+        const QSize firstRun(800, 600);
+        const QPoint firstRunFitted(qMax(screen.left(), qMin(inside.x(), screen.right() + 1 - firstRun.width())),
+                                    qMax(screen.top(), qMin(inside.y(), screen.bottom() + 1 - firstRun.height())));
+        QTest::newRow("too low") << inside << QSize(900, 120) << firstRunFitted << firstRun.boundedTo(screen.size());
+        // Stored on a larger screen: the size is clamped to this one and the window moved onto it.
+        QTest::newRow("larger than the screen") << screen.topLeft() << screen.size() + QSize(1120, 480)
+                                                << screen.topLeft() << screen.size();
+        QTest::newRow("larger, placed further in") << inside + QPoint(100, 100) << QSize(2560, 1440)
+                                                   << screen.topLeft() << screen.size();
+        QTest::newRow("wider only") << inside << QSize(screen.width() + 300, 400)
+                                    << QPoint(screen.left(), inside.y()) << QSize(screen.width(), 400);
+        QTest::newRow("partly beyond the right edge") << QPoint(screen.right() - 300, inside.y()) << QSize(700, 500)
+                                                      << QPoint(screen.right() + 1 - 700, inside.y()) << QSize(700, 500);
         QTest::newRow("off every screen") << screen.bottomRight() + QPoint(2000, 2000) << QSize(700, 500)
                                           << QPoint(0, 0) << QSize(700, 500);
         QTest::newRow("caption above the screen") << QPoint(inside.x(), screen.top() - 10) << QSize(700, 500)

@@ -126,18 +126,52 @@ private slots:
         QCOMPARE(projectSaveData.savePath, QDir::currentPath() + "/dotted/My.kestrum");
     }
 
-    void openingAMissingFile()
+    // Only a readable project descriptor opens. Anything else is refused with the reason: the
+    // open project, the last-project setting and the recent list stay as they were, and the
+    // views are not rebuilt.
+    void notAProjectIsRefused_data()
     {
-        const QString uproject = QDir::currentPath() + "/nowhere/Gone.uproject";
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "" << QByteArray() << "見つかりません";
+        QTest::newRow("a README") << "README.md" << QByteArray("# Game\n") << ".uproject";
+        QTest::newRow("JSON of another name") << "package.json" << QByteArray("{}") << ".uproject";
+        QTest::newRow("not json") << "Broken.uproject" << QByteArray("FileVersion=3\n") << "JSON";
+        QTest::newRow("cut short") << "Broken.uproject" << QByteArray("{\n\t\"FileVersion\": 3,\n\t\"Modules\": [\n") << "JSON";
+        QTest::newRow("array") << "Broken.uproject" << QByteArray("[ { \"FileVersion\": 3 } ]") << "JSON";
+        QTest::newRow("empty") << "Broken.uproject" << QByteArray() << "JSON";
+        QTest::newRow("a folder") << "Folder.uproject/" << QByteArray() << "見つかりません";
+    }
+    void notAProjectIsRefused()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const QString kept = newProject("kept", "Kept.uproject", "{\"Modules\": [{\"Name\": \"Kept\"}]}");
+        QVERIFY(UProjectFileUtility::openProject(kept));
+        const QStringList recent = appSettings.recentFiles;
+        const QString folder = QDir::currentPath() + "/refused-" + QString(QTest::currentDataTag()).replace(' ', '_');
+        QString path = folder + "/Gone.uproject";
+        if (!fileName.isEmpty()) {
+            QVERIFY(writeTree(folder, {{fileName, content}}));
+            path = folder + "/" + fileName;
+            if (path.endsWith('/'))
+                path.chop(1);
+        }
+        status.clear();
         QSignalSpy applied(appInstance, &App::signal_applyProject);
-        UProjectFileUtility::openProject(uproject);
-        QCOMPARE(applied.count(), 1);
-        QVERIFY(status.isEmpty());
-        QCOMPARE(appSettings.recentFiles.value(0), uproject);
-        QCOMPARE(appSettings.uprojectFilePath, uproject);
-        QVERIFY(UProjectFileUtility::projectDescriptor());
-        QVERIFY(UProjectFileUtility::projectDescriptor()->Modules.isEmpty());
-        QVERIFY(!UProjectFileUtility::hasTargetFiles());
+        QString error;
+        QVERIFY(!UProjectFileUtility::openProject(path, &error));
+        QVERIFY2(error.contains(reason) && error.contains(path), qPrintable(error));
+        QVERIFY(status.isEmpty()); // the caller says it, where the user looks
+        QCOMPARE(applied.count(), 0);
+        QCOMPARE(UProjectFileUtility::uprojectPath(), kept);
+        QCOMPARE(UProjectFileUtility::moduleNames(), QStringList{"Kept"});
+        QCOMPARE(appSettings.uprojectFilePath, kept);
+        QCOMPARE(appSettings.recentFiles, recent);
+        if (!fileName.isEmpty() && !fileName.endsWith('/'))
+            QCOMPARE(fileBytes(path), content);
     }
 
     void editAndSaveKeepsUnknownKeys()
@@ -179,6 +213,8 @@ private slots:
         QVERIFY(status[0].text.contains(uproject));
     }
 
+    // A descriptor that another program broke after it was opened is never written over, and
+    // reopening it (F5) is refused and keeps what was read.
     void unreadableProjectIsNeverOverwritten_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -190,14 +226,10 @@ private slots:
     void unreadableProjectIsNeverOverwritten()
     {
         QFETCH(QByteArray, content);
-        const QString uproject = newProject(QStringLiteral("broken-%1").arg(QTest::currentDataTag()), "Broken.uproject", content);
-        QSignalSpy applied(appInstance, &App::signal_applyProject);
-        UProjectFileUtility::openProject(uproject);
-        QCOMPARE(applied.count(), 1); // it still opens, so the user sees the folders
-        QCOMPARE(status.size(), 1);
-        QCOMPARE(status[0].level, EStatusLevel::Error);
-        QVERIFY(status[0].text.contains(uproject));
-        QVERIFY(UProjectFileUtility::projectDescriptor()->Modules.isEmpty());
+        const QString uproject = newProject(QStringLiteral("broken-%1").arg(QTest::currentDataTag()).replace(' ', '_'),
+                                            "Broken.uproject", "{\"FileVersion\": 3}");
+        QVERIFY(UProjectFileUtility::openProject(uproject));
+        writeTree(QFileInfo(uproject).absolutePath(), {{"Broken.uproject", content}});
 
         status.clear();
         addModuleDescriptor(*UProjectFileUtility::projectDescriptor(), "New", EModuleHostType::Runtime, ELoadingPhase::Default);
@@ -206,9 +238,16 @@ private slots:
         QCOMPARE(status[0].level, EStatusLevel::Error);
         QCOMPARE(fileBytes(uproject), content);
 
+        QSignalSpy applied(appInstance, &App::signal_applyProject);
+        QString error;
+        QVERIFY(!UProjectFileUtility::reopenProject(&error));
+        QVERIFY(error.contains(uproject));
+        QCOMPARE(applied.count(), 0);
+        QCOMPARE(UProjectFileUtility::moduleNames(), QStringList{"New"});
+
         // Once the user mended the file, opening it again lets saves through.
         writeTree(QFileInfo(uproject).absolutePath(), {{"Broken.uproject", "{\"FileVersion\": 3}"}});
-        UProjectFileUtility::openProject(uproject);
+        QVERIFY(UProjectFileUtility::openProject(uproject));
         QVERIFY(UProjectFileUtility::saveProject());
     }
 

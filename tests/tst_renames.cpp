@@ -462,10 +462,12 @@ private slots:
     {
         const QString root = sandbox.newFolder(QStringLiteral("unsaved"));
         writeTree(root, {
-            {QStringLiteral("Game.uproject"), "{ not json"},
+            {QStringLiteral("Game.uproject"), "{}"},
             {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "public class MyGame : ModuleRules {}\n"},
         });
         UProjectFileUtility::openProject(root + QStringLiteral("/Game.uproject"));
+        // Broken by another program after it was opened.
+        writeTree(root, {{QStringLiteral("Game.uproject"), "{ not json"}});
         messages.clear();
         // The descriptor could not be renamed with the folder: nothing changes, and the reason says why.
         const auto before = snapshot(root);

@@ -223,12 +223,14 @@ private slots:
         QVERIFY(!hasStatus(EStatusLevel::Info, "Complete Setup C++"));
     }
 
-    // A descriptor that cannot be parsed sets up nothing: no targets written before the refusal.
+    // A descriptor that can no longer be parsed sets up nothing: no targets written before the refusal.
     void setUpCppWithAnUnreadableDescriptor()
     {
         const QString root = projects + "/Broken";
+        writeTree(root, {{"Broken.uproject", "{ \"FileVersion\": 3 }"}});
+        QVERIFY(UProjectFileUtility::openProject(root + "/Broken.uproject"));
+        // Broken by another program after it was opened.
         writeTree(root, {{"Broken.uproject", "{ \"FileVersion\": 3, "}});
-        UProjectFileUtility::openProject(root + "/Broken.uproject");
         statuses.clear();
         button<QPushButton>("button_newcpp")->click();
         QVERIFY(hasStatus(EStatusLevel::Error, "Broken.uproject"));

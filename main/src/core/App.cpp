@@ -58,19 +58,25 @@ void App::Impl::prepare()
 
 void App::Impl::refresh()
 {
-    // Reopening an empty or vanished path would make "" the current project, and later folder
-    // operations would then work relative to the file-system root.
-    const QString uproject = appSettings.uprojectFilePath;
-    if (!uproject.isEmpty() && isFile(uproject))
-        UProjectFileUtility::reopenProject();
-
     const QString localStyle = QStringLiteral("main/src/style.qss");
-    if (isFile(localStyle)) {
+    const bool styled = isFile(localStyle);
+    if (styled)
         owner->setStyleSheet(readAllText(localStyle, EEncodingType::Utf8Bom));
-        statusInfo(App::tr("スタイルシートを更新しました"), 5000);
-    } else {
-        statusInfo(App::tr("最新の情報に更新しました"), 5000);
+
+    // A project file that vanished or broke is not reopened: the project read last stays, and
+    // the reason is said.
+    const QString uproject = appSettings.uprojectFilePath;
+    QString reason;
+    if (!uproject.isEmpty() && !UProjectFileUtility::reopenProject(&reason)) {
+        statusError(reason, 5000);
+        return;
     }
+    if (styled)
+        statusInfo(App::tr("スタイルシートを更新しました"), 5000);
+    else if (!uproject.isEmpty())
+        statusInfo(App::tr("最新の情報に更新しました: %1").arg(uproject), 5000);
+    else
+        statusInfo(App::tr("最新の情報に更新しました"), 5000);
 }
 
 void App::Impl::applyTheme(bool dark)

@@ -4,7 +4,11 @@
 #include <QDebug>
 #include <QElapsedTimer>
 
+void postToCaptures(EStatusLevel level, const QString& text);
+
 namespace {
+StatusCapture* innermostCapture = nullptr;
+
 StatusSink& sink()
 {
     static StatusSink s;
@@ -13,6 +17,7 @@ StatusSink& sink()
 
 void post(EStatusLevel level, const QString& text, int msec)
 {
+    postToCaptures(level, text);
     if (sink())
         sink()(level, text, msec);
     else
@@ -34,4 +39,24 @@ void statusProgress(const QString& text, bool first)
     post(EStatusLevel::Info, text, 5000);
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void postToCaptures(EStatusLevel level, const QString& text)
+{
+    if (level == EStatusLevel::Info)
+        return;
+    for (StatusCapture* capture = innermostCapture; capture; capture = capture->outer)
+        capture->problem = text;
+}
+
+StatusCapture::StatusCapture()
+    : outer(innermostCapture)
+{
+    innermostCapture = this;
+}
+
+StatusCapture::~StatusCapture()
+{
+    // Captures end in the reverse order of their start, as scopes do.
+    innermostCapture = outer;
 }

@@ -18,3 +18,22 @@ void statusError(const QString& text, int msec = 5000);
 // a piece of work with first set, then at most every 100 ms), and the event loop turns once
 // without user input, so the window repaints while nothing else can start.
 void statusProgress(const QString& text, bool first = false);
+
+// Keeps the warnings and errors posted while it lives (they still reach the sink), so a dialog
+// that ran an operation can show beside its field why the operation refused. Nests.
+class StatusCapture
+{
+public:
+    StatusCapture();
+    ~StatusCapture();
+    StatusCapture(const StatusCapture&) = delete;
+    StatusCapture& operator=(const StatusCapture&) = delete;
+
+    // The last warning or error posted meanwhile; empty when there was none.
+    QString lastProblem() const { return problem; }
+
+private:
+    friend void postToCaptures(EStatusLevel level, const QString& text);
+    StatusCapture* outer;
+    QString problem;
+};

@@ -68,6 +68,31 @@ bool readDescriptorFile(const QString& path, ProjectDescriptor& descriptor)
     return true;
 }
 
+// Whether the path names a project descriptor that can be opened: a readable ".uproject" file
+// holding a JSON object. Otherwise false with the reason for the user.
+bool isOpenableProjectFile(const QString& path, QString* reason)
+{
+    if (!path.endsWith(QLatin1String(".uproject"), Qt::CaseInsensitive)) {
+        *reason = UProjectFileUtility::tr("プロジェクトファイル (.uproject) ではないため開きません: %1").arg(path);
+        return false;
+    }
+    if (!isFile(path)) {
+        *reason = UProjectFileUtility::tr("プロジェクトファイルが見つかりません: %1").arg(path);
+        return false;
+    }
+    QByteArray bytes;
+    QJsonObject root;
+    if (FileReader::read(path, &bytes) != FileReader::Result::Ok) {
+        *reason = UProjectFileUtility::tr("プロジェクトファイルを読み込めません: %1").arg(path);
+        return false;
+    }
+    if (bytes.isEmpty() || !parseProjectJson(bytes, &root)) {
+        *reason = UProjectFileUtility::tr("プロジェクトファイルの内容が JSON のオブジェクトではないため開きません: %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
 // The .uproject as it is on disk now, in the writer's form. A missing file reads as base.
 bool readDiskDescriptorJson(const QString& path, const QJsonObject& base, QJsonObject* json, QString* error)
 {
@@ -110,9 +135,17 @@ void UProjectFileUtility::adoptProjectEdit(const std::function<bool(ProjectDescr
     service->baseline = projectDescriptorJson(*service->project);
 }
 
-void UProjectFileUtility::openProject(const QString& uprojectPath)
+bool UProjectFileUtility::openProject(const QString& uprojectPath, QString* error)
 {
     Impl* service = projectService;
+    // Anything else would become the current project and a recent file, and a save would write
+    // a descriptor over it. The open project stays as it is.
+    QString reason;
+    if (!isOpenableProjectFile(uprojectPath, &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
     delete service->project;
     service->project = new ProjectDescriptor;
     service->setProjectPaths(uprojectPath);
@@ -127,15 +160,16 @@ void UProjectFileUtility::openProject(const QString& uprojectPath)
 
     openProjectSaveFile(uprojectPath);
     App::emitApplyProject();
+    return true;
 }
 
-void UProjectFileUtility::reopenProject()
+bool UProjectFileUtility::reopenProject(QString* error)
 {
     // With no project ever opened there is nothing to reopen, and an empty path must not become
     // a recent file.
     if (appSettings.uprojectFilePath.isEmpty())
-        return;
-    openProject(appSettings.uprojectFilePath);
+        return false;
+    return openProject(appSettings.uprojectFilePath, error);
 }
 
 bool UProjectFileUtility::saveProject()

@@ -36,10 +36,11 @@ public:
 
     // Opening, in order: a fresh descriptor, the folders, the settings' last project and recent
     // list, the descriptor read, the per-project save file switched, App::signal_applyProject.
-    // A file that exists but is not a readable JSON object opens with an empty descriptor, is
-    // reported as an error and is never written over by saveProject.
-    static void openProject(const QString& uprojectPath);
-    static void reopenProject();
+    // Only a readable ".uproject" holding a JSON object opens: anything else is refused with the
+    // reason in error, and the open project, the settings and the recent list stay as they were.
+    static bool openProject(const QString& uprojectPath, QString* error = nullptr);
+    // Opens the settings' last project again; false when there is none or it is refused.
+    static bool reopenProject(QString* error = nullptr);
     // Writes the descriptor and then the per-project save file; reports the result on the status
     // line and returns whether the .uproject was written. The file is read again first and the
     // model's change since the last read or save is applied to it; a file that cannot be read,

@@ -7,11 +7,14 @@
 #include "core/AppSettings.h"
 #include "core/ClassTemplate.h"
 #include "core/Connect.h"
+#include "core/PathUtility.h"
+#include "core/StatusMessages.h"
 #include "platform/QtAwesome.h"
 #include "core/UProjectFileUtility.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/UIViewL.h"
 
+#include <QLabel>
 #include <QRegularExpressionValidator>
 
 namespace {
@@ -30,7 +33,28 @@ class UIDialog_CreateCpp::Impl : public Ui::UIDialog_CreateCpp
 public:
     explicit Impl(::UIDialog_CreateCpp* owner) : owner(owner) { setupUi(owner); }
 
+    void create()
+    {
+        if (!isIdentifierName(textBox_fileName->text()))
+            return;
+        owner->templateIndex = comboBox_addCpp->currentIndex();
+        if (createAction) {
+            const StatusCapture capture;
+            if (!createAction()) {
+                // Nothing typed is lost: the user mends the name and tries again.
+                const QString reason = capture.lastProblem();
+                labelError->setText(reason.isEmpty() ? ::UIDialog_CreateCpp::tr("クラスを作成できませんでした") : reason);
+                labelError->show();
+                textBox_fileName->setFocus();
+                return;
+            }
+        }
+        owner->accept();
+    }
+
     ::UIDialog_CreateCpp* owner;
+    QLabel* labelError = nullptr; // the reason of a refused name, below the name
+    std::function<bool()> createAction;
 };
 
 UIDialog_CreateCpp::UIDialog_CreateCpp(QWidget* parent)
@@ -55,17 +79,27 @@ UIDialog_CreateCpp::UIDialog_CreateCpp(QWidget* parent)
     hookCurrentIndexChanged(impl->comboBox_addCpp, [this](int index) { templateIndex = index; });
     onStateChanged(impl->checkBox, [](int state) { setFlag(ESettingsFlag::PrefixFileName, state); });
     onStateChanged(impl->checkBox_2, [](int state) { setFlag(ESettingsFlag::SourceInPublic, state); });
+    impl->labelError = new QLabel(impl->widget);
+    impl->labelError->setObjectName(QStringLiteral("labelError"));
+    impl->labelError->setStyleSheet(QStringLiteral("color:red"));
+    impl->labelError->setWordWrap(true);
+    impl->labelError->hide();
+    impl->verticalLayout->insertWidget(impl->verticalLayout->indexOf(impl->textBox_fileName) + 1, impl->labelError);
+
     onTextChanged(impl->textBox_fileName, [this](const QString& text) {
         impl->pushButton->setEnabled(isIdentifierName(text));
+        impl->labelError->hide();
     });
-    onClicked(impl->pushButton, [this](bool) {
-        if (!isIdentifierName(impl->textBox_fileName->text()))
-            return;
-        templateIndex = impl->comboBox_addCpp->currentIndex();
-        accept();
-    });
+    onClicked(impl->pushButton, [this](bool) { impl->create(); });
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // Typing starts the name at once: the parent class has its default.
+    impl->textBox_fileName->setFocus();
+}
+
+void UIDialog_CreateCpp::setCreateAction(std::function<bool()> action)
+{
+    impl->createAction = std::move(action);
 }
 
 UIDialog_CreateCpp::~UIDialog_CreateCpp()
@@ -85,13 +119,21 @@ void UIDialog_CreateCpp::runFromToolBar(QWidget* parent)
     if (!root)
         return;
     UIDialog_CreateCpp dialog(parent);
+    const QString module = root->text(0);
+    const QString relativeDir = row->relativeDir(QString());
+    // A refused name keeps the dialog open with the reason.
+    dialog.setCreateAction([&dialog, module, relativeDir] {
+        return UProjectFileUtility::createClassByTemplateIndex(module, dialog.templateIndex, relativeDir,
+                                                              dialog.fileName(),
+                                                              (appSettings.flag & ESettingsFlag::PrefixFileName) != 0, false);
+    });
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const bool created = UProjectFileUtility::createClassByTemplateIndex(
-        root->text(0), dialog.templateIndex, row->relativeDir(QString()), dialog.fileName(),
-        (appSettings.flag & ESettingsFlag::PrefixFileName) != 0, false);
     // The class may have made a folder ("Private/Pickups" beside "Public/Pickups").
-    if (created)
-        UIViewL::showNewFolders(root);
+    UIViewL::showNewFolders(root);
     row->activate();
+    const ClassTemplate* classTemplate = classTemplateAt(App::classTemplates(), dialog.templateIndex);
+    const QString className = (classTemplate ? classTemplate->prefix : QString()) + dialog.fileName();
+    const QString place = relativeDir.isEmpty() ? module : module + QLatin1Char('/') + withoutTrailing(relativeDir, QStringLiteral("/"));
+    statusInfo(tr("C++クラスを作成しました: %1 (%2)").arg(className, place));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QDialog>
 #include <QString>
 
@@ -19,6 +20,10 @@ public:
     QString fileName() const;
 
     int templateIndex = -1; // index in App::classTemplates, -1 with an empty catalogue
+
+    // Run by the create button with the results set: the dialog is accepted only when it returns
+    // true, and otherwise stays open with the reason the operation gave beside the name.
+    void setCreateAction(std::function<bool()> action);
 
     class Impl;
 

@@ -4,10 +4,12 @@
 #include "core/App.h"
 #include "core/Connect.h"
 #include "core/PathUtility.h"
+#include "core/StatusMessages.h"
 #include "platform/QtAwesome.h"
 #include "core/UProjectFileUtility.h"
 #include "core/UnrealNames.h"
 
+#include <QLabel>
 #include <QRegularExpressionValidator>
 
 class UIDialog_CreateModule::Impl : public Ui::UIDialog_CreateModule
@@ -22,10 +24,41 @@ public:
         const bool taken = existingNames.contains(text, Qt::CaseInsensitive);
         pushButton->setEnabled(!text.isEmpty() && !taken);
         lineEdit->setStyleSheet(!text.isEmpty() && taken ? QStringLiteral("background: #844") : QString());
+        labelError->hide();
+    }
+
+    void refuse(const QString& reason)
+    {
+        labelError->setText(reason);
+        labelError->show();
+        lineEdit->setFocus();
+    }
+
+    void create()
+    {
+        owner->hostType = comboBox->currentIndex();
+        owner->loadingPhase = comboBox_2->currentIndex();
+        owner->name = lineEdit->text();
+        // Nothing typed is lost on a refusal: the user mends the name and tries again.
+        if (owner->name.isEmpty()) {
+            refuse(::UIDialog_CreateModule::tr("モジュール名を入力してください"));
+            return;
+        }
+        if (createAction) {
+            const StatusCapture capture;
+            if (!createAction()) {
+                const QString reason = capture.lastProblem();
+                refuse(reason.isEmpty() ? ::UIDialog_CreateModule::tr("モジュールを作成できませんでした") : reason);
+                return;
+            }
+        }
+        owner->accept();
     }
 
     ::UIDialog_CreateModule* owner;
     QStringList existingNames;
+    QLabel* labelError = nullptr; // the reason of a refused name, below the name
+    std::function<bool()> createAction;
 };
 
 UIDialog_CreateModule::UIDialog_CreateModule(QWidget* parent)
@@ -48,15 +81,23 @@ UIDialog_CreateModule::UIDialog_CreateModule(QWidget* parent)
 
     impl->lineEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[a-zA-Z]\\w*")), this));
 
+    impl->labelError = new QLabel(impl->widget);
+    impl->labelError->setObjectName(QStringLiteral("labelError"));
+    impl->labelError->setStyleSheet(QStringLiteral("color:red"));
+    impl->labelError->setWordWrap(true);
+    impl->labelError->hide();
+    impl->verticalLayout->insertWidget(impl->verticalLayout->indexOf(impl->lineEdit) + 1, impl->labelError);
+
     onTextChanged(impl->lineEdit, [this](const QString& text) { impl->validateName(text); });
-    onClicked(impl->pushButton, [this](bool) {
-        hostType = impl->comboBox->currentIndex();
-        loadingPhase = impl->comboBox_2->currentIndex();
-        name = impl->lineEdit->text();
-        accept();
-    });
+    onClicked(impl->pushButton, [this](bool) { impl->create(); });
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    impl->lineEdit->setFocus();
+}
+
+void UIDialog_CreateModule::setCreateAction(std::function<bool()> action)
+{
+    impl->createAction = std::move(action);
 }
 
 UIDialog_CreateModule::~UIDialog_CreateModule()
@@ -67,7 +108,8 @@ UIDialog_CreateModule::~UIDialog_CreateModule()
 void UIDialog_CreateModule::runFromToolBar(QWidget* parent)
 {
     UIDialog_CreateModule dialog(parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    UProjectFileUtility::createModule(dialog.name, dialog.hostType, dialog.loadingPhase, false);
+    // The creation reports its success itself; a refusal keeps the dialog open with the reason.
+    dialog.setCreateAction(
+        [&dialog] { return UProjectFileUtility::createModule(dialog.name, dialog.hostType, dialog.loadingPhase, false); });
+    dialog.exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QDialog>
 #include <QString>
 
@@ -17,6 +18,10 @@ public:
     int hostType = 0;     // EModuleHostType, set by the create button
     int loadingPhase = 6; // ELoadingPhase, set by the create button
     QString name;
+
+    // Run by the create button with the results set: the dialog is accepted only when it returns
+    // true, and otherwise stays open with the reason the operation gave beside the name.
+    void setCreateAction(std::function<bool()> action);
 
     class Impl;
 

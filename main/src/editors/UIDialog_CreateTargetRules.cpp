@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/PathUtility.h"
+#include "core/StatusMessages.h"
 #include "platform/QtAwesome.h"
 #include "core/UProjectFileUtility.h"
 #include "core/UnrealNames.h"
@@ -21,6 +22,7 @@ public:
         pushButton->setEnabled(!text.isEmpty() && !taken);
         if (!text.isEmpty() && taken) {
             lineEdit->setStyleSheet(QStringLiteral("background: #844"));
+            labelError->setText(::UIDialog_CreateTargetRules::tr("同名のターゲットが存在します"));
             labelError->show();
         } else {
             lineEdit->setStyleSheet(QString());
@@ -28,8 +30,28 @@ public:
         }
     }
 
+    void create()
+    {
+        owner->name = lineEdit->text();
+        owner->type = comboBox->currentIndex();
+        if (createAction) {
+            const StatusCapture capture;
+            if (!createAction()) {
+                // Nothing typed is lost: the user mends the name and tries again.
+                const QString reason = capture.lastProblem();
+                labelError->setText(reason.isEmpty() ? ::UIDialog_CreateTargetRules::tr("ターゲットを作成できませんでした")
+                                                     : reason);
+                labelError->show();
+                lineEdit->setFocus();
+                return;
+            }
+        }
+        owner->accept();
+    }
+
     ::UIDialog_CreateTargetRules* owner;
     QStringList existingNames;
+    std::function<bool()> createAction;
 };
 
 UIDialog_CreateTargetRules::UIDialog_CreateTargetRules(QWidget* parent)
@@ -48,16 +70,21 @@ UIDialog_CreateTargetRules::UIDialog_CreateTargetRules(QWidget* parent)
 
     impl->lineEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[a-zA-Z]\\w*")), this));
     impl->labelError->hide();
+    impl->labelError->setWordWrap(true);
 
     connect(impl->lineEdit, &QLineEdit::textEdited, impl->lineEdit,
             [this](const QString& text) { impl->validateName(text); }, Qt::DirectConnection);
-    connect(impl->pushButton, &QAbstractButton::clicked, impl->pushButton, [this] {
-        name = impl->lineEdit->text();
-        type = impl->comboBox->currentIndex();
-        accept();
-    }, Qt::DirectConnection);
+    connect(impl->pushButton, &QAbstractButton::clicked, impl->pushButton, [this] { impl->create(); },
+            Qt::DirectConnection);
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // Typing starts the name at once: the type has its default.
+    impl->lineEdit->setFocus();
+}
+
+void UIDialog_CreateTargetRules::setCreateAction(std::function<bool()> action)
+{
+    impl->createAction = std::move(action);
 }
 
 UIDialog_CreateTargetRules::~UIDialog_CreateTargetRules()
@@ -68,9 +95,11 @@ UIDialog_CreateTargetRules::~UIDialog_CreateTargetRules()
 void UIDialog_CreateTargetRules::runFromToolBar(QWidget* parent)
 {
     UIDialog_CreateTargetRules dialog(parent);
+    // A refused name keeps the dialog open with the reason; the project stays as it is.
+    dialog.setCreateAction([&dialog] { return UProjectFileUtility::createTargetWithAllModules(dialog.name, dialog.type); });
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // A refused name has been reported by the service; the project stays as it is.
-    if (UProjectFileUtility::createTargetWithAllModules(dialog.name, dialog.type))
-        UProjectFileUtility::reopenProject();
+    UProjectFileUtility::reopenProject();
+    statusInfo(tr("ターゲットを作成しました: %1")
+                   .arg(UProjectFileUtility::sourceDirectory() + QLatin1Char('/') + dialog.name + QStringLiteral(".Target.cs")));
 }

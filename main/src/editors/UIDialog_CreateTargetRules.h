@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QDialog>
 #include <QString>
 
@@ -16,6 +17,10 @@ public:
 
     QString name;
     int type = 0; // ETargetType, set by the create button
+
+    // Run by the create button with name and type set: the dialog is accepted only when it
+    // returns true, and otherwise stays open with the reason the operation gave beside the name.
+    void setCreateAction(std::function<bool()> action);
 
     class Impl;
 

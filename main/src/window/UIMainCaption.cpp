@@ -110,7 +110,18 @@ public:
         const QString path = askOpenFileName(owner, ::UIMainCaption::tr("uprojectファイルを選択してください"), folder,
                                              ::UIMainCaption::tr("すべてのファイル (*.*);;アンリアル プロジェクト ファイル (*.uproject)"));
         if (!path.isEmpty())
-            UProjectFileUtility::openProject(path);
+            open(path);
+    }
+
+    // A file that is no project is refused with the reason and stays out of the recent list.
+    void open(const QString& path)
+    {
+        QString reason;
+        if (UProjectFileUtility::openProject(path, &reason))
+            return;
+        UIMainStatusBar::showError(reason, 5000);
+        if (appSettings.recentFiles.removeAll(path) > 0)
+            rebuildRecentMenu();
     }
 
     void openRecent(const QString& path)
@@ -122,14 +133,15 @@ public:
             rebuildRecentMenu();
             return;
         }
-        UProjectFileUtility::openProject(path);
+        open(path);
     }
 
     void rebuildRecentMenu()
     {
         QStringList existing;
+        // Only project files: a file of another kind stored by an older version is dropped too.
         for (const QString& path : qAsConst(appSettings.recentFiles)) {
-            if (isFile(path))
+            if (isFile(path) && path.endsWith(QLatin1String(".uproject"), Qt::CaseInsensitive))
                 existing.append(path);
         }
         appSettings.recentFiles = existing;

@@ -47,15 +47,29 @@ constexpr QSize firstRunSize(800, 600);
 // So much of the caption must be on a screen for the window to be dragged back and closed.
 constexpr QSize reachableCaption(120, 24);
 
-bool captionOnSomeScreen(const QPoint& pos, const QSize& size)
+// The screen that shows enough of the caption, or null when none does.
+QScreen* screenShowingCaption(const QPoint& pos, const QSize& size)
 {
     const QRect caption(pos, QSize(size.width(), reachableCaption.height()));
-    for (const QScreen* screen : QGuiApplication::screens()) {
+    for (QScreen* screen : QGuiApplication::screens()) {
         const QRect seen = caption.intersected(screen->availableGeometry());
         if (seen.width() >= qMin(reachableCaption.width(), size.width()) && seen.height() >= reachableCaption.height())
-            return true;
+            return screen;
     }
-    return false;
+    return nullptr;
+}
+
+// A geometry stored on a larger screen is fitted into this one: no larger than its free area
+// and moved inside it, so the page buttons and the close button at the caption's right end
+// can be reached.
+void fitIntoScreen(const QScreen* screen, QPoint* pos, QSize* size)
+{
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    *size = size->boundedTo(room.size());
+    pos->setX(qMax(room.left(), qMin(pos->x(), room.left() + room.width() - size->width())));
+    pos->setY(qMax(room.top(), qMin(pos->y(), room.top() + room.height() - size->height())));
 }
 
 } // namespace
@@ -102,8 +116,12 @@ public:
         QPoint pos = appSettings.pos;
         if (size.width() < minimum.width() || size.height() < minimum.height())
             size = firstRunSize;
-        if (!captionOnSomeScreen(pos, size))
+        QScreen* screen = screenShowingCaption(pos, size);
+        if (!screen) {
             pos = firstRunPos;
+            screen = QGuiApplication::screenAt(pos);
+        }
+        fitIntoScreen(screen ? screen : QGuiApplication::primaryScreen(), &pos, &size);
         owner->move(pos);
         owner->resize(size);
         // An unusable state leaves the sizes above.
@@ -205,8 +223,9 @@ void UIMainWindow::start()
     emit signal_showWidget(page);
 
     const QString lastProject = appSettings.uprojectFilePath;
-    if (!lastProject.isEmpty() && isFile(lastProject))
-        UProjectFileUtility::openProject(lastProject);
+    QString reason;
+    if (!lastProject.isEmpty() && isFile(lastProject) && !UProjectFileUtility::openProject(lastProject, &reason))
+        UIMainStatusBar::showWarning(reason, 5000);
 }
 
 void UIMainWindow::showViewForItem(ItemL_Base* item)
