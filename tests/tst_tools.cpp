@@ -383,7 +383,8 @@ private slots:
         QCOMPARE(UIToolJunkRemove::formatFileSize(bytes), text);
     }
 
-    // Counts and sizes per rule; links out of "Saved" are neither counted nor followed; the
+    // Counts and sizes per rule, crash reports in their own folders too; links out of "Saved" are
+    // neither counted nor followed; the
     // unchecked row is left; the table comes back with every row checked.
     void junkCountsAndRemoval()
     {
@@ -404,21 +405,24 @@ private slots:
         const QString root = QFileInfo(uproject).absolutePath();
         QVERIFY(QFile::link(outside + "/keep.log", root + "/Saved/Logs/link.log"));
         QVERIFY(QFile::link(outside + "/dir", root + "/Saved/AutoSaves/linkdir"));
+        QVERIFY(QFile::link(outside + "/dir", root + "/Saved/Crashes/linkdir"));
         QVERIFY(QFile::link(root + "/Saved/Logs/a.log", root + "/Saved/Logs/inside.log"));
         UProjectFileUtility::openProject(uproject);
         showToolsPage(1);
         QTreeWidget* table = treeOf(panel<UIToolJunkRemove>());
         QCOMPARE(columnTexts(table, 0), QStringList({"./Saved", "./Saved/Logs", "./Saved/Crashes", "./Saved/AutoSaves"}));
         QCOMPARE(columnTexts(table, 1), QStringList({"*.tmp", "*.log", "*", "*"}));
-        QCOMPARE(columnTexts(table, 2), QStringList({"1 ファイル", "2 ファイル", "1 ファイル", "1 ファイル"}));
-        QCOMPARE(columnTexts(table, 3), QStringList({"10.00 Bytes", "1.50 KB", "100.00 Bytes", "2.00 KB"}));
+        // A crash report's own folder counts too.
+        QCOMPARE(columnTexts(table, 2), QStringList({"1 ファイル", "2 ファイル", "2 ファイル", "1 ファイル"}));
+        QCOMPARE(columnTexts(table, 3), QStringList({"10.00 Bytes", "1.50 KB", "101.00 Bytes", "2.00 KB"}));
 
         table->topLevelItem(3)->setCheckState(0, Qt::Unchecked);
         actionOf(panel<UIToolJunkRemove>(), "actionRemove")->trigger();
-        QVERIFY(hasStatus(EStatusLevel::Info, QStringLiteral("ファイルを削除しました: 4 ファイル: 1.61 KB")));
-        for (const char* gone : {"Saved/a.tmp", "Saved/Logs/a.log", "Saved/Logs/b.LOG", "Saved/Crashes/dump.dmp"})
+        QVERIFY(hasStatus(EStatusLevel::Info, QStringLiteral("ファイルを削除しました: 5 ファイル: 1.61 KB")));
+        for (const char* gone : {"Saved/a.tmp", "Saved/Logs/a.log", "Saved/Logs/b.LOG", "Saved/Crashes/dump.dmp",
+                                 "Saved/Crashes/UECC-1/ctx.xml"})
             QVERIFY2(!QFileInfo::exists(root + "/" + gone), gone);
-        for (const char* kept : {"Saved/Logs/notes.txt", "Saved/Logs/Old/c.log", "Saved/Crashes/UECC-1/ctx.xml",
+        for (const char* kept : {"Saved/Logs/notes.txt", "Saved/Logs/Old/c.log",
                                  "Saved/AutoSaves/Game/Maps/Map_Auto1.umap", "Content/keep.tmp"})
             QVERIFY2(QFileInfo::exists(root + "/" + kept), kept);
         QCOMPARE(fileBytes(outside + "/keep.log"), QByteArray(700, 'k'));
@@ -488,7 +492,7 @@ private slots:
         UProjectFileUtility::openProject(uproject);
         showToolsPage(1);
         QTreeWidget* table = treeOf(panel<UIToolJunkRemove>());
-        QCOMPARE(columnTexts(table, 2), QStringList({"1 ファイル", "2 ファイル", "0 ファイル", "2 ファイル"}));
+        QCOMPARE(columnTexts(table, 2), QStringList({"1 ファイル", "2 ファイル", "2 ファイル", "2 ファイル"}));
         const QString root = QFileInfo(uproject).absolutePath();
         auto before = snapshot(root);
         actionOf(panel<UIToolJunkRemove>(), "actionRemove")->trigger();
@@ -501,6 +505,8 @@ private slots:
         }
         QCOMPARE(gone, QStringList({"Saved/AutoSaves/Game/Maps/SampleMap_Auto1.umap",
                                     "Saved/AutoSaves/PackageRestoreData.json",
+                                    "Saved/Crashes/UECC-Windows-3F2A9C7E4B1D8E6F0A1B2C3D4E5F6071_0000/CrashContext.runtime-xml",
+                                    "Saved/Crashes/UECC-Windows-3F2A9C7E4B1D8E6F0A1B2C3D4E5F6071_0000/SampleGame.log",
                                     "Saved/Logs/SampleGame-backup-2026.12.15-17.05.48.log", "Saved/Logs/SampleGame.log",
                                     "Saved/ShaderCompileWorker-7812.tmp"}));
     }

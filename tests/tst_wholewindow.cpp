@@ -315,7 +315,7 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("folder colours") << 0 << "UIToolPathColor" << "treeWidget_2" << 0 << QStringList{"☐ /Game/Maps"};
         QTest::newRow("junk files") << 1 << "UIToolJunkRemove" << "treeWidget" << 2
-                                    << QStringList{"☑ 1 ファイル", "☑ 2 ファイル", "☑ 0 ファイル", "☑ 2 ファイル"};
+                                    << QStringList{"☑ 1 ファイル", "☑ 2 ファイル", "☑ 2 ファイル", "☑ 2 ファイル"};
         QTest::newRow("class redirects") << 2 << "UIToolRedirecter" << "treeWidget" << 1
                                          << QStringList{"☑ /Script/SampleGame.SampleHero"};
         QTest::newRow("editor options") << 3 << "UIToolOptions" << "checkBox" << 0 << QStringList{"☐"};

@@ -456,9 +456,9 @@ void removeDirectory(const QString& path)
     QDir(path).removeRecursively();
 }
 
-void openPath(const QString& path)
+bool openPath(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 QPixmap standardPixmap(int standardPixmap)

@@ -54,7 +54,8 @@ bool renamePath(const QString& oldPath, const QString& newPath);
 void removeDirectory(const QString& path);
 
 // Desktop, widgets and text.
-void openPath(const QString& path);
+// Hands the path to the desktop's handler; false when none took it.
+bool openPath(const QString& path);
 QPixmap standardPixmap(int standardPixmap);
 void setItemBold(QTreeWidgetItem* item);
 bool matchRegex(const QString& text, const QString& pattern,

@@ -326,8 +326,10 @@ public:
 
     void openFile(QTreeWidgetItem* item, int /*column*/)
     {
-        if (const auto* row = dynamic_cast<ItemBase*>(item))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(row->path));
+        // Without a program set for the file the desktop does nothing: say why.
+        const auto* row = dynamic_cast<ItemBase*>(item);
+        if (row && !QDesktopServices::openUrl(QUrl::fromLocalFile(row->path)))
+            statusWarning(tr("開けませんでした。このファイルを開くプログラムが設定されていません: %1").arg(row->path));
     }
 
     void onItemRenamed(QTreeWidgetItem* item, int column)

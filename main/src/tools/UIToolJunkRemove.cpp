@@ -132,7 +132,8 @@ public:
     const QList<JunkRule> rules = {
         {QStringLiteral("./Saved"), QStringLiteral("*.tmp"), 0},
         {QStringLiteral("./Saved/Logs"), QStringLiteral("*.log"), 0},
-        {QStringLiteral("./Saved/Crashes"), QStringLiteral("*"), 0},
+        // The engine writes each crash report into a folder of its own.
+        {QStringLiteral("./Saved/Crashes"), QStringLiteral("*"), 1},
         {QStringLiteral("./Saved/AutoSaves"), QStringLiteral("*"), 1},
     };
 };

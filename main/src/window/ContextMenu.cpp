@@ -40,6 +40,13 @@ bool confirmTrash(QWidget* parent, const QString& text)
         == QMessageBox::Yes;
 }
 
+// The desktop may know no program for the file: say so rather than doing nothing.
+void reportOpen(bool opened, const QString& path)
+{
+    if (!opened)
+        statusWarning(QStringLiteral("開けませんでした。このファイルを開くプログラムが設定されていないか、ファイルがありません: %1").arg(path));
+}
+
 QString fileListText(const QStringList& paths)
 {
     constexpr int shown = 10;
@@ -61,7 +68,7 @@ public:
     {
         onTriggered(this, [tree] {
             if (ItemBase* row = selectedItemAs<ItemBase>(tree))
-                row->openPath();
+                reportOpen(row->openPath(), row->path);
         });
     }
     ~ActionOpenFile() override = default;
@@ -108,11 +115,14 @@ public:
         onTriggered(this, [tree] {
             const IFileRow* file = selectedItemAs<IFileRow>(tree);
             const auto* folder = dynamic_cast<ItemL_SourceDirectory*>(UIViewL::selectedItem());
-            if (!file || !folder)
+            if (!file || !folder) {
+                statusWarning(QStringLiteral("インクルードパスをコピーできませんでした: プロジェクトツリーでフォルダを選択してください"));
                 return;
-            QGuiApplication::clipboard()->setText(
-                QStringLiteral("#include \"%1%2\"").arg(folder->relativeDir(QString()), fileNameOf(file->filePath())),
-                QClipboard::Clipboard);
+            }
+            const QString line =
+                QStringLiteral("#include \"%1%2\"").arg(folder->relativeDir(QString()), fileNameOf(file->filePath()));
+            QGuiApplication::clipboard()->setText(line, QClipboard::Clipboard);
+            statusInfo(QStringLiteral("クリップボードにコピーしました: %1").arg(line));
         });
     }
     ~Action_CopyIncludePath() override = default;
@@ -142,6 +152,8 @@ public:
                                .arg(module, className));
             if (!ini.save())
                 statusWarning(QStringLiteral("ActiveClassRedirectsを保存できませんでした: %1").arg(path));
+            else
+                statusInfo(QStringLiteral("ActiveClassRedirectsに追加しました: /Script/%1.%2 (%3)").arg(module, className, path));
         });
     }
     ~Action_AddActiveClassRedirects() override = default;

@@ -14,8 +14,7 @@ bool ItemBase::openPath()
 {
     if (!isFile(path) && !isDirectory(path))
         return false;
-    ::openPath(path);
-    return true;
+    return ::openPath(path);
 }
 
 bool ItemBase::openFolder()

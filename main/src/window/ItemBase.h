@@ -39,7 +39,8 @@ public:
     explicit ItemBase(QObject* owner);
     ~ItemBase() override;
 
-    // Hands the row's file or folder to the desktop; false when nothing exists at its path.
+    // Hands the row's file or folder to the desktop; false when nothing exists at its path or
+    // the desktop has no program for it.
     bool openPath();
     // Opens the row's folder (a file's own folder) in the file manager.
     bool openFolder();

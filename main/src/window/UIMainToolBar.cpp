@@ -189,8 +189,8 @@ void UIMainToolBar::Impl::updateSolutionButton()
 void UIMainToolBar::Impl::openSolution()
 {
     const QString path = solutionPath();
-    if (!path.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!path.isEmpty() && !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        statusWarning(tr("開けませんでした。このファイルを開くプログラムが設定されていません: %1").arg(path));
 }
 
 void UIMainToolBar::Impl::onGenerateStarted()
