@@ -246,6 +246,15 @@ private slots:
         actionNamed(folderMenu.data(), "フォルダの場所を開く")->trigger();
         QCOMPARE(recorder.urls, (QList<QUrl>{QUrl::fromLocalFile(file->path), QUrl::fromLocalFile(ui->path),
                                              QUrl::fromLocalFile(ui->path)}));
+        QVERIFY(messages.isEmpty());
+
+        // A desktop that has no program for the file: the status line says why nothing opened.
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "noProgramForThis");
+        actionNamed(menu.data(), "開く")->trigger();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.last().first, EStatusLevel::Warning);
+        QVERIFY(messages.last().second.contains(file->path));
     }
 
     void newFolderTwice()
@@ -405,6 +414,7 @@ private slots:
         QScopedPointer<ContextMenu> menu(ContextMenu::build(list, files.at(0)));
         actionNamed(menu.data(), "インクルードパスをコピー")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#include \"UI/Plain.h\""));
+        QCOMPARE(messages.last(), qMakePair(EStatusLevel::Info, QStringLiteral("クリップボードにコピーしました: #include \"UI/Plain.h\"")));
     }
 
     void addClassRedirect()
@@ -423,6 +433,8 @@ private slots:
         actionNamed(menu.data(), "ActiveClassRedirectsに追加")->trigger();
         QCOMPARE(fileBytes(ini), QByteArray("\xEF\xBB\xBF[/Script/Engine.Engine]\n"
                                             "+ActiveClassRedirects=(OldClassName=\"/Script/MyGame.MyActor\",NewClassName=\"/Script/MyGame.MyActor\")\n\n"));
+        QCOMPARE(messages.last().first, EStatusLevel::Info);
+        QVERIFY(messages.last().second.contains(QStringLiteral("/Script/MyGame.MyActor")));
 
         // Without an ini file the entry cannot be saved, and the user hears of it.
         QFile::remove(ini);

@@ -291,6 +291,7 @@ private slots:
         }
         QVERIFY(fileBytes(root + "/Source/Game/Public/UI/Hero.h").contains("AHero"));
         QVERIFY(fileBytes(root + "/Source/Game/Private/UI/Hero.cpp").contains("UI/Hero.h"));
+        QVERIFY(hasStatus(EStatusLevel::Info, "C++クラスを作成しました: AHero (Game/UI)"));
         // The class made the folder Private/UI: the tree shows it at once, the chosen folder
         // stays selected.
         auto* chosen = dynamic_cast<ItemL_SourceDirectory*>(UIViewL::selectedItem());
@@ -351,6 +352,7 @@ private slots:
             button<QPushButton>("button_add_target")->click();
             QVERIFY(answer.opened);
         }
+        QVERIFY(hasStatus(EStatusLevel::Info, "ターゲットを作成しました: " + source + "/ModsServer.Target.cs"));
         const QByteArray target = fileBytes(source + "/ModsServer.Target.cs");
         QVERIFY(target.contains("TargetType.Server"));
         QVERIFY(target.contains("\"Game\"") && target.contains("\"Inventory\""));

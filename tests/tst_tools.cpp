@@ -384,8 +384,8 @@ private slots:
     }
 
     // Counts and sizes per rule, crash reports in their own folders too; links out of "Saved" are
-    // neither counted nor followed; the
-    // unchecked row is left; the table comes back with every row checked.
+    // neither counted nor followed; the unchecked row is left; the table comes back with every
+    // row checked.
     void junkCountsAndRemoval()
     {
         const QString outside = projects + QStringLiteral("/outside");
