@@ -2,10 +2,13 @@
 #include "core/AppSettings.h"
 #include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
+#include "core/UserPrompt.h"
+#include "editors/ItemR_File.h"
 #include "editors/UIItemColumnButton.h"
 #include "editors/UIItemColumnButton_ModuleRules.h"
 #include "editors/UIItemColumnButton_Plugin.h"
 #include "tools/UIToolPanel.h"
+#include "dialoganswer.h"
 #include "runningapp.h"
 #include "testmain.h"
 #include "testutil.h"
@@ -19,7 +22,12 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QMenu>
+#include <QScreen>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -27,8 +35,11 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QLayout>
+#include <QSignalSpy>
 #include <QtTest>
 
 // The real main window with every part the program registers, on a copy of SampleGame, clicked
@@ -141,8 +152,15 @@ QStringList settingsNow()
             QString::number(appSettings.outputEncoding)};
 }
 
+// Stored on a screen larger than the test's: the start must fit it into this one.
+const QPoint storedPos(300, 200);
+const QSize storedSize(1920, 1080);
+
 void writePresetSettings()
 {
+    copyTree(QStringLiteral(KESTRUM_SOURCE_DIR "/.template"), QDir::currentPath() + "/.template");
+    appSettings.pos = storedPos;
+    appSettings.size = storedSize;
     appSettings.unrealVersionSelectorExePath = presetSettings.at(0);
     appSettings.enginePath = presetSettings.at(1);
     appSettings.flag = presetSettings.at(2).toInt();
@@ -204,7 +222,87 @@ void typeInto(QLineEdit* edit, const QString& text)
         QTest::keyClicks(edit, text);
 }
 
+// The status line's whole text (a long one is cut on the line and whole in its tooltip).
+QString statusText()
+{
+    auto* label = statusBarInstance ? statusBarInstance->findChild<QLabel*>("label_2") : nullptr;
+    if (!label || !label->isVisible())
+        return QString();
+    return label->toolTip().isEmpty() ? label->text() : label->toolTip();
+}
+
+QWidget* toolBarButton(const char* name)
+{
+    return toolBarInstance->findChild<QWidget*>(name);
+}
+
+// Clicks the generate button left of its menu arrow.
+void clickGenerate()
+{
+    auto* generate = toolBarInstance->findChild<QToolButton*>("buttonGenerateProject");
+    QTest::mouseClick(generate, Qt::LeftButton, {}, QPoint(8, generate->height() / 2));
+}
+
+// A small shell script in the sandbox, runnable.
+QString writeScript(const QString& name, const QByteArray& text)
+{
+    const QString path = testSandbox().path() + "/" + name;
+    if (!writeTree(testSandbox().path(), {{name, "#!/bin/sh\n" + text}}))
+        return QString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// What a modal dialog showed while it was open, read by DialogAnswer's action.
+struct DialogSeen
+{
+    QString focusName;
+    QString fieldText;
+    int comboIndex = -1;
+    bool openAfterCreate = false;
+    QString reason;
+};
+
+// A double click as the mouse makes it: press, release, press again as a double click, release.
+void doubleClick(QTreeWidget* list, const QPoint& at)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+// A double click may also have opened the name for editing: Escape leaves it unchanged.
+void closeEditor(QTreeWidget* list)
+{
+    for (auto* editor : list->viewport()->findChildren<QLineEdit*>()) {
+        if (editor->isVisible())
+            QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
+// The file row of the source-file list whose path ends so.
+ItemR_File* fileRow(const QString& ending)
+{
+    auto* view = mainWindowInstance->rightView(EViewRType::SourceFiles);
+    auto* list = view ? view->findChild<QTreeWidget*>("treeWidget") : nullptr;
+    for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+        auto* row = dynamic_cast<ItemR_File*>(list->topLevelItem(i));
+        if (row && row->path.endsWith(ending))
+            return row;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+// Answers the desktop's file handler for the tests: records what it was asked to open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
 
 class tst_WholeWindow : public QObject
 {
@@ -236,6 +334,51 @@ private slots:
             if (viewsNotYetBuilt.contains(t))
                 continue;
             QVERIFY2(dynamic_cast<IViewR*>(mainWindowInstance->rightView(t)), qPrintable(QString::number(t)));
+        }
+    }
+
+    // The stored geometry was larger than this screen: the window was fitted into it, and the
+    // caption's buttons, the toolbar's generate button and the status line lie on the screen.
+    void largerStoredGeometryIsFitted()
+    {
+        const QRect screen = mainWindowInstance->screen()->availableGeometry();
+        QVERIFY(storedSize.width() > screen.width() && storedSize.height() > screen.height());
+        QVERIFY2(screen.contains(mainWindowInstance->frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4").arg(mainWindowInstance->x()).arg(mainWindowInstance->y())
+                                .arg(mainWindowInstance->width()).arg(mainWindowInstance->height())));
+        for (const char* name : {"button_ProjectOpen", "button_Project", "button_Tools", "button_Settings",
+                                 "titile_min_button", "titile_close_button", "buttonGenerateProject", "button_Soulution",
+                                 "statusbar"}) {
+            auto* widget = mainWindowInstance->findChild<QWidget*>(name);
+            QVERIFY2(widget && widget->isVisible(), name);
+            const QRect onScreen(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+            QVERIFY2(screen.contains(onScreen) && widget->width() > 0, name);
+        }
+        // Shrunk to its icon, the generate button still says what it does.
+        auto* generate = toolBarInstance->findChild<QToolButton*>("buttonGenerateProject");
+        QCOMPARE(generate->toolTip(), QString("VisualStudioプロジェクトファイルを生成する"));
+        // Its text is never cut: it is whole, or the icon stands alone and the tooltip says it.
+        QTRY_VERIFY(generate->toolButtonStyle() == Qt::ToolButtonIconOnly
+                    || generate->width() >= generate->sizeHint().width());
+        QHelpEvent hover(QEvent::ToolTip, generate->rect().center(), generate->mapToGlobal(generate->rect().center()));
+        QApplication::sendEvent(generate, &hover);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QString("VisualStudioプロジェクトファイルを生成する"));
+        QToolTip::hideText();
+        // Every view and page, reached by clicks, leaves the window on the screen.
+        const QList<QPair<QString, int>> steps{{"SampleGame.uproject", Select},
+                                              {"Source/SampleGame/Public", Select},
+                                              {"Source/SampleGame", PressButton},
+                                              {"SampleGame.uproject/TargetRules/SampleGameEditor", Select},
+                                              {"Plugins/SampleTools", PressButton}};
+        for (const auto& step : steps) {
+            QTreeWidgetItem* row = rowAt(step.first);
+            QVERIFY2(row && (step.second == Select ? click(row) : pressButton(row)), qPrintable(step.first));
+            for (EMainViewType page : {EMainViewType::Tools, EMainViewType::Settings, EMainViewType::Project}) {
+                QVERIFY(showPage(page));
+                QApplication::processEvents();
+                QVERIFY2(screen.contains(mainWindowInstance->frameGeometry()), qPrintable(step.first));
+            }
         }
     }
 
@@ -444,8 +587,8 @@ private slots:
         QVERIFY(generate->isVisible() && generate->isEnabled());
         // Left of the menu arrow.
         QTest::mouseClick(generate, Qt::LeftButton, {}, QPoint(8, generate->height() / 2));
-        QTRY_COMPARE(status->text(), "UnrealVersionSelector.exe が見つかりません。「設定」ページで指定してください: "
-                                         + presetSettings.at(0));
+        QTRY_COMPARE(statusText(), "UnrealVersionSelector.exe が見つかりません。「設定」ページで指定してください: "
+                                       + presetSettings.at(0));
         QVERIFY(exitCodes->isEmpty());
 
         QVERIFY(showPage(EMainViewType::Settings));
@@ -496,6 +639,249 @@ private slots:
             }
         }
     }
+    // Generation shows that it runs (status line, busy cursor on the button), refuses a second
+    // run meanwhile, and says how it ended: a failure with its exit code and the program's output.
+    void generationSaysWhatHappened()
+    {
+        QList<PromptRequest> prompts;
+        const PromptHandler previous = setPromptHandler([&prompts](QWidget*, const PromptRequest& request) {
+            prompts << request;
+            return QMessageBox::Ok;
+        });
+        const QString release = testSandbox().path() + "/release-selector";
+        QFile::remove(release);
+        const QString failing = writeScript("failing-selector.sh",
+            QString("while [ ! -e '%1' ]; do sleep 0.02; done\necho 'Generating project files...'\n"
+                    "echo 'ERROR: engine 5.9 is not installed' >&2\nexit 3\n").arg(release).toUtf8());
+        const QString succeeding = writeScript("succeeding-selector.sh", "echo 'done'\nexit 0\n");
+        QVERIFY(!failing.isEmpty() && !succeeding.isEmpty());
+        auto* generate = toolBarInstance->findChild<QToolButton*>("buttonGenerateProject");
+        auto* selector = qobject_cast<QLineEdit*>(settingsControl("txtVersionSelector"));
+        QVERIFY(generate && selector);
+
+        QVERIFY(showPage(EMainViewType::Settings));
+        typeInto(selector, failing);
+        QVERIFY(showPage(EMainViewType::Project));
+        clickGenerate();
+        QCOMPARE(statusText(), QString("プロジェクトファイルを生成しています…"));
+        QVERIFY(generate->testAttribute(Qt::WA_SetCursor));
+        QCOMPARE(generate->cursor().shape(), Qt::BusyCursor);
+        clickGenerate();
+        QCOMPARE(statusText(), QString("プロジェクトファイルを生成しています。終わるまでお待ちください"));
+
+        QVERIFY(writeTree(testSandbox().path(), {{"release-selector", ""}}));
+        QTRY_VERIFY_WITH_TIMEOUT(statusText().contains("終了コード 3"), 10000);
+        QVERIFY(!generate->testAttribute(Qt::WA_SetCursor));
+        QTRY_COMPARE(prompts.size(), 1);
+        QCOMPARE(prompts.at(0).icon, QMessageBox::Critical);
+        QVERIFY2(prompts.at(0).text.contains("終了コード 3") && prompts.at(0).text.contains("ERROR: engine 5.9 is not installed")
+                     && prompts.at(0).text.contains("Generating project files..."),
+                 qPrintable(prompts.at(0).text));
+
+        QVERIFY(showPage(EMainViewType::Settings));
+        typeInto(selector, succeeding);
+        QVERIFY(showPage(EMainViewType::Project));
+        clickGenerate();
+        QTRY_COMPARE_WITH_TIMEOUT(statusText(), QString("プロジェクトファイルを生成しました: SampleGame"), 10000);
+        QVERIFY(!generate->testAttribute(Qt::WA_SetCursor));
+        QCOMPARE(prompts.size(), 1);
+
+        setPromptHandler(previous);
+        QVERIFY(showPage(EMainViewType::Settings));
+        typeInto(selector, presetSettings.at(0));
+        QCOMPARE(settingsNow(), presetSettings);
+    }
+
+    // "新規ターゲット" and "新規C++クラス" open with the focus on the name: what is typed goes
+    // there, and the type or parent class stays as it was.
+    void dialogsOpenOnTheName_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("combo");
+        QTest::newRow("new target") << "SampleGame.uproject" << "button_add_target" << "lineEdit" << "comboBox";
+        QTest::newRow("new C++ class") << "Source/SampleGame/Public" << "button_add_cpp" << "textBox_fileName"
+                                       << "comboBox_addCpp";
+        QTest::newRow("new module") << "SampleGame.uproject" << "button_add_module" << "lineEdit" << "comboBox";
+    }
+    void dialogsOpenOnTheName()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, button);
+        QFETCH(QString, field);
+        QFETCH(QString, combo);
+        QVERIFY(click(rowAt(row)));
+        DialogSeen seen;
+        {
+            DialogAnswer<QDialog> answer([&](QDialog* dialog) {
+                // The widget that holds the focus while the dialog is the active window.
+                QWidget* focus = dialog->focusWidget();
+                seen.focusName = focus ? focus->objectName() : QString();
+                if (focus)
+                    QTest::keyClicks(focus, "Zq");
+                seen.fieldText = dialog->findChild<QLineEdit*>(field)->text();
+                seen.comboIndex = dialog->findChild<QComboBox*>(combo)->currentIndex();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            QTest::mouseClick(toolBarButton(qPrintable(button)), Qt::LeftButton);
+            QVERIFY(answer.opened);
+        }
+        QCOMPARE(seen.focusName, field);
+        QCOMPARE(seen.fieldText, QString("Zq"));
+        QCOMPARE(seen.comboIndex, 0);
+    }
+
+    // A name the creation refuses keeps the dialog open, the name as typed, and the reason
+    // beside it; no message box, nothing written (the snapshot at the end checks that).
+    void refusedNameKeepsTheDialog_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("class that exists") << "Source/SampleGame/Public" << "button_add_cpp" << "textBox_fileName"
+                                           << "SampleCharacter" << "ファイルが既にあります";
+        QTest::newRow("empty module name") << "SampleGame.uproject" << "button_add_module" << "lineEdit" << ""
+                                           << "モジュール名を入力してください";
+        QTest::newRow("target in other letter case") << "SampleGame.uproject" << "button_add_target" << "lineEdit"
+                                                     << "samplegame" << "ターゲットは既にあります";
+    }
+    void refusedNameKeepsTheDialog()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, button);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        QList<PromptRequest> prompts;
+        const PromptHandler previous = setPromptHandler([&prompts](QWidget*, const PromptRequest& request) {
+            prompts << request;
+            return QMessageBox::Ok;
+        });
+        QVERIFY(click(rowAt(row)));
+        DialogSeen seen;
+        {
+            DialogAnswer<QDialog> answer([&](QDialog* dialog) {
+                auto* edit = dialog->findChild<QLineEdit*>(field);
+                QTest::keyClicks(edit, typed);
+                QTest::mouseClick(dialog->findChild<QPushButton*>("pushButton"), Qt::LeftButton);
+                seen.openAfterCreate = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+                seen.fieldText = edit->text();
+                auto* label = dialog->findChild<QLabel*>("labelError");
+                seen.reason = label && label->isVisible() ? label->text() : QString();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            QTest::mouseClick(toolBarButton(qPrintable(button)), Qt::LeftButton);
+            QVERIFY(answer.opened);
+        }
+        setPromptHandler(previous);
+        QVERIFY(seen.openAfterCreate);
+        QCOMPARE(seen.fieldText, typed);
+        QVERIFY2(seen.reason.contains(reason), qPrintable(seen.reason));
+        QCOMPARE(prompts.size(), 0);
+    }
+
+    // F5 reopens the project and says so.
+    void refreshKeySaysWhatItDid()
+    {
+        QVERIFY(click(rowAt("Config")));
+        QSignalSpy applied(appInstance, &App::signal_applyProject);
+        mainWindowInstance->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mainWindowInstance));
+        QTest::keyClick(leftTree(), Qt::Key_F5);
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(statusText(), "最新の情報に更新しました: " + root + "/SampleGame.uproject");
+        QVERIFY(rowAt("Source/SampleGame"));
+        // Reopening wrote the per-project save file, which SampleGame did not have: it goes again,
+        // so the end of the run still finds the project as it was.
+        if (!before.contains("SampleGame.kestrum"))
+            QFile::remove(root + "/SampleGame.kestrum");
+    }
+
+    // A double click on a file the desktop has no program for says why nothing opened; with one,
+    // the file is handed to it and nothing is said.
+    void doubleClickWithoutAProgram()
+    {
+        QVERIFY(click(rowAt("Source/SampleGame/Public")));
+        QTRY_VERIFY(fileRow("/SampleCharacter.h"));
+        ItemR_File* row = fileRow("/SampleCharacter.h");
+        QTreeWidget* list = row->treeWidget();
+        list->scrollToItem(row);
+        const QPoint at = list->visualItemRect(row).center();
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler("file", &recorder, "noProgramForThis");
+        doubleClick(list, at);
+        QDesktopServices::unsetUrlHandler("file");
+        QVERIFY2(statusText().contains("プログラムが設定されていません") && statusText().contains(root),
+                 qPrintable(statusText()));
+        closeEditor(list);
+
+        UIMainStatusBar::showInfo(QString(), 5000);
+        QDesktopServices::setUrlHandler("file", &recorder, "open");
+        doubleClick(list, at);
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(row->path)});
+        QCOMPARE(statusText(), QString());
+        closeEditor(list);
+    }
+
+    // "インクルードパスをコピー", chosen with a click in the file's context menu, copies the line
+    // and says so.
+    void copyIncludePathSaysSo()
+    {
+        QVERIFY(click(rowAt("Source/SampleGame/Public/Items")));
+        QTRY_VERIFY(fileRow(".h"));
+        ItemR_File* row = fileRow(".h");
+        QTreeWidget* list = row->treeWidget();
+        const QPoint at = list->visualItemRect(row).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QGuiApplication::clipboard()->clear();
+        bool clicked = false;
+        QTimer picker;
+        connect(&picker, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            picker.stop();
+            for (QAction* action : menu->actions()) {
+                if (action->text() == "インクルードパスをコピー") {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                    clicked = true;
+                }
+            }
+            if (menu->isVisible())
+                menu->close();
+        });
+        picker.start(10);
+        emit list->customContextMenuRequested(at);
+        QVERIFY(clicked);
+        const QString line = "#include \"Items/" + QFileInfo(row->path).fileName() + "\"";
+        QCOMPARE(QGuiApplication::clipboard()->text(), line);
+        QCOMPARE(statusText(), "クリップボードにコピーしました: " + line);
+    }
+
+    // The crash-report rule counts the files the engine writes into each report's own folder.
+    void crashRuleCountsReportFolders()
+    {
+        QVERIFY(showPage(EMainViewType::Tools));
+        QWidget* page = mainWindowInstance->page(EMainViewType::Tools);
+        auto* splitter = page->findChild<QSplitter*>("splitter", Qt::FindDirectChildrenOnly);
+        auto* listBox = splitter->findChild<QWidget*>("widget", Qt::FindDirectChildrenOnly);
+        auto* tools = listBox->findChild<QTreeWidget*>("treeWidget", Qt::FindDirectChildrenOnly);
+        QTest::mouseClick(tools->viewport(), Qt::LeftButton, {}, tools->visualItemRect(tools->topLevelItem(1)).center());
+        QWidget* panel = page->findChild<QWidget*>("UIToolJunkRemove");
+        QVERIFY(panel && panel->isVisible());
+        auto* table = panel->findChild<QTreeWidget*>("treeWidget");
+        QTRY_COMPARE(table->topLevelItemCount(), 4);
+        QTreeWidgetItem* crashes = table->topLevelItem(2);
+        QCOMPARE(crashes->text(0), QString("./Saved/Crashes"));
+        const QDir report(root + "/Saved/Crashes/UECC-Windows-3F2A9C7E4B1D8E6F0A1B2C3D4E5F6071_0000");
+        QCOMPARE(report.entryList(QDir::Files).size(), 2);
+        QCOMPARE(crashes->text(2), QString("2 ファイル"));
+    }
+
 };
 
 KESTRUM_TEST_MAIN_WITH(tst_WholeWindow, KestrumApp, setup.runner = execInsideRunningApp;
