@@ -175,6 +175,46 @@ private slots:
         QVERIFY(status->text().contains(c));
     }
 
+    // A chosen file that is not a readable project is refused with the reason on the status line:
+    // the open project stays, and the file enters neither the recent list nor the setting. A
+    // recent entry that is no project file (stored by an older version) is dropped.
+    void notAProjectIsRefused_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("a README") << "README.md" << QByteArray("# Game\n");
+        QTest::newRow("a broken project") << "Broken.uproject" << QByteArray("{ \"FileVersion\": ");
+    }
+    void notAProjectIsRefused()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        const QString a = project("A");
+        const QString other = root + "/Other/" + fileName;
+        QVERIFY(writeTree(root, {{"Other/" + fileName, content}, {"Other/notes.txt", "x"}}));
+        appSettings.recentFiles = QStringList{a, root + "/Other/notes.txt"};
+        UIMainWindow w;
+        w.start();
+        QCOMPARE(menuPaths(), QStringList{a});
+        dialogAnswer = a;
+        projectButton()->click();
+        QCOMPARE(UProjectFileUtility::uprojectPath(), a);
+
+        QSignalSpy applied(appInstance, &App::signal_applyProject);
+        dialogAnswer = other;
+        projectButton()->click();
+        QCOMPARE(applied.count(), 0);
+        QCOMPARE(UProjectFileUtility::uprojectPath(), a);
+        QCOMPARE(appSettings.uprojectFilePath, a);
+        QCOMPARE(appSettings.recentFiles, QStringList{a});
+        QCOMPARE(menuPaths(), QStringList{a});
+        QCOMPARE(child<QLabel>("title_label")->text(), a);
+        auto* status = statusBarInstance->findChild<QLabel*>("label_2");
+        QVERIFY(status->isVisibleTo(&w));
+        const QString shown = status->toolTip().isEmpty() ? status->text() : status->toolTip();
+        QVERIFY2(shown.contains(other), qPrintable(shown));
+    }
+
     void projectDialogStartsAtTheLastProject()
     {
         const QString a = project("A");
