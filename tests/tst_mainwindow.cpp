@@ -460,6 +460,23 @@ private slots:
         QCOMPARE(applied.count(), 1);
         QCOMPARE(UProjectFileUtility::uprojectPath(), uproject);
     }
+
+    // A last project whose file is no longer a readable project opens nothing and says why.
+    void unreadableLastProjectIsNamed()
+    {
+        TestSandbox sandbox;
+        QVERIFY(writeTree(sandbox.path(), {{"broken/Broken.uproject", "{ \"FileVersion\": "}}));
+        const QString uproject = sandbox.path() + "/broken/Broken.uproject";
+        QSignalSpy applied(appInstance, &App::signal_applyProject);
+        appSettings.uprojectFilePath = uproject;
+        UIMainWindow w;
+        w.start();
+        QCOMPARE(applied.count(), 0);
+        auto* status = w.findChild<UIMainStatusBar*>()->findChild<QLabel*>("label_2");
+        QVERIFY(status->isVisibleTo(&w));
+        const QString shown = status->toolTip().isEmpty() ? status->text() : status->toolTip();
+        QVERIFY2(shown.contains(uproject), qPrintable(shown));
+    }
 };
 
 KESTRUM_TEST_MAIN(tst_MainWindow)
