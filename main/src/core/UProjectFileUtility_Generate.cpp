@@ -53,7 +53,8 @@ GenerateProjectResult runSelector(const QString& selector, const QString& uproje
         keepOutputTail(output, process.readAll());
     process.waitForFinished(-1);
     keepOutputTail(output, process.readAll());
-    run.output = QString::fromLocal8Bit(output);
+    // The selector of the engine's own platform ends its lines with CR LF.
+    run.output = QString::fromLocal8Bit(output).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (process.exitStatus() != QProcess::NormalExit) {
         run.outcome = GenerateProjectResult::Outcome::Crashed;
         run.error = process.errorString();
