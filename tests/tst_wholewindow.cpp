@@ -651,7 +651,8 @@ private slots:
         const QString release = testSandbox().path() + "/release-selector";
         QFile::remove(release);
         const QString failing = writeScript("failing-selector.sh",
-            QString("while [ ! -e '%1' ]; do sleep 0.02; done\necho 'Generating project files...'\n"
+            QString("n=0\nwhile [ ! -e '%1' ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n"
+                    "echo 'Generating project files...'\n"
                     "echo 'ERROR: engine 5.9 is not installed' >&2\nexit 3\n").arg(release).toUtf8());
         const QString succeeding = writeScript("succeeding-selector.sh", "echo 'done'\nexit 0\n");
         QVERIFY(!failing.isEmpty() && !succeeding.isEmpty());
