@@ -68,31 +68,6 @@ bool readDescriptorFile(const QString& path, ProjectDescriptor& descriptor)
     return true;
 }
 
-// Whether the path names a project descriptor that can be opened: a readable ".uproject" file
-// holding a JSON object. Otherwise false with the reason for the user.
-bool isOpenableProjectFile(const QString& path, QString* reason)
-{
-    if (!path.endsWith(QLatin1String(".uproject"), Qt::CaseInsensitive)) {
-        *reason = UProjectFileUtility::tr("プロジェクトファイル (.uproject) ではないため開きません: %1").arg(path);
-        return false;
-    }
-    if (!isFile(path)) {
-        *reason = UProjectFileUtility::tr("プロジェクトファイルが見つかりません: %1").arg(path);
-        return false;
-    }
-    QByteArray bytes;
-    QJsonObject root;
-    if (FileReader::read(path, &bytes) != FileReader::Result::Ok) {
-        *reason = UProjectFileUtility::tr("プロジェクトファイルを読み込めません: %1").arg(path);
-        return false;
-    }
-    if (bytes.isEmpty() || !parseProjectJson(bytes, &root)) {
-        *reason = UProjectFileUtility::tr("プロジェクトファイルの内容が JSON のオブジェクトではないため開きません: %1").arg(path);
-        return false;
-    }
-    return true;
-}
-
 // The .uproject as it is on disk now, in the writer's form. A missing file reads as base.
 bool readDiskDescriptorJson(const QString& path, const QJsonObject& base, QJsonObject* json, QString* error)
 {
@@ -134,6 +109,35 @@ void UProjectFileUtility::adoptProjectEdit(const std::function<bool(ProjectDescr
     edit(*service->project);
     service->baseline = projectDescriptorJson(*service->project);
 }
+
+namespace {
+
+// Whether the path names a project descriptor that can be opened: a readable ".uproject" file
+// holding a JSON object. Otherwise false with the reason for the user.
+bool isOpenableProjectFile(const QString& path, QString* reason)
+{
+    if (!path.endsWith(QLatin1String(".uproject"), Qt::CaseInsensitive)) {
+        *reason = UProjectFileUtility::tr("プロジェクトファイル (.uproject) ではないため開きません: %1").arg(path);
+        return false;
+    }
+    if (!isFile(path)) {
+        *reason = UProjectFileUtility::tr("プロジェクトファイルが見つかりません: %1").arg(path);
+        return false;
+    }
+    QByteArray bytes;
+    QJsonObject root;
+    if (FileReader::read(path, &bytes) != FileReader::Result::Ok) {
+        *reason = UProjectFileUtility::tr("プロジェクトファイルを読み込めません: %1").arg(path);
+        return false;
+    }
+    if (bytes.isEmpty() || !parseProjectJson(bytes, &root)) {
+        *reason = UProjectFileUtility::tr("プロジェクトファイルの内容が JSON のオブジェクトではないため開きません: %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool UProjectFileUtility::openProject(const QString& uprojectPath, QString* error)
 {
