@@ -3,6 +3,7 @@
 #include "core/PluginDescriptor.h"
 #include "core/ProjectDescriptor.h"
 #include "core/StatusMessages.h"
+#include "core/UserPrompt.h"
 #include "core/UProjectFileUtility.h"
 #include "editors/ComboBoxItem.h"
 #include "editors/UIItemColumnButton.h"
@@ -346,26 +347,25 @@ private slots:
         QVERIFY(qobject_cast<UIItemColumnButton*>(projectTree()->itemWidget(row, 1)));
     }
 
-    // A combo change stores exactly that field; unknown keys and an unknown host type stay.
+    // A combo change stores exactly that field, in its place: unknown keys, an unknown host type
+    // and the file's layout stay byte for byte.
     void comboSavesOneField()
     {
-        const QString uproject = openProject("combo", {{"combo.uproject", json("{ 'FileVersion': 3, 'Extra': [1, 2], "
+        const QByteArray original = json("{ 'FileVersion': 3, 'Extra': [1, 2], "
 "            'Modules': [ { 'Name': 'A', 'Type': 'SomethingNew', 'LoadingPhase': 'Default', 'Custom': 'keep' }, "
-"                         { 'Name': 'B', 'Type': 'Editor', 'LoadingPhase': 'Default' } ] }")}});
-        const QJsonObject before = readJson(uproject);
+"                         { 'Name': 'B', 'Type': 'Editor', 'LoadingPhase': 'Default' } ] }");
+        const QString uproject = openProject("combo", {{"combo.uproject", original}});
         QCOMPARE(combo("A", "Type")->currentIndex(), -1);
         combo("B", "LoadingPhase")->setCurrentText("PostEngineInit");
         QVERIFY(hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
-        QJsonObject expected = normalized(before);
-        setInArray(expected, "Modules", 1, "LoadingPhase", "PostEngineInit");
-        QCOMPARE(expected["Extra"], QJsonValue(QJsonArray{1, 2}));
-        QCOMPARE(expected["Modules"].toArray()[0].toObject()["Type"], QJsonValue("SomethingNew"));
-        QCOMPARE(expected["Modules"].toArray()[0].toObject()["Custom"], QJsonValue("keep"));
-        QCOMPARE(readJson(uproject), expected);
+        QByteArray expected = original;
+        expected.replace(json("'Editor', 'LoadingPhase': 'Default'"), json("'Editor', 'LoadingPhase': 'PostEngineInit'"));
+        QCOMPARE(fileBytes(uproject), expected);
 
         // The empty combo: picking a name stores it, and the next rebuild shows it.
         combo("A", "Type")->setCurrentText("Runtime");
-        QCOMPARE(readJson(uproject)["Modules"].toArray()[0].toObject()["Type"].toString(), QString("Runtime"));
+        expected.replace(json("'SomethingNew'"), json("'Runtime'"));
+        QCOMPARE(fileBytes(uproject), expected);
         App::emitApplyProject();
         QCOMPARE(combo("A", "Type")->currentText(), QString("Runtime"));
     }
@@ -405,20 +405,28 @@ private slots:
         QCOMPARE(fileBytes(uproject), bytes);
     }
 
-    // Another program's change to the file is never written over; the control goes back.
+    // Another program's change elsewhere in the file stays and the edit goes through; a change
+    // of the same value is never written over, and the control goes back.
     void externalChangeIsKept()
     {
         const QString uproject = openSample("external");
-        QJsonObject external = readJson(uproject);
-        external["Description"] = "changed in the editor";
-        QVERIFY(writeTree(QFileInfo(uproject).path(), {{"SampleGame.uproject", QJsonDocument(external).toJson()}}));
-        const QByteArray bytes = fileBytes(uproject);
+        QByteArray external = fileBytes(uproject);
+        external.replace("\"Category\": \"Samples\"", "\"Category\": \"changed in the editor\"");
+        QVERIFY(writeTree(QFileInfo(uproject).path(), {{"SampleGame.uproject", external}}));
         combo("SampleGame", "LoadingPhase")->setCurrentText("PreDefault");
-        QVERIFY(hasStatus(EStatusLevel::Error, "F5"));
-        QCOMPARE(combo("SampleGame", "LoadingPhase")->currentText(), QString("Default"));
-        pluginRow("EnhancedInput")->setCheckState(0, Qt::Unchecked);
-        QCOMPARE(pluginRow("EnhancedInput")->checkState(0), Qt::Checked);
-        QCOMPARE(fileBytes(uproject), bytes);
+        QVERIFY(hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
+        QByteArray expected = external;
+        expected.replace("\"LoadingPhase\": \"Default\"", "\"LoadingPhase\": \"PreDefault\"");
+        QCOMPARE(fileBytes(uproject), expected);
+
+        statuses.clear();
+        QByteArray same = expected;
+        same.replace("\"LoadingPhase\": \"PostEngineInit\"", "\"LoadingPhase\": \"PreLoadingScreen\"");
+        QVERIFY(writeTree(QFileInfo(uproject).path(), {{"SampleGame.uproject", same}}));
+        combo("SampleGameEditor", "LoadingPhase")->setCurrentText("Default");
+        QCOMPARE(combo("SampleGameEditor", "LoadingPhase")->currentText(), QString("PostEngineInit"));
+        QVERIFY(hasStatus(EStatusLevel::Error, "SampleGameEditor/LoadingPhase"));
+        QCOMPARE(fileBytes(uproject), same);
         QVERIFY(!hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
     }
 
@@ -440,10 +448,10 @@ private slots:
     void checkBoxSetsEnabled()
     {
         const QString uproject = openSample("check");
-        QJsonObject expected = normalized(readJson(uproject));
+        QByteArray expected = fileBytes(uproject);
         pluginRow("OnlineSubsystemSteam")->setCheckState(0, Qt::Checked);
-        setInArray(expected, "Plugins", 3, "Enabled", true);
-        QCOMPARE(readJson(uproject), expected);
+        expected.replace("\"Enabled\": false", "\"Enabled\": true");
+        QCOMPARE(fileBytes(uproject), expected);
         QVERIFY(UProjectFileUtility::projectDescriptor()->Plugins[3].Enabled);
     }
 
@@ -469,29 +477,57 @@ private slots:
         QVERIFY(hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
     }
 
-    // Save the list as preset, empty the project, load it back; an empty preset empties it.
+    // Saving the preset writes nothing. Loading is refused while no preset (or an empty one) was
+    // saved, and replaces the list only after the user agreed; entries the project already has
+    // keep their text.
     void pluginPreset()
     {
         const QString uproject = openSample("preset");
-        const QJsonArray original = normalized(readJson(uproject))["Plugins"].toArray();
         auto labels = [this](const char* name) {
             return projectTree()->itemWidget(topNamed(projectTree(), "Plugins"), 1)->findChild<HClickableLabel*>(name);
         };
+        QStringList questions;
+        QMessageBox::StandardButton answer = QMessageBox::No;
+        setPromptHandler([&](QWidget* parent, const PromptRequest& request) {
+            questions << request.text;
+            return parent == mainWindowInstance ? answer : QMessageBox::Cancel;
+        });
         const auto before = snapshot(QFileInfo(uproject).path());
+        const QByteArray original = fileBytes(uproject);
+
+        appSettings.unrealProjectFile_Plugins.clear();
+        QTest::mouseClick(labels("label_2"), Qt::LeftButton);
+        QVERIFY(hasStatus(EStatusLevel::Warning, "プリセット"));
+        QVERIFY(questions.isEmpty());
+        QCOMPARE(UProjectFileUtility::projectDescriptor()->Plugins.size(), 5);
+        QCOMPARE(snapshot(QFileInfo(uproject).path()), before);
+
         QTest::mouseClick(labels("label"), Qt::LeftButton);
         QCOMPARE(snapshot(QFileInfo(uproject).path()), before);
         QCOMPARE(appSettings.unrealProjectFile_Plugins.size(), 5);
 
-        const QList<PluginReference> preset = appSettings.unrealProjectFile_Plugins;
-        appSettings.unrealProjectFile_Plugins.clear();
+        // A preset without two of the plugins and with one more; the user first declines.
+        appSettings.unrealProjectFile_Plugins.removeAt(4);
+        appSettings.unrealProjectFile_Plugins.removeAt(2);
+        appSettings.unrealProjectFile_Plugins.append(PluginReference{"Water", true});
         QTest::mouseClick(labels("label_2"), Qt::LeftButton);
-        QCOMPARE(readJson(uproject)["Plugins"].toArray(), QJsonArray());
-        QCOMPARE(topNamed(projectTree(), "Plugins")->childCount(), 0);
-
-        appSettings.unrealProjectFile_Plugins = preset;
-        QTest::mouseClick(labels("label_2"), Qt::LeftButton);
-        QCOMPARE(readJson(uproject)["Plugins"].toArray(), original);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].contains("SampleTools, SampleSkyPack") && questions[0].contains("Water"), qPrintable(questions[0]));
+        QCOMPARE(fileBytes(uproject), original);
         QCOMPARE(topNamed(projectTree(), "Plugins")->childCount(), 5);
+
+        answer = QMessageBox::Yes;
+        QTest::mouseClick(labels("label_2"), Qt::LeftButton);
+        QCOMPARE(questions.size(), 2);
+        QByteArray expected = original;
+        expected.replace("\t\t{\n\t\t\t\"Name\": \"SampleTools\",\n\t\t\t\"Enabled\": true\n\t\t},\n", "");
+        expected.replace("\t\t},\n\t\t{\n\t\t\t\"Name\": \"SampleSkyPack\",\n\t\t\t\"Enabled\": true,\n"
+                         "\t\t\t\"MarketplaceURL\": \"com.epicgames.launcher://ue/marketplace/product/sample-sky-pack\",\n"
+                         "\t\t\t\"Optional\": true\n\t\t}\n",
+                         "\t\t},\n\t\t{\n\t\t\t\"Name\": \"Water\",\n\t\t\t\"Enabled\": true\n\t\t}\n");
+        QCOMPARE(fileBytes(uproject), expected);
+        QCOMPARE(topNamed(projectTree(), "Plugins")->childCount(), 4);
+        setPromptHandler({});
     }
 
     // Project row: new target and module with target files in Source, else the C++ set-up.

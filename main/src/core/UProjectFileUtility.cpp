@@ -25,6 +25,15 @@ UProjectFileUtility::Impl::~Impl()
     delete project;
 }
 
+void UProjectFileUtility::Impl::rememberBaseline()
+{
+    rebaseProjectDescriptor(*project);
+    baseline = *project;
+    // The views edit the model's entries through pointers: the baseline must not share them.
+    baseline.Modules.detach();
+    baseline.Plugins.detach();
+}
+
 void UProjectFileUtility::Impl::setProjectPaths(const QString& path)
 {
     uprojectPath = path;
@@ -107,8 +116,7 @@ void UProjectFileUtility::adoptProjectEdit(const std::function<bool(ProjectDescr
     if (!service || !service->project)
         return;
     edit(*service->project);
-    rebaseProjectDescriptor(*service->project);
-    service->baseline = *service->project;
+    service->rememberBaseline();
 }
 
 void UProjectFileUtility::openProject(const QString& uprojectPath)
@@ -122,7 +130,7 @@ void UProjectFileUtility::openProject(const QString& uprojectPath)
     appSettings.addRecentFile(uprojectPath);
 
     service->descriptorUnreadable = !readDescriptorFile(uprojectPath, *service->project);
-    service->baseline = *service->project;
+    service->rememberBaseline();
     if (service->descriptorUnreadable)
         statusError(tr("プロジェクトファイルを読み込めませんでした: %1").arg(uprojectPath), 5000);
 
@@ -164,13 +172,11 @@ bool UProjectFileUtility::saveProject()
             statusError(tr("プロジェクトファイルを保存しませんでした: %1 (%2)").arg(error, service->uprojectPath), 5000);
         } else if (bytes == current) {
             written = true; // nothing of ours to write: the file keeps its bytes
-            rebaseProjectDescriptor(*service->project);
-            service->baseline = *service->project;
+            service->rememberBaseline();
         } else {
             written = writeAllBytes(service->uprojectPath, bytes);
             if (written) {
-                rebaseProjectDescriptor(*service->project);
-                service->baseline = *service->project;
+                service->rememberBaseline();
                 statusInfo(tr("プロジェクトを更新しました: %1").arg(service->uprojectPath), 5000);
             } else {
                 statusError(tr("プロジェクトを更新できませんでした: %1").arg(service->uprojectPath), 5000);

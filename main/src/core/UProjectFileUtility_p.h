@@ -14,6 +14,8 @@ struct UProjectFileUtility::Impl
     ~Impl();
 
     void setProjectPaths(const QString& path);
+    // The model as it now stands in the file becomes the base of the next save.
+    void rememberBaseline();
 
     // End of a generation run, on the GUI thread: the optional .vcxproj patch, then
     // completeGenerateProject (UProjectFileUtility_Generate.cpp).
