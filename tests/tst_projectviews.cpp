@@ -5,6 +5,7 @@
 #include "core/StatusMessages.h"
 #include "core/UserPrompt.h"
 #include "core/UProjectFileUtility.h"
+#include "core/UnrealNames.h"
 #include "editors/ComboBoxItem.h"
 #include "editors/UIItemColumnButton.h"
 #include "editors/UIItemColumnButton_ModuleRules.h"
@@ -528,6 +529,31 @@ private slots:
         QCOMPARE(fileBytes(uproject), expected);
         QCOMPARE(topNamed(projectTree(), "Plugins")->childCount(), 4);
         setPromptHandler({});
+    }
+
+    // A project with a hundred modules: every row is there at once, the combos come in batches
+    // between events, and a rebuild while they come drops the old batches.
+    void largeProjectBuildsCombosInBatches()
+    {
+        QByteArray modules;
+        for (int i = 0; i < 100; ++i)
+            modules += json(QStringLiteral("%1{ 'Name': 'M%2', 'Type': 'Runtime', 'LoadingPhase': 'Default' }")
+                                .arg(i ? "," : "").arg(i).toUtf8().constData());
+        const QString uproject = openProject("large", {{"large.uproject", "{ \"Modules\": [" + modules + "] }"}});
+        const auto comboCount = [this] {
+            int count = 0;
+            for (QTreeWidgetItemIterator it(projectTree()); *it; ++it)
+                count += qobject_cast<ComboBoxItem*>(projectTree()->itemWidget(*it, 1)) ? 1 : 0;
+            return count;
+        };
+        QCOMPARE(topNamed(projectTree(), "Module")->childCount(), 100);
+        QVERIFY(comboCount() < 200);
+        App::emitApplyProject(); // again before the batches are done
+        QVERIFY(comboCount() < 200);
+        QTRY_COMPARE(comboCount(), 200);
+        combo("M99", "LoadingPhase")->setCurrentText("PostDefault");
+        QVERIFY(fileBytes(uproject).contains("{ \"Name\": \"M99\", \"Type\": \"Runtime\", \"LoadingPhase\": \"PostDefault\" }"));
+        QCOMPARE(UProjectFileUtility::projectDescriptor()->Modules[99].LoadingPhase, int(ELoadingPhase::PostDefault));
     }
 
     // Project row: new target and module with target files in Source, else the C++ set-up.
