@@ -420,6 +420,9 @@ private slots:
             {"add plugin to empty list", spacedProject, "add plugin", "\"Plugins\": [\n    ]",
              "\"Plugins\": [\n        {\n            \"Name\": \"Water\",\n            \"Enabled\": true\n        }\n    ]"},
             {"spaces", spacedProject, "game type", "\"Runtime\"", "\"Editor\""},
+            {"first module of a project without code", "{\n\t\"FileVersion\": 3\n}", "add module", "3\n}",
+             "3,\n\t\"Modules\": [\n\t\t{\n\t\t\t\"Name\": \"Inventory\",\n\t\t\t\"Type\": \"Runtime\",\n"
+             "\t\t\t\"LoadingPhase\": \"Default\"\n\t\t}\n\t]\n}"},
             // The duplicated list is not touched by an edit elsewhere: both stay as written.
             {"module beside duplicated key", twicePlugins, "game type", "\"Runtime\"", "\"Editor\""},
         };
