@@ -371,6 +371,68 @@ private slots:
         QCOMPARE(combo("A", "Type")->currentText(), QString("Runtime"));
     }
 
+    // One click in the view gives a one-place diff on files as the engine and hand edits leave
+    // them: tabs or spaces, CR LF, no final line end, "Enabled" as text or number, unknown keys,
+    // and a list written twice, which an edit elsewhere keeps and an edit of it refuses.
+    void oneClickOnePlace_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("plugin"); // empty: a combo edit
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        const QByteArray engine = json("{\n\t'FileVersion': 3,\n\t'EngineAssociation': '5.3',\n\t'Modules': [\n\t\t{\n"
+                                       "\t\t\t'Name': 'Game',\n\t\t\t'Type': 'Runtime',\n\t\t\t'LoadingPhase': 'Default',\n"
+                                       "\t\t\t'PlatformAllowList': [\n\t\t\t\t'Win64'\n\t\t\t]\n\t\t}\n\t],\n\t'Plugins': [\n"
+                                       "\t\t{\n\t\t\t'Name': 'Bridge',\n\t\t\t'Enabled': 'true'\n\t\t},\n"
+                                       "\t\t{\n\t\t\t'Name': 'Water',\n\t\t\t'Enabled': 1,\n\t\t\t'Optional': true\n\t\t},\n"
+                                       "\t\t{\n\t\t\t'Name': 'EOS',\n\t\t\t'Enabled': false\n\t\t}\n\t],\n"
+                                       "\t'TargetPlatforms': [\n\t\t'Windows'\n\t]\n}");
+        const QByteArray crlf = QByteArray(engine).replace("\n", "\r\n");
+        const QByteArray spaces = QByteArray(engine).replace("\t", "    ") + "\n";
+        const QByteArray twice = json("{\n\t'Modules': [ { 'Name': 'Game', 'Type': 'Runtime', 'LoadingPhase': 'Default' } ],\n"
+                                      "\t'Plugins': [ { 'Name': 'Old', 'Enabled': true } ],\n"
+                                      "\t'Plugins': [ { 'Name': 'New', 'Enabled': false } ]\n}");
+        for (const auto& file : {qMakePair(QByteArray("tabs"), engine), qMakePair(QByteArray("CR LF"), crlf),
+                                 qMakePair(QByteArray("spaces"), spaces)}) {
+            QTest::newRow(file.first + " type") << file.second << "" << "Game" << "Type" << "Editor"
+                                                << json("'Type': 'Runtime'") << json("'Type': 'Editor'");
+            QTest::newRow(file.first + " phase") << file.second << "" << "Game" << "LoadingPhase" << "PostDefault"
+                                                 << json("'LoadingPhase': 'Default'") << json("'LoadingPhase': 'PostDefault'");
+            QTest::newRow(file.first + " enable") << file.second << "EOS" << "" << "" << ""
+                                                  << json("'Enabled': false") << json("'Enabled': true");
+        }
+        QTest::newRow("list written twice, module edit") << twice << "" << "Game" << "Type" << "Editor"
+                                                         << json("'Type': 'Runtime'") << json("'Type': 'Editor'");
+        QTest::newRow("list written twice, plugin edit") << twice << "New" << "" << "" << "" << QByteArray() << QByteArray();
+    }
+    void oneClickOnePlace()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, plugin);
+        QFETCH(QString, module);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        const QString uproject = openProject("oneplace", {{"oneplace.uproject", file}});
+        if (plugin.isEmpty())
+            combo(module, key)->setCurrentText(value);
+        else
+            pluginRow(plugin)->setCheckState(0, Qt::Checked);
+        if (from.isEmpty()) { // refused with the reason; the box shows the file's value again
+            QCOMPARE(fileBytes(uproject), file);
+            QVERIFY(hasStatus(EStatusLevel::Error, "2 回"));
+            QCOMPARE(pluginRow(plugin)->checkState(0), Qt::Unchecked);
+            return;
+        }
+        QCOMPARE(file.count(from), 1);
+        QCOMPARE(fileBytes(uproject), QByteArray(file).replace(from, to));
+        QVERIFY(hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
+    }
+
     // A failed save shows the error and puts the control and the model back.
     void failedSavesRevert()
     {
