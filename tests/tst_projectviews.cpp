@@ -50,26 +50,6 @@ QJsonObject readJson(const QString& path)
     return QJsonDocument::fromJson(fileBytes(path)).object();
 }
 
-// What the writer makes of a file's object: empty texts and lists written out.
-QJsonObject normalized(const QJsonObject& file)
-{
-    ProjectDescriptor descriptor;
-    readProjectDescriptor(descriptor, file);
-    QJsonObject out;
-    writeProjectDescriptor(descriptor, out);
-    return out;
-}
-
-// Sets object[key] inside the array element at index of root[array].
-void setInArray(QJsonObject& root, const QString& array, int index, const QString& key, const QJsonValue& value)
-{
-    QJsonArray entries = root[array].toArray();
-    QJsonObject entry = entries[index].toObject();
-    entry[key] = value;
-    entries[index] = entry;
-    root[array] = entries;
-}
-
 QTreeWidgetItem* childNamed(QTreeWidgetItem* row, const QString& text)
 {
     for (int i = 0; row && i < row->childCount(); ++i) {

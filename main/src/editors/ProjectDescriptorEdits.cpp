@@ -1,14 +1,11 @@
 #include "editors/ProjectDescriptorEdits.h"
 
 #include "core/AppSettings.h"
-#include "core/FileIO.h"
-#include "core/PathUtility.h"
 #include "core/ProjectDescriptor.h"
-#include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
 
 #include <QCoreApplication>
-#include <QJsonObject>
+#include <QVector>
 #include <utility>
 
 namespace {
