@@ -4,6 +4,8 @@
 #include "testutil.h"
 
 #include <QFile>
+#include <QMap>
+#include <functional>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -106,6 +108,145 @@ const QByteArray realisticProject =
     "\t\"EpicSampleNameHash\": \"1234\",\n"
     "\t\"IsEnterpriseProject\": false\n"
     "}\n";
+
+// A project as the engine's editor writes it: tabs, its own key order, no final line end. The
+// plugin list holds "Enabled" as a string and as a number, as hand edits leave it.
+const QByteArray engineProject =
+    "{\n"
+    "\t\"FileVersion\": 3,\n"
+    "\t\"EngineAssociation\": \"5.3\",\n"
+    "\t\"Category\": \"\",\n"
+    "\t\"Description\": \"\",\n"
+    "\t\"Modules\": [\n"
+    "\t\t{\n"
+    "\t\t\t\"Name\": \"Lyra\",\n"
+    "\t\t\t\"Type\": \"Runtime\",\n"
+    "\t\t\t\"LoadingPhase\": \"Default\",\n"
+    "\t\t\t\"AdditionalDependencies\": [\n"
+    "\t\t\t\t\"Engine\",\n"
+    "\t\t\t\t\"CoreUObject\"\n"
+    "\t\t\t]\n"
+    "\t\t},\n"
+    "\t\t{\n"
+    "\t\t\t\"Name\": \"LyraEditor\",\n"
+    "\t\t\t\"Type\": \"Editor\",\n"
+    "\t\t\t\"LoadingPhase\": \"Default\"\n"
+    "\t\t}\n"
+    "\t],\n"
+    "\t\"Plugins\": [\n"
+    "\t\t{\n"
+    "\t\t\t\"Name\": \"Bridge\",\n"
+    "\t\t\t\"Enabled\": \"true\",\n"
+    "\t\t\t\"SupportedTargetPlatforms\": [\n"
+    "\t\t\t\t\"Win64\",\n"
+    "\t\t\t\t\"Mac\"\n"
+    "\t\t\t]\n"
+    "\t\t},\n"
+    "\t\t{\n"
+    "\t\t\t\"Name\": \"ModularGameplay\",\n"
+    "\t\t\t\"Enabled\": 1\n"
+    "\t\t},\n"
+    "\t\t{\n"
+    "\t\t\t\"Name\": \"OnlineSubsystemEOS\",\n"
+    "\t\t\t\"Enabled\": false,\n"
+    "\t\t\t\"MarketplaceURL\": \"com.epicgames.launcher://ue/marketplace/content/x\"\n"
+    "\t\t},\n"
+    "\t\t{\n"
+    "\t\t\t\"Name\": \"CommonUI\",\n"
+    "\t\t\t\"Enabled\": true,\n"
+    "\t\t\t\"TargetAllowList\": [\n"
+    "\t\t\t\t\"Editor\"\n"
+    "\t\t\t]\n"
+    "\t\t}\n"
+    "\t],\n"
+    "\t\"TargetPlatforms\": [\n"
+    "\t\t\"Windows\"\n"
+    "\t],\n"
+    "\t\"EpicSampleNameHash\": 12345678901234567890123\n"
+    "}";
+
+// As a tool with four-space indentation left it, with a final line end and an empty list.
+const QByteArray spacedProject =
+    "{\n"
+    "    \"FileVersion\": 3,\n"
+    "    \"Modules\": [\n"
+    "        {\n"
+    "            \"Name\": \"Game\",\n"
+    "            \"Type\": \"Runtime\",\n"
+    "            \"LoadingPhase\": \"Default\"\n"
+    "        }\n"
+    "    ],\n"
+    "    \"Plugins\": [\n"
+    "    ]\n"
+    "}\n";
+
+// "Plugins" written twice: a JSON reader keeps the second.
+const QByteArray twicePlugins =
+    "{\n"
+    "\t\"FileVersion\": 3,\n"
+    "\t\"Modules\": [ { \"Name\": \"Game\", \"Type\": \"Runtime\", \"LoadingPhase\": \"Default\" } ],\n"
+    "\t\"Plugins\": [\n"
+    "\t\t{ \"Name\": \"Old\", \"Enabled\": true }\n"
+    "\t],\n"
+    "\t\"Plugins\": [\n"
+    "\t\t{ \"Name\": \"New\", \"Enabled\": false }\n"
+    "\t]\n"
+    "}\n";
+
+using Edit = std::function<void(ProjectDescriptor&)>;
+
+ModuleDescriptor& moduleNamed(ProjectDescriptor& d, const QString& name)
+{
+    for (ModuleDescriptor& module : d.Modules) {
+        if (module.Name == name)
+            return module;
+    }
+    qFatal("no module %s", qPrintable(name));
+}
+
+PluginReference& pluginNamed(ProjectDescriptor& d, const QString& name)
+{
+    for (PluginReference& plugin : d.Plugins) {
+        if (plugin.Name == name)
+            return plugin;
+    }
+    qFatal("no plugin %s", qPrintable(name));
+}
+
+// What a save writes for the edit over the file's bytes; empty with the reason when refused.
+QByteArray saved(const QByteArray& bytes, const Edit& edit, QString* error = nullptr)
+{
+    ProjectDescriptor descriptor;
+    if (!readProjectDescriptorText(bytes, descriptor))
+        return "not read";
+    const ProjectDescriptor base = descriptor;
+    edit(descriptor);
+    QByteArray out;
+    QString why;
+    if (!applyProjectDescriptorChange(base, descriptor, bytes, &out, &why)) {
+        if (error)
+            *error = why;
+        return QByteArray();
+    }
+    return out;
+}
+
+Edit editByName(const QString& name)
+{
+    static const QMap<QString, Edit> edits = {
+        {"module type", [](ProjectDescriptor& d) { moduleNamed(d, "LyraEditor").Type = EModuleHostType::UncookedOnly; }},
+        {"module phase", [](ProjectDescriptor& d) { moduleNamed(d, "Lyra").LoadingPhase = ELoadingPhase::PreDefault; }},
+        {"rename module", [](ProjectDescriptor& d) { moduleNamed(d, "LyraEditor").Name = "LyraTools"; }},
+        {"enable plugin", [](ProjectDescriptor& d) { pluginNamed(d, "OnlineSubsystemEOS").Enabled = true; }},
+        {"disable plugin", [](ProjectDescriptor& d) { pluginNamed(d, "CommonUI").Enabled = false; }},
+        {"remove middle plugin", [](ProjectDescriptor& d) { d.Plugins.removeAt(1); }},
+        {"remove last plugin", [](ProjectDescriptor& d) { d.Plugins.removeLast(); }},
+        {"add module", [](ProjectDescriptor& d) { addModuleDescriptor(d, "Inventory", EModuleHostType::Runtime, ELoadingPhase::Default); }},
+        {"add plugin", [](ProjectDescriptor& d) { d.Plugins.append(PluginReference{"Water", true}); }},
+        {"game type", [](ProjectDescriptor& d) { moduleNamed(d, "Game").Type = EModuleHostType::Editor; }},
+    };
+    return edits.value(name);
+}
 
 } // namespace
 
@@ -242,6 +383,142 @@ private slots:
         QCOMPARE(plugins.at(0).toObject().value("PlatformAllowList"), QJsonValue(QJsonArray({"Win64"})));
         QVERIFY(!plugins.at(0).toObject().contains("TargetAllowList"));
         QCOMPARE(plugins.at(2).toObject().value("Version"), QJsonValue(4));
+    }
+
+    // One edit changes the file in one place only: key order, tabs or spaces, line ends, the
+    // final line end and the text of every value the edit is not about stay as they were.
+    void oneEditChangesOnePlace_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        const struct
+        {
+            const char* tag;
+            QByteArray file;
+            const char* edit;
+            QByteArray from;
+            QByteArray to;
+        } rows[] = {
+            {"module type", engineProject, "module type", "\"Type\": \"Editor\"", "\"Type\": \"UncookedOnly\""},
+            {"module phase", engineProject, "module phase", "\"LoadingPhase\": \"Default\",\n\t\t\t\"Add",
+             "\"LoadingPhase\": \"PreDefault\",\n\t\t\t\"Add"},
+            {"rename module", engineProject, "rename module", "\"LyraEditor\"", "\"LyraTools\""},
+            // "true" and 1 of the other plugins keep their text.
+            {"enable plugin", engineProject, "enable plugin", "\"Enabled\": false", "\"Enabled\": true"},
+            {"disable plugin", engineProject, "disable plugin", "\"Enabled\": true,\n\t\t\t\"Target",
+             "\"Enabled\": false,\n\t\t\t\"Target"},
+            {"remove middle plugin", engineProject, "remove middle plugin",
+             "\t\t{\n\t\t\t\"Name\": \"ModularGameplay\",\n\t\t\t\"Enabled\": 1\n\t\t},\n", ""},
+            {"remove last plugin", engineProject, "remove last plugin",
+             "},\n\t\t{\n\t\t\t\"Name\": \"CommonUI\",\n\t\t\t\"Enabled\": true,\n\t\t\t\"TargetAllowList\": [\n"
+             "\t\t\t\t\"Editor\"\n\t\t\t]\n\t\t}\n", "}\n"},
+            {"add module", engineProject, "add module", "\"LoadingPhase\": \"Default\"\n\t\t}\n",
+             "\"LoadingPhase\": \"Default\"\n\t\t},\n\t\t{\n\t\t\t\"Name\": \"Inventory\",\n\t\t\t\"Type\": \"Runtime\",\n"
+             "\t\t\t\"LoadingPhase\": \"Default\"\n\t\t}\n"},
+            {"add plugin to empty list", spacedProject, "add plugin", "\"Plugins\": [\n    ]",
+             "\"Plugins\": [\n        {\n            \"Name\": \"Water\",\n            \"Enabled\": true\n        }\n    ]"},
+            {"spaces", spacedProject, "game type", "\"Runtime\"", "\"Editor\""},
+            {"first module of a project without code", "{\n\t\"FileVersion\": 3\n}", "add module", "3\n}",
+             "3,\n\t\"Modules\": [\n\t\t{\n\t\t\t\"Name\": \"Inventory\",\n\t\t\t\"Type\": \"Runtime\",\n"
+             "\t\t\t\"LoadingPhase\": \"Default\"\n\t\t}\n\t]\n}"},
+            // The duplicated list is not touched by an edit elsewhere: both stay as written.
+            {"module beside duplicated key", twicePlugins, "game type", "\"Runtime\"", "\"Editor\""},
+        };
+        for (const auto& row : rows) {
+            QTest::newRow(row.tag) << row.file << row.edit << row.from << row.to;
+            QByteArray crlf = row.file;
+            QTest::newRow(qPrintable(QString(row.tag) + " CRLF")) << crlf.replace("\n", "\r\n") << row.edit
+                                                                  << QByteArray(row.from).replace("\n", "\r\n")
+                                                                  << QByteArray(row.to).replace("\n", "\r\n");
+        }
+        QByteArray bom = "\xEF\xBB\xBF" + spacedProject;
+        QTest::newRow("byte-order mark") << bom << "game type" << QByteArray("\"Runtime\"") << QByteArray("\"Editor\"");
+    }
+    void oneEditChangesOnePlace()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, edit);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QCOMPARE(file.count(from), 1);
+        QByteArray expected = file;
+        expected.replace(from, to);
+        QString why;
+        QCOMPARE(saved(file, editByName(edit), &why), expected);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        // Nothing changed, nothing written: the bytes come back as they are.
+        QCOMPARE(saved(file, [](ProjectDescriptor&) {}), file);
+    }
+
+    void realFilesRoundTripByteForByte()
+    {
+        QFile file(sampleGameSource() + "/SampleGame.uproject");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray sample = file.readAll();
+        for (const QByteArray& bytes : {sample, engineProject, spacedProject, twicePlugins, QByteArray(realisticProject)})
+            QCOMPARE(saved(bytes, [](ProjectDescriptor&) {}), bytes);
+    }
+
+    // A key written twice: an edit that must change it is refused with the reason.
+    void duplicatedKeyIsNotGuessed()
+    {
+        QString why;
+        QCOMPARE(saved(twicePlugins, [](ProjectDescriptor& d) { pluginNamed(d, "New").Enabled = true; }, &why), QByteArray());
+        QVERIFY2(why.contains("Plugins") && why.contains("2 回"), qPrintable(why));
+        ProjectDescriptor descriptor;
+        QVERIFY(readProjectDescriptorText(twicePlugins, descriptor));
+        QCOMPARE(descriptor.Plugins.size(), 1);
+        QCOMPARE(descriptor.Plugins[0].Name, QString("New"));
+
+        const QByteArray twiceEnabled = "{ \"Plugins\": [ { \"Name\": \"A\", \"Enabled\": true, \"Enabled\": false } ] }";
+        QCOMPARE(saved(twiceEnabled, [](ProjectDescriptor& d) { d.Plugins[0].Enabled = true; }, &why), QByteArray());
+        QVERIFY(why.contains("Enabled"));
+    }
+
+    // The change is applied to the file as another program left it: its changes elsewhere stay,
+    // the same value changed on both sides is refused.
+    void changeMergesWithTheFileOnDisk()
+    {
+        ProjectDescriptor base;
+        QVERIFY(readProjectDescriptorText(engineProject, base));
+        ProjectDescriptor ours = base;
+        pluginNamed(ours, "OnlineSubsystemEOS").Enabled = true;
+        moduleNamed(ours, "Lyra").LoadingPhase = ELoadingPhase::PostDefault;
+
+        QByteArray theirs = engineProject;
+        theirs.replace("\"Description\": \"\"", "\"Description\": \"edited in the editor\"");
+        theirs.replace("\t\"TargetPlatforms\"", "\t\"IsEnterpriseProject\": false,\n\t\"TargetPlatforms\"");
+        // The editor also moved the plugin entries around and removed one we do not touch.
+        theirs.replace("\t\t{\n\t\t\t\"Name\": \"ModularGameplay\",\n\t\t\t\"Enabled\": 1\n\t\t},\n", "");
+        QByteArray out;
+        QString why;
+        QVERIFY2(applyProjectDescriptorChange(base, ours, theirs, &out, &why), qPrintable(why));
+        QByteArray expected = theirs;
+        expected.replace("\"Enabled\": false", "\"Enabled\": true");
+        expected.replace("\"LoadingPhase\": \"Default\",\n\t\t\t\"Add", "\"LoadingPhase\": \"PostDefault\",\n\t\t\t\"Add");
+        QCOMPARE(out, expected);
+
+        // They changed the same value in another way: refused, nothing to write.
+        QByteArray same = engineProject;
+        same.replace("\"Enabled\": false", "\"Enabled\": 0");
+        ProjectDescriptor disable = base;
+        pluginNamed(disable, "CommonUI").Enabled = false;
+        QVERIFY(applyProjectDescriptorChange(base, disable, same, &out, &why)); // another place: fine
+        QByteArray type = engineProject;
+        type.replace("\"Type\": \"Editor\"", "\"Type\": \"Developer\"");
+        ProjectDescriptor retype = base;
+        moduleNamed(retype, "LyraEditor").Type = EModuleHostType::UncookedOnly;
+        why.clear();
+        QVERIFY(!applyProjectDescriptorChange(base, retype, type, &out, &why));
+        QVERIFY2(why.contains("LyraEditor/Type"), qPrintable(why));
+        // They removed the plugin we remove: refused rather than guessed.
+        ProjectDescriptor removal = base;
+        removal.Plugins.removeAt(1);
+        QByteArray gone = engineProject;
+        gone.replace("\"Enabled\": 1", "\"Enabled\": 1, \"Optional\": true");
+        QVERIFY(!applyProjectDescriptorChange(base, removal, gone, &out, &why));
     }
 
     void sampleGameRoundTrips()

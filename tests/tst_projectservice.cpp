@@ -8,7 +8,10 @@
 #include "testmain.h"
 #include "testutil.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -199,6 +202,29 @@ private slots:
 
         // The per-project lists went to their file with the save.
         QCOMPARE(jsonOf(projectSaveData.savePath).value("modules"), QJsonValue(QJsonArray({"UMG"})));
+    }
+
+    // A save with nothing of ours to write leaves the file alone, even one the engine's editor
+    // has meanwhile rewritten; the next real edit still changes only its own place.
+    void unchangedModelWritesNothing()
+    {
+        const QString uproject = copySampleGame(QDir::currentPath() + "/unchanged");
+        UProjectFileUtility::openProject(uproject);
+        QByteArray bytes = fileBytes(uproject);
+        bytes.replace("\n", "\r\n");
+        QVERIFY(writeTree(QFileInfo(uproject).path(), {{"SampleGame.uproject", bytes}}));
+        const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+        {
+            QFile file(uproject);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        QVERIFY(UProjectFileUtility::saveProject());
+        QCOMPARE(fileBytes(uproject), bytes);
+        QCOMPARE(QFileInfo(uproject).lastModified(), old);
+
+        UProjectFileUtility::projectDescriptor()->Modules[0].Type = EModuleHostType::Editor;
+        QVERIFY(UProjectFileUtility::saveProject());
+        QCOMPARE(fileBytes(uproject), QByteArray(bytes).replace("\"Type\": \"Runtime\"", "\"Type\": \"Editor\""));
     }
 
     void saveReportsAFailedWrite()

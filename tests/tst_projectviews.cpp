@@ -3,7 +3,9 @@
 #include "core/PluginDescriptor.h"
 #include "core/ProjectDescriptor.h"
 #include "core/StatusMessages.h"
+#include "core/UserPrompt.h"
 #include "core/UProjectFileUtility.h"
+#include "core/UnrealNames.h"
 #include "editors/ComboBoxItem.h"
 #include "editors/UIItemColumnButton.h"
 #include "editors/UIItemColumnButton_ModuleRules.h"
@@ -46,26 +48,6 @@ QByteArray json(const char* text)
 QJsonObject readJson(const QString& path)
 {
     return QJsonDocument::fromJson(fileBytes(path)).object();
-}
-
-// What the writer makes of a file's object: empty texts and lists written out.
-QJsonObject normalized(const QJsonObject& file)
-{
-    ProjectDescriptor descriptor;
-    readProjectDescriptor(descriptor, file);
-    QJsonObject out;
-    writeProjectDescriptor(descriptor, out);
-    return out;
-}
-
-// Sets object[key] inside the array element at index of root[array].
-void setInArray(QJsonObject& root, const QString& array, int index, const QString& key, const QJsonValue& value)
-{
-    QJsonArray entries = root[array].toArray();
-    QJsonObject entry = entries[index].toObject();
-    entry[key] = value;
-    entries[index] = entry;
-    root[array] = entries;
 }
 
 QTreeWidgetItem* childNamed(QTreeWidgetItem* row, const QString& text)
@@ -346,28 +328,89 @@ private slots:
         QVERIFY(qobject_cast<UIItemColumnButton*>(projectTree()->itemWidget(row, 1)));
     }
 
-    // A combo change stores exactly that field; unknown keys and an unknown host type stay.
+    // A combo change stores exactly that field, in its place: unknown keys, an unknown host type
+    // and the file's layout stay byte for byte.
     void comboSavesOneField()
     {
-        const QString uproject = openProject("combo", {{"combo.uproject", json("{ 'FileVersion': 3, 'Extra': [1, 2], "
+        const QByteArray original = json("{ 'FileVersion': 3, 'Extra': [1, 2], "
 "            'Modules': [ { 'Name': 'A', 'Type': 'SomethingNew', 'LoadingPhase': 'Default', 'Custom': 'keep' }, "
-"                         { 'Name': 'B', 'Type': 'Editor', 'LoadingPhase': 'Default' } ] }")}});
-        const QJsonObject before = readJson(uproject);
+"                         { 'Name': 'B', 'Type': 'Editor', 'LoadingPhase': 'Default' } ] }");
+        const QString uproject = openProject("combo", {{"combo.uproject", original}});
         QCOMPARE(combo("A", "Type")->currentIndex(), -1);
         combo("B", "LoadingPhase")->setCurrentText("PostEngineInit");
         QVERIFY(hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
-        QJsonObject expected = normalized(before);
-        setInArray(expected, "Modules", 1, "LoadingPhase", "PostEngineInit");
-        QCOMPARE(expected["Extra"], QJsonValue(QJsonArray{1, 2}));
-        QCOMPARE(expected["Modules"].toArray()[0].toObject()["Type"], QJsonValue("SomethingNew"));
-        QCOMPARE(expected["Modules"].toArray()[0].toObject()["Custom"], QJsonValue("keep"));
-        QCOMPARE(readJson(uproject), expected);
+        QByteArray expected = original;
+        expected.replace(json("'Editor', 'LoadingPhase': 'Default'"), json("'Editor', 'LoadingPhase': 'PostEngineInit'"));
+        QCOMPARE(fileBytes(uproject), expected);
 
         // The empty combo: picking a name stores it, and the next rebuild shows it.
         combo("A", "Type")->setCurrentText("Runtime");
-        QCOMPARE(readJson(uproject)["Modules"].toArray()[0].toObject()["Type"].toString(), QString("Runtime"));
+        expected.replace(json("'SomethingNew'"), json("'Runtime'"));
+        QCOMPARE(fileBytes(uproject), expected);
         App::emitApplyProject();
         QCOMPARE(combo("A", "Type")->currentText(), QString("Runtime"));
+    }
+
+    // One click in the view gives a one-place diff on files as the engine and hand edits leave
+    // them: tabs or spaces, CR LF, no final line end, "Enabled" as text or number, unknown keys,
+    // and a list written twice, which an edit elsewhere keeps and an edit of it refuses.
+    void oneClickOnePlace_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("plugin"); // empty: a combo edit
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        const QByteArray engine = json("{\n\t'FileVersion': 3,\n\t'EngineAssociation': '5.3',\n\t'Modules': [\n\t\t{\n"
+                                       "\t\t\t'Name': 'Game',\n\t\t\t'Type': 'Runtime',\n\t\t\t'LoadingPhase': 'Default',\n"
+                                       "\t\t\t'PlatformAllowList': [\n\t\t\t\t'Win64'\n\t\t\t]\n\t\t}\n\t],\n\t'Plugins': [\n"
+                                       "\t\t{\n\t\t\t'Name': 'Bridge',\n\t\t\t'Enabled': 'true'\n\t\t},\n"
+                                       "\t\t{\n\t\t\t'Name': 'Water',\n\t\t\t'Enabled': 1,\n\t\t\t'Optional': true\n\t\t},\n"
+                                       "\t\t{\n\t\t\t'Name': 'EOS',\n\t\t\t'Enabled': false\n\t\t}\n\t],\n"
+                                       "\t'TargetPlatforms': [\n\t\t'Windows'\n\t]\n}");
+        const QByteArray crlf = QByteArray(engine).replace("\n", "\r\n");
+        const QByteArray spaces = QByteArray(engine).replace("\t", "    ") + "\n";
+        const QByteArray twice = json("{\n\t'Modules': [ { 'Name': 'Game', 'Type': 'Runtime', 'LoadingPhase': 'Default' } ],\n"
+                                      "\t'Plugins': [ { 'Name': 'Old', 'Enabled': true } ],\n"
+                                      "\t'Plugins': [ { 'Name': 'New', 'Enabled': false } ]\n}");
+        for (const auto& file : {qMakePair(QByteArray("tabs"), engine), qMakePair(QByteArray("CR LF"), crlf),
+                                 qMakePair(QByteArray("spaces"), spaces)}) {
+            QTest::newRow(file.first + " type") << file.second << "" << "Game" << "Type" << "Editor"
+                                                << json("'Type': 'Runtime'") << json("'Type': 'Editor'");
+            QTest::newRow(file.first + " phase") << file.second << "" << "Game" << "LoadingPhase" << "PostDefault"
+                                                 << json("'LoadingPhase': 'Default'") << json("'LoadingPhase': 'PostDefault'");
+            QTest::newRow(file.first + " enable") << file.second << "EOS" << "" << "" << ""
+                                                  << json("'Enabled': false") << json("'Enabled': true");
+        }
+        QTest::newRow("list written twice, module edit") << twice << "" << "Game" << "Type" << "Editor"
+                                                         << json("'Type': 'Runtime'") << json("'Type': 'Editor'");
+        QTest::newRow("list written twice, plugin edit") << twice << "New" << "" << "" << "" << QByteArray() << QByteArray();
+    }
+    void oneClickOnePlace()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, plugin);
+        QFETCH(QString, module);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        const QString uproject = openProject("oneplace", {{"oneplace.uproject", file}});
+        if (plugin.isEmpty())
+            combo(module, key)->setCurrentText(value);
+        else
+            pluginRow(plugin)->setCheckState(0, Qt::Checked);
+        if (from.isEmpty()) { // refused with the reason; the box shows the file's value again
+            QCOMPARE(fileBytes(uproject), file);
+            QVERIFY(hasStatus(EStatusLevel::Error, "2 回"));
+            QCOMPARE(pluginRow(plugin)->checkState(0), Qt::Unchecked);
+            return;
+        }
+        QCOMPARE(file.count(from), 1);
+        QCOMPARE(fileBytes(uproject), QByteArray(file).replace(from, to));
+        QVERIFY(hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
     }
 
     // A failed save shows the error and puts the control and the model back.
@@ -405,20 +448,28 @@ private slots:
         QCOMPARE(fileBytes(uproject), bytes);
     }
 
-    // Another program's change to the file is never written over; the control goes back.
+    // Another program's change elsewhere in the file stays and the edit goes through; a change
+    // of the same value is never written over, and the control goes back.
     void externalChangeIsKept()
     {
         const QString uproject = openSample("external");
-        QJsonObject external = readJson(uproject);
-        external["Description"] = "changed in the editor";
-        QVERIFY(writeTree(QFileInfo(uproject).path(), {{"SampleGame.uproject", QJsonDocument(external).toJson()}}));
-        const QByteArray bytes = fileBytes(uproject);
+        QByteArray external = fileBytes(uproject);
+        external.replace("\"Category\": \"Samples\"", "\"Category\": \"changed in the editor\"");
+        QVERIFY(writeTree(QFileInfo(uproject).path(), {{"SampleGame.uproject", external}}));
         combo("SampleGame", "LoadingPhase")->setCurrentText("PreDefault");
-        QVERIFY(hasStatus(EStatusLevel::Error, "F5"));
-        QCOMPARE(combo("SampleGame", "LoadingPhase")->currentText(), QString("Default"));
-        pluginRow("EnhancedInput")->setCheckState(0, Qt::Unchecked);
-        QCOMPARE(pluginRow("EnhancedInput")->checkState(0), Qt::Checked);
-        QCOMPARE(fileBytes(uproject), bytes);
+        QVERIFY(hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
+        QByteArray expected = external;
+        expected.replace("\"LoadingPhase\": \"Default\"", "\"LoadingPhase\": \"PreDefault\"");
+        QCOMPARE(fileBytes(uproject), expected);
+
+        statuses.clear();
+        QByteArray same = expected;
+        same.replace("\"LoadingPhase\": \"PostEngineInit\"", "\"LoadingPhase\": \"PreLoadingScreen\"");
+        QVERIFY(writeTree(QFileInfo(uproject).path(), {{"SampleGame.uproject", same}}));
+        combo("SampleGameEditor", "LoadingPhase")->setCurrentText("Default");
+        QCOMPARE(combo("SampleGameEditor", "LoadingPhase")->currentText(), QString("PostEngineInit"));
+        QVERIFY(hasStatus(EStatusLevel::Error, "SampleGameEditor/LoadingPhase"));
+        QCOMPARE(fileBytes(uproject), same);
         QVERIFY(!hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
     }
 
@@ -440,10 +491,10 @@ private slots:
     void checkBoxSetsEnabled()
     {
         const QString uproject = openSample("check");
-        QJsonObject expected = normalized(readJson(uproject));
+        QByteArray expected = fileBytes(uproject);
         pluginRow("OnlineSubsystemSteam")->setCheckState(0, Qt::Checked);
-        setInArray(expected, "Plugins", 3, "Enabled", true);
-        QCOMPARE(readJson(uproject), expected);
+        expected.replace("\"Enabled\": false", "\"Enabled\": true");
+        QCOMPARE(fileBytes(uproject), expected);
         QVERIFY(UProjectFileUtility::projectDescriptor()->Plugins[3].Enabled);
     }
 
@@ -469,29 +520,82 @@ private slots:
         QVERIFY(hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
     }
 
-    // Save the list as preset, empty the project, load it back; an empty preset empties it.
+    // Saving the preset writes nothing. Loading is refused while no preset (or an empty one) was
+    // saved, and replaces the list only after the user agreed; entries the project already has
+    // keep their text.
     void pluginPreset()
     {
         const QString uproject = openSample("preset");
-        const QJsonArray original = normalized(readJson(uproject))["Plugins"].toArray();
         auto labels = [this](const char* name) {
             return projectTree()->itemWidget(topNamed(projectTree(), "Plugins"), 1)->findChild<HClickableLabel*>(name);
         };
+        QStringList questions;
+        QMessageBox::StandardButton answer = QMessageBox::No;
+        setPromptHandler([&](QWidget* parent, const PromptRequest& request) {
+            questions << request.text;
+            return parent == mainWindowInstance ? answer : QMessageBox::Cancel;
+        });
         const auto before = snapshot(QFileInfo(uproject).path());
+        const QByteArray original = fileBytes(uproject);
+
+        appSettings.unrealProjectFile_Plugins.clear();
+        QTest::mouseClick(labels("label_2"), Qt::LeftButton);
+        QVERIFY(hasStatus(EStatusLevel::Warning, "プリセット"));
+        QVERIFY(questions.isEmpty());
+        QCOMPARE(UProjectFileUtility::projectDescriptor()->Plugins.size(), 5);
+        QCOMPARE(snapshot(QFileInfo(uproject).path()), before);
+
         QTest::mouseClick(labels("label"), Qt::LeftButton);
         QCOMPARE(snapshot(QFileInfo(uproject).path()), before);
         QCOMPARE(appSettings.unrealProjectFile_Plugins.size(), 5);
 
-        const QList<PluginReference> preset = appSettings.unrealProjectFile_Plugins;
-        appSettings.unrealProjectFile_Plugins.clear();
+        // A preset without two of the plugins and with one more; the user first declines.
+        appSettings.unrealProjectFile_Plugins.removeAt(4);
+        appSettings.unrealProjectFile_Plugins.removeAt(2);
+        appSettings.unrealProjectFile_Plugins.append(PluginReference{"Water", true});
         QTest::mouseClick(labels("label_2"), Qt::LeftButton);
-        QCOMPARE(readJson(uproject)["Plugins"].toArray(), QJsonArray());
-        QCOMPARE(topNamed(projectTree(), "Plugins")->childCount(), 0);
-
-        appSettings.unrealProjectFile_Plugins = preset;
-        QTest::mouseClick(labels("label_2"), Qt::LeftButton);
-        QCOMPARE(readJson(uproject)["Plugins"].toArray(), original);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].contains("SampleTools, SampleSkyPack") && questions[0].contains("Water"), qPrintable(questions[0]));
+        QCOMPARE(fileBytes(uproject), original);
         QCOMPARE(topNamed(projectTree(), "Plugins")->childCount(), 5);
+
+        answer = QMessageBox::Yes;
+        QTest::mouseClick(labels("label_2"), Qt::LeftButton);
+        QCOMPARE(questions.size(), 2);
+        QByteArray expected = original;
+        expected.replace("\t\t{\n\t\t\t\"Name\": \"SampleTools\",\n\t\t\t\"Enabled\": true\n\t\t},\n", "");
+        expected.replace("\t\t},\n\t\t{\n\t\t\t\"Name\": \"SampleSkyPack\",\n\t\t\t\"Enabled\": true,\n"
+                         "\t\t\t\"MarketplaceURL\": \"com.epicgames.launcher://ue/marketplace/product/sample-sky-pack\",\n"
+                         "\t\t\t\"Optional\": true\n\t\t}\n",
+                         "\t\t},\n\t\t{\n\t\t\t\"Name\": \"Water\",\n\t\t\t\"Enabled\": true\n\t\t}\n");
+        QCOMPARE(fileBytes(uproject), expected);
+        QCOMPARE(topNamed(projectTree(), "Plugins")->childCount(), 4);
+        setPromptHandler({});
+    }
+
+    // A project with a hundred modules: every row is there at once, the combos come in batches
+    // between events, and a rebuild while they come drops the old batches.
+    void largeProjectBuildsCombosInBatches()
+    {
+        QByteArray modules;
+        for (int i = 0; i < 100; ++i)
+            modules += json(QStringLiteral("%1{ 'Name': 'M%2', 'Type': 'Runtime', 'LoadingPhase': 'Default' }")
+                                .arg(i ? "," : "").arg(i).toUtf8().constData());
+        const QString uproject = openProject("large", {{"large.uproject", "{ \"Modules\": [" + modules + "] }"}});
+        const auto comboCount = [this] {
+            int count = 0;
+            for (QTreeWidgetItemIterator it(projectTree()); *it; ++it)
+                count += qobject_cast<ComboBoxItem*>(projectTree()->itemWidget(*it, 1)) ? 1 : 0;
+            return count;
+        };
+        QCOMPARE(topNamed(projectTree(), "Module")->childCount(), 100);
+        QVERIFY(comboCount() < 200);
+        App::emitApplyProject(); // again before the batches are done
+        QVERIFY(comboCount() < 200);
+        QTRY_COMPARE(comboCount(), 200);
+        combo("M99", "LoadingPhase")->setCurrentText("PostDefault");
+        QVERIFY(fileBytes(uproject).contains("{ \"Name\": \"M99\", \"Type\": \"Runtime\", \"LoadingPhase\": \"PostDefault\" }"));
+        QCOMPARE(UProjectFileUtility::projectDescriptor()->Modules[99].LoadingPhase, int(ELoadingPhase::PostDefault));
     }
 
     // Project row: new target and module with target files in Source, else the C++ set-up.

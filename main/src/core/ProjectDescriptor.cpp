@@ -1,6 +1,8 @@
 #include "core/ProjectDescriptor.h"
 
 #include "core/FileIO.h"
+#include "core/JsonText.h"
+#include "core/JsonTextEditor.h"
 #include "core/UnrealNames.h"
 
 #include <QJsonArray>
@@ -78,6 +80,7 @@ void readProjectDescriptor(ProjectDescriptor& descriptor, const QJsonObject& roo
     const QJsonArray plugins = root.value(QLatin1String("Plugins")).toArray();
     for (const QJsonValue& value : plugins)
         descriptor.Plugins.append(readPluginReference(value));
+    rebaseProjectDescriptor(descriptor);
 
     descriptor.fileObject = root;
 }
@@ -114,13 +117,6 @@ void writeProjectDescriptor(const ProjectDescriptor& descriptor, QJsonObject& ro
             plugins.append(writePluginReference(plugin));
         root.insert(QLatin1String("Plugins"), plugins);
     }
-}
-
-QJsonObject projectDescriptorJson(const ProjectDescriptor& descriptor)
-{
-    QJsonObject root;
-    writeProjectDescriptor(descriptor, root);
-    return root;
 }
 
 void addModuleDescriptor(ProjectDescriptor& descriptor, const QString& name, int type, int loadingPhase)
@@ -334,4 +330,355 @@ QByteArray projectJsonBytes(const QJsonObject& root)
 bool mergeProjectJson(const QJsonObject& base, const QJsonObject& ours, const QJsonObject& theirs, QJsonObject* out)
 {
     return mergeObject(base, ours, theirs, out);
+}
+
+void rebaseProjectDescriptor(ProjectDescriptor& descriptor)
+{
+    for (int i = 0; i < descriptor.Modules.size(); ++i)
+        descriptor.Modules[i].baseIndex = i;
+    for (int i = 0; i < descriptor.Plugins.size(); ++i)
+        descriptor.Plugins[i].baseIndex = i;
+}
+
+bool readProjectDescriptorText(const QByteArray& bytes, ProjectDescriptor& descriptor, QString* error)
+{
+    JsonText text;
+    QString why;
+    if (!text.parse(bytes, &why) || text.root().kind != JsonNode::Kind::Object) {
+        if (error)
+            *error = why.isEmpty() ? QStringLiteral("JSON のオブジェクトではありません") : why;
+        return false;
+    }
+    readProjectDescriptor(descriptor, text.root().toJsonValue().toObject());
+    return true;
+}
+
+namespace {
+
+// One key of an entry (or of the top level) as the three versions hold it: compared by the
+// model's value, written as the file's JSON.
+struct FieldValue
+{
+    QJsonValue compare;
+    QJsonValue write;     // undefined: the model has nothing to write (a name outside its list)
+    bool modelled = true; // false for keys we keep without understanding them
+};
+using Fields = QVector<QPair<QString, FieldValue>>;
+
+struct Entry
+{
+    int baseIndex = -1;
+    QString name;
+    Fields fields;
+    JsonMembers newMembers; // the entry as a new object in the engine's key order
+};
+
+QJsonValue nameAt(const QStringList& names, int index)
+{
+    return index >= 0 && index < names.size() ? QJsonValue(names.at(index)) : QJsonValue(QJsonValue::Undefined);
+}
+
+void addUnknownKeys(const QJsonObject& object, const QStringList& modelled, Fields* fields, JsonMembers* members)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (modelled.contains(it.key()))
+            continue;
+        fields->append(qMakePair(it.key(), FieldValue{it.value(), it.value(), false}));
+        if (members)
+            members->append(qMakePair(it.key(), it.value()));
+    }
+}
+
+const QStringList moduleKeys = {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("LoadingPhase"),
+                                QStringLiteral("AdditionalDependencies")};
+const QStringList pluginKeys = {QStringLiteral("Name"), QStringLiteral("Enabled"), QStringLiteral("MarketplaceURL"),
+                                QStringLiteral("SupportedTargetPlatforms")};
+const QStringList topKeys = {QStringLiteral("FileVersion"), QStringLiteral("EngineAssociation"), QStringLiteral("Category"),
+                             QStringLiteral("Description"), QStringLiteral("Modules"), QStringLiteral("Plugins")};
+
+Entry moduleEntry(const ModuleDescriptor& module)
+{
+    Entry entry{module.baseIndex, module.Name, {}, {}};
+    const QJsonValue type = nameAt(moduleHostTypeNames, module.Type);
+    const QJsonValue phase = nameAt(loadingPhaseNames, module.LoadingPhase);
+    const QJsonValue dependencies = QJsonArray::fromStringList(module.AdditionalDependencies);
+    entry.fields = {{moduleKeys[0], {module.Name, module.Name}},
+                    {moduleKeys[1], {module.Type, type}},
+                    {moduleKeys[2], {module.LoadingPhase, phase}},
+                    {moduleKeys[3], {dependencies, dependencies}}};
+    entry.newMembers.append(qMakePair(moduleKeys[0], QJsonValue(module.Name)));
+    if (!type.isUndefined())
+        entry.newMembers.append(qMakePair(moduleKeys[1], type));
+    if (!phase.isUndefined())
+        entry.newMembers.append(qMakePair(moduleKeys[2], phase));
+    if (!module.AdditionalDependencies.isEmpty())
+        entry.newMembers.append(qMakePair(moduleKeys[3], dependencies));
+    addUnknownKeys(module.fileObject, moduleKeys, &entry.fields, &entry.newMembers);
+    return entry;
+}
+
+Entry pluginEntry(const PluginReference& plugin)
+{
+    Entry entry{plugin.baseIndex, plugin.Name, {}, {}};
+    const QJsonValue platforms = QJsonArray::fromStringList(plugin.SupportedTargetPlatforms);
+    entry.fields = {{pluginKeys[0], {plugin.Name, plugin.Name}},
+                    {pluginKeys[1], {plugin.Enabled, plugin.Enabled}},
+                    {pluginKeys[2], {plugin.MarketplaceURL, plugin.MarketplaceURL}},
+                    {pluginKeys[3], {platforms, platforms}}};
+    entry.newMembers.append(qMakePair(pluginKeys[0], QJsonValue(plugin.Name)));
+    entry.newMembers.append(qMakePair(pluginKeys[1], QJsonValue(plugin.Enabled)));
+    if (!plugin.MarketplaceURL.isEmpty())
+        entry.newMembers.append(qMakePair(pluginKeys[2], QJsonValue(plugin.MarketplaceURL)));
+    if (!plugin.SupportedTargetPlatforms.isEmpty())
+        entry.newMembers.append(qMakePair(pluginKeys[3], platforms));
+    addUnknownKeys(plugin.fileObject, pluginKeys, &entry.fields, &entry.newMembers);
+    return entry;
+}
+
+Fields topFields(const ProjectDescriptor& d)
+{
+    Fields fields = {{topKeys[0], {d.FileVersion, d.FileVersion}},
+                     {topKeys[1], {d.EngineAssociation, d.EngineAssociation}},
+                     {topKeys[2], {d.Category, d.Category}},
+                     {topKeys[3], {d.Description, d.Description}}};
+    addUnknownKeys(d.fileObject, topKeys, &fields, nullptr);
+    return fields;
+}
+
+const FieldValue* fieldOf(const Fields& fields, const QString& key)
+{
+    for (const auto& field : fields) {
+        if (field.first == key)
+            return &field.second;
+    }
+    return nullptr;
+}
+
+QJsonValue compareOf(const Fields& fields, const QString& key)
+{
+    const FieldValue* field = fieldOf(fields, key);
+    return field ? field->compare : QJsonValue(QJsonValue::Undefined);
+}
+
+bool sameFields(const Fields& a, const Fields& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (const auto& field : a) {
+        const FieldValue* other = fieldOf(b, field.first);
+        if (!other || other->compare != field.second.compare)
+            return false;
+    }
+    return true;
+}
+
+class DescriptorMerge
+{
+public:
+    explicit DescriptorMerge(const JsonText& text)
+        : text(text)
+        , editor(text)
+    {
+    }
+
+    bool fail(const QString& why)
+    {
+        if (error.isEmpty())
+            error = why;
+        return false;
+    }
+    bool conflict(const QString& where)
+    {
+        return fail(QStringLiteral("「%1」がほかのプログラムでも変更されています").arg(where));
+    }
+    bool writtenTwice(const QString& where)
+    {
+        return fail(QStringLiteral("「%1」がファイルに 2 回書かれていて、どちらを変えるか決められません").arg(where));
+    }
+
+    // Applies the change of one object's keys from base to ours onto the object on disk.
+    bool mergeFields(const JsonNode& object, const Fields& base, const Fields& ours, const Fields& theirs, const QString& where)
+    {
+        QStringList keys;
+        for (const auto& field : ours)
+            keys.append(field.first);
+        for (const auto& field : base) {
+            if (!keys.contains(field.first))
+                keys.append(field.first);
+        }
+        for (const QString& key : keys) {
+            const QJsonValue b = compareOf(base, key);
+            const QJsonValue o = compareOf(ours, key);
+            const QJsonValue d = compareOf(theirs, key);
+            if (o == b || d == o)
+                continue;
+            const QString place = where.isEmpty() ? key : where + QLatin1Char('/') + key;
+            if (d != b)
+                return conflict(place);
+            if (object.kind != JsonNode::Kind::Object)
+                return fail(QStringLiteral("「%1」がオブジェクトではありません").arg(where));
+            const FieldValue* field = fieldOf(ours, key);
+            if (field && field->write.isUndefined())
+                continue; // no name in the lists for that value: the file keeps its text
+            const int count = object.memberCount(key);
+            if (count > 1)
+                return writtenTwice(place);
+            if (!field) { // a key we kept and the model dropped
+                for (int i = 0; i < int(object.items.size()); ++i) {
+                    if (object.items[size_t(i)].key == key)
+                        editor.remove(object, i);
+                }
+            } else if (count == 1) {
+                editor.replace(*object.member(key), field->write);
+            } else {
+                editor.append(object, key, field->write);
+            }
+        }
+        return true;
+    }
+
+    bool mergeList(const QString& key, const QVector<Entry>& base, const QVector<Entry>& ours, const QVector<Entry>& theirs)
+    {
+        QVector<int> oursOfBase(base.size(), -1);
+        QVector<int> added;
+        for (int j = 0; j < ours.size(); ++j) {
+            const int i = ours[j].baseIndex;
+            if (i >= 0 && i < base.size() && oursOfBase[i] < 0)
+                oursOfBase[i] = j;
+            else
+                added.append(j);
+        }
+        bool changed = !added.isEmpty();
+        for (int i = 0; i < base.size() && !changed; ++i)
+            changed = oursOfBase[i] < 0 || !sameFields(base[i].fields, ours[oursOfBase[i]].fields);
+        if (!changed)
+            return true;
+
+        const JsonNode& root = text.root();
+        if (root.memberCount(key) > 1)
+            return writtenTwice(key);
+        const JsonNode* array = root.member(key);
+        if (array && array->kind != JsonNode::Kind::Array)
+            return fail(QStringLiteral("「%1」が配列ではありません").arg(key));
+
+        QVector<bool> used(theirs.size(), false);
+        for (int i = 0; i < base.size(); ++i) {
+            const int j = oursOfBase[i];
+            if (j >= 0 && sameFields(base[i].fields, ours[j].fields))
+                continue;
+            const QString where = QStringLiteral("%1/%2").arg(key, base[i].name);
+            // The entry as it was read, where it was, else wherever it is now.
+            int k = -1;
+            if (i < theirs.size() && !used[i] && sameFields(theirs[i].fields, base[i].fields))
+                k = i;
+            for (int c = 0; k < 0 && c < theirs.size(); ++c) {
+                if (!used[c] && sameFields(theirs[c].fields, base[i].fields))
+                    k = c;
+            }
+            const bool unchangedThere = k >= 0;
+            if (k < 0 && j >= 0 && !base[i].name.isEmpty()) {
+                // Changed there too: the one entry of that name takes our change where it does
+                // not collide with theirs.
+                int matches = 0;
+                for (int c = 0; c < theirs.size(); ++c) {
+                    if (!used[c] && theirs[c].name == base[i].name) {
+                        k = c;
+                        ++matches;
+                    }
+                }
+                if (matches != 1)
+                    k = -1;
+            }
+            if (k < 0 || (j < 0 && !unchangedThere))
+                return conflict(where);
+            used[k] = true;
+            if (j < 0)
+                editor.remove(*array, k);
+            else if (!mergeFields(array->items[size_t(k)], base[i].fields, ours[j].fields, theirs[k].fields, where))
+                return false;
+        }
+
+        QVector<JsonTextEditor::Generator> newEntries;
+        for (const int j : qAsConst(added)) {
+            const Entry& entry = ours[j];
+            int inBase = 0;
+            for (const Entry& b : base)
+                inBase += b.name == entry.name ? 1 : 0;
+            int onDisk = 0;
+            bool sameOnDisk = false;
+            for (const Entry& t : theirs) {
+                if (t.name == entry.name) {
+                    ++onDisk;
+                    sameOnDisk = sameOnDisk || sameFields(t.fields, entry.fields);
+                }
+            }
+            if (onDisk > inBase) { // another program added an entry of that name meanwhile
+                if (sameOnDisk)
+                    continue;
+                return conflict(QStringLiteral("%1/%2").arg(key, entry.name));
+            }
+            const JsonMembers members = entry.newMembers;
+            newEntries.append([members](const JsonLayout& layout) { return JsonTextEditor::objectText(members, layout); });
+        }
+        if (newEntries.isEmpty())
+            return true;
+        if (array) {
+            for (const auto& generator : qAsConst(newEntries))
+                editor.append(*array, QString(), generator);
+        } else {
+            editor.append(root, key, [newEntries](const JsonLayout& layout) {
+                return JsonTextEditor::arrayText(newEntries, layout);
+            });
+        }
+        return true;
+    }
+
+    const JsonText& text;
+    JsonTextEditor editor;
+    QString error;
+};
+
+template <class T, class F>
+QVector<Entry> entriesOf(const QList<T>& list, F entryOf)
+{
+    QVector<Entry> entries;
+    entries.reserve(list.size());
+    for (const T& item : list)
+        entries.append(entryOf(item));
+    return entries;
+}
+
+} // namespace
+
+bool applyProjectDescriptorChange(const ProjectDescriptor& base, const ProjectDescriptor& ours, const QByteArray& current,
+                                  QByteArray* bytes, QString* error)
+{
+    JsonText text;
+    QString why;
+    if (!text.parse(current, &why) || text.root().kind != JsonNode::Kind::Object) {
+        *error = QStringLiteral("プロジェクトファイルが JSON のオブジェクトではありません: %1")
+                     .arg(why.isEmpty() ? QStringLiteral("配列や値だけのファイルです") : why);
+        return false;
+    }
+    ProjectDescriptor disk;
+    readProjectDescriptor(disk, text.root().toJsonValue().toObject());
+
+    DescriptorMerge merge(text);
+    const bool merged = merge.mergeFields(text.root(), topFields(base), topFields(ours), topFields(disk), QString())
+        && merge.mergeList(QStringLiteral("Modules"), entriesOf(base.Modules, moduleEntry),
+                           entriesOf(ours.Modules, moduleEntry), entriesOf(disk.Modules, moduleEntry))
+        && merge.mergeList(QStringLiteral("Plugins"), entriesOf(base.Plugins, pluginEntry),
+                           entriesOf(ours.Plugins, pluginEntry), entriesOf(disk.Plugins, pluginEntry));
+    if (!merged) {
+        *error = merge.error;
+        return false;
+    }
+    *bytes = merge.editor.result();
+    // What is written must read back; a fault here must never reach the user's file.
+    JsonText check;
+    if (*bytes != current && !check.parse(*bytes)) {
+        *error = QStringLiteral("変更後のプロジェクトファイルを JSON として読めません");
+        return false;
+    }
+    return true;
 }

@@ -11,8 +11,6 @@
 #include "platform/FileReader.h"
 
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 
 UProjectFileUtility::Impl* projectService = nullptr;
@@ -25,6 +23,15 @@ UProjectFileUtility::Impl::Impl(UProjectFileUtility* owner)
 UProjectFileUtility::Impl::~Impl()
 {
     delete project;
+}
+
+void UProjectFileUtility::Impl::rememberBaseline()
+{
+    rebaseProjectDescriptor(*project);
+    baseline = *project;
+    // The views edit the model's entries through pointers: the baseline must not share them.
+    baseline.Modules.detach();
+    baseline.Plugins.detach();
 }
 
 void UProjectFileUtility::Impl::setProjectPaths(const QString& path)
@@ -61,26 +68,21 @@ bool readDescriptorFile(const QString& path, ProjectDescriptor& descriptor)
     QByteArray bytes;
     if (FileReader::read(path, &bytes) != FileReader::Result::Ok || bytes.isEmpty())
         return false; // unreadable, or empty: neither is a project we may write over
-    QJsonObject root;
-    if (!parseProjectJson(bytes, &root))
-        return false;
-    readProjectDescriptor(descriptor, root);
-    return true;
+    return readProjectDescriptorText(bytes, descriptor);
 }
 
-// The .uproject as it is on disk now, in the writer's form. A missing file reads as base.
-bool readDiskDescriptorJson(const QString& path, const QJsonObject& base, QJsonObject* json, QString* error)
+// The .uproject's bytes on disk now. A missing file starts empty, and the whole model is new to it.
+bool readDiskBytes(const QString& path, QByteArray* bytes, bool* missing, QString* error)
 {
-    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
-        *json = base;
+    *missing = !QFileInfo(path).exists() && !QFileInfo(path).isSymLink();
+    if (*missing) {
+        *bytes = QByteArrayLiteral("{}");
         return true;
     }
-    ProjectDescriptor disk;
-    if (!isFile(path) || !readDescriptorFile(path, disk)) {
+    if (!isFile(path) || FileReader::read(path, bytes) != FileReader::Result::Ok || bytes->isEmpty()) {
         *error = QObject::tr("プロジェクトファイルを読み込めません: %1").arg(path);
         return false;
     }
-    *json = projectDescriptorJson(disk);
     return true;
 }
 
@@ -89,15 +91,22 @@ bool readDiskDescriptorJson(const QString& path, const QJsonObject& base, QJsonO
 bool UProjectFileUtility::planProjectEdit(const std::function<bool(ProjectDescriptor&)>& edit,
                                           const QByteArray& current, QByteArray* bytes, QString* error)
 {
-    QJsonObject root;
-    if (!parseProjectJson(current, &root)) {
+    ProjectDescriptor descriptor;
+    if (!readProjectDescriptorText(current, descriptor)) {
         *error = tr("プロジェクトファイルを読み込めません: %1").arg(uprojectPath());
         return false;
     }
-    ProjectDescriptor descriptor;
-    readProjectDescriptor(descriptor, root);
-    // An edit that changes nothing leaves the file as it is, in its own layout.
-    *bytes = edit(descriptor) ? projectJsonBytes(projectDescriptorJson(descriptor)) : current;
+    const ProjectDescriptor base = descriptor;
+    // An edit that changes nothing leaves the file as it is; one that does changes only its place.
+    if (!edit(descriptor)) {
+        *bytes = current;
+        return true;
+    }
+    QString why;
+    if (!applyProjectDescriptorChange(base, descriptor, current, bytes, &why)) {
+        *error = tr("プロジェクトファイルを変更できません: %1 (%2)").arg(why, uprojectPath());
+        return false;
+    }
     return true;
 }
 
@@ -107,7 +116,7 @@ void UProjectFileUtility::adoptProjectEdit(const std::function<bool(ProjectDescr
     if (!service || !service->project)
         return;
     edit(*service->project);
-    service->baseline = projectDescriptorJson(*service->project);
+    service->rememberBaseline();
 }
 
 namespace {
@@ -158,7 +167,7 @@ bool UProjectFileUtility::openProject(const QString& uprojectPath, QString* erro
     appSettings.addRecentFile(uprojectPath);
 
     service->descriptorUnreadable = !readDescriptorFile(uprojectPath, *service->project);
-    service->baseline = projectDescriptorJson(*service->project);
+    service->rememberBaseline();
     if (service->descriptorUnreadable)
         statusError(tr("プロジェクトファイルを読み込めませんでした: %1").arg(uprojectPath), 5000);
 
@@ -189,20 +198,23 @@ bool UProjectFileUtility::saveProject()
         statusError(tr("プロジェクトファイルを読み込めなかったため、上書きしません: %1").arg(service->uprojectPath), 5000);
     } else {
         // The file is read again: what another program (the engine's editor) wrote meanwhile
-        // stays, and only our change since the last read or save is applied to it.
-        const QJsonObject ours = projectDescriptorJson(*service->project);
-        QJsonObject theirs;
-        QJsonObject merged;
+        // stays, and only our change since the last read or save is applied to it, in place.
+        QByteArray current;
+        QByteArray bytes;
         QString error;
-        if (!readDiskDescriptorJson(service->uprojectPath, service->baseline, &theirs, &error)) {
+        bool missing = false;
+        if (!readDiskBytes(service->uprojectPath, &current, &missing, &error)) {
             statusError(tr("%1。上書きしません").arg(error), 5000);
-        } else if (!mergeProjectJson(service->baseline, ours, theirs, &merged)) {
-            statusError(tr("プロジェクトファイルがほかのプログラムで同じ箇所を変更されたため、保存しませんでした: %1")
-                            .arg(service->uprojectPath), 5000);
+        } else if (!applyProjectDescriptorChange(missing ? ProjectDescriptor() : service->baseline, *service->project,
+                                                 current, &bytes, &error)) {
+            statusError(tr("プロジェクトファイルを保存しませんでした: %1 (%2)").arg(error, service->uprojectPath), 5000);
+        } else if (bytes == current) {
+            written = true; // nothing of ours to write: the file keeps its bytes
+            service->rememberBaseline();
         } else {
-            written = writeAllBytes(service->uprojectPath, projectJsonBytes(merged));
+            written = writeAllBytes(service->uprojectPath, bytes);
             if (written) {
-                service->baseline = ours;
+                service->rememberBaseline();
                 statusInfo(tr("プロジェクトを更新しました: %1").arg(service->uprojectPath), 5000);
             } else {
                 statusError(tr("プロジェクトを更新できませんでした: %1").arg(service->uprojectPath), 5000);

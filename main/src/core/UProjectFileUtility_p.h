@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/UProjectFileUtility.h"
+#include "core/ProjectDescriptor.h"
 
-#include <QJsonObject>
 #include <QString>
 
 
@@ -14,6 +14,8 @@ struct UProjectFileUtility::Impl
     ~Impl();
 
     void setProjectPaths(const QString& path);
+    // The model as it now stands in the file becomes the base of the next save.
+    void rememberBaseline();
 
     // End of a generation run, on the GUI thread: the optional .vcxproj patch, then
     // completeGenerateProject (UProjectFileUtility_Generate.cpp).
@@ -29,9 +31,9 @@ struct UProjectFileUtility::Impl
     // The open .uproject exists but could not be read as a JSON object: saving it would replace
     // the user's file with an empty descriptor, so saveProject refuses.
     bool descriptorUnreadable = false;
-    // The descriptor in the writer's form as it was last read or saved: a save applies the
-    // change from it to the model onto what is on disk then.
-    QJsonObject baseline;
+    // The descriptor as it was last read or saved: a save applies the change from it to the
+    // model onto the file as it is on disk then.
+    ProjectDescriptor baseline;
     // True from the start of a generation run until finishGenerate; at most one run at a time.
     bool generating = false;
 };

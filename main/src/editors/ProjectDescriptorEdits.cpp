@@ -1,46 +1,21 @@
 #include "editors/ProjectDescriptorEdits.h"
 
 #include "core/AppSettings.h"
-#include "core/FileIO.h"
-#include "core/PathUtility.h"
 #include "core/ProjectDescriptor.h"
-#include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
 
 #include <QCoreApplication>
-#include <QJsonObject>
+#include <QVector>
 #include <utility>
 
 namespace {
 
-// The file still holds what the open descriptor would write: nobody else has changed it since it
-// was read or last saved. Saving over another program's change would silently undo it.
-bool fileMatchesDescriptor(const ProjectDescriptor& descriptor)
-{
-    const QString path = UProjectFileUtility::uprojectPath();
-    ProjectDescriptor onDisk;
-    if (isFile(path)) {
-        // Read as the service reads it, so numbers a double would change compare as they are.
-        QJsonObject root;
-        if (!parseProjectJson(readAllBytes(path), &root))
-            return false;
-        readProjectDescriptor(onDisk, root);
-    }
-    return projectDescriptorJson(onDisk) == projectDescriptorJson(descriptor);
-}
-
-// Applies the edit and saves; when the file changed outside or the save fails, the descriptor is
-// left as (or put back to) what the file holds and false is returned.
+// Applies the edit and saves. The save applies only this change to the file as it is on disk,
+// so another program's changes elsewhere stay; when the change cannot be placed or the write
+// fails, the descriptor is put back as it was and false is returned.
 template <class Edit, class Undo>
-bool editAndSave(ProjectDescriptor& descriptor, Edit edit, Undo undo)
+bool editAndSave(Edit edit, Undo undo)
 {
-    if (!fileMatchesDescriptor(descriptor)) {
-        statusError(QCoreApplication::translate("UIViewR_ProjectProperty",
-                                                "プロジェクトファイルが読み込んだ後に変更されているため、保存しません。F5 で読み込み直してください: %1")
-                        .arg(UProjectFileUtility::uprojectPath()),
-                    5000);
-        return false;
-    }
     edit();
     if (UProjectFileUtility::saveProject())
         return true;
@@ -57,7 +32,7 @@ bool setModuleValue(ModuleDescriptor& module, int kind, int index)
         return false;
     int& field = kind == 0 ? module.Type : module.LoadingPhase;
     const int before = field;
-    return editAndSave(*project, [&field, index] { field = index; }, [&field, before] { field = before; });
+    return editAndSave([&field, index] { field = index; }, [&field, before] { field = before; });
 }
 
 bool setPluginEnabled(int pluginIndex, bool enabled)
@@ -67,7 +42,7 @@ bool setPluginEnabled(int pluginIndex, bool enabled)
         return false;
     PluginReference& plugin = project->Plugins[pluginIndex];
     const bool before = plugin.Enabled;
-    return editAndSave(*project, [&plugin, enabled] { plugin.Enabled = enabled; },
+    return editAndSave([&plugin, enabled] { plugin.Enabled = enabled; },
                        [&plugin, before] { plugin.Enabled = before; });
 }
 
@@ -80,7 +55,7 @@ bool removePluginReference(const QString& name)
         if (project->Plugins.at(i).Name != name)
             continue;
         PluginReference removed;
-        return editAndSave(*project, [project, i, &removed] { removed = project->Plugins.takeAt(i); },
+        return editAndSave([project, i, &removed] { removed = project->Plugins.takeAt(i); },
                            [project, i, &removed] { project->Plugins.insert(i, removed); });
     }
     return false;
@@ -88,17 +63,44 @@ bool removePluginReference(const QString& name)
 
 void savePluginPreset()
 {
-    if (const ProjectDescriptor* project = UProjectFileUtility::projectDescriptor())
+    if (const ProjectDescriptor* project = UProjectFileUtility::projectDescriptor()) {
         appSettings.unrealProjectFile_Plugins = project->Plugins;
+        // The preset belongs to no file: its entries are new to whichever project loads it.
+        for (PluginReference& plugin : appSettings.unrealProjectFile_Plugins)
+            plugin.baseIndex = -1;
+    }
+}
+
+QString pluginPresetRefusal()
+{
+    if (!UProjectFileUtility::projectDescriptor())
+        return QCoreApplication::translate("UIItemLabelClick", "プロジェクトが開かれていません");
+    if (appSettings.unrealProjectFile_Plugins.isEmpty())
+        return QCoreApplication::translate("UIItemLabelClick",
+                                           "プリセットが保存されていないか空のため、読み込みません。先に「プリセットに保存」してください");
+    return QString();
 }
 
 bool loadPluginPreset()
 {
     ProjectDescriptor* project = UProjectFileUtility::projectDescriptor();
-    if (!project)
+    if (!project || !pluginPresetRefusal().isEmpty())
         return false;
+    // A preset entry that the project already lists takes that entry's place in the file, so
+    // only what differs is written; the others are added at the end.
+    QList<PluginReference> plugins = appSettings.unrealProjectFile_Plugins;
+    QVector<bool> taken(project->Plugins.size(), false);
+    for (PluginReference& plugin : plugins) {
+        plugin.baseIndex = -1;
+        for (int i = 0; i < project->Plugins.size(); ++i) {
+            if (!taken[i] && project->Plugins.at(i).Name == plugin.Name) {
+                taken[i] = true;
+                plugin.baseIndex = project->Plugins.at(i).baseIndex;
+                break;
+            }
+        }
+    }
     QList<PluginReference> before;
-    return editAndSave(
-        *project, [project, &before] { before = std::exchange(project->Plugins, appSettings.unrealProjectFile_Plugins); },
-        [project, &before] { project->Plugins = std::move(before); });
+    return editAndSave([project, &before, &plugins] { before = std::exchange(project->Plugins, plugins); },
+                       [project, &before] { project->Plugins = std::move(before); });
 }

@@ -16,15 +16,23 @@
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace {
 
 // Toolbar masks: new target + new module, or the C++ set-up.
 constexpr int maskWithTargets = 3;
 constexpr int maskWithoutTargets = 16;
+
+// Combos made in one turn of the event loop: at least the minimum, then while time is left, up to
+// the batch.
+constexpr int comboBatch = 48;
+constexpr int comboBatchMinimum = 16;
+constexpr int comboBatchMs = 12;
 
 QTreeWidgetItem* keyValueRow(const QString& key, const QString& value)
 {
@@ -70,76 +78,117 @@ public:
         onItemChanged(treeWidget, [this](QTreeWidgetItem* item, int column) { onPluginChecked(item, column); });
     }
 
+    // Every row is made before the tree sees any of them, inserted at once, expanded, and only
+    // then given its widgets: a tree that lays itself out again for each row and each of its
+    // hundreds of combos stalls the window for a second on a large project.
     void rebuildProjectTree()
     {
         const QSignalBlocker treeBlocker(treeWidget);
+        treeWidget->setUpdatesEnabled(false);
         treeWidget->clear();
         pluginRows.clear();
+        pendingCombos.clear();
+        ++generation;
         ProjectDescriptor* d = UProjectFileUtility::projectDescriptor();
-        if (!d)
+        if (!d) {
+            treeWidget->setUpdatesEnabled(true);
             return;
+        }
 
-        treeWidget->addTopLevelItem(keyValueRow(QStringLiteral("EngineAssociation"), d->EngineAssociation));
-        treeWidget->addTopLevelItem(keyValueRow(QStringLiteral("Category"), d->Category));
-        treeWidget->addTopLevelItem(keyValueRow(QStringLiteral("Description"), d->Description));
-
+        QList<QTreeWidgetItem*> topRows = {
+            keyValueRow(QStringLiteral("EngineAssociation"), d->EngineAssociation),
+            keyValueRow(QStringLiteral("Category"), d->Category),
+            keyValueRow(QStringLiteral("Description"), d->Description),
+        };
         auto* modulesRow = keyValueRow(QStringLiteral("Module"), QString());
-        treeWidget->addTopLevelItem(modulesRow);
-        makeGroupRow(modulesRow, QStringLiteral(":/res/image/icon_tab_Modules_16px.png"));
+        topRows.append(modulesRow);
+        QList<QTreeWidgetItem*> moduleRows;
+        QList<ItemR_ProjectModule*> valueRows;
         for (ModuleDescriptor& module : d->Modules)
-            addModuleRows(modulesRow, module);
+            moduleRows.append(moduleRowsFor(module, &valueRows));
+        modulesRow->addChildren(moduleRows);
 
         auto* pluginsRow = keyValueRow(QStringLiteral("Plugins"), QString());
-        treeWidget->addTopLevelItem(pluginsRow);
-        makeGroupRow(pluginsRow, QStringLiteral(":/res/image/icon_tab_Plugins_16x.png"));
-        treeWidget->setItemWidget(pluginsRow, 1, new UIItemLabelClick(treeWidget));
+        topRows.append(pluginsRow);
+        QList<QTreeWidgetItem*> pluginItems;
         for (int i = 0; i < d->Plugins.size(); ++i)
-            addPluginRow(pluginsRow, d->Plugins.at(i), i);
+            pluginItems.append(pluginRowFor(d->Plugins.at(i), i));
+        pluginsRow->addChildren(pluginItems);
+
+        treeWidget->addTopLevelItems(topRows);
+        makeGroupRow(modulesRow, QStringLiteral(":/res/image/icon_tab_Modules_16px.png"));
+        for (QTreeWidgetItem* row : qAsConst(moduleRows))
+            row->setExpanded(true);
+        makeGroupRow(pluginsRow, QStringLiteral(":/res/image/icon_tab_Plugins_16x.png"));
+
+        treeWidget->setItemWidget(pluginsRow, 1, new UIItemLabelClick(treeWidget));
+        for (int i = 0; i < pluginItems.size(); ++i)
+            addRemoveButton(pluginItems.at(i), d->Plugins.at(i).Name);
+        treeWidget->setUpdatesEnabled(true);
+
+        // Each combo costs about half a millisecond to style: hundreds of them are made a batch
+        // per turn of the event loop, top rows first, so the window never stalls.
+        pendingCombos = valueRows;
+        addComboBatch(++generation);
+    }
+
+    void addComboBatch(int batchGeneration)
+    {
+        if (batchGeneration != generation)
+            return; // the rows of that build are gone
+        QElapsedTimer time;
+        time.start();
+        // A small project gets every combo at once; larger ones a batch per turn.
+        for (int made = 0; !pendingCombos.isEmpty() && made < comboBatch && (made < comboBatchMinimum || time.elapsed() < comboBatchMs);
+             ++made)
+            addCombo(pendingCombos.takeFirst());
+        if (!pendingCombos.isEmpty())
+            QTimer::singleShot(0, owner, [this, batchGeneration] { addComboBatch(batchGeneration); });
+    }
+
+    QTreeWidgetItem* moduleRowsFor(ModuleDescriptor& module, QList<ItemR_ProjectModule*>* valueRows)
+    {
+        auto* moduleRow = keyValueRow(module.Name, QString());
+        for (const int kind : {int(ItemR_ProjectModule::HostType), int(ItemR_ProjectModule::LoadingPhase)}) {
+            auto* row = new ItemR_ProjectModule(&module, kind);
+            row->setText(0, kind == ItemR_ProjectModule::HostType ? QStringLiteral("Type") : QStringLiteral("LoadingPhase"));
+            moduleRow->addChild(row);
+            valueRows->append(row);
+        }
+        moduleRow->addChild(keyValueRow(QStringLiteral("AdditionalDependencies"),
+                                        module.AdditionalDependencies.join(QLatin1Char(','))));
+        return moduleRow;
     }
 
     // The combos are filled and positioned with their signals blocked: building writes nothing.
-    void addModuleRows(QTreeWidgetItem* modulesRow, ModuleDescriptor& module)
+    void addCombo(ItemR_ProjectModule* row)
     {
-        auto* moduleRow = keyValueRow(module.Name, QString());
-        modulesRow->addChild(moduleRow);
-        addValueRow(moduleRow, module, ItemR_ProjectModule::HostType, QStringLiteral("Type"), moduleHostTypeNames,
-                    module.Type);
-        addValueRow(moduleRow, module, ItemR_ProjectModule::LoadingPhase, QStringLiteral("LoadingPhase"),
-                    loadingPhaseNames, module.LoadingPhase);
-        moduleRow->addChild(keyValueRow(QStringLiteral("AdditionalDependencies"),
-                                        module.AdditionalDependencies.join(QLatin1Char(','))));
-        moduleRow->setExpanded(true);
-    }
-
-    void addValueRow(QTreeWidgetItem* moduleRow, ModuleDescriptor& module, int kind, const QString& key,
-                     const QStringList& names, int index)
-    {
-        auto* row = new ItemR_ProjectModule(&module, kind);
-        row->setText(0, key);
-        moduleRow->addChild(row);
-        auto* combo = new ComboBoxItem(row, kind == ItemR_ProjectModule::HostType ? 1 : 2);
+        const bool hostType = row->kind == ItemR_ProjectModule::HostType;
+        auto* combo = new ComboBoxItem(row, hostType ? 1 : 2);
         const QSignalBlocker blocker(combo);
-        combo->addItems(names);
-        treeWidget->setItemWidget(row, 1, combo);
+        combo->addItems(hostType ? moduleHostTypeNames : loadingPhaseNames);
         // -1 (a name outside the list) leaves the combo empty.
-        combo->setCurrentIndex(index);
+        combo->setCurrentIndex(hostType ? row->module->Type : row->module->LoadingPhase);
+        treeWidget->setItemWidget(row, 1, combo);
     }
 
-    void addPluginRow(QTreeWidgetItem* pluginsRow, const PluginReference& plugin, int index)
+    QTreeWidgetItem* pluginRowFor(const PluginReference& plugin, int index)
     {
         auto* row = keyValueRow(plugin.Name, QString());
         const QString summary = pluginSummary(plugin);
         if (!summary.isEmpty())
             row->setText(1, summary);
-        pluginsRow->addChild(row);
         row->addChild(keyValueRow(QStringLiteral("MarketplaceURL"), plugin.MarketplaceURL));
         row->setCheckState(0, plugin.Enabled ? Qt::Checked : Qt::Unchecked);
         row->addChild(keyValueRow(QStringLiteral("SupportedTargetPlatforms"),
                                   plugin.SupportedTargetPlatforms.join(QLatin1Char(';'))));
         pluginRows.insert(row, index);
+        return row;
+    }
 
-        auto* button = new UIItemColumnButton(plugin.Name, treeWidget);
-        const QString name = plugin.Name;
+    void addRemoveButton(QTreeWidgetItem* row, const QString& name)
+    {
+        auto* button = new UIItemColumnButton(name, treeWidget);
         button->setButton(iconFont ? iconFont->icon(fa::fa_solid, fa::xmark) : QIcon(), [name] { removePlugin(name); });
         treeWidget->setItemWidget(row, 1, button);
     }
@@ -177,6 +226,9 @@ public:
     }
 
     ::UIViewR_ProjectProperty* owner;
+    // Value rows of the current build still without their combo, and the build's number.
+    QList<ItemR_ProjectModule*> pendingCombos;
+    int generation = 0;
     // Plugin rows and their position in the descriptor's plugin list, until the next rebuild.
     QHash<QTreeWidgetItem*, int> pluginRows;
 };

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -78,6 +77,12 @@ int fail(const QString& why, const QString& path)
 
 } // namespace
 
+QByteArray RecycleBin::recordPath(const QString& path)
+{
+    // A URL path: "%", line feeds and everything else outside its characters are escaped.
+    return QFile::encodeName(path).toPercentEncoding("/");
+}
+
 int RecycleBin::moveToTrash(const QString& path)
 {
     if (!pathExists(path))
@@ -127,9 +132,7 @@ int RecycleBin::moveToTrash(const QString& path)
     if (fd < 0)
         return fail(QStringLiteral("no free name in the trash for"), absolute);
 
-    // The path is a URL path: "%", line feeds and everything else outside its characters are
-    // percent-escaped, so the record stays one line per key.
-    const QByteArray record = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(recordedPath, "/")
+    const QByteArray record = "[Trash Info]\nPath=" + RecycleBin::recordPath(recordedPath)
         + "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + "\n";
     const bool written = writeAll(fd, record) && ::fsync(fd) == 0;
     ::close(fd);

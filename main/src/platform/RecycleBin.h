@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The desktop's trash: an undoable delete. Results follow the codes the rest of the program shows.
@@ -16,4 +17,9 @@ public:
     // Moves a file or folder (a symbolic link itself, not its target) into the user's trash.
     // Never falls back to a permanent delete.
     static int moveToTrash(const QString& path);
+
+    // The "Path" value of a trash record: the path's bytes as the file system names them, with
+    // everything but unreserved URL characters and "/" percent-escaped, so the record stays one
+    // line per key and unescaping gives the path back.
+    static QByteArray recordPath(const QString& path);
 };
