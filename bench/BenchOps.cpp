@@ -14,7 +14,6 @@
 #include "editors/UIViewR_SourceFiles.h"
 #include "core/UProjectFileUtility.h"
 #include "ProgramParts.h"
-#include "editors/UIItemColumnButton_ModuleRules.h"
 #include "window/HFlatPushButton.h"
 #include "window/ItemL_Base.h"
 #include "window/UIMainWindow.h"
@@ -307,15 +306,14 @@ int shownViewType(const UIMainWindow& window)
     return shown;
 }
 
-void pressAndRelease(QPushButton* button)
+void pressAndRelease(QWidget* widget, const QPoint& at)
 {
-    const QPoint centre = button->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &release);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
 }
 
 // The whole window with every registered part, offscreen: every row of the project tree is
@@ -368,14 +366,14 @@ int opViews(const QStringList& args)
         else
             ++missing[QStringLiteral("row view %1").arg(wanted)];
 
-        auto* cell = qobject_cast<UIItemColumnButton*>(tree->itemWidget(row, 0));
-        if (!cell)
+        const QRect button = tree->rowButtonRect(row);
+        if (button.isEmpty())
             continue;
-        QCoreApplication::processEvents(); // the cell gets its place once its row is in view
         ++buttons;
-        const int buttonView = dynamic_cast<UIItemColumnButton_ModuleRules*>(cell) ? int(EViewRType::ModuleRules)
-                                                                                    : int(EViewRType::PluginProperty);
-        pressAndRelease(cell->pushButton());
+        const auto* folder = dynamic_cast<ItemL_SourceDirectory*>(row);
+        const int buttonView = folder && folder->pluginDescriptor ? int(EViewRType::PluginProperty)
+                                                                  : int(EViewRType::ModuleRules);
+        pressAndRelease(tree->viewport(), button.center());
         QCoreApplication::processEvents();
         if (shownViewType(window) == buttonView)
             ++views;

@@ -3,13 +3,13 @@
 #include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
 #include "editors/UIItemColumnButton.h"
-#include "editors/UIItemColumnButton_ModuleRules.h"
-#include "editors/UIItemColumnButton_Plugin.h"
 #include "tools/UIToolPanel.h"
 #include "runningapp.h"
 #include "testmain.h"
 #include "testutil.h"
 #include "window/HFlatPushButton.h"
+#include "window/HTreeWidget.h"
+#include "window/ItemL_SourceDirectory.h"
 #include "window/IViewR.h"
 #include "window/ItemL_Base.h"
 #include "window/UIMainStatusBar.h"
@@ -117,17 +117,27 @@ bool click(QTreeWidgetItem* row)
     return leftTree()->currentItem() == row;
 }
 
+// The view a row's column button leads to; -1 when the row has none.
+int buttonViewOf(QTreeWidgetItem* row)
+{
+    if (!HTreeWidget::rowButton(row))
+        return -1;
+    const auto* folder = dynamic_cast<ItemL_SourceDirectory*>(row);
+    return folder && folder->pluginDescriptor ? int(EViewRType::PluginProperty) : int(EViewRType::ModuleRules);
+}
+
+// The button is drawn by the tree at the right end of the row: pressed there with the mouse.
 bool pressButton(QTreeWidgetItem* row)
 {
-    auto* cell = qobject_cast<UIItemColumnButton*>(leftTree()->itemWidget(row, 0));
-    if (!cell)
+    auto* tree = qobject_cast<HTreeWidget*>(leftTree());
+    if (!tree || !HTreeWidget::rowButton(row))
         return false;
-    leftTree()->scrollToItem(row);
-    QPushButton* button = cell->pushButton();
-    if (!QTest::qWaitFor([button] { return button->isVisible() && button->width() > 0; }))
+    tree->scrollToItem(row);
+    if (!QTest::qWaitFor([tree, row] { return !tree->rowButtonRect(row).isEmpty(); }))
         return false;
-    QTest::mousePress(button, Qt::LeftButton);
-    QTest::mouseRelease(button, Qt::LeftButton);
+    const QPoint at = tree->rowButtonRect(row).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
     return true;
 }
 
@@ -483,10 +493,7 @@ private slots:
                 const bool hasFiles = path.isEmpty() || !QDir(path).entryList(QDir::Files).isEmpty();
                 QVERIFY2(blankness(view, hasFiles).isEmpty(), qPrintable(row->text(0) + ": " + blankness(view, hasFiles)));
             }
-            QWidget* cell = leftTree()->itemWidget(row, 0);
-            const int buttonType = dynamic_cast<UIItemColumnButton_ModuleRules*>(cell) ? int(EViewRType::ModuleRules)
-                                   : dynamic_cast<UIItemColumnButton_Plugin*>(cell)   ? int(EViewRType::PluginProperty)
-                                                                                      : -1;
+            const int buttonType = buttonViewOf(row);
             if (buttonType >= 0 && !viewsNotYetBuilt.contains(buttonType)) {
                 QVERIFY(pressButton(row));
                 int shown = -1;
