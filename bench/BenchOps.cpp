@@ -31,6 +31,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QEventLoop>
 #include <sys/resource.h>
 
 namespace {
@@ -135,6 +137,64 @@ int opOpen(const QStringList& args)
 
     printResult(QStringLiteral("open"), ms, QStringLiteral("%1 tree rows").arg(host.rowCount()));
     return host.rowCount() > 1 ? 0 : 1;
+}
+
+// The longest time the GUI thread went without turning its event loop while action ran: a
+// heartbeat timer notes every turn.
+double longestGap(const std::function<void()>& action)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 longest = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = qMax(longest, now - last);
+        last = now;
+    });
+    heartbeat.start();
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] {
+        last = clock.nsecsElapsed();
+        action();
+        // Until the rows are painted and the timer has ticked twice more.
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
+    return double(longest) / 1e6;
+}
+
+// F5 in the whole window with every registered part, the project row selected as after an
+// open: the longest GUI gap of each reopen, and the worst of them.
+int opReopen(const QStringList& args)
+{
+    if (args.size() != 1)
+        return fail(QStringLiteral("usage: reopen DIR"));
+    const QString uproject = findUProject(args.at(0));
+    if (uproject.isEmpty())
+        return fail(QStringLiteral("no .uproject in %1").arg(args.at(0)));
+    registerProgramParts();
+    appInstance->prepare();
+    UIMainWindow window;
+    window.start();
+    window.resize(1280, 900);
+    window.show();
+    UProjectFileUtility::openProject(uproject);
+    QCoreApplication::processEvents();
+
+    QStringList gaps;
+    double worst = 0;
+    for (int run = 0; run < 3; ++run) {
+        const double gap = longestGap([] { appInstance->refresh(); });
+        worst = qMax(worst, gap);
+        gaps.append(QString::number(gap, 'f', 1));
+    }
+    auto* tree = treeViewInstance->findChild<HTreeWidget*>();
+    printResult(QStringLiteral("reopen"), worst,
+                QStringLiteral("longest GUI gap of F5 (%1 ms), %2 top rows").arg(gaps.join(QStringLiteral(", "))).arg(tree->topLevelItemCount()));
+    return 0;
 }
 
 // Opens the project above a folder in the tree host and returns the folder's row; null, with the
@@ -411,7 +471,7 @@ int opViews(const QStringList& args)
 
 bool isOperation(const QString& name)
 {
-    static const QStringList names{QStringLiteral("open"), QStringLiteral("list"), QStringLiteral("rename-module"),
+    static const QStringList names{QStringLiteral("open"), QStringLiteral("reopen"), QStringLiteral("list"), QStringLiteral("rename-module"),
                                    QStringLiteral("rename-folder"), QStringLiteral("detect"),
                                    QStringLiteral("specifiers"), QStringLiteral("views"), QStringLiteral("rules")};
     return names.contains(name);
@@ -486,6 +546,8 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
     setStatusSink([](EStatusLevel, const QString& text, int) { statusMessages.append(text); });
     if (name == QLatin1String("open"))
         return opOpen(args);
+    if (name == QLatin1String("reopen"))
+        return opReopen(args);
     if (name == QLatin1String("list"))
         return opList(args);
     if (name == QLatin1String("rename-module"))

@@ -48,7 +48,6 @@ void makeGroupRow(QTreeWidgetItem* row, const QString& icon)
 {
     row->setIcon(0, QIcon(icon));
     setItemBold(row);
-    row->setExpanded(true);
 }
 
 } // namespace
@@ -79,22 +78,37 @@ public:
         if (!d)
             return;
 
-        treeWidget->addTopLevelItem(keyValueRow(QStringLiteral("EngineAssociation"), d->EngineAssociation));
-        treeWidget->addTopLevelItem(keyValueRow(QStringLiteral("Category"), d->Category));
-        treeWidget->addTopLevelItem(keyValueRow(QStringLiteral("Description"), d->Description));
+        // The rows are made apart from the tree and attached at once; their cell widgets follow
+        // while the tree's layout is still pending. Row by row into the shown tree, every insert
+        // laid out the whole tree again: seconds for a few hundred modules.
+        cells.clear();
+        expand.clear();
+        QList<QTreeWidgetItem*> rows{keyValueRow(QStringLiteral("EngineAssociation"), d->EngineAssociation),
+                                     keyValueRow(QStringLiteral("Category"), d->Category),
+                                     keyValueRow(QStringLiteral("Description"), d->Description)};
 
         auto* modulesRow = keyValueRow(QStringLiteral("Module"), QString());
-        treeWidget->addTopLevelItem(modulesRow);
+        rows.append(modulesRow);
         makeGroupRow(modulesRow, QStringLiteral(":/res/image/icon_tab_Modules_16px.png"));
+        expand.append(modulesRow);
         for (ModuleDescriptor& module : d->Modules)
             addModuleRows(modulesRow, module);
 
         auto* pluginsRow = keyValueRow(QStringLiteral("Plugins"), QString());
-        treeWidget->addTopLevelItem(pluginsRow);
+        rows.append(pluginsRow);
         makeGroupRow(pluginsRow, QStringLiteral(":/res/image/icon_tab_Plugins_16x.png"));
-        treeWidget->setItemWidget(pluginsRow, 1, new UIItemLabelClick(treeWidget));
+        expand.append(pluginsRow);
+        cells.append({pluginsRow, new UIItemLabelClick(treeWidget)});
         for (int i = 0; i < d->Plugins.size(); ++i)
             addPluginRow(pluginsRow, d->Plugins.at(i), i);
+
+        treeWidget->addTopLevelItems(rows);
+        for (QTreeWidgetItem* row : qAsConst(expand))
+            row->setExpanded(true);
+        for (const auto& cell : qAsConst(cells))
+            treeWidget->setItemWidget(cell.first, 1, cell.second);
+        cells.clear();
+        expand.clear();
     }
 
     // The combos are filled and positioned with their signals blocked: building writes nothing.
@@ -108,7 +122,7 @@ public:
                     loadingPhaseNames, module.LoadingPhase);
         moduleRow->addChild(keyValueRow(QStringLiteral("AdditionalDependencies"),
                                         module.AdditionalDependencies.join(QLatin1Char(','))));
-        moduleRow->setExpanded(true);
+        expand.append(moduleRow);
     }
 
     void addValueRow(QTreeWidgetItem* moduleRow, ModuleDescriptor& module, int kind, const QString& key,
@@ -120,9 +134,9 @@ public:
         auto* combo = new ComboBoxItem(row, kind == ItemR_ProjectModule::HostType ? 1 : 2);
         const QSignalBlocker blocker(combo);
         combo->addItems(names);
-        treeWidget->setItemWidget(row, 1, combo);
         // -1 (a name outside the list) leaves the combo empty.
         combo->setCurrentIndex(index);
+        cells.append({row, combo});
     }
 
     void addPluginRow(QTreeWidgetItem* pluginsRow, const PluginReference& plugin, int index)
@@ -141,7 +155,7 @@ public:
         auto* button = new UIItemColumnButton(plugin.Name, treeWidget);
         const QString name = plugin.Name;
         button->setButton(iconFont ? iconFont->icon(fa::fa_solid, fa::xmark) : QIcon(), [name] { removePlugin(name); });
-        treeWidget->setItemWidget(row, 1, button);
+        cells.append({row, button});
     }
 
     static void removePlugin(const QString& name)
@@ -179,6 +193,9 @@ public:
     ::UIViewR_ProjectProperty* owner;
     // Plugin rows and their position in the descriptor's plugin list, until the next rebuild.
     QHash<QTreeWidgetItem*, int> pluginRows;
+    // During a rebuild: the cell widgets and expanded rows, set once the rows are in the tree.
+    QList<QPair<QTreeWidgetItem*, QWidget*>> cells;
+    QList<QTreeWidgetItem*> expand;
 };
 
 UIViewR_ProjectProperty::UIViewR_ProjectProperty(QWidget* parent)
