@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QScopeGuard>
 #include <QtTest>
 
 // The real main window with every part the program registers, on a copy of SampleGame, clicked
@@ -212,6 +213,30 @@ void typeInto(QLineEdit* edit, const QString& text)
         QTest::keyClick(edit, Qt::Key_Delete);
     else
         QTest::keyClicks(edit, text);
+}
+
+// The line edit the tree opened on a row for its new name; null while there is none.
+QLineEdit* rowEditor()
+{
+    for (QLineEdit* edit : leftTree()->viewport()->findChildren<QLineEdit*>()) {
+        if (edit->isVisible())
+            return edit;
+    }
+    return nullptr;
+}
+
+// Types a new name into the open row editor as a user does (the old name is selected, so the
+// typing replaces it) and confirms it with Enter.
+bool typeRowName(const QString& name)
+{
+    QLineEdit* editor = nullptr;
+    if (!QTest::qWaitFor([&editor] { return (editor = rowEditor()) != nullptr; }))
+        return false;
+    if (editor->selectedText() != editor->text())
+        return false;
+    QTest::keyClicks(editor, name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    return true;
 }
 
 } // namespace
@@ -502,6 +527,70 @@ private slots:
                 QVERIFY2(blankness(view).isEmpty(), qPrintable(row->text(0) + ": " + blankness(view)));
             }
         }
+    }
+
+    // Renames as a user starts them, on a copy of their own: F2 on a module row (a row with a
+    // column button), and a click on the selected row of a sub-folder; the name typed, Enter.
+    void renameByKeysAndClicks()
+    {
+        const QString uproject = copySampleGame(QDir::currentPath() + "/projects/Renamed");
+        const QString dir = QFileInfo(uproject).path();
+        // Leaving the project writes its save file, which the sample's copy had none of.
+        const QString saveFile = root + "/SampleGame.kestrum";
+        const bool hadSaveFile = QFileInfo::exists(saveFile);
+        UProjectFileUtility::openProject(uproject);
+        const auto backToSample = qScopeGuard([this, saveFile, hadSaveFile] {
+            UProjectFileUtility::openProject(root + "/SampleGame.uproject");
+            if (!hadSaveFile)
+                QFile::remove(saveFile);
+        });
+        QTreeWidgetItem* projectRow = rowAt("SampleGame.uproject");
+        QTreeWidgetItem* configRow = rowAt("Config");
+
+        QTreeWidgetItem* module = rowAt("Source/SampleGameEditor");
+        QVERIFY(module && buttonViewOf(module) == EViewRType::ModuleRules);
+        QVERIFY(click(module));
+        QTest::keyClick(leftTree(), Qt::Key_F2);
+        QVERIFY(typeRowName("ToolsEditor"));
+
+        QTRY_VERIFY(QFileInfo(dir + "/Source/ToolsEditor/ToolsEditor.Build.cs").isFile());
+        QVERIFY(!QFileInfo::exists(dir + "/Source/SampleGameEditor"));
+        const QString rules = QString::fromUtf8(fileBytes(dir + "/Source/ToolsEditor/ToolsEditor.Build.cs"));
+        QVERIFY(rules.contains("public class ToolsEditor : ModuleRules"));
+        QVERIFY(rules.contains("public ToolsEditor(ReadOnlyTargetRules Target)"));
+        QVERIFY(fileBytes(dir + "/Source/ToolsEditor/ToolsEditor.cpp").contains("#include \"ToolsEditor.h\""));
+        QVERIFY(fileBytes(dir + "/Source/SampleGameEditor.Target.cs").contains("\"ToolsEditor\""));
+        // The rows below the renamed one name the new folder once the edit is over.
+        const auto pathOf = [](const QString& rowTexts) {
+            const auto* row = dynamic_cast<ItemL_SourceDirectory*>(rowAt(rowTexts));
+            return row ? row->path : QString();
+        };
+        QTRY_COMPARE(pathOf("Source/ToolsEditor/Public"), dir + "/Source/ToolsEditor/Public");
+        QVERIFY(!rowAt("Source/SampleGameEditor"));
+        auto* renamed = dynamic_cast<ItemL_SourceDirectory*>(rowAt("Source/ToolsEditor"));
+        QCOMPARE(renamed->path, dir + "/Source/ToolsEditor");
+        QCOMPARE(leftTree()->currentItem(), static_cast<QTreeWidgetItem*>(renamed));
+        // Only the renamed branch is made again: the other rows stay the rows they were.
+        QCOMPARE(rowAt("SampleGame.uproject"), projectRow);
+        QCOMPARE(rowAt("Config"), configRow);
+        // The button leads to the rules under their new name.
+        QVERIFY(pressButton(renamed));
+        int shown = -1;
+        QVERIFY(visibleView(&shown) && shown == EViewRType::ModuleRules);
+        QCOMPARE(renamed->buildCsPath, dir + "/Source/ToolsEditor/ToolsEditor.Build.cs");
+
+        // A click on the row that is selected already opens its editor too.
+        QTreeWidgetItem* items = rowAt("Source/SampleGame/Public/Items");
+        QVERIFY(items);
+        QVERIFY(click(items));
+        QVERIFY(!rowEditor());
+        QVERIFY(click(items));
+        QVERIFY(typeRowName("Gear"));
+        QTRY_VERIFY(QFileInfo(dir + "/Source/SampleGame/Public/Gear/SamplePickupComponent.h").isFile());
+        QVERIFY(fileBytes(dir + "/Source/SampleGame/Private/SampleCharacter.cpp").contains("#include \"Gear/SamplePickupComponent.h\""));
+        QTRY_COMPARE(pathOf("Source/SampleGame/Public/Gear"), dir + "/Source/SampleGame/Public/Gear");
+        QVERIFY(!rowAt("Source/SampleGame/Public/Items"));
+        QVERIFY(rowAt("Source/SampleGame/Private/Items"));
     }
 };
 
