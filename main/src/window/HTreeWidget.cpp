@@ -44,11 +44,22 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
         const int kind = index.column() == 0 ? index.data(rowButtonRole).toInt() : 0;
-        if (kind <= 0 || kind > m_tree->m_rowButtonKinds.size())
+        if (kind <= 0 || kind > m_tree->m_rowButtonKinds.size()) {
+            QStyledItemDelegate::paint(painter, option, index);
             return;
+        }
         const QRect rect = buttonRectIn(option.rect, m_tree->viewport()->width());
+        // The row's background across the whole cell, its icon and text (elided) left of the
+        // button.
+        QStyleOptionViewItem full(option);
+        initStyleOption(&full, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : m_tree->style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &full, painter, widget);
+        QStyleOptionViewItem narrowed(option);
+        narrowed.rect.setRight(rect.left() - 2);
+        QStyledItemDelegate::paint(painter, narrowed, index);
         // Flat until the mouse is over it, as the flat push buttons are.
         if (m_tree->m_hoveredButton == index) {
             QStyleOptionButton button;
