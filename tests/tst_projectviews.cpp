@@ -252,6 +252,19 @@ private slots:
         }
     }
 
+    // Opening lays both trees out once: their rows are made apart and attached in one insert,
+    // not row by row into the shown tree.
+    void rowsAttachedInOneBatch()
+    {
+        QSignalSpy left(leftTree()->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy project(projectTree()->model(), &QAbstractItemModel::rowsInserted);
+        openSample("batch");
+        QCOMPARE(left.count(), 1);
+        QCOMPARE(project.count(), 1);
+        QVERIFY(combo("SampleGame", "Type"));
+        QVERIFY(topNamed(projectTree(), "Module")->isExpanded());
+    }
+
     // Pressing (before release) switches the right-hand view to the button's view for its row.
     void buttonsSwitchViewsOnPress()
     {
