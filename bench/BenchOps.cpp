@@ -139,28 +139,28 @@ int opOpen(const QStringList& args)
     return host.rowCount() > 1 ? 0 : 1;
 }
 
-// The longest time the GUI thread went without turning its event loop while action ran: a
-// heartbeat timer notes every turn.
-double longestGap(const std::function<void()>& action)
+// The longest time the GUI thread went without turning its event loop from the start of action
+// until done() holds: a heartbeat timer notes every turn.
+double longestGap(const std::function<void()>& action, const std::function<bool()>& done)
 {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
     qint64 longest = 0;
+    QEventLoop loop;
     QTimer heartbeat;
     heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         longest = qMax(longest, now - last);
         last = now;
+        if (done())
+            loop.quit();
     });
-    heartbeat.start();
-    QEventLoop loop;
     QTimer::singleShot(0, [&] {
         last = clock.nsecsElapsed();
+        heartbeat.start();
         action();
-        // Until the rows are painted and the timer has ticked twice more.
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
     });
     loop.exec();
     return double(longest) / 1e6;
@@ -186,12 +186,17 @@ int opReopen(const QStringList& args)
 
     QStringList gaps;
     double worst = 0;
+    auto* tree = treeViewInstance->findChild<HTreeWidget*>();
     for (int run = 0; run < 3; ++run) {
-        const double gap = longestGap([] { appInstance->refresh(); });
+        // Done once the tree shows rows made anew, then painted.
+        const QTreeWidgetItem* before = tree->topLevelItem(0);
+        int ticksAfter = 0;
+        const double gap = longestGap(
+            [] { appInstance->refresh(); },
+            [&] { return tree->topLevelItem(0) != before && ++ticksAfter > 2; });
         worst = qMax(worst, gap);
         gaps.append(QString::number(gap, 'f', 1));
     }
-    auto* tree = treeViewInstance->findChild<HTreeWidget*>();
     printResult(QStringLiteral("reopen"), worst,
                 QStringLiteral("longest GUI gap of F5 (%1 ms), %2 top rows").arg(gaps.join(QStringLiteral(", "))).arg(tree->topLevelItemCount()));
     return 0;

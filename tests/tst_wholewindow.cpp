@@ -591,6 +591,15 @@ private slots:
         QTRY_COMPARE(pathOf("Source/SampleGame/Public/Gear"), dir + "/Source/SampleGame/Public/Gear");
         QVERIFY(!rowAt("Source/SampleGame/Public/Items"));
         QVERIFY(rowAt("Source/SampleGame/Private/Items"));
+
+        // F5 shows a folder made outside the program; the selected row stays selected. (The
+        // rows of the rename are made again once its edit is over: let that happen first.)
+        QCoreApplication::processEvents();
+        QVERIFY(QDir().mkpath(dir + "/Source/SampleGame/Public/Gear/Made"));
+        QVERIFY(click(rowAt("Source/SampleGame/Public")));
+        QTest::keyClick(mainWindowInstance, Qt::Key_F5);
+        QTRY_VERIFY(rowAt("Source/SampleGame/Public/Gear/Made"));
+        QCOMPARE(HTreeWidget::itemPathKey(leftTree()->currentItem()), QString("Source##SampleGame##Public"));
     }
 };
 
