@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace {
