@@ -579,7 +579,16 @@ private slots:
         QVERIFY(visibleView(&shown) && shown == EViewRType::ModuleRules);
         QCOMPARE(renamed->buildCsPath, dir + "/Source/ToolsEditor/ToolsEditor.Build.cs");
 
-        // A click on the row that is selected already opens its editor too.
+        // A click on the row that is selected already opens its editor too, on a module row
+        // with its button as on any folder row.
+        QCoreApplication::processEvents();
+        QVERIFY(click(renamed));
+        QVERIFY(click(renamed));
+        QVERIFY(typeRowName("EdTools"));
+        QTRY_VERIFY(QFileInfo(dir + "/Source/EdTools/EdTools.Build.cs").isFile());
+        QTRY_COMPARE(pathOf("Source/EdTools/Public"), dir + "/Source/EdTools/Public");
+        QVERIFY(fileBytes(dir + "/Source/EdTools/EdTools.cpp").contains("#include \"EdTools.h\""));
+
         QTreeWidgetItem* items = rowAt("Source/SampleGame/Public/Items");
         QVERIFY(items);
         QVERIFY(click(items));
