@@ -14,7 +14,6 @@
 #include "editors/UIViewR_SourceFiles.h"
 #include "core/UProjectFileUtility.h"
 #include "ProgramParts.h"
-#include "editors/UIItemColumnButton_ModuleRules.h"
 #include "window/HFlatPushButton.h"
 #include "window/ItemL_Base.h"
 #include "window/UIMainWindow.h"
@@ -32,6 +31,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QEventLoop>
 #include <sys/resource.h>
 
 namespace {
@@ -136,6 +137,69 @@ int opOpen(const QStringList& args)
 
     printResult(QStringLiteral("open"), ms, QStringLiteral("%1 tree rows").arg(host.rowCount()));
     return host.rowCount() > 1 ? 0 : 1;
+}
+
+// The longest time the GUI thread went without turning its event loop from the start of action
+// until done() holds: a heartbeat timer notes every turn.
+double longestGap(const std::function<void()>& action, const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 longest = 0;
+    QEventLoop loop;
+    QTimer heartbeat;
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = qMax(longest, now - last);
+        last = now;
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(0, [&] {
+        last = clock.nsecsElapsed();
+        heartbeat.start();
+        action();
+    });
+    loop.exec();
+    return double(longest) / 1e6;
+}
+
+// F5 in the whole window with every registered part, the project row selected as after an
+// open: the longest GUI gap of each reopen, and the worst of them.
+int opReopen(const QStringList& args)
+{
+    if (args.size() != 1)
+        return fail(QStringLiteral("usage: reopen DIR"));
+    const QString uproject = findUProject(args.at(0));
+    if (uproject.isEmpty())
+        return fail(QStringLiteral("no .uproject in %1").arg(args.at(0)));
+    registerProgramParts();
+    appInstance->prepare();
+    UIMainWindow window;
+    window.start();
+    window.resize(1280, 900);
+    window.show();
+    UProjectFileUtility::openProject(uproject);
+    QCoreApplication::processEvents();
+
+    QStringList gaps;
+    double worst = 0;
+    auto* tree = treeViewInstance->findChild<HTreeWidget*>();
+    for (int run = 0; run < 3; ++run) {
+        // Done once the tree shows rows made anew, then painted.
+        const QTreeWidgetItem* before = tree->topLevelItem(0);
+        int ticksAfter = 0;
+        const double gap = longestGap(
+            [] { appInstance->refresh(); },
+            [&] { return tree->topLevelItem(0) != before && ++ticksAfter > 2; });
+        worst = qMax(worst, gap);
+        gaps.append(QString::number(gap, 'f', 1));
+    }
+    printResult(QStringLiteral("reopen"), worst,
+                QStringLiteral("longest GUI gap of F5 (%1 ms), %2 top rows").arg(gaps.join(QStringLiteral(", "))).arg(tree->topLevelItemCount()));
+    return 0;
 }
 
 // Opens the project above a folder in the tree host and returns the folder's row; null, with the
@@ -307,15 +371,14 @@ int shownViewType(const UIMainWindow& window)
     return shown;
 }
 
-void pressAndRelease(QPushButton* button)
+void pressAndRelease(QWidget* widget, const QPoint& at)
 {
-    const QPoint centre = button->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(button, &release);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
 }
 
 // The whole window with every registered part, offscreen: every row of the project tree is
@@ -368,14 +431,14 @@ int opViews(const QStringList& args)
         else
             ++missing[QStringLiteral("row view %1").arg(wanted)];
 
-        auto* cell = qobject_cast<UIItemColumnButton*>(tree->itemWidget(row, 0));
-        if (!cell)
+        const QRect button = tree->rowButtonRect(row);
+        if (button.isEmpty())
             continue;
-        QCoreApplication::processEvents(); // the cell gets its place once its row is in view
         ++buttons;
-        const int buttonView = dynamic_cast<UIItemColumnButton_ModuleRules*>(cell) ? int(EViewRType::ModuleRules)
-                                                                                    : int(EViewRType::PluginProperty);
-        pressAndRelease(cell->pushButton());
+        const auto* folder = dynamic_cast<ItemL_SourceDirectory*>(row);
+        const int buttonView = folder && folder->pluginDescriptor ? int(EViewRType::PluginProperty)
+                                                                  : int(EViewRType::ModuleRules);
+        pressAndRelease(tree->viewport(), button.center());
         QCoreApplication::processEvents();
         if (shownViewType(window) == buttonView)
             ++views;
@@ -413,7 +476,7 @@ int opViews(const QStringList& args)
 
 bool isOperation(const QString& name)
 {
-    static const QStringList names{QStringLiteral("open"), QStringLiteral("list"), QStringLiteral("rename-module"),
+    static const QStringList names{QStringLiteral("open"), QStringLiteral("reopen"), QStringLiteral("list"), QStringLiteral("rename-module"),
                                    QStringLiteral("rename-folder"), QStringLiteral("detect"),
                                    QStringLiteral("specifiers"), QStringLiteral("views"), QStringLiteral("rules")};
     return names.contains(name);
@@ -488,6 +551,8 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
     setStatusSink([](EStatusLevel, const QString& text, int) { statusMessages.append(text); });
     if (name == QLatin1String("open"))
         return opOpen(args);
+    if (name == QLatin1String("reopen"))
+        return opReopen(args);
     if (name == QLatin1String("list"))
         return opList(args);
     if (name == QLatin1String("rename-module"))

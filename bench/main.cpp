@@ -17,6 +17,7 @@ const char usage[] =
     "  generate DIR [--modules N] [--folders N] [--files N] [--plugins N]\n"
     "                         write the synthetic project Big into DIR (default 50 x 10 x 40)\n"
     "  open DIR               open the project and build the project tree\n"
+    "  reopen DIR             F5 in the whole window: the longest time the window stops answering\n"
     "  list FOLDER            build the source-file view's rows of one folder\n"
     "  rename-module DIR OLD NEW\n"
     "                         rename a module with its fix-ups\n"

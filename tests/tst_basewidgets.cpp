@@ -5,6 +5,7 @@
 #include "testutil.h"
 
 #include <QMimeData>
+#include <QLineEdit>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QTreeWidgetItem*)
@@ -184,6 +185,47 @@ private slots:
         QTest::mousePress(f.tree.viewport(), Qt::LeftButton, Qt::NoModifier, pos);
         QCOMPARE(f.tree.selectedItems(), QList<QTreeWidgetItem*>{f.plugins});
         QCOMPARE(seen, 2);
+    }
+
+    // A row button acts on the press, on its own row only; it neither selects nor edits the row,
+    // and the rest of the row keeps the tree's clicks and F2.
+    void rowButtonPressesWithoutSelectingOrEditing()
+    {
+        Fixture f;
+        f.tree.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+        QList<QTreeWidgetItem*> pressed;
+        const int kind = f.tree.addRowButtonKind(QIcon(), [&pressed](QTreeWidgetItem* row) { pressed.append(row); });
+        QCOMPARE(kind, 1);
+        for (QTreeWidgetItem* item : {f.source, f.plugins})
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+        HTreeWidget::setRowButton(f.plugins, kind);
+        f.tree.resize(300, 200);
+        f.tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.tree));
+        QVERIFY(f.tree.rowButtonRect(f.source).isEmpty());
+        const QRect button = f.tree.rowButtonRect(f.plugins);
+        QVERIFY(!button.isEmpty());
+        QVERIFY(f.tree.visualItemRect(f.plugins).contains(button));
+
+        f.tree.setCurrentItem(f.source);
+        QTest::mousePress(f.tree.viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+        QCOMPARE(pressed, QList<QTreeWidgetItem*>{f.plugins});
+        QTest::mouseRelease(f.tree.viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+        QTest::mouseDClick(f.tree.viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+        QCOMPARE(pressed.size(), 2);
+        QCOMPARE(f.tree.currentItem(), f.source);
+
+        // The text of a row with a button is edited as any other.
+        f.tree.setCurrentItem(f.plugins);
+        QTest::keyClick(&f.tree, Qt::Key_F2);
+        QLineEdit* editor = f.tree.viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->text(), QString("Plugins"));
+        QTest::keyClicks(editor, "Extras");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(f.plugins->text(0), QString("Extras"));
+        QCOMPARE(HTreeWidget::rowButton(f.plugins), kind);
+        QCOMPARE(pressed.size(), 2);
     }
 
     void clickableLabelEmitsOnPressOfAnyButton()

@@ -1,3 +1,4 @@
+#include "core/FolderScan.h"
 #include "core/PathUtility.h"
 #include "testmain.h"
 #include "testutil.h"
@@ -246,6 +247,54 @@ private slots:
             std::sort(expected.begin(), expected.end());
             std::sort(walked.begin(), walked.end());
             QCOMPARE(walked, expected);
+        }
+    }
+
+    // The tree's one parallel listing gives the files and sub-folders the walks give, in their
+    // order, over links (to files, to folders, back up, dangling), hidden entries, special files
+    // and names that differ only in case; every real folder is listed once.
+    void folderScanGivesWhatWalksGive()
+    {
+        const QString root = sandbox.newFolder(QStringLiteral("scan"));
+        QVERIFY(writeTree(root, {{"Game/Game.Build.cs", "b"}, {"Game/Public/x.h", "h"}, {"game2/Game2.BUILD.cs", "b"},
+                                 {"Deep/a/b/c/Inner.Build.cs", "b"}, {"Deep/a/Side.uplugin", "p"},
+                                 {".hidden/Hidden.Build.cs", "b"}, {"Top.Build.cs", "b"}, {"Game.Target.cs", "t"},
+                                 {"dir.Build.cs/y.h", "h"}, {"Zed/Zed.Build.cs", "b"}}));
+        QVERIFY(QFile::link(root + "/Game", root + "/Alink"));
+        QVERIFY(QFile::link(root, root + "/Deep/a/up"));
+        QVERIFY(QFile::link(root + "/Game/Game.Build.cs", root + "/Zed/Linked.Build.cs"));
+        QVERIFY(QFile::link(root + "/gone", root + "/Zed/Dangling.Build.cs"));
+        QVERIFY(QFile::link(root + "/gone", root + "/Zed/danglingdir"));
+        QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {root + QStringLiteral("/Zed/fifo.Build.cs")}), 0);
+
+        const QStringList patterns{"*.Build.cs", "*.uplugin", "*.Target.cs"};
+        const FolderScan scan({root, root + "/Missing"}, patterns);
+        QCOMPARE(scan.rootFolder(1), -1);
+        for (int pattern = 0; pattern < patterns.size(); ++pattern) {
+            QStringList scanned;
+            for (const FolderScan::Found& found : scan.filesBelow(0, pattern))
+                scanned << found.path;
+            QCOMPARE(scanned, listFiles(root, patterns.at(pattern), 1));
+        }
+        // Each listed folder's sub-folders, as the direct walk lists them.
+        QStringList reals;
+        for (int i = 0; i < scan.folderCount(); ++i) {
+            const FolderScan::Folder& folder = scan.folder(i);
+            QVERIFY2(!reals.contains(folder.real), qPrintable(folder.real));
+            reals << folder.real;
+            QStringList subs;
+            for (const FolderScan::Entry& entry : folder.entries) {
+                if (entry.isFolder)
+                    subs << folder.real + "/" + entry.name;
+            }
+            QCOMPARE(subs, listDirectories(folder.real, "*", 0));
+        }
+        // Through a link the folder is the same listed one, and known as reached by a link.
+        for (const FolderScan::Found& found : scan.filesBelow(0, 0)) {
+            if (found.path == root + "/Alink/Game.Build.cs")
+                QVERIFY(found.folderIsLink);
+            if (found.path == root + "/Zed/Zed.Build.cs")
+                QVERIFY(!found.folderIsLink);
         }
     }
 

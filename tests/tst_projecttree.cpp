@@ -380,6 +380,9 @@ private slots:
         });
         tree->expandAll();
         ItemL_SourceDirectory* module = row({"Source", "MyGame"});
+        QTreeWidgetItem* projectRow = tree->topLevelItem(0);
+        ItemL_SourceDirectory* config = row({"Config"});
+        QCOMPARE(module->buildCsPath, root + "/Source/MyGame/MyGame.Build.cs");
         tree->setCurrentItem(module);
         module->setText(0, QStringLiteral("MyShooter"));
 
@@ -395,6 +398,11 @@ private slots:
         QCOMPARE(UIViewL::selectedItem(), row({"Source", "MyShooter"}));
         QVERIFY(row({"Source", "MyShooter", "Public"})->isExpanded());
         QCOMPARE(UIViewL::moduleItems().first()->path, root + "/Source/MyShooter");
+        // Only the renamed branch is made again; the rows outside it are the rows they were.
+        QCOMPARE(row({"Source", "MyShooter"}), module);
+        QCOMPARE(tree->topLevelItem(0), projectRow);
+        QCOMPARE(row({"Config"}), config);
+        QCOMPARE(module->buildCsPath, root + "/Source/MyShooter/MyShooter.Build.cs");
     }
 
     void renameSubFolderInPlace()

@@ -8,8 +8,6 @@
 #include "core/UnrealNames.h"
 #include "editors/ComboBoxItem.h"
 #include "editors/UIItemColumnButton.h"
-#include "editors/UIItemColumnButton_ModuleRules.h"
-#include "editors/UIItemColumnButton_Plugin.h"
 #include "editors/UIItemColumnButton_RemoveModule.h"
 #include "editors/UIViewR_PluginProperty.h"
 #include "editors/UIViewR_ProjectProperty.h"
@@ -18,6 +16,7 @@
 #include "testutil.h"
 #include "window/HClickableLabel.h"
 #include "window/HFlatPushButton.h"
+#include "window/HTreeWidget.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
@@ -28,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -126,23 +126,30 @@ class tst_ProjectViews : public QObject
         return nullptr;
     }
 
-    template <class T>
-    T* buttonOf(ItemL_SourceDirectory* row) const
+    HTreeWidget* leftHTree() const { return qobject_cast<HTreeWidget*>(leftTree()); }
+
+    // The column button of a folder row, drawn by the tree; false when the row has none.
+    bool hasButton(ItemL_SourceDirectory* row) const { return row && HTreeWidget::rowButton(row) != 0; }
+
+    // Where the row's button is once the row is in view; empty when it has none.
+    QPoint buttonCentre(ItemL_SourceDirectory* row) const
     {
-        return row ? dynamic_cast<T*>(leftTree()->itemWidget(row, 0)) : nullptr;
+        if (!hasButton(row))
+            return QPoint();
+        leftTree()->scrollToItem(row);
+        if (!QTest::qWaitFor([&] { return !leftHTree()->rowButtonRect(row).isEmpty(); }))
+            return QPoint();
+        return leftHTree()->rowButtonRect(row).center();
     }
 
     // Presses the column button of a folder row as the mouse would, once the row is in view.
     bool pressButton(ItemL_SourceDirectory* row)
     {
-        auto* button = buttonOf<UIItemColumnButton>(row);
-        if (!button)
+        const QPoint at = buttonCentre(row);
+        if (at.isNull())
             return false;
-        leftTree()->scrollToItem(row);
-        if (!QTest::qWaitFor([button] { return button->pushButton()->isVisible() && button->pushButton()->width() > 0; }))
-            return false;
-        QTest::mousePress(button->pushButton(), Qt::LeftButton);
-        QTest::mouseRelease(button->pushButton(), Qt::LeftButton);
+        QTest::mousePress(leftTree()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(leftTree()->viewport(), Qt::LeftButton, {}, at);
         return true;
     }
 
@@ -211,18 +218,33 @@ private slots:
                        {"Plugins/SampleTools/Source/SampleTools", "Plugins/SampleTools/Source/SampleTools/SampleTools.Build.cs"}};
         for (const auto& m : modules) {
             ItemL_SourceDirectory* row = folderRow(root + "/" + m.folder);
-            QVERIFY2(buttonOf<UIItemColumnButton_ModuleRules>(row), qPrintable(m.folder));
+            QVERIFY2(hasButton(row), qPrintable(m.folder));
+            QVERIFY(!row->pluginDescriptor);
             QCOMPARE(row->buildCsPath, root + "/" + m.buildCs);
         }
         ItemL_SourceDirectory* plugin = folderRow(root + "/Plugins/SampleTools");
-        QVERIFY(buttonOf<UIItemColumnButton_Plugin>(plugin));
+        QVERIFY(hasButton(plugin));
         QVERIFY(plugin->pluginDescriptor);
         QCOMPARE(plugin->pluginDescriptor->FriendlyName, QString("Sample Tools"));
         for (const char* plain : {"Source", "Plugins", "Config", "Source/SampleGame/Public", "Plugins/SampleTools/Source"}) {
             ItemL_SourceDirectory* row = folderRow(root + "/" + QString(plain));
             QVERIFY2(row, qPrintable(plain));
+            QVERIFY2(!hasButton(row), qPrintable(plain));
             QVERIFY2(!leftTree()->itemWidget(row, 0), qPrintable(plain));
         }
+    }
+
+    // Opening lays both trees out once: their rows are made apart and attached in one insert,
+    // not row by row into the shown tree.
+    void rowsAttachedInOneBatch()
+    {
+        QSignalSpy left(leftTree()->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy project(projectTree()->model(), &QAbstractItemModel::rowsInserted);
+        openSample("batch");
+        QCOMPARE(left.count(), 1);
+        QCOMPARE(project.count(), 1);
+        QVERIFY(combo("SampleGame", "Type"));
+        QVERIFY(topNamed(projectTree(), "Module")->isExpanded());
     }
 
     // Pressing (before release) switches the right-hand view to the button's view for its row.
@@ -232,12 +254,16 @@ private slots:
         QWidget* rules = mainWindowInstance->rightView(EViewRType::ModuleRules);
         QVERIFY(rules);
         ItemL_SourceDirectory* module = folderRow(root + "/Source/SampleGameEditor");
-        auto* moduleButton = buttonOf<UIItemColumnButton>(module)->pushButton();
-        leftTree()->scrollToItem(module);
-        QTRY_VERIFY(moduleButton->isVisible() && moduleButton->width() > 0);
-        QTest::mousePress(moduleButton, Qt::LeftButton);
+        const QPoint moduleButton = buttonCentre(module);
+        QVERIFY(!moduleButton.isNull());
+        QTreeWidgetItem* selected = leftTree()->currentItem();
+        QTest::mousePress(leftTree()->viewport(), Qt::LeftButton, {}, moduleButton);
         QVERIFY(rules->isVisibleTo(mainWindowInstance));
-        QTest::mouseRelease(moduleButton, Qt::LeftButton);
+        QTest::mouseRelease(leftTree()->viewport(), Qt::LeftButton, {}, moduleButton);
+        // The button leaves the selection alone and opens no editor.
+        QCOMPARE(leftTree()->currentItem(), selected);
+        for (const QLineEdit* editor : leftTree()->viewport()->findChildren<QLineEdit*>())
+            QVERIFY(!editor->isVisible());
 
         ItemL_SourceDirectory* plugin = folderRow(root + "/Plugins/SampleTools");
         UIMainToolBar::setButtonMask(63);
@@ -264,7 +290,7 @@ private slots:
         const QString root = QFileInfo(uproject).path();
         ItemL_SourceDirectory* good = folderRow(root + "/Plugins/Good");
         ItemL_SourceDirectory* bad = folderRow(root + "/Plugins/Bad");
-        QVERIFY(buttonOf<UIItemColumnButton_Plugin>(bad));
+        QVERIFY(hasButton(bad));
         QVERIFY(pressButton(good));
         QVERIFY(tableOf(pluginView()->tree()).contains("Version=12"));
         QVERIFY(tableOf(pluginView()->tree()).contains("Installed=True"));

@@ -5,14 +5,14 @@
 #include "core/UserPrompt.h"
 #include "editors/ItemR_File.h"
 #include "editors/UIItemColumnButton.h"
-#include "editors/UIItemColumnButton_ModuleRules.h"
-#include "editors/UIItemColumnButton_Plugin.h"
 #include "tools/UIToolPanel.h"
 #include "dialoganswer.h"
 #include "runningapp.h"
 #include "testmain.h"
 #include "testutil.h"
 #include "window/HFlatPushButton.h"
+#include "window/HTreeWidget.h"
+#include "window/ItemL_SourceDirectory.h"
 #include "window/IViewR.h"
 #include "window/ItemL_Base.h"
 #include "window/UIMainStatusBar.h"
@@ -40,6 +40,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QLayout>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QtTest>
 
 // The real main window with every part the program registers, on a copy of SampleGame, clicked
@@ -128,17 +129,27 @@ bool click(QTreeWidgetItem* row)
     return leftTree()->currentItem() == row;
 }
 
+// The view a row's column button leads to; -1 when the row has none.
+int buttonViewOf(QTreeWidgetItem* row)
+{
+    if (!HTreeWidget::rowButton(row))
+        return -1;
+    const auto* folder = dynamic_cast<ItemL_SourceDirectory*>(row);
+    return folder && folder->pluginDescriptor ? int(EViewRType::PluginProperty) : int(EViewRType::ModuleRules);
+}
+
+// The button is drawn by the tree at the right end of the row: pressed there with the mouse.
 bool pressButton(QTreeWidgetItem* row)
 {
-    auto* cell = qobject_cast<UIItemColumnButton*>(leftTree()->itemWidget(row, 0));
-    if (!cell)
+    auto* tree = qobject_cast<HTreeWidget*>(leftTree());
+    if (!tree || !HTreeWidget::rowButton(row))
         return false;
-    leftTree()->scrollToItem(row);
-    QPushButton* button = cell->pushButton();
-    if (!QTest::qWaitFor([button] { return button->isVisible() && button->width() > 0; }))
+    tree->scrollToItem(row);
+    if (!QTest::qWaitFor([tree, row] { return !tree->rowButtonRect(row).isEmpty(); }))
         return false;
-    QTest::mousePress(button, Qt::LeftButton);
-    QTest::mouseRelease(button, Qt::LeftButton);
+    const QPoint at = tree->rowButtonRect(row).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
     return true;
 }
 
@@ -290,6 +301,30 @@ ItemR_File* fileRow(const QString& ending)
             return row;
     }
     return nullptr;
+}
+
+// The line edit the tree opened on a row for its new name; null while there is none.
+QLineEdit* rowEditor()
+{
+    for (QLineEdit* edit : leftTree()->viewport()->findChildren<QLineEdit*>()) {
+        if (edit->isVisible())
+            return edit;
+    }
+    return nullptr;
+}
+
+// Types a new name into the open row editor as a user does (the old name is selected, so the
+// typing replaces it) and confirms it with Enter.
+bool typeRowName(const QString& name)
+{
+    QLineEdit* editor = nullptr;
+    if (!QTest::qWaitFor([&editor] { return (editor = rowEditor()) != nullptr; }))
+        return false;
+    if (editor->selectedText() != editor->text())
+        return false;
+    QTest::keyClicks(editor, name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    return true;
 }
 
 } // namespace
@@ -626,10 +661,7 @@ private slots:
                 const bool hasFiles = path.isEmpty() || !QDir(path).entryList(QDir::Files).isEmpty();
                 QVERIFY2(blankness(view, hasFiles).isEmpty(), qPrintable(row->text(0) + ": " + blankness(view, hasFiles)));
             }
-            QWidget* cell = leftTree()->itemWidget(row, 0);
-            const int buttonType = dynamic_cast<UIItemColumnButton_ModuleRules*>(cell) ? int(EViewRType::ModuleRules)
-                                   : dynamic_cast<UIItemColumnButton_Plugin*>(cell)   ? int(EViewRType::PluginProperty)
-                                                                                      : -1;
+            const int buttonType = buttonViewOf(row);
             if (buttonType >= 0 && !viewsNotYetBuilt.contains(buttonType)) {
                 QVERIFY(pressButton(row));
                 int shown = -1;
@@ -883,6 +915,88 @@ private slots:
         QCOMPARE(crashes->text(2), QString("2 ファイル"));
     }
 
+
+    // Renames as a user starts them, on a copy of their own: F2 on a module row (a row with a
+    // column button), and a click on the selected row of a sub-folder; the name typed, Enter.
+    void renameByKeysAndClicks()
+    {
+        const QString uproject = copySampleGame(QDir::currentPath() + "/projects/Renamed");
+        const QString dir = QFileInfo(uproject).path();
+        // Leaving the project writes its save file, which the sample's copy had none of.
+        const QString saveFile = root + "/SampleGame.kestrum";
+        const bool hadSaveFile = QFileInfo::exists(saveFile);
+        UProjectFileUtility::openProject(uproject);
+        const auto backToSample = qScopeGuard([this, saveFile, hadSaveFile] {
+            UProjectFileUtility::openProject(root + "/SampleGame.uproject");
+            if (!hadSaveFile)
+                QFile::remove(saveFile);
+        });
+        QTreeWidgetItem* projectRow = rowAt("SampleGame.uproject");
+        QTreeWidgetItem* configRow = rowAt("Config");
+
+        QTreeWidgetItem* module = rowAt("Source/SampleGameEditor");
+        QVERIFY(module && buttonViewOf(module) == EViewRType::ModuleRules);
+        QVERIFY(click(module));
+        QTest::keyClick(leftTree(), Qt::Key_F2);
+        QVERIFY(typeRowName("ToolsEditor"));
+
+        QTRY_VERIFY(QFileInfo(dir + "/Source/ToolsEditor/ToolsEditor.Build.cs").isFile());
+        QVERIFY(!QFileInfo::exists(dir + "/Source/SampleGameEditor"));
+        const QString rules = QString::fromUtf8(fileBytes(dir + "/Source/ToolsEditor/ToolsEditor.Build.cs"));
+        QVERIFY(rules.contains("public class ToolsEditor : ModuleRules"));
+        QVERIFY(rules.contains("public ToolsEditor(ReadOnlyTargetRules Target)"));
+        QVERIFY(fileBytes(dir + "/Source/ToolsEditor/ToolsEditor.cpp").contains("#include \"ToolsEditor.h\""));
+        QVERIFY(fileBytes(dir + "/Source/SampleGameEditor.Target.cs").contains("\"ToolsEditor\""));
+        // The rows below the renamed one name the new folder once the edit is over.
+        const auto pathOf = [](const QString& rowTexts) {
+            const auto* row = dynamic_cast<ItemL_SourceDirectory*>(rowAt(rowTexts));
+            return row ? row->path : QString();
+        };
+        QTRY_COMPARE(pathOf("Source/ToolsEditor/Public"), dir + "/Source/ToolsEditor/Public");
+        QVERIFY(!rowAt("Source/SampleGameEditor"));
+        auto* renamed = dynamic_cast<ItemL_SourceDirectory*>(rowAt("Source/ToolsEditor"));
+        QCOMPARE(renamed->path, dir + "/Source/ToolsEditor");
+        QCOMPARE(leftTree()->currentItem(), static_cast<QTreeWidgetItem*>(renamed));
+        // Only the renamed branch is made again: the other rows stay the rows they were.
+        QCOMPARE(rowAt("SampleGame.uproject"), projectRow);
+        QCOMPARE(rowAt("Config"), configRow);
+        // The button leads to the rules under their new name.
+        QVERIFY(pressButton(renamed));
+        int shown = -1;
+        QVERIFY(visibleView(&shown) && shown == EViewRType::ModuleRules);
+        QCOMPARE(renamed->buildCsPath, dir + "/Source/ToolsEditor/ToolsEditor.Build.cs");
+
+        // A click on the row that is selected already opens its editor too, on a module row
+        // with its button as on any folder row.
+        QCoreApplication::processEvents();
+        QVERIFY(click(renamed));
+        QVERIFY(click(renamed));
+        QVERIFY(typeRowName("EdTools"));
+        QTRY_VERIFY(QFileInfo(dir + "/Source/EdTools/EdTools.Build.cs").isFile());
+        QTRY_COMPARE(pathOf("Source/EdTools/Public"), dir + "/Source/EdTools/Public");
+        QVERIFY(fileBytes(dir + "/Source/EdTools/EdTools.cpp").contains("#include \"EdTools.h\""));
+
+        QTreeWidgetItem* items = rowAt("Source/SampleGame/Public/Items");
+        QVERIFY(items);
+        QVERIFY(click(items));
+        QVERIFY(!rowEditor());
+        QVERIFY(click(items));
+        QVERIFY(typeRowName("Gear"));
+        QTRY_VERIFY(QFileInfo(dir + "/Source/SampleGame/Public/Gear/SamplePickupComponent.h").isFile());
+        QVERIFY(fileBytes(dir + "/Source/SampleGame/Private/SampleCharacter.cpp").contains("#include \"Gear/SamplePickupComponent.h\""));
+        QTRY_COMPARE(pathOf("Source/SampleGame/Public/Gear"), dir + "/Source/SampleGame/Public/Gear");
+        QVERIFY(!rowAt("Source/SampleGame/Public/Items"));
+        QVERIFY(rowAt("Source/SampleGame/Private/Items"));
+
+        // F5 shows a folder made outside the program; the selected row stays selected. (The
+        // rows of the rename are made again once its edit is over: let that happen first.)
+        QCoreApplication::processEvents();
+        QVERIFY(QDir().mkpath(dir + "/Source/SampleGame/Public/Gear/Made"));
+        QVERIFY(click(rowAt("Source/SampleGame/Public")));
+        QTest::keyClick(mainWindowInstance, Qt::Key_F5);
+        QTRY_VERIFY(rowAt("Source/SampleGame/Public/Gear/Made"));
+        QCOMPARE(HTreeWidget::itemPathKey(leftTree()->currentItem()), QString("Source##SampleGame##Public"));
+    }
 };
 
 KESTRUM_TEST_MAIN_WITH(tst_WholeWindow, KestrumApp, setup.runner = execInsideRunningApp;

@@ -4,8 +4,6 @@
 #include "editors/UIDialog_CreateModule.h"
 #include "editors/UIDialog_CreateTargetRules.h"
 #include "editors/UIDialog_ModuleSelect.h"
-#include "editors/UIItemColumnButton_ModuleRules.h"
-#include "editors/UIItemColumnButton_Plugin.h"
 #include "editors/UIViewR_ModuleRules.h"
 #include "editors/UIViewR_PluginProperty.h"
 #include "editors/UIViewR_ProjectProperty.h"
@@ -16,7 +14,6 @@
 #include "window/ItemL_Base.h"
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
-#include "window/UIViewL.h"
 
 namespace {
 
@@ -24,12 +21,6 @@ template <class T>
 UIMainWindow::WidgetFactory factoryOf()
 {
     return [](QWidget* parent) { return new T(parent); };
-}
-
-template <class T>
-UIViewL::ColumnButtonMaker buttonMakerOf()
-{
-    return [](QWidget* parent, ItemL_SourceDirectory* row, const QString& file) { return new T(parent, row, file); };
 }
 
 } // namespace
@@ -41,9 +32,6 @@ void registerProgramParts()
     UIMainWindow::registerRightView(EViewRType::SourceFiles, factoryOf<UIViewR_SourceFiles>());
     UIMainWindow::registerRightView(EViewRType::TargetRules, factoryOf<UIViewR_TargetRules>());
     UIMainWindow::registerRightView(EViewRType::ModuleRules, factoryOf<UIViewR_ModuleRules>());
-
-    UIViewL::setModuleRulesButtonMaker(buttonMakerOf<UIItemColumnButton_ModuleRules>());
-    UIViewL::setPluginButtonMaker(buttonMakerOf<UIItemColumnButton_Plugin>());
 
     UIMainWindow::registerPage(EMainViewType::Tools, factoryOf<UIViewTools>());
     UIMainWindow::registerPage(EMainViewType::Settings, factoryOf<UIViewSettings>());

@@ -407,6 +407,11 @@ QStringList listFiles(const QString& folder, const QString& filter, int mode)
     return collect(folder, filter, QDir::Files, mode);
 }
 
+QString walkOrderKey(const QString& name)
+{
+    return sortKey(name);
+}
+
 void makePath(const QString& path)
 {
     if (isDirectory(path))

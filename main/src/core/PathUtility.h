@@ -43,6 +43,8 @@ void walkFiles(const QString& folder, const QString& filter, QDir::Filters extra
                const WalkCallback& callback);
 QStringList listDirectories(const QString& folder, const QString& filter, int mode);
 QStringList listFiles(const QString& folder, const QString& filter, int mode);
+// The key the walks order a folder's entries by (then by exact name): the name case-folded.
+QString walkOrderKey(const QString& name);
 
 // Changes.
 void makePath(const QString& path);

@@ -5,6 +5,8 @@
 #include "core/PluginDescriptor.h"
 #include "core/UProjectFileUtility.h"
 
+#include <QIcon>
+
 namespace {
 // The folder's name up to its first dot; a folder that does not exist ("Config" in a project
 // without one) shows its whole name rather than an empty row.
@@ -16,16 +18,29 @@ QString folderText(const QString& path)
 } // namespace
 
 ItemL_SourceDirectory::ItemL_SourceDirectory(QObject* owner, const QString& path, int depth, int kind)
+    : ItemL_SourceDirectory(owner, path, folderText(path), iconForPath(UProjectFileUtility::projectDirectory()), depth,
+                            kind)
+{
+}
+
+ItemL_SourceDirectory::ItemL_SourceDirectory(QObject* owner, const QString& path, const QString& text,
+                                             const QIcon& icon, int depth, int kind)
     : ItemL_Base(owner)
     , depth(depth)
     , kind(kind)
 {
     this->path = path;
     viewType = EViewRType::SourceFiles;
-    setData(0, Qt::DisplayRole, folderText(path));
-    setData(0, Qt::DecorationRole, iconForPath(UProjectFileUtility::projectDirectory()));
+    setData(0, Qt::DisplayRole, text);
+    setData(0, Qt::DecorationRole, icon);
     if (kind == EFolderKind::SubFolder || kind == EFolderKind::ModuleRoot)
         setFlags(flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+}
+
+QString ItemL_SourceDirectory::textForName(const QString& name)
+{
+    const int dot = name.indexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
 }
 
 ItemL_SourceDirectory::~ItemL_SourceDirectory()

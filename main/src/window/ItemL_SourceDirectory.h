@@ -2,6 +2,8 @@
 
 #include "window/ItemL_Base.h"
 
+class QIcon;
+
 struct PluginDescriptor;
 
 // A folder row of the project tree: a group ("Source", "Plugins"), the "Config" folder, a module
@@ -12,6 +14,14 @@ public:
     // depth: -2 for the top-level rows, -1 for module and plugin roots, 0 for the folders directly
     // in a root, one more per level below. kind: an EFolderKind.
     ItemL_SourceDirectory(QObject* owner, const QString& path, int depth, int kind);
+    // The same with the text and icon given: a walk that listed the folder knows its name, and
+    // every folder row shows the one folder icon, so building many rows asks the file system
+    // nothing.
+    ItemL_SourceDirectory(QObject* owner, const QString& path, const QString& text, const QIcon& icon, int depth,
+                          int kind);
+    // The text a folder row shows for an existing folder of that name: up to its first dot, or
+    // the whole name when that leaves nothing.
+    static QString textForName(const QString& name);
     ~ItemL_SourceDirectory() override;
 
     // The row's folder relative to its module's top folder level, with a trailing "/"; the level

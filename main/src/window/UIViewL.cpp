@@ -6,6 +6,9 @@
 #include "core/Connect.h"
 #include "window/ContextMenu.h"
 #include "core/FileDrop.h"
+#include "core/FolderScan.h"
+#include "core/PluginDescriptor.h"
+#include "window/FileIconProvider.h"
 #include "window/FolderRowFileOps.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/ItemL_TargetRules.h"
@@ -26,21 +29,25 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 UIViewL* treeViewInstance = nullptr;
 
 namespace {
 
-UIViewL::ColumnButtonMaker& moduleRulesButtonMaker()
+// The files a folder row is asked about, noted while the folders are listed.
+const QStringList scannedPatterns{QStringLiteral("*.Build.cs"), QStringLiteral("*.uplugin"), QStringLiteral("*.Target.cs")};
+enum ScannedPattern { BuildCs, UPlugin, TargetCs };
+
+// Path texts of listed folders, split without asking the file system.
+QString folderPathOf(const QString& file)
 {
-    static UIViewL::ColumnButtonMaker maker;
-    return maker;
+    return file.left(file.lastIndexOf(QLatin1Char('/')));
 }
 
-UIViewL::ColumnButtonMaker& pluginButtonMaker()
+QString folderNameOf(const QString& path)
 {
-    static UIViewL::ColumnButtonMaker maker;
-    return maker;
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 void collectRows(QTreeWidgetItem* row, QList<QTreeWidgetItem*>& rows)
@@ -106,125 +113,208 @@ public:
         treeWidget->setCurrentItem(select ? select : projectRow);
     }
 
-    // After a rename: all rows anew with the new paths, keeping what was expanded and selecting
-    // the renamed folder again.
-    void refreshAfterRename(const QStringList& expanded, const QString& selectPath)
+    // After a rename only the rows of the renamed folder are made again, with the new paths:
+    // the renamed row keeps its place, what was expanded stays expanded and the renamed folder
+    // is shown again. Another row showing the same folder (a module inside another module's
+    // folder) is made again too.
+    void refreshAfterRename(const QStringList& expanded, const QString& oldPath, const QString& newPath)
     {
-        QTreeWidgetItem* projectRow = buildRows();
+        const auto renamed = [&](const QString& path) {
+            return path == newPath || path == oldPath || path.startsWith(oldPath + QLatin1Char('/'));
+        };
+        QList<ItemL_SourceDirectory*> branches;
+        for (QTreeWidgetItemIterator it(treeWidget); *it; ++it) {
+            auto* row = dynamic_cast<ItemL_SourceDirectory*>(*it);
+            if (!row || !renamed(row->path))
+                continue;
+            bool inside = false;
+            for (QTreeWidgetItem* above = row->parent(); above && !inside; above = above->parent())
+                inside = branches.contains(dynamic_cast<ItemL_SourceDirectory*>(above));
+            if (!inside)
+                branches.append(row);
+        }
+        const QList<QTreeWidgetItem*> selectedBefore = treeWidget->selectedItems();
+        {
+            const QSignalBlocker blocker(treeWidget);
+            for (ItemL_SourceDirectory* row : qAsConst(branches)) {
+                if (row->path != newPath) {
+                    row->path = newPath + row->path.mid(oldPath.size());
+                    row->resetText();
+                }
+                refreshBranch(row);
+            }
+        }
         treeWidget->restoreExpanded(expanded);
         QTreeWidgetItem* select = nullptr;
         for (int i = 0; i < treeWidget->topLevelItemCount() && !select; ++i)
-            select = findRowByPath(treeWidget->topLevelItem(i), selectPath);
-        treeWidget->setCurrentItem(select ? select : projectRow);
+            select = findRowByPath(treeWidget->topLevelItem(i), newPath);
+        if (!select)
+            select = treeWidget->topLevelItem(0);
+        treeWidget->setCurrentItem(select);
+        // The view lists the files under their new paths, also when the selection stayed.
+        if (treeWidget->selectedItems() == selectedBefore)
+            onSelectionChanged();
     }
 
+    // The row's sub-folder rows and button made again from a new listing of its folder.
+    void refreshBranch(ItemL_SourceDirectory* row)
+    {
+        qDeleteAll(row->takeChildren());
+        HTreeWidget::setRowButton(row, 0);
+        row->buildCsPath.clear();
+        row->setPluginDescriptor(nullptr);
+        const FolderScan scan({row->path}, scannedPatterns);
+        Build build{scan, folderIcon(), skipNamesBelow(row), {}};
+        fillFolderRow(row, scan.rootFolder(0), QFileInfo(row->path).isSymLink(), build);
+    }
+
+    // Below a plugin the build folders are never shown.
+    QStringList skipNamesBelow(ItemL_SourceDirectory* row) const
+    {
+        ItemL_SourceDirectory* root = row->moduleRoot();
+        const bool inPlugin = root && root->depth == -1 && !moduleRoots.contains(root);
+        return inPlugin ? QStringList{QStringLiteral("Binaries"), QStringLiteral("Intermediate")} : QStringList();
+    }
+
+    QIcon folderIcon()
+    {
+        if (folderIconCache.isNull())
+            folderIconCache = iconForPath(UProjectFileUtility::projectDirectory());
+        return folderIconCache;
+    }
+
+    // One folder row with its sub-tree, listed on its own (a folder made after the rows were).
+    ItemL_SourceDirectory* addScannedRow(QTreeWidgetItem* parent, const QString& path, int depth,
+                                         const QStringList& skipNames)
+    {
+        const FolderScan scan({path}, scannedPatterns);
+        Build build{scan, folderIcon(), skipNames, {}};
+        return addFolderRow(parent, path, scan.rootFolder(0), QFileInfo(path).isSymLink(), depth, build);
+    }
+
+    // The rows are made apart from the tree from one parallel listing of the project's folders,
+    // then attached in one batch: the tree lays itself out once, not once per row.
     QTreeWidgetItem* buildRows()
     {
-        const QSignalBlocker blocker(treeWidget);
-        treeWidget->clear();
+        const QString source = UProjectFileUtility::sourceDirectory();
+        const QString plugins = UProjectFileUtility::pluginsDirectory();
+        const FolderScan scan({source, plugins}, scannedPatterns);
+        folderIconCache = iconForPath(UProjectFileUtility::projectDirectory());
 
         auto* projectRow = new ItemL_Base(treeWidget);
         projectRow->viewType = EViewRType::ProjectProperty;
         projectRow->setText(0, fileNameOf(UProjectFileUtility::uprojectPath()));
         projectRow->setIcon(0, QIcon(QStringLiteral(":/res/icons/AppIcon-000.png")));
-        treeWidget->addTopLevelItem(projectRow);
 
         auto* targetGroup = new ItemL_Base(treeWidget);
         targetGroup->viewType = EViewRType::ProjectProperty;
         targetGroup->setText(0, QStringLiteral("TargetRules"));
         setItemBold(targetGroup);
         projectRow->addChild(targetGroup);
-        const QString source = UProjectFileUtility::sourceDirectory();
-        for (const QString& file : listFiles(source, QStringLiteral("*.Target.cs"), 0)) {
-            auto* target = new ItemL_TargetRules(treeWidget, file);
-            target->setText(0, baseNameOf(file));
-            targetGroup->addChild(target);
+        if (scan.rootFolder(0) >= 0) {
+            const QString prefix = source.endsWith(QLatin1Char('/')) ? source : source + QLatin1Char('/');
+            for (const FolderScan::Entry& entry : scan.folder(scan.rootFolder(0)).entries) {
+                if (entry.isFolder || entry.pattern != TargetCs)
+                    continue;
+                auto* target = new ItemL_TargetRules(treeWidget, prefix + entry.name);
+                target->setText(0, ItemL_SourceDirectory::textForName(entry.name));
+                targetGroup->addChild(target);
+            }
         }
-        targetGroup->setExpanded(true);
 
-        moduleRoots.clear();
+        QList<QTreeWidgetItem*> topRows{projectRow};
+        QList<ItemL_SourceDirectory*> roots;
         expandedFolders.clear();
-        const QStringList buildFiles = listFiles(source, QStringLiteral("*.Build.cs"), 1);
-        if (!buildFiles.isEmpty()) {
+        Build build{scan, folderIconCache, {}, {}};
+        const std::vector<FolderScan::Found> buildFiles = scan.filesBelow(0, BuildCs);
+        if (!buildFiles.empty()) {
             auto* sourceRow = new ItemL_SourceDirectory(treeWidget, source, -2, EFolderKind::Group);
-            treeWidget->addTopLevelItem(sourceRow);
-            for (const QString& file : buildFiles)
-                moduleRoots.append(addFolderRow(sourceRow, parentDirOf(file), {}, -1));
+            topRows.append(sourceRow);
+            for (const FolderScan::Found& file : buildFiles)
+                roots.append(addFolderRow(sourceRow, folderPathOf(file.path), file.folder, file.folderIsLink, -1, build));
         }
 
-        const QString plugins = UProjectFileUtility::pluginsDirectory();
-        const QStringList pluginFiles = listFiles(plugins, QStringLiteral("*.uplugin"), 1);
-        if (!pluginFiles.isEmpty()) {
+        const std::vector<FolderScan::Found> pluginFiles = scan.filesBelow(1, UPlugin);
+        if (!pluginFiles.empty()) {
             auto* pluginsRow = new ItemL_SourceDirectory(treeWidget, plugins, -2, EFolderKind::Group);
-            treeWidget->addTopLevelItem(pluginsRow);
-            const QStringList skip{QStringLiteral("Binaries"), QStringLiteral("Intermediate")};
-            for (const QString& file : pluginFiles)
-                addFolderRow(pluginsRow, parentDirOf(file), skip, -1);
+            topRows.append(pluginsRow);
+            build.skipNames = QStringList{QStringLiteral("Binaries"), QStringLiteral("Intermediate")};
+            for (const FolderScan::Found& file : pluginFiles)
+                addFolderRow(pluginsRow, folderPathOf(file.path), file.folder, file.folderIsLink, -1, build);
         }
 
-        treeWidget->addTopLevelItem(new ItemL_SourceDirectory(
+        topRows.append(new ItemL_SourceDirectory(
             treeWidget, UProjectFileUtility::projectDirectory() + QStringLiteral("/Config"), -2, EFolderKind::Config));
+
+        const QSignalBlocker blocker(treeWidget);
+        treeWidget->clear();
+        treeWidget->addTopLevelItems(topRows);
+        targetGroup->setExpanded(true);
+        moduleRoots = roots;
         return projectRow;
     }
 
-    ItemL_SourceDirectory* addFolderRow(QTreeWidgetItem* parent, const QString& folder, const QStringList& skipNames,
-                                        int depth)
+    // What one build of rows shares: the listing, the folder icon, the names left out below
+    // plugins, and the listed folders above the row being made (a link back to one of them ends
+    // the rows there instead of looping).
+    struct Build
     {
-        QStringList chain;
-        return addFolderRow(parent, folder, skipNames, depth, chain);
-    }
+        const FolderScan& scan;
+        QIcon folderIcon;
+        QStringList skipNames;
+        QVector<int> chain;
+    };
 
-    // chain holds the real paths of the folders above, so a link back to one of them ends the
-    // walk instead of looping.
-    ItemL_SourceDirectory* addFolderRow(QTreeWidgetItem* parent, const QString& folder, const QStringList& skipNames,
-                                        int depth, QStringList& chain)
+    ItemL_SourceDirectory* addFolderRow(QTreeWidgetItem* parent, const QString& path, int folder, bool isLink, int depth,
+                                        Build& build)
     {
-        auto* row = new ItemL_SourceDirectory(treeWidget, folder, depth,
+        auto* row = new ItemL_SourceDirectory(treeWidget, path, ItemL_SourceDirectory::textForName(folderNameOf(path)),
+                                              build.folderIcon, depth,
                                               depth == -1 ? EFolderKind::ModuleRoot : EFolderKind::SubFolder);
         parent->addChild(row);
-        const QFileInfo info(folder);
-        const QString real = info.canonicalFilePath();
-        if (real.isEmpty() || chain.contains(real))
-            return row;
-        // A folder reached through a link is listed only when its real folder was not listed
-        // yet: links sharing targets (a ladder of them) otherwise multiply the rows.
-        if (info.isSymLink() && expandedFolders.contains(real))
-            return row;
-        expandedFolders.insert(real);
-        chain.append(real);
-        walkDirectories(folder, QStringLiteral("*"), 0, [&](const QString& sub) {
-            if (!skipNames.contains(baseNameOf(sub)))
-                addFolderRow(row, sub, skipNames, depth + 1, chain);
-            return true;
-        });
-        chain.removeLast();
-        addColumnButtons(row);
+        fillFolderRow(row, folder, isLink, build);
         return row;
     }
 
-    // One button per "*.Build.cs", then per "*.uplugin" directly in the folder; a later one
-    // replaces an earlier one in the same cell. One listing of the folder serves both.
-    void addColumnButtons(ItemL_SourceDirectory* row)
+    // The row's sub-folder rows and its column button, from the listing of its folder.
+    void fillFolderRow(ItemL_SourceDirectory* row, int folder, bool isLink, Build& build)
     {
-        const ColumnButtonMaker& moduleMaker = moduleRulesButtonMaker();
-        const ColumnButtonMaker& pluginMaker = pluginButtonMaker();
-        if (!moduleMaker && !pluginMaker)
+        if (folder < 0 || build.chain.contains(folder))
             return;
-        QStringList buildFiles;
-        QStringList pluginFiles;
-        walkFiles(row->path, QStringLiteral("*.Build.cs;*.uplugin"), 0, [&](const QString& file) {
-            (file.endsWith(QLatin1String(".uplugin"), Qt::CaseInsensitive) ? pluginFiles : buildFiles).append(file);
-            return true;
-        });
-        const std::pair<const QStringList*, const ColumnButtonMaker*> kinds[] = {{&buildFiles, &moduleMaker},
-                                                                                 {&pluginFiles, &pluginMaker}};
-        for (const auto& [files, maker] : kinds) {
-            if (!*maker)
-                continue;
-            for (const QString& file : *files) {
-                if (QWidget* button = (*maker)(treeWidget, row, file))
-                    treeWidget->setItemWidget(row, 0, button);
+        const FolderScan::Folder& listed = build.scan.folder(folder);
+        // A folder reached through a link is listed only when its real folder was not listed
+        // yet: links sharing targets (a ladder of them) otherwise multiply the rows.
+        if (isLink && expandedFolders.contains(listed.real))
+            return;
+        expandedFolders.insert(listed.real);
+        build.chain.append(folder);
+        const QString prefix = row->path + QLatin1Char('/');
+        QString buildCs;
+        QString uplugin;
+        // Made apart and added at once, so a row in the tree takes its rows in one insert.
+        QTreeWidgetItem holder;
+        for (const FolderScan::Entry& entry : listed.entries) {
+            if (entry.isFolder) {
+                if (!build.skipNames.contains(ItemL_SourceDirectory::textForName(entry.name)))
+                    addFolderRow(&holder, prefix + entry.name, entry.folder, entry.isLink, row->depth + 1, build);
+            } else if (entry.pattern == BuildCs) {
+                buildCs = prefix + entry.name;
+            } else if (entry.pattern == UPlugin) {
+                uplugin = prefix + entry.name;
             }
+        }
+        build.chain.removeLast();
+        row->addChildren(holder.takeChildren());
+
+        // The module rules button for a "*.Build.cs" directly in the folder; a "*.uplugin" there
+        // gives the plugin button instead, in the same place.
+        row->buildCsPath = buildCs;
+        if (!uplugin.isEmpty()) {
+            // A file that cannot be read still gives a descriptor, with empty fields.
+            row->setPluginDescriptor(new PluginDescriptor(uplugin));
+            HTreeWidget::setRowButton(row, pluginButton);
+        } else if (!buildCs.isEmpty()) {
+            HTreeWidget::setRowButton(row, moduleRulesButton);
         }
     }
 
@@ -245,6 +335,7 @@ public:
             return;
         const QString newName = row->text(0);
         const QString oldName = baseNameOf(row->path);
+        const QString oldPath = row->path;
         if (newName == oldName)
             return;
 
@@ -297,7 +388,7 @@ public:
         // inside the signal that reported it.
         const QStringList expanded = treeWidget->expandedKeys();
         const QString path = row->path;
-        QTimer::singleShot(0, owner, [this, expanded, path] { refreshAfterRename(expanded, path); });
+        QTimer::singleShot(0, owner, [this, expanded, oldPath, path] { refreshAfterRename(expanded, oldPath, path); });
     }
 
     void setRowPath(ItemL_SourceDirectory* row, const QString& newName)
@@ -364,7 +455,7 @@ public:
             if (ItemL_SourceDirectory* child = children.value(sub))
                 addMissingRows(child, skipNames, added);
             else
-                added.append(addFolderRow(row, sub, skipNames, row->depth + 1));
+                added.append(addScannedRow(row, sub, row->depth + 1, skipNames));
             return true;
         });
     }
@@ -374,6 +465,9 @@ public:
     QList<ItemL_SourceDirectory*> moduleRoots;
     // Real paths of the folders whose rows got their sub-folders in the last rebuild.
     QSet<QString> expandedFolders;
+    QIcon folderIconCache; // every folder row shows it
+    int moduleRulesButton = 0;
+    int pluginButton = 0;
     ContextMenu* contextMenu = nullptr;
 };
 
@@ -389,6 +483,17 @@ UIViewL::UIViewL(QWidget* parent)
     // Drags over the rows arrive at the viewport.
     tree->viewport()->setAcceptDrops(true);
     tree->viewport()->installEventFilter(this);
+    // The two buttons that lead to the module rules and plugin views, the only way to them.
+    impl->moduleRulesButton = tree->addRowButtonKind(QIcon(QStringLiteral(":/res/image/icon_tab_Modules_16px.png")),
+                                                     [](QTreeWidgetItem* row) {
+                                                         if (auto* folder = dynamic_cast<ItemL_Base*>(row))
+                                                             UIMainWindow::showViewOfType(folder, EViewRType::ModuleRules);
+                                                     });
+    impl->pluginButton = tree->addRowButtonKind(QIcon(QStringLiteral(":/res/image/icon_tab_Plugins_16x.png")),
+                                                [](QTreeWidgetItem* row) {
+                                                    if (auto* folder = dynamic_cast<ItemL_Base*>(row))
+                                                        UIMainWindow::showViewOfType(folder, EViewRType::PluginProperty);
+                                                });
     if (mainWindowInstance) {
         connect(mainWindowInstance, &UIMainWindow::signal_start, this, [this] { impl->onStart(); },
                 Qt::DirectConnection);
@@ -444,26 +549,13 @@ void UIViewL::showNewFolders(ItemL_SourceDirectory* row)
 {
     if (!row || !treeViewInstance || row->treeWidget() != treeViewInstance->impl->treeWidget)
         return;
-    // Below a plugin the build folders are never shown.
-    ItemL_SourceDirectory* root = row->moduleRoot();
-    const bool inPlugin = root && !treeViewInstance->impl->moduleRoots.contains(root);
-    const QStringList skip = inPlugin ? QStringList{QStringLiteral("Binaries"), QStringLiteral("Intermediate")} : QStringList();
+    const QStringList skip = treeViewInstance->impl->skipNamesBelow(row);
     QList<QTreeWidgetItem*> added;
     treeViewInstance->impl->addMissingRows(row, skip, added);
     for (QTreeWidgetItem* item : qAsConst(added)) {
         for (QTreeWidgetItem* above = item->parent(); above; above = above->parent())
             above->setExpanded(true);
     }
-}
-
-void UIViewL::setModuleRulesButtonMaker(ColumnButtonMaker maker)
-{
-    moduleRulesButtonMaker() = std::move(maker);
-}
-
-void UIViewL::setPluginButtonMaker(ColumnButtonMaker maker)
-{
-    pluginButtonMaker() = std::move(maker);
 }
 
 void UIViewL::removeFolderRow(ItemL_SourceDirectory* row)

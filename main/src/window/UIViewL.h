@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -36,14 +35,6 @@ public:
     // Adds rows for the folders below the row that were made on disk after the tree was built
     // (a new class into a new sub-folder) and expands the rows above them, so they show at once.
     static void showNewFolders(ItemL_SourceDirectory* row);
-
-    // The column buttons of folder rows live above this layer; the program hands the tree a maker
-    // for each. A maker gets the tree as parent, the folder row and the file the button is for
-    // (a "*.Build.cs" or "*.uplugin" lying directly in the row's folder) and returns the cell
-    // widget. Without a maker the rows get no button.
-    using ColumnButtonMaker = std::function<QWidget*(QWidget* parent, ItemL_SourceDirectory* row, const QString& file)>;
-    static void setModuleRulesButtonMaker(ColumnButtonMaker maker);
-    static void setPluginButtonMaker(ColumnButtonMaker maker);
 
     class Impl;
 
