@@ -35,8 +35,15 @@ public:
     QString takenEntry(const QCheckBox* box) const;
 
     // The dialog's own entries followed by the carried ones of each list, then the meta part.
-    // A carried entry whose name a checked box writes in the same list gives way to the box.
+    // An entry that a box took but its partner of an exclusive pair cleared comes first, so that
+    // the text opens again with the same box checked. A carried entry whose name a checked box
+    // writes gives way to the box (in either list for a box that reads both).
     QString text(QStringList main, QStringList meta) const;
+
+    // After the parse: the text the dialog produces as it opened. Later, the row's own text
+    // while the dialog would still produce that one, so that OK without a change keeps the macro.
+    void settle(const QString& produced);
+    QString unlessUnchanged(const QString& produced) const;
 
     // Refuses field text that would break the macro: the field turns red, the reason shows in
     // the label, and the button stays disabled while any checked box's field is refused.
@@ -68,13 +75,17 @@ private:
 
     bool takes(const Rule& rule, const QString& entry, QString* fieldText) const;
     void take(List list, const QStringList& entries);
-    List listOf(const QCheckBox* box) const;
     void validate();
 
     QList<Rule> m_rules;
     QHash<const QCheckBox*, Taken> m_taken;
     QStringList m_carriedMain;
     QStringList m_carriedMeta;
+    QStringList m_displacedMain;
+    QStringList m_displacedMeta;
+    QString m_original;
+    QString m_settled;
+    bool m_parsed = false;
     QLabel* m_reason = nullptr;
     QPushButton* m_ok = nullptr;
     bool m_refused = false;
