@@ -432,6 +432,8 @@ private slots:
             << QStringList{"Category", "WorldContext"} << "BlueprintCallable, meta = ( Keep )";
         QTest::newRow("function: a checked box replaces a carried entry of its name") << true
             << "BlueprintCallable, BlueprintPure=false" << QStringList{"BlueprintPure"} << "BlueprintPure";
+        QTest::newRow("function: both of a pair, the checked one unchecked: neither stays") << true
+            << "BlueprintCallable, BlueprintPure, Category=\"Foo\"" << QStringList{"BlueprintPure"} << "Category = \"Foo\"";
         QTest::newRow("function: an empty field gives empty quotes") << true << "" << QStringList{"Category="} << "Category = \"\"";
         QTest::newRow("property: read only clears read write") << false
             << "BlueprintReadWrite" << QStringList{"BlueprintReadOnly"} << "BlueprintReadOnly";

@@ -585,8 +585,6 @@ WriteResult replaceMacro(const HeaderText& header, const SpecifierMacro& listed,
     const SpecifierMacro* macro = findListed(before, listed);
     if (!macro)
         return WriteResult::LineChanged;
-    if (newMacro.contains(QLatin1Char('\n')) || newMacro.contains(QLatin1Char('\r')))
-        return WriteResult::WouldBreak;
 
     const int offset = header.lineStarts.at(macro->lineIndex) + macro->column;
     QString text = header.text;

@@ -67,9 +67,11 @@ void MetaDataBoxes::parse(const ItemR_MetaData* row)
     take(List::Meta, row->metas);
     // A box that a later entry's partner cleared holds no entry: that entry is carried first.
     QList<Taken> displaced;
+    QList<const QCheckBox*> displacedBoxes;
     for (auto it = m_taken.begin(); it != m_taken.end();) {
         if (it.key()->checkState() == Qt::Unchecked) {
             displaced.append(*it);
+            displacedBoxes.append(it.key());
             it = m_taken.erase(it);
         } else {
             ++it;
@@ -82,18 +84,21 @@ void MetaDataBoxes::parse(const ItemR_MetaData* row)
         }
         return false;
     };
-    const auto isDisplaced = [&displaced](List list, int index) {
-        for (const Taken& taken : qAsConst(displaced)) {
-            if (taken.list == list && taken.index == index)
-                return true;
+    const auto displacedBox = [&](List list, int index) -> const QCheckBox* {
+        for (int i = 0; i < displaced.size(); ++i) {
+            if (displaced.at(i).list == list && displaced.at(i).index == index)
+                return displacedBoxes.at(i);
         }
-        return false;
+        return nullptr;
     };
-    const auto carry = [&](List list, const QStringList& entries, QStringList* carried, QStringList* first) {
+    const auto carry = [&](List list, const QStringList& entries, QStringList* carried, QList<Displaced>* first) {
         for (int i = 0; i < entries.size(); ++i) {
             if (entries.at(i).isEmpty() || isTaken(list, i))
                 continue;
-            (isDisplaced(list, i) ? first : carried)->append(entries.at(i));
+            if (const QCheckBox* box = displacedBox(list, i))
+                first->append({box, entries.at(i)});
+            else
+                carried->append(entries.at(i));
         }
     };
     carry(List::Main, row->specifiers, &m_carriedMain, &m_displacedMain);
@@ -154,9 +159,18 @@ QString MetaDataBoxes::text(QStringList main, QStringList meta) const
         }
         return result;
     };
-    QStringList fullMain = kept(m_displacedMain, writtenMain, writtenMeta) + main
+    const auto partnerChecked = [this](const QList<Displaced>& entries) {
+        QStringList result;
+        for (const Displaced& d : entries) {
+            const QCheckBox* partner = m_partners.value(d.box);
+            if (partner && counts(partner))
+                result.append(d.entry);
+        }
+        return result;
+    };
+    QStringList fullMain = kept(partnerChecked(m_displacedMain), writtenMain, writtenMeta) + main
                            + kept(m_carriedMain, writtenMain, writtenMeta);
-    const QStringList fullMeta = kept(m_displacedMeta, writtenMeta, writtenMain) + meta
+    const QStringList fullMeta = kept(partnerChecked(m_displacedMeta), writtenMeta, writtenMain) + meta
                                  + kept(m_carriedMeta, writtenMeta, writtenMain);
     if (!fullMeta.isEmpty())
         fullMain.append(QStringLiteral("meta = ( %1 )").arg(fullMeta.join(QStringLiteral(", "))));
@@ -214,6 +228,8 @@ bool MetaDataBoxes::counts(const QCheckBox* box)
 
 void MetaDataBoxes::exclusive(QCheckBox* a, QCheckBox* b)
 {
+    m_partners.insert(a, b);
+    m_partners.insert(b, a);
     onStateChanged(a, [b](int state) {
         if (state == Qt::Checked)
             b->setCheckState(Qt::Unchecked);

@@ -35,8 +35,8 @@ public:
     QString takenEntry(const QCheckBox* box) const;
 
     // The dialog's own entries followed by the carried ones of each list, then the meta part.
-    // An entry that a box took but its partner of an exclusive pair cleared comes first, so that
-    // the text opens again with the same box checked. A carried entry whose name a checked box
+    // An entry that a box took but its partner of an exclusive pair cleared comes first while the
+    // partner stays checked, so that the text opens again with the same box checked. A carried entry whose name a checked box
     // writes gives way to the box (in either list for a box that reads both).
     QString text(QStringList main, QStringList meta) const;
 
@@ -53,7 +53,7 @@ public:
     // The handlers both dialogs share: a checked box counts, checking one box of a pair clears
     // the other, and a field is usable only while its box is checked.
     static bool counts(const QCheckBox* box);
-    static void exclusive(QCheckBox* a, QCheckBox* b);
+    void exclusive(QCheckBox* a, QCheckBox* b);
     static void enabling(QCheckBox* box, QLineEdit* field);
 
 private:
@@ -81,8 +81,15 @@ private:
     QHash<const QCheckBox*, Taken> m_taken;
     QStringList m_carriedMain;
     QStringList m_carriedMeta;
-    QStringList m_displacedMain;
-    QStringList m_displacedMeta;
+    // Entries whose box its partner cleared in the parse; written while the partner stays checked.
+    struct Displaced
+    {
+        const QCheckBox* box;
+        QString entry;
+    };
+    QList<Displaced> m_displacedMain;
+    QList<Displaced> m_displacedMeta;
+    QHash<const QCheckBox*, const QCheckBox*> m_partners;
     QString m_original;
     QString m_settled;
     bool m_parsed = false;

@@ -128,8 +128,8 @@ UIMetaDataFunction::UIMetaDataFunction(QWidget* parent, ItemR_MetaData* row)
     Boxes::enabling(impl->WorldContext, impl->line_WorldContext);
     Boxes::enabling(impl->ToolTip, impl->line_ToolTip);
     Boxes::enabling(impl->Category, impl->line_Category);
-    Boxes::exclusive(impl->BlueprintCallable, impl->BlueprintPure);
-    Boxes::exclusive(impl->BlueprintImplementableEvent, impl->BlueprintNativeEvent);
+    impl->boxes.exclusive(impl->BlueprintCallable, impl->BlueprintPure);
+    impl->boxes.exclusive(impl->BlueprintImplementableEvent, impl->BlueprintNativeEvent);
 
     impl->addRules();
     impl->boxes.guardFields(impl->label_reason, impl->pushButton);

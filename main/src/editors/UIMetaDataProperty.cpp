@@ -69,7 +69,7 @@ UIMetaDataProperty::UIMetaDataProperty(QWidget* parent, ItemR_MetaData* row)
             accept();
     });
     Boxes::enabling(impl->DisplayName, impl->line_DisplayName);
-    Boxes::exclusive(impl->BlueprintReadOnly, impl->BlueprintReadWrite);
+    impl->boxes.exclusive(impl->BlueprintReadOnly, impl->BlueprintReadWrite);
 
     impl->addRules();
     impl->boxes.guardFields(impl->label_reason, impl->pushButton);
