@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -766,6 +767,40 @@ private slots:
         for (int i = 0; i < specifiers->topLevelItemCount(); ++i)
             again << specifiers->topLevelItem(i)->text(0) + QLatin1Char('|') + specifiers->topLevelItem(i)->text(2).trimmed();
         QCOMPARE(again, shown);
+    }
+
+    // After the file list was built again (a rename, say) no file is selected, while the rows
+    // stay: they may name a path that now holds another file, so they are not written.
+    void rowsOfAFileNoLongerListed()
+    {
+        const QString folder = sandbox.newFolder(QStringLiteral("relisted%1").arg(++counter));
+        const QByteArray header("\tUPROPERTY(EditAnywhere)\n\tfloat A;\n");
+        QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), header}}));
+        UIMainWindow window;
+        window.start();
+        StatusRecorder status;
+        auto* view = qobject_cast<UIViewR_SourceFiles*>(window.rightView(1));
+        ItemL_SourceDirectory folderRow(nullptr, folder, 0, EFolderKind::SubFolder);
+        view->activate(&folderRow);
+        HTreeWidget* files = UIViewR_SourceFiles::fileTree();
+        QTRY_VERIFY(!files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).isEmpty());
+        files->setCurrentItem(files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first());
+        auto* specifiers = view->findChild<HTreeWidget*>(QStringLiteral("tree_src"));
+        QCOMPARE(specifiers->topLevelItemCount(), 1);
+
+        // A.h renamed to B.h and another A.h saved in its place; the list is built again.
+        QVERIFY(QFile::rename(folder + QStringLiteral("/A.h"), folder + QStringLiteral("/B.h")));
+        QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), header}}));
+        view->activate(&folderRow);
+        QTRY_VERIFY(!files->findItems(QStringLiteral("B.h"), Qt::MatchExactly).isEmpty());
+        QVERIFY(specifiers->isVisibleTo(&window));
+        DialogAnswer<QDialog> none([](QDialog* dialog) { dialog->reject(); });
+        emit specifiers->itemDoubleClicked(specifiers->topLevelItem(0), 0);
+        QVERIFY(!none.opened);
+        QCOMPARE(status.errors.size(), 1);
+        QVERIFY(status.errors.first().contains(QStringLiteral("A.h")));
+        QVERIFY(specifiers->isHidden());
+        QCOMPARE(fileBytes(folder + QStringLiteral("/A.h")), header);
     }
 
     // End to end in the real window: select a header, double-click its row, press OK.
