@@ -219,8 +219,9 @@ private slots:
             << QStringList{"S|UPROPERTY|0|", "bF|UPROPERTY|1|", "V|UPROPERTY|2|", "M|UPROPERTY|3|", "Call|UPROPERTY|4|"}
             << true;
         QTest::newRow("a waiting macro gives way to the next macro")
-            << "UFUNCTION(First)\nDECLARE_STUFF\nUFUNCTION(Second)\nvoid Later();"
-            << QStringList{"Later|UFUNCTION|2|Second"} << true;
+            << "UFUNCTION(First)\nDECLARE_STUFF\nUFUNCTION(Second)\nvoid Later();\n\tUPROPERTY(A) UPROPERTY(B) int32 X;\n"
+               "UFUNCTION(C)\n\tUFUNCTION(D) void G();"
+            << QStringList{"X|UPROPERTY|4|B", "Later|UFUNCTION|2|Second", "G|UFUNCTION|6|D"} << true;
         QTest::newRow("a pending macro at the end") << "int32 A;\nUPROPERTY(Lonely)" << QStringList() << true;
         QTest::newRow("quotes and nested parentheses end at the matching parenthesis")
             << "UFUNCTION(BlueprintCallable, meta = (ToolTip = \"a (b) c\", Keywords = \"x)\")) void F(); // (z)"
@@ -254,7 +255,11 @@ private slots:
             many += QStringLiteral("UPROPERTY() int32 P%1; ").arg(i);
         QElapsedTimer clock;
         clock.start();
-        const QList<SpecifierMacro> macros = MetaDataLines::scan(lines + QStringList{many, QStringLiteral("UFUNCTION(") + words});
+        // Lines that a careless reader would search again and again.
+        const QStringList odd{QStringLiteral("R\"x").repeated(40000), QStringLiteral("1'2").repeated(40000),
+                              QStringLiteral("UFUNCTION(").repeated(40000), QStringLiteral("UPROPERTY() a ").repeated(40000),
+                              QStringLiteral("UFUNCTION() void F ").repeated(40000)};
+        const QList<SpecifierMacro> macros = MetaDataLines::scan(lines + QStringList{many, QStringLiteral("UFUNCTION(") + words} + odd);
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(macros.size(), 20002);
         QCOMPARE(macros.first().name, QStringLiteral("X"));

@@ -366,8 +366,13 @@ QStringList codeLines(const QStringList& lines)
             if (c == QLatin1Char('"')
                 && (prefix == QLatin1String("R") || prefix == QLatin1String("LR") || prefix == QLatin1String("uR")
                     || prefix == QLatin1String("UR") || prefix == QLatin1String("u8R"))) {
-                const int open = line.indexOf(QLatin1Char('('), i + 1);
-                if (open >= 0 && open - i - 1 <= 16) {
+                // A delimiter of up to 16 characters, then the opening parenthesis.
+                int open = i + 1;
+                while (open < n && open - i - 1 <= 16 && line.at(open) != QLatin1Char('(') && !line.at(open).isSpace()
+                       && line.at(open) != QLatin1Char(')') && line.at(open) != QLatin1Char('\\')
+                       && line.at(open) != QLatin1Char('"'))
+                    ++open;
+                if (open < n && line.at(open) == QLatin1Char('(') && open - i - 1 <= 16) {
                     rawEnd = QLatin1Char(')') + line.mid(i + 1, open - i - 1) + QLatin1Char('"');
                     state = State::RawString;
                     ++i;
@@ -442,6 +447,13 @@ QList<SpecifierMacro> scan(const QStringList& lines, bool* found)
                 waiting = macro;
                 pending = true;
                 break;
+            }
+            // Another macro before the end of the declaration: this one has none of its own.
+            bool nextIsFunction = false;
+            const int next = finder.next(close + 1, &nextIsFunction);
+            if (next >= 0 && next < declaration.end) {
+                pos = next;
+                continue;
             }
             add(macro, declaration, i);
             pos = declaration.end;
