@@ -68,6 +68,8 @@ public:
 // The preview takes at most this share of the view's height when an image is selected; the
 // splitter above it lets the user give it more.
 constexpr double previewShare = 0.4;
+// The specifier list's share of the view's height when it appears.
+constexpr double specifierShare = 0.35;
 
 // Default widths that show a usual file name and a whole date; a stored header state wins.
 void setDefaultColumnWidths(QTreeWidget* list)
@@ -188,9 +190,32 @@ public:
             row->macro = macro;
             rows.append(row);
         }
-        tree_src->setVisible(found);
-        if (found)
+        if (found) {
+            showSpecifierList();
             tree_src->addTopLevelItems(rows);
+        } else {
+            tree_src->hide();
+        }
+    }
+
+    // The splitter gives a list it shows again no height of its own: the rows get their share.
+    void showSpecifierList()
+    {
+        tree_src->show();
+        const int total = splitter->height();
+        const int wanted = int(total * specifierShare);
+        QList<int> sizes = splitter->sizes();
+        const int list = splitter->indexOf(treeWidget);
+        const int rows = splitter->indexOf(tree_src);
+        if (sizes.value(rows) >= wanted / 2)
+            return;
+        sizes[rows] = wanted;
+        sizes[list] = 0;
+        int rest = total;
+        for (int size : qAsConst(sizes))
+            rest -= size;
+        sizes[list] = qMax(rest, 0);
+        splitter->setSizes(sizes);
     }
 
     static QStringList headerLines(const QString& path)
