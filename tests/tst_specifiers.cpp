@@ -260,7 +260,9 @@ private slots:
                               QStringLiteral("UFUNCTION(").repeated(40000), QStringLiteral("UPROPERTY() a ").repeated(40000),
                               QStringLiteral("UFUNCTION() void F ").repeated(40000)};
         const QList<SpecifierMacro> macros = MetaDataLines::scan(lines + QStringList{many, QStringLiteral("UFUNCTION(") + words} + odd);
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        // Linear reading takes well under a second (a few under the sanitizers); a quadratic one
+        // took 9 s for one such line, and minutes for these.
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(macros.size(), 20002);
         QCOMPARE(macros.first().name, QStringLiteral("X"));
         QCOMPARE(macros.at(20000).name, QStringLiteral("P19999"));
