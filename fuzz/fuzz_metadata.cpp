@@ -1,8 +1,9 @@
 // The specifier scan of a header and the write-back of its macros. The first input byte picks the
 // dialog boxes to click, the rest is the header. Checked, whatever the bytes:
 // - the scan lists no macro inside a comment or a string: the same text commented out line by
-//   line, inside one block comment, or inside string literals, lists nothing; every row's macro
-//   stands where it says, and its declaration follows it;
+//   line, inside one block comment, or inside string literals, lists nothing; a line of comment
+//   or string holding a macro put before it only moves the rows; every row's macro stands where
+//   it says, and its declaration follows it;
 // - a macro written back unchanged leaves the file byte for byte; a dialog accepted without a
 //   change gives the row's own text;
 // - a changed macro changes no character outside the macro, reads back at its place with its
@@ -78,6 +79,17 @@ void checkHidden(const QStringList& lines)
         block += QString(line).replace(QStringLiteral("*/"), QStringLiteral("* /")) + QLatin1Char('\n');
     }
     checkNothingListed(commented, "metadata: a macro in a line comment was listed");
+    // A line of comment or string with a macro in it, put before the header, only moves the rows.
+    QList<SpecifierMacro> moved = MetaDataLines::scan(lines);
+    for (SpecifierMacro& m : moved) {
+        ++m.lineIndex;
+        ++m.declarationLine;
+    }
+    for (const QString& first : {QStringLiteral("// UPROPERTY(A) int32 A;"), QStringLiteral("/* UFUNCTION(B) void B(); */"),
+                                 QStringLiteral("const char* C = \"UPROPERTY(C) int32 C;\"; // UFUNCTION(")}) {
+        if (MetaDataLines::scan(QStringList{first} + lines) != moved)
+            fuzzFail("metadata: a macro in a comment or string before the header changed the rows");
+    }
     checkNothingListed(quoted, "metadata: a macro in a string was listed");
     checkNothingListed((block + QStringLiteral("*/")).split(QLatin1Char('\n')), "metadata: a macro in a block comment was listed");
 }
