@@ -1,6 +1,7 @@
 #include "BenchMetaData.h"
 
 #include "ProgramParts.h"
+#include "core/FileIO.h"
 #include "core/StatusMessages.h"
 #include "core/UserPrompt.h"
 #include "editors/UIViewR_SourceFiles.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -55,10 +57,19 @@ int runSpecifiers(const QStringList& files)
         return 1;
     }
 
-    // The OK button of every dialog that opens, pressed as soon as the dialog shows.
+    // The OK button of every dialog that opens, pressed as soon as the dialog shows; in the
+    // second pass one box is clicked first, so that the macro is written.
+    bool change = false;
     QTimer pressOk;
-    QObject::connect(&pressOk, &QTimer::timeout, [] {
+    QObject::connect(&pressOk, &QTimer::timeout, [&change] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (change) {
+                const QString name = dialog->findChild<QCheckBox*>(QStringLiteral("CallInEditor"))
+                                         ? QStringLiteral("CallInEditor")
+                                         : QStringLiteral("BlueprintAssignable");
+                if (auto* box = dialog->findChild<QCheckBox*>(name))
+                    box->click();
+            }
             if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("pushButton")); ok && ok->isEnabled())
                 ok->click();
             else
@@ -87,15 +98,37 @@ int runSpecifiers(const QStringList& files)
         list->clearSelection();
         list->setCurrentItem(fileRow);
         const int rows = specifiers->isHidden() ? 0 : specifiers->topLevelItemCount();
-        infos = 0;
-        errors.clear();
-        for (int i = 0; i < rows && i < specifiers->topLevelItemCount(); ++i)
-            emit specifiers->itemDoubleClicked(specifiers->topLevelItem(i), 0);
-        std::printf("%s: %d rows, %d write-backs\n", qPrintable(file), rows, infos);
-        for (const QString& error : qAsConst(errors))
-            std::printf("  refused: %s\n", qPrintable(error));
-        if (infos != rows)
+        QStringList names;
+        for (int i = 0; i < rows; ++i)
+            names << specifiers->topLevelItem(i)->text(0);
+        const QByteArray before = readAllBytes(file);
+        int counts[2] = {0, 0};
+        for (const bool changing : {false, true}) {
+            change = changing;
+            infos = 0;
+            errors.clear();
+            for (int i = 0; i < rows && i < specifiers->topLevelItemCount(); ++i)
+                emit specifiers->itemDoubleClicked(specifiers->topLevelItem(i), 0);
+            counts[changing] = infos;
+            for (const QString& error : qAsConst(errors))
+                std::printf("  refused: %s\n", qPrintable(error));
+            if (infos != rows || !errors.isEmpty())
+                status = 1;
+            // OK without a change leaves the file as it was.
+            if (!changing && readAllBytes(file) != before) {
+                std::printf("  changed by OK without a change\n");
+                status = 1;
+            }
+        }
+        // Every row is still there after its write-back.
+        QStringList after;
+        for (int i = 0; i < specifiers->topLevelItemCount(); ++i)
+            after << specifiers->topLevelItem(i)->text(0);
+        if (after != names) {
+            std::printf("  rows changed: %s\n", qPrintable(after.join(QLatin1Char(' '))));
             status = 1;
+        }
+        std::printf("%s: %d rows, %d unchanged, %d write-backs\n", qPrintable(file), rows, counts[0], counts[1]);
         // The rows point at the folder row, which goes with this turn.
         list->clear();
     }

@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +115,15 @@ void edit(QDialog& dialog, const QString& boxName, const QString& text)
         field(dialog, boxName)->setText(text);
 }
 
+// Clicks given as "Box" or "Box=field text".
+void applyClicks(QDialog& dialog, const QStringList& clicks)
+{
+    for (const QString& click : clicks) {
+        const int eq = click.indexOf(QLatin1Char('='));
+        edit(dialog, click.left(eq < 0 ? click.size() : eq), eq < 0 ? QString() : click.mid(eq + 1));
+    }
+}
+
 struct StatusRecorder
 {
     QStringList infos;
@@ -176,15 +187,48 @@ private slots:
                            "Heal|UFUNCTION|2|BlueprintCallable"} << true;
         QTest::newRow("comments")
             << "// UPROPERTY(Commented)\nint32 A;\n/* UPROPERTY(Block) */\nint32 B;\n// x UPROPERTY(Between) // y\nint32 C;"
-            << QStringList{"B|UPROPERTY|2|Block", "C|UPROPERTY|4|Between"} << true;
-        QTest::newRow("a pending macro takes the next declaration")
-            << "UFUNCTION(First)\nDECLARE_STUFF\nUFUNCTION(Second)\nvoid Later();"
-            << QStringList{"Later|UFUNCTION|0|First"} << true;
+            << QStringList() << false;
+        // Only macros in code count: the declaration after a macro in a comment or a string is
+        // not taken by it, and the real macro that follows is listed.
+        QTest::newRow("block comment over lines")
+            << "/**\n * Functions marked with UFUNCTION(). are listed\n * UPROPERTY(Doc)\n */\n"
+               "UFUNCTION(BlueprintCallable)\nvoid Real();"
+            << QStringList{"Real|UFUNCTION|4|BlueprintCallable"} << true;
+        QTest::newRow("strings and characters")
+            << "const TCHAR* A = TEXT(\"UPROPERTY(\");\nUPROPERTY(EditAnywhere)\nint32 B;\n"
+               "char C = '\"'; UFUNCTION(Exec) void D();\nauto E = R\"x(UFUNCTION(\n)\" UFUNCTION(X) )x\";\n"
+               "UPROPERTY() int32 F = 1'000; // '"
+            << QStringList{"B|UPROPERTY|1|EditAnywhere", "F|UPROPERTY|6|", "D|UFUNCTION|3|Exec"} << true;
+        QTest::newRow("a line comment that goes on past a backslash")
+            << "// note \\\nUPROPERTY(Hidden)\nint32 A;\nUPROPERTY(Shown)\nint32 B;"
+            << QStringList{"B|UPROPERTY|3|Shown"} << true;
+        QTest::newRow("// inside a quoted value is no comment")
+            << "UFUNCTION(meta = (ToolTip = \"see http://example.com // here\")) // real\nvoid F();"
+            << QStringList{"F|UFUNCTION|0|meta = (ToolTip = \"see http://example.com // here\")"} << true;
+        QTest::newRow("a comment after the declaration is no name")
+            << "UPROPERTY() float X; /* a; b */\nUPROPERTY()\nfloat Y; // c;\nUPROPERTY()\nAActor *Target;"
+            << QStringList{"X|UPROPERTY|0|", "Y|UPROPERTY|1|", "Target|UPROPERTY|3|"} << true;
+        QTest::newRow("two declarations on one line: a row each")
+            << "UPROPERTY(A) float X; UPROPERTY(B) float Y;\nUFUNCTION(C) void F(); UFUNCTION(D) void G();\n"
+               "UPROPERTY(E)\nint32 P; int32 Q;"
+            << QStringList{"X|UPROPERTY|0|A", "Y|UPROPERTY|0|B", "P|UPROPERTY|2|E", "F|UFUNCTION|1|C", "G|UFUNCTION|1|D"}
+            << true;
+        QTest::newRow("initialisers, bit fields, arrays, second declarators")
+            << "UPROPERTY() FString S{TEXT(\"a b\")};\nUPROPERTY() uint8 bF : 1;\nUPROPERTY() int32 V[4];\n"
+               "UPROPERTY() TMap<int32, FString> M, N;\nUPROPERTY() TFunction<void(int32)> Call;"
+            << QStringList{"S|UPROPERTY|0|", "bF|UPROPERTY|1|", "V|UPROPERTY|2|", "M|UPROPERTY|3|", "Call|UPROPERTY|4|"}
+            << true;
+        QTest::newRow("a waiting macro gives way to the next macro")
+            << "UFUNCTION(First)\nDECLARE_STUFF\nUFUNCTION(Second)\nvoid Later();\n\tUPROPERTY(A) UPROPERTY(B) int32 X;\n"
+               "UFUNCTION(C)\n\tUFUNCTION(D) void G();"
+            << QStringList{"X|UPROPERTY|4|B", "Later|UFUNCTION|2|Second", "G|UFUNCTION|6|D"} << true;
         QTest::newRow("a pending macro at the end") << "int32 A;\nUPROPERTY(Lonely)" << QStringList() << true;
         QTest::newRow("quotes and nested parentheses end at the matching parenthesis")
             << "UFUNCTION(BlueprintCallable, meta = (ToolTip = \"a (b) c\", Keywords = \"x)\")) void F(); // (z)"
             << QStringList{"F|UFUNCTION|0|BlueprintCallable, meta = (ToolTip = \"a (b) c\", Keywords = \"x)\")"} << true;
         QTest::newRow("whole macro names only") << "MY_UPROPERTY(X)\nint32 A;\nUPROPERTYX(Y)\nint32 B;" << QStringList() << false;
+        QTest::newRow("a stray carriage return stays in the line")
+            << "UPROPERTY(A)\r\r\nint32 X;\r\n" << QStringList{"X|UPROPERTY|0|A"} << true;
     }
 
     void scan()
@@ -193,8 +237,36 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(bool, found);
         bool seen = false;
-        QCOMPARE(describe(MetaDataLines::scan(text.split(QLatin1Char('\n')), &seen)), rows);
+        const HeaderText header = MetaDataLines::decodeHeader(text.toUtf8());
+        QCOMPARE(describe(MetaDataLines::scan(header.lines, &seen)), rows);
         QCOMPARE(seen, found);
+    }
+
+    // A line of 40,000 tokens is read in linear time, with and without a declaration on it.
+    void scanLongLines()
+    {
+        QString words;
+        for (int i = 0; i < 40000; ++i)
+            words += QStringLiteral("a%1 ").arg(i % 10);
+        const QStringList lines{QStringLiteral("UFUNCTION(BlueprintCallable)"), words, QStringLiteral("UPROPERTY() ") + words + QStringLiteral("X;"),
+                                QStringLiteral("UFUNCTION() ") + words.repeated(1) + QStringLiteral("F();")};
+        QString many;
+        for (int i = 0; i < 20000; ++i)
+            many += QStringLiteral("UPROPERTY() int32 P%1; ").arg(i);
+        QElapsedTimer clock;
+        clock.start();
+        // Lines that a careless reader would search again and again.
+        const QStringList odd{QStringLiteral("R\"x").repeated(40000), QStringLiteral("1'2").repeated(40000),
+                              QStringLiteral("UFUNCTION(").repeated(40000), QStringLiteral("UPROPERTY() a ").repeated(40000),
+                              QStringLiteral("UFUNCTION() void F ").repeated(40000)};
+        const QList<SpecifierMacro> macros = MetaDataLines::scan(lines + QStringList{many, QStringLiteral("UFUNCTION(") + words} + odd);
+        // Linear reading takes well under a second (a few under the sanitizers); a quadratic one
+        // took 9 s for one such line, and minutes for these.
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(macros.size(), 20002);
+        QCOMPARE(macros.first().name, QStringLiteral("X"));
+        QCOMPARE(macros.at(20000).name, QStringLiteral("P19999"));
+        QCOMPARE(macros.last().name, QStringLiteral("F"));
     }
 
     void setSpecifiers_data()
@@ -241,76 +313,103 @@ private slots:
         QCOMPARE(row.trailing, trailing);
     }
 
-    // Accepting a dialog unchanged keeps every entry; what the dialog shows comes in its fixed
-    // order and form, the rest after it unchanged. The text reads back to the same entries.
+    // OK without a change gives the row's own text, whatever the dialog shows. After a change the
+    // dialog's entries come in its fixed order and form, the rest after them unchanged, and the
+    // written text opens again with the same boxes checked (an exclusive pair does not swap).
     void roundTrip_data()
     {
         QTest::addColumn<bool>("isFunction");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("produced");
         QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<QStringList>("change"); // clicks as in edits()
+        QTest::addColumn<QString>("produced");
 
         QTest::newRow("function: callable in a category with a world context") << true
             << "BlueprintCallable, Category = \"Game\", meta = (WorldContext = \"WorldContextObject\")"
-            << "BlueprintCallable, Category = \"Game\", meta = ( WorldContext = \"WorldContextObject\" )"
-            << QStringList{"BlueprintCallable", "Category", "WorldContext"};
+            << QStringList{"BlueprintCallable", "Category", "WorldContext"} << QStringList{"CallInEditor"}
+            << "BlueprintCallable, Category = \"Game\", meta = ( WorldContext = \"WorldContextObject\", CallInEditor = true )";
         QTest::newRow("function: every box") << true
             << "blueprintNativeEvent, BlueprintInternalUseOnly, DisplayName=\"D\", ToolTip=\"T\", Category=Cat, "
                "meta=(CallInEditor=\"true\", ExpandEnumAsExecs=Branches, CompactNodeTitle=\"+\", WorldContext=\"W\")"
-            << "BlueprintNativeEvent, BlueprintInternalUseOnly, DisplayName = \"D\", ToolTip = \"T\", Category = \"Cat\", "
-               "meta = ( WorldContext = \"W\", CompactNodeTitle = \"+\", ExpandEnumAsExecs = \"Branches\", CallInEditor = true )"
             << QStringList{"BlueprintNativeEvent", "BlueprintInternalUseOnly", "DisplayName", "ToolTip", "Category",
-                           "WorldContext", "CompactNodeTitle", "ExpandEnumAsExecs", "CallInEditor"};
+                           "WorldContext", "CompactNodeTitle", "ExpandEnumAsExecs", "CallInEditor"}
+            << QStringList{"CallInEditor"}
+            << "BlueprintNativeEvent, BlueprintInternalUseOnly, Category = \"Cat\", meta = ( DisplayName = \"D\", "
+               "ToolTip = \"T\", WorldContext = \"W\", CompactNodeTitle = \"+\", ExpandEnumAsExecs = \"Branches\" )";
         QTest::newRow("function: entries the dialog does not show") << true
             << "BlueprintCallable, Exec, BlueprintAuthorityOnly, Category=\"A, B\", "
                "meta=(DeterminesOutputType=\"Class\", DisplayName=\"Shown\", WorldContext=\"W\"), After"
+            << QStringList{"BlueprintCallable", "Category", "DisplayName", "WorldContext"} << QStringList{"CallInEditor"}
             << "BlueprintCallable, Category = \"A, B\", Exec, BlueprintAuthorityOnly, After, "
-               "meta = ( WorldContext = \"W\", DeterminesOutputType=\"Class\", DisplayName=\"Shown\" )"
-            << QStringList{"BlueprintCallable", "Category", "WorldContext"};
-        QTest::newRow("function: both of a pair: the later is checked, the earlier carried") << true
-            << "BlueprintCallable, BlueprintPure, BlueprintImplementableEvent, BlueprintNativeEvent"
-            << "BlueprintPure, BlueprintNativeEvent, BlueprintCallable, BlueprintImplementableEvent"
-            << QStringList{"BlueprintPure", "BlueprintNativeEvent"};
+               "meta = ( DisplayName = \"Shown\", WorldContext = \"W\", CallInEditor = true, DeterminesOutputType=\"Class\" )";
+        QTest::newRow("function: both of a pair") << true
+            << "BlueprintCallable, BlueprintPure, Category=\"Foo\", BlueprintImplementableEvent, BlueprintNativeEvent"
+            << QStringList{"BlueprintPure", "Category", "BlueprintNativeEvent"} << QStringList{"CallInEditor"}
+            << "BlueprintCallable, BlueprintImplementableEvent, BlueprintPure, BlueprintNativeEvent, Category = \"Foo\", "
+               "meta = ( CallInEditor = true )";
         QTest::newRow("function: another value than the box's") << true
-            << "BlueprintCallable, BlueprintPure = false, meta=(CallInEditor=false)"
-            << "BlueprintCallable, BlueprintPure = false, meta = ( CallInEditor=false )" << QStringList{"BlueprintCallable"};
+            << "BlueprintCallable, BlueprintPure = false, meta=(CallInEditor=false)" << QStringList{"BlueprintCallable"}
+            << QStringList{"Category=C"}
+            << "BlueprintCallable, Category = \"C\", BlueprintPure = false, meta = ( CallInEditor=false )";
         QTest::newRow("function: internal use as meta keeps its form") << true
             << "BlueprintCallable, meta=(BlueprintInternalUseOnly=\"true\", WorldContext=\"W\")"
-            << "BlueprintCallable, meta = ( WorldContext = \"W\", BlueprintInternalUseOnly=\"true\" )"
-            << QStringList{"BlueprintCallable", "BlueprintInternalUseOnly", "WorldContext"};
+            << QStringList{"BlueprintCallable", "BlueprintInternalUseOnly", "WorldContext"} << QStringList{"Category=C"}
+            << "BlueprintCallable, Category = \"C\", meta = ( WorldContext = \"W\", BlueprintInternalUseOnly=\"true\" )";
         QTest::newRow("function: values a field cannot hold") << true
-            << "ToolTip=\"say \\\"hi\\\"\", DisplayName=\"a\\\\\", CallInEditor"
-            << "ToolTip=\"say \\\"hi\\\"\", DisplayName=\"a\\\\\", CallInEditor" << QStringList();
-        QTest::newRow("function: nothing") << true << "" << "" << QStringList();
-        QTest::newRow("property: editable, read-write, exposed on spawn") << false << "EditAnywhere, BlueprintReadWrite, meta = (ExposeOnSpawn = true)"
-            << "EditAnyWhere, BlueprintReadWrite, meta = ( ExposeOnSpawn = true )"
-            << QStringList{"EditAnyWhere", "BlueprintReadWrite", "ExposeOnSpawn"};
-        QTest::newRow("property: every box") << false << "editAnyWhere, BlueprintReadOnly, BlueprintAssignable, DisplayName=\"Speed\", "
-                                      "meta=(DisplayThumbnail=\"false\", ExposeOnSpawn=\"true\")"
-            << "EditAnyWhere, BlueprintReadOnly, BlueprintAssignable, DisplayName = \"Speed\", "
-               "meta = ( ExposeOnSpawn = true, DisplayThumbnail = false )"
+            << "ToolTip=\"say \\\"hi\\\"\", DisplayName=\"a\\\\\", CallInEditor" << QStringList() << QStringList{"Category=C"}
+            << "Category = \"C\", ToolTip=\"say \\\"hi\\\"\", DisplayName=\"a\\\\\", CallInEditor";
+        QTest::newRow("function: older DisplayName and ToolTip move into meta") << true
+            << "BlueprintCallable, DisplayName = \"Jump\", ToolTip = \"Jumps\", meta = (ToolTip = \"Newer\")"
+            << QStringList{"BlueprintCallable", "DisplayName", "ToolTip"} << QStringList{"CallInEditor"}
+            << "BlueprintCallable, meta = ( DisplayName = \"Jump\", ToolTip = \"Newer\", CallInEditor = true )";
+        QTest::newRow("function: nothing") << true << "" << QStringList() << QStringList{"Category=C"} << "Category = \"C\"";
+        QTest::newRow("property: editable, read-write, exposed on spawn") << false
+            << "EditAnywhere, BlueprintReadWrite, meta = (ExposeOnSpawn = true)"
+            << QStringList{"EditAnyWhere", "BlueprintReadWrite", "ExposeOnSpawn"} << QStringList{"BlueprintAssignable"}
+            << "EditAnyWhere, BlueprintReadWrite, BlueprintAssignable, meta = ( ExposeOnSpawn = true )";
+        QTest::newRow("property: every box") << false
+            << "editAnyWhere, BlueprintReadOnly, BlueprintAssignable, DisplayName=\"Speed\", "
+               "meta=(DisplayThumbnail=\"false\", ExposeOnSpawn=\"true\")"
             << QStringList{"EditAnyWhere", "BlueprintReadOnly", "BlueprintAssignable", "DisplayName", "ExposeOnSpawn",
-                           "DisplayThumbnail"};
+                           "DisplayThumbnail"}
+            << QStringList{"BlueprintAssignable"}
+            << "EditAnyWhere, BlueprintReadOnly, meta = ( DisplayName = \"Speed\", ExposeOnSpawn = true, DisplayThumbnail = false )";
         QTest::newRow("property: entries the dialog does not show") << false
             << "VisibleAnywhere, Category = \"Stats|Health\", Transient, Replicated, "
                "meta = (ClampMin = \"0\", ExposeOnSpawn = false, DisplayThumbnail = true), ReplicatedUsing = OnRep_X"
-            << "VisibleAnywhere, Category = \"Stats|Health\", Transient, Replicated, ReplicatedUsing = OnRep_X, "
-               "meta = ( ClampMin = \"0\", ExposeOnSpawn = false, DisplayThumbnail = true )"
-            << QStringList();
-        QTest::newRow("property: nothing") << false << "" << "" << QStringList();
+            << QStringList() << QStringList{"BlueprintAssignable"}
+            << "BlueprintAssignable, VisibleAnywhere, Category = \"Stats|Health\", Transient, Replicated, ReplicatedUsing = OnRep_X, "
+               "meta = ( ClampMin = \"0\", ExposeOnSpawn = false, DisplayThumbnail = true )";
+        QTest::newRow("property: both of a pair") << false << "BlueprintReadWrite, BlueprintReadOnly, Category=\"C\""
+            << QStringList{"BlueprintReadOnly"} << QStringList{"EditAnyWhere"}
+            << "BlueprintReadWrite, EditAnyWhere, BlueprintReadOnly, Category=\"C\"";
+        QTest::newRow("property: DisplayName in meta") << false << "meta=(DisplayName=\"Max\")" << QStringList{"DisplayName"}
+            << QStringList{"EditAnyWhere"} << "EditAnyWhere, meta = ( DisplayName = \"Max\" )";
+        QTest::newRow("property: nothing") << false << "" << QStringList() << QStringList{"BlueprintAssignable"}
+            << "BlueprintAssignable";
     }
 
     void roundTrip()
     {
         QFETCH(bool, isFunction);
         QFETCH(QString, text);
-        QFETCH(QString, produced);
         QFETCH(QStringList, checked);
+        QFETCH(QStringList, change);
+        QFETCH(QString, produced);
         SpecifierDialog d(isFunction, text);
         checked.sort();
         QCOMPARE(checkedBoxes(*d.dialog), checked);
+        QCOMPARE(d.text(), text);
+        applyClicks(*d.dialog, change);
         QCOMPARE(d.text(), produced);
         QCOMPARE(entrySet(SpecifierDialog(isFunction, produced).text()), entrySet(produced));
+        // The written text opens as the dialog was left.
+        SpecifierDialog again(isFunction, produced);
+        QCOMPARE(checkedBoxes(*again.dialog), checkedBoxes(*d.dialog));
+        for (QLineEdit* f : d.dialog->findChildren<QLineEdit*>()) {
+            if (f->isEnabled() && box(*d.dialog, f->objectName().mid(5))->isChecked())
+                QCOMPARE(again.dialog->findChild<QLineEdit*>(f->objectName())->text(), f->text());
+        }
         QVERIFY(d.dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->isEnabled());
     }
 
@@ -332,7 +431,7 @@ private slots:
         QTest::newRow("function: internal use") << true << "" << QStringList{"BlueprintInternalUseOnly"} << "BlueprintInternalUseOnly";
         QTest::newRow("function: fields") << true << "Exec"
             << QStringList{"DisplayName=Jump High", "ToolTip=Makes it jump", "Category=Move|Air"}
-            << "DisplayName = \"Jump High\", ToolTip = \"Makes it jump\", Category = \"Move|Air\", Exec";
+            << "Category = \"Move|Air\", Exec, meta = ( DisplayName = \"Jump High\", ToolTip = \"Makes it jump\" )";
         QTest::newRow("function: meta fields") << true
             << "" << QStringList{"WorldContext", "CompactNodeTitle=+", "ExpandEnumAsExecs=Result", "CallInEditor"}
             << "meta = ( WorldContext = \"WorldContextObject\", CompactNodeTitle = \"+\", ExpandEnumAsExecs = \"Result\", "
@@ -341,6 +440,8 @@ private slots:
             << QStringList{"Category", "WorldContext"} << "BlueprintCallable, meta = ( Keep )";
         QTest::newRow("function: a checked box replaces a carried entry of its name") << true
             << "BlueprintCallable, BlueprintPure=false" << QStringList{"BlueprintPure"} << "BlueprintPure";
+        QTest::newRow("function: both of a pair, the checked one unchecked: neither stays") << true
+            << "BlueprintCallable, BlueprintPure, Category=\"Foo\"" << QStringList{"BlueprintPure"} << "Category = \"Foo\"";
         QTest::newRow("function: an empty field gives empty quotes") << true << "" << QStringList{"Category="} << "Category = \"\"";
         QTest::newRow("property: read only clears read write") << false
             << "BlueprintReadWrite" << QStringList{"BlueprintReadOnly"} << "BlueprintReadOnly";
@@ -349,7 +450,7 @@ private slots:
         QTest::newRow("property: edit anywhere and assignable") << false
             << "Category=\"C\"" << QStringList{"EditAnyWhere", "BlueprintAssignable"}
             << "EditAnyWhere, BlueprintAssignable, Category=\"C\"";
-        QTest::newRow("property: display name") << false << "" << QStringList{"DisplayName=Max Speed"} << "DisplayName = \"Max Speed\"";
+        QTest::newRow("property: display name") << false << "" << QStringList{"DisplayName=Max Speed"} << "meta = ( DisplayName = \"Max Speed\" )";
         QTest::newRow("property: meta boxes replace other values of their names") << false
             << "meta=(ExposeOnSpawn=false, DisplayThumbnail=true, ClampMin=\"1\")"
             << QStringList{"ExposeOnSpawn", "DisplayThumbnail"}
@@ -365,10 +466,7 @@ private slots:
         QFETCH(QStringList, clicks);
         QFETCH(QString, produced);
         SpecifierDialog d(isFunction, text);
-        for (const QString& click : clicks) {
-            const int eq = click.indexOf(QLatin1Char('='));
-            edit(*d.dialog, click.left(eq < 0 ? click.size() : eq), eq < 0 ? QString() : click.mid(eq + 1));
-        }
+        applyClicks(*d.dialog, clicks);
         QCOMPARE(d.text(), produced);
     }
 
@@ -417,7 +515,7 @@ private slots:
         answer = QMessageBox::Ok;
         ok->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(dialog.specifierText(), QStringLiteral("BlueprintPure, meta = ( ExpandEnumAsExecs = \"Branches\" )"));
+        QCOMPARE(dialog.specifierText(), QStringLiteral("BlueprintPure, meta=(ExpandEnumAsExecs=\"Branches\")"));
         // Without the pair nothing is asked.
         asked.clear();
         UIMetaDataFunction plain(nullptr, nullptr);
@@ -483,67 +581,233 @@ private slots:
         QCOMPARE(dialog.specifierText(), QString());
     }
 
-    // The write-back of one macro in a file: only the macro changes, to its matching parenthesis.
+    // The write-back of one macro in a file: only the macro's characters change, to its matching
+    // parenthesis; the encoding, line ends, indentation and every other byte stay. A file that no
+    // longer holds the listed macro of that declaration is not written.
     void writeMacro_data()
     {
         QTest::addColumn<QByteArray>("before");
-        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("row");       // the name of the listed row to write
+        QTest::addColumn<QByteArray>("onDisk"); // what another program saved since the listing
         QTest::addColumn<QString>("newText");
         QTest::addColumn<QByteArray>("after"); // empty: the file stays as it was
+        QTextCodec* sjis = QTextCodec::codecForName("Shift-JIS");
+        const auto utf16 = [](const QString& text) {
+            return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), 2 * text.size());
+        };
 
-        QTest::newRow("indent becomes one tab, the rest of the line stays")
+        QTest::newRow("indentation, the rest of the line and the other lines stay")
             << QByteArray("#pragma once\n    UPROPERTY(EditAnywhere, meta=(A=\")\")) float Speed = 1.f; // fast\nint x;\n")
-            << 1 << "EditAnyWhere"
-            << withUtf8Bom("#pragma once\n\tUPROPERTY( EditAnyWhere ) float Speed = 1.f; // fast\nint x;\n");
-        QTest::newRow("text before the macro stays")
-            << QByteArray("public: UFUNCTION(Exec) void F();") << 0 << ""
-            << withUtf8Bom("\tpublic: UFUNCTION(  ) void F();\n");
-        QTest::newRow("CR LF become LF, other lines keep their text")
-            << QByteArray("a \r\n\tUFUNCTION(X)\r\n\tvoid F();\r\n") << 1 << "BlueprintCallable"
-            << withUtf8Bom("a \n\tUFUNCTION( BlueprintCallable )\n\tvoid F();\n");
-        QTest::newRow("Shift JIS keeps its characters")
-            << QTextCodec::codecForName("Shift-JIS")->fromUnicode(QStringLiteral("// 移動速度\nUPROPERTY(Category=\"速度\")\nfloat S;\n"))
-            << 1 << "Category = \"速度\", EditAnyWhere"
-            << withUtf8Bom(QStringLiteral("// 移動速度\n\tUPROPERTY( Category = \"速度\", EditAnyWhere )\nfloat S;\n").toUtf8());
-        QTest::newRow("UTF-16 keeps its characters")
-            << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(QStringLiteral("// é\nUPROPERTY()\nint X;\n").utf16()), 2 * 24)
-            << 1 << "Transient" << withUtf8Bom(QStringLiteral("// é\n\tUPROPERTY( Transient )\nint X;\n").toUtf8());
+            << "Speed" << QByteArray() << "EditAnyWhere"
+            << QByteArray("#pragma once\n    UPROPERTY( EditAnyWhere ) float Speed = 1.f; // fast\nint x;\n");
+        QTest::newRow("text before the macro, no line end at the end")
+            << QByteArray("public: UFUNCTION(Exec) void F();") << "F" << QByteArray() << ""
+            << QByteArray("public: UFUNCTION(  ) void F();");
+        QTest::newRow("CR LF stays") << QByteArray("a \r\n\tUFUNCTION(X)\r\n\tvoid F();\r\n") << "F" << QByteArray()
+            << "BlueprintCallable" << QByteArray("a \r\n\tUFUNCTION( BlueprintCallable )\r\n\tvoid F();\r\n");
+        QTest::newRow("a stray carriage return stays")
+            << QByteArray("\tUPROPERTY(A)\r\r\n\tint32 X;\r\r\n") << "X" << QByteArray() << "Transient"
+            << QByteArray("\tUPROPERTY( Transient )\r\r\n\tint32 X;\r\r\n");
+        QTest::newRow("Shift JIS stays Shift JIS")
+            << sjis->fromUnicode(QStringLiteral("// 移動速度\nUPROPERTY(Category=\"速度\")\nfloat S;\n")) << "S" << QByteArray()
+            << "Category = \"加速\", EditAnyWhere"
+            << sjis->fromUnicode(QStringLiteral("// 移動速度\nUPROPERTY( Category = \"加速\", EditAnyWhere )\nfloat S;\n"));
+        QTest::newRow("UTF-16 stays UTF-16") << utf16(QStringLiteral("// é\nUPROPERTY()\nint X;\n")) << "X" << QByteArray()
+            << "Transient" << utf16(QStringLiteral("// é\nUPROPERTY( Transient )\nint X;\n"));
+        QTest::newRow("UTF-8 with its mark") << withUtf8Bom("UPROPERTY() int X;") << "X" << QByteArray() << "Transient"
+            << withUtf8Bom("UPROPERTY( Transient ) int X;");
         QTest::newRow("undecodable bytes are left alone")
-            << QByteArray("// \x82\xA0\xFF\xFE\x80 x\nUPROPERTY()\nint X;\n") << 1 << "Transient" << QByteArray();
-        QTest::newRow("another line at the index") << QByteArray("int a;\nUPROPERTY()\nint X;\n") << 0 << "Transient"
-            << QByteArray();
-        QTest::newRow("past the end") << QByteArray("UPROPERTY()\nint X;\n") << 5 << "Transient" << QByteArray();
+            << QByteArray("// \x82\xA0\xFF\xFE\x80 x\nUPROPERTY()\nint X;\n") << "X" << QByteArray() << "Transient" << QByteArray();
+        QTest::newRow("the second declaration of a line")
+            << QByteArray("UPROPERTY(A) float X; UPROPERTY(A) float Y;\n") << "Y" << QByteArray() << "B"
+            << QByteArray("UPROPERTY(A) float X; UPROPERTY( B ) float Y;\n");
+        QTest::newRow("// in a quoted value")
+            << QByteArray("UFUNCTION()\nvoid F();\n") << "F" << QByteArray() << "meta = ( ToolTip = \"http://example.com\" )"
+            << QByteArray("UFUNCTION( meta = ( ToolTip = \"http://example.com\" ) )\nvoid F();\n");
+        QTest::newRow("changed elsewhere on disk: still the same macro")
+            << QByteArray("UPROPERTY(E)\nfloat A;\n") << "A" << QByteArray("UPROPERTY(E)\nfloat A;\n// saved\n") << "V"
+            << QByteArray("UPROPERTY( V )\nfloat A;\n// saved\n");
+        QTest::newRow("changed on disk: a neighbour with the same text in the row's place")
+            << QByteArray("UPROPERTY(E)\nfloat A;\nUPROPERTY(E)\nfloat B;\n") << "B"
+            << QByteArray("// one\n// two\nUPROPERTY(E)\nfloat C;\nUPROPERTY(E)\nfloat B;\n") << "V" << QByteArray();
+        QTest::newRow("changed on disk: the declaration renamed")
+            << QByteArray("UPROPERTY(E)\nfloat A;\n") << "A" << QByteArray("UPROPERTY(E)\nfloat Other;\n") << "V" << QByteArray();
+        QTest::newRow("changed on disk: a block comment around the macro")
+            << QByteArray("UPROPERTY(E)\nfloat A;\nUPROPERTY(E)\nfloat A;\n") << "A"
+            << QByteArray("/*\nUPROPERTY(E)\nfloat A; */\nUPROPERTY(E)\nfloat A;\n") << "V" << QByteArray();
+        QTest::newRow("a text that would not read back")
+            << QByteArray("UPROPERTY() int32 X;\n") << "X" << QByteArray() << "Category = \"a" << QByteArray();
     }
 
     void writeMacro()
     {
         QFETCH(QByteArray, before);
-        QFETCH(int, line);
+        QFETCH(QString, row);
+        QFETCH(QByteArray, onDisk);
         QFETCH(QString, newText);
         QFETCH(QByteArray, after);
         const QString path = sandbox.newFolder(QStringLiteral("w%1").arg(++counter)) + QStringLiteral("/A.h");
         QVERIFY(writeTree(QFileInfo(path).path(), {{QStringLiteral("A.h"), before}}));
-        // The macro as the scan saw it in the file.
-        SourceText text;
-        QVERIFY(readSourceText(path, &text));
-        bool found = false;
-        const QList<SpecifierMacro> macros = MetaDataLines::scan(text.lines, &found);
-        QVERIFY(!macros.isEmpty());
-        const SpecifierMacro& m = macros.first();
-        const bool isFunction = m.isFunction;
-        int column = -1;
-        const auto result = MetaDataLines::writeMacro(path, line, m.column, m.macroText,
-                                                       MetaDataLines::macroText(isFunction, newText), &column);
+        SpecifierMacro listed;
+        for (const SpecifierMacro& m : MetaDataLines::scan(MetaDataLines::decodeHeader(before).lines)) {
+            if (m.name == row)
+                listed = m;
+        }
+        QCOMPARE(listed.name, row);
+        if (!onDisk.isEmpty())
+            QVERIFY(writeTree(QFileInfo(path).path(), {{QStringLiteral("A.h"), onDisk}}));
+        const QByteArray current = fileBytes(path);
+        const QString macro = MetaDataLines::macroText(listed.isFunction, newText);
+        SpecifierMacro written;
+        const auto result = MetaDataLines::writeMacro(path, listed, macro, &written);
         if (after.isEmpty()) {
             QVERIFY(result != MetaDataLines::WriteResult::Written);
-            QCOMPARE(fileBytes(path), before);
+            QCOMPARE(fileBytes(path), current);
             return;
         }
         QCOMPARE(result, MetaDataLines::WriteResult::Written);
         QCOMPARE(fileBytes(path), after);
-        // The row's new place reads back as the macro.
-        QVERIFY(readSourceText(path, &text));
-        QCOMPARE(text.lines.at(line).mid(column, 11), MetaDataLines::macroText(isFunction, newText).left(11));
+        // The row reads back at its place, with its name and the new text.
+        QVERIFY(MetaDataLines::scan(MetaDataLines::decodeHeader(after).lines).contains(written));
+        QCOMPARE(written.name, row);
+        QCOMPARE(written.macroText, macro);
+        QCOMPARE(written.specifierText, QStringLiteral(" %1 ").arg(newText));
+    }
+
+    // Through the real view and dialog: a header in a folder, one row double-clicked, the dialog
+    // changed by clicks, maybe the file saved by another program meanwhile, then OK.
+    void viewWriteBack_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QByteArray>("onDisk"); // saved while the dialog is open; empty: nothing
+        QTest::addColumn<QByteArray>("after");  // empty: the file stays as it was (or as saved)
+        QTest::addColumn<QStringList>("rows");  // "name|specifier text" after OK
+
+        QTest::newRow("the exclusive pair: OK without a change writes nothing")
+            << QByteArray("UCLASS()\nclass A {\n\tUFUNCTION(BlueprintCallable, BlueprintPure, Category=\"Foo\")\n\tint32 F() const;\n};\n")
+            << "F" << QStringList() << QByteArray() << QByteArray()
+            << QStringList{"F|BlueprintCallable, BlueprintPure, Category=\"Foo\""};
+        QTest::newRow("a ToolTip with // is written and the row stays")
+            << QByteArray("\tUFUNCTION(BlueprintCallable)\n\tvoid F();\n") << "F"
+            << QStringList{"ToolTip=see https://example.com/x"} << QByteArray()
+            << QByteArray("\tUFUNCTION( BlueprintCallable, meta = ( ToolTip = \"see https://example.com/x\" ) )\n\tvoid F();\n")
+            << QStringList{"F|BlueprintCallable, meta = ( ToolTip = \"see https://example.com/x\" )"};
+        QTest::newRow("DisplayName goes into meta")
+            << QByteArray("\tUPROPERTY(EditAnywhere, DisplayName=\"Old\")\n\tfloat Speed;\n") << "Speed"
+            << QStringList{"BlueprintReadOnly"} << QByteArray()
+            << QByteArray("\tUPROPERTY( EditAnyWhere, BlueprintReadOnly, meta = ( DisplayName = \"Old\" ) )\n\tfloat Speed;\n")
+            << QStringList{"Speed|EditAnyWhere, BlueprintReadOnly, meta = ( DisplayName = \"Old\" )"};
+        QTest::newRow("the second declaration of a line")
+            << QByteArray("\tUPROPERTY(EditAnywhere) float X; UPROPERTY(EditAnywhere) float Y;\n") << "Y"
+            << QStringList{"BlueprintReadOnly"} << QByteArray()
+            << QByteArray("\tUPROPERTY(EditAnywhere) float X; UPROPERTY( EditAnyWhere, BlueprintReadOnly ) float Y;\n")
+            << QStringList{"X|EditAnywhere", "Y|EditAnyWhere, BlueprintReadOnly"};
+        QTest::newRow("saved meanwhile: a neighbour with the same text in the row's place")
+            << QByteArray("\tUPROPERTY(EditAnywhere)\n\tfloat A;\n\tUPROPERTY(EditAnywhere)\n\tfloat B;\n") << "B"
+            << QStringList{"BlueprintReadOnly"}
+            << QByteArray("\tUPROPERTY(EditAnywhere)\n\tfloat B;\n\tUPROPERTY(EditAnywhere)\n\tfloat C;\n") << QByteArray()
+            << QStringList{"B|EditAnywhere", "C|EditAnywhere"};
+        QTest::newRow("saved meanwhile elsewhere in the file")
+            << QByteArray("\tUPROPERTY(EditAnywhere)\n\tfloat A;\n") << "A" << QStringList{"BlueprintReadOnly"}
+            << QByteArray("\tUPROPERTY(EditAnywhere)\n\tfloat A;\n\tint32 Added;\n")
+            << QByteArray("\tUPROPERTY( EditAnyWhere, BlueprintReadOnly )\n\tfloat A;\n\tint32 Added;\n")
+            << QStringList{"A|EditAnyWhere, BlueprintReadOnly"};
+        QTest::newRow("a stray carriage return")
+            << QByteArray("\tUPROPERTY(EditAnywhere)\r\r\n\tfloat A;\r\n") << "A" << QStringList{"BlueprintReadOnly"} << QByteArray()
+            << QByteArray("\tUPROPERTY( EditAnyWhere, BlueprintReadOnly )\r\r\n\tfloat A;\r\n")
+            << QStringList{"A|EditAnyWhere, BlueprintReadOnly"};
+        QTest::newRow("macros in comments and strings are no rows")
+            << QByteArray("/* UFUNCTION() in a comment */\nconst TCHAR* T = TEXT(\"UPROPERTY(\");\n\tUFUNCTION(Exec)\n\tvoid Real();\n")
+            << "Real" << QStringList{"BlueprintCallable"} << QByteArray()
+            << QByteArray("/* UFUNCTION() in a comment */\nconst TCHAR* T = TEXT(\"UPROPERTY(\");\n\tUFUNCTION( BlueprintCallable, Exec )\n\tvoid Real();\n")
+            << QStringList{"Real|BlueprintCallable, Exec"};
+    }
+
+    void viewWriteBack()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QString, row);
+        QFETCH(QStringList, clicks);
+        QFETCH(QByteArray, onDisk);
+        QFETCH(QByteArray, after);
+        QFETCH(QStringList, rows);
+        const QString folder = sandbox.newFolder(QStringLiteral("view%1").arg(++counter));
+        QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), header}}));
+        UIMainWindow window;
+        window.start();
+        StatusRecorder status;
+        auto* view = qobject_cast<UIViewR_SourceFiles*>(window.rightView(1));
+        QVERIFY(view);
+        ItemL_SourceDirectory folderRow(nullptr, folder, 0, EFolderKind::SubFolder);
+        view->activate(&folderRow);
+        HTreeWidget* files = UIViewR_SourceFiles::fileTree();
+        QTRY_VERIFY(!files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).isEmpty());
+        files->setCurrentItem(files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first());
+        auto* specifiers = view->findChild<HTreeWidget*>(QStringLiteral("tree_src"));
+        const auto listed = specifiers->findItems(row, Qt::MatchExactly);
+        QCOMPARE(listed.size(), 1);
+
+        DialogAnswer<QDialog> answer([&](QDialog* dialog) {
+            applyClicks(*dialog, clicks);
+            if (!onDisk.isEmpty())
+                QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), onDisk}}));
+            dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+        });
+        emit specifiers->itemDoubleClicked(listed.first(), 0);
+        QVERIFY(answer.opened);
+        const QByteArray expected = !after.isEmpty() ? after : !onDisk.isEmpty() ? onDisk : header;
+        QCOMPARE(fileBytes(folder + QStringLiteral("/A.h")), expected);
+        // A refusal says so; a write-back (or no change) is reported as information.
+        const bool refused = after.isEmpty() && !onDisk.isEmpty();
+        QCOMPARE(status.errors.size(), refused ? 1 : 0);
+        QCOMPARE(status.infos.size(), refused ? 0 : 1);
+        QStringList shown;
+        for (int i = 0; i < specifiers->topLevelItemCount(); ++i)
+            shown << specifiers->topLevelItem(i)->text(0) + QLatin1Char('|') + specifiers->topLevelItem(i)->text(2);
+        QCOMPARE(shown, rows);
+        // What the list shows is what a new listing of the file shows.
+        files->clearSelection();
+        files->setCurrentItem(files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first());
+        QStringList again;
+        for (int i = 0; i < specifiers->topLevelItemCount(); ++i)
+            again << specifiers->topLevelItem(i)->text(0) + QLatin1Char('|') + specifiers->topLevelItem(i)->text(2).trimmed();
+        QCOMPARE(again, shown);
+    }
+
+    // After the file list was built again (a rename, say) no file is selected, while the rows
+    // stay: they may name a path that now holds another file, so they are not written.
+    void rowsOfAFileNoLongerListed()
+    {
+        const QString folder = sandbox.newFolder(QStringLiteral("relisted%1").arg(++counter));
+        const QByteArray header("\tUPROPERTY(EditAnywhere)\n\tfloat A;\n");
+        QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), header}}));
+        UIMainWindow window;
+        window.start();
+        StatusRecorder status;
+        auto* view = qobject_cast<UIViewR_SourceFiles*>(window.rightView(1));
+        ItemL_SourceDirectory folderRow(nullptr, folder, 0, EFolderKind::SubFolder);
+        view->activate(&folderRow);
+        HTreeWidget* files = UIViewR_SourceFiles::fileTree();
+        QTRY_VERIFY(!files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).isEmpty());
+        files->setCurrentItem(files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first());
+        auto* specifiers = view->findChild<HTreeWidget*>(QStringLiteral("tree_src"));
+        QCOMPARE(specifiers->topLevelItemCount(), 1);
+
+        // A.h renamed to B.h and another A.h saved in its place; the list is built again.
+        QVERIFY(QFile::rename(folder + QStringLiteral("/A.h"), folder + QStringLiteral("/B.h")));
+        QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), header}}));
+        view->activate(&folderRow);
+        QTRY_VERIFY(!files->findItems(QStringLiteral("B.h"), Qt::MatchExactly).isEmpty());
+        QVERIFY(specifiers->isVisibleTo(&window));
+        DialogAnswer<QDialog> none([](QDialog* dialog) { dialog->reject(); });
+        emit specifiers->itemDoubleClicked(specifiers->topLevelItem(0), 0);
+        QVERIFY(!none.opened);
+        QCOMPARE(status.errors.size(), 1);
+        QVERIFY(status.errors.first().contains(QStringLiteral("A.h")));
+        QVERIFY(specifiers->isHidden());
+        QCOMPARE(fileBytes(folder + QStringLiteral("/A.h")), header);
     }
 
     // End to end in the real window: select a header, double-click its row, press OK.
@@ -592,13 +856,14 @@ private slots:
         QByteArray expected = original;
         expected.replace("\tUPROPERTY(EditAnywhere, BlueprintReadWrite, Category = \"Sample|Health\", meta = (ClampMin = \"0\", UIMin = \"0\"))",
                          "\tUPROPERTY( " + written.toUtf8() + " )");
-        QCOMPARE(fileBytes(header), withUtf8Bom(expected));
+        QCOMPARE(fileBytes(header), expected);
 
-        // The same row again, now on the written text.
+        // The same row again, now on the written text: OK without a change writes nothing.
         DialogAnswer<QDialog> again([](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click(); });
         emit specifiers->itemDoubleClicked(health, 0);
         QVERIFY(again.opened);
-        QCOMPARE(fileBytes(header), withUtf8Bom(expected));
+        QCOMPARE(fileBytes(header), expected);
+        QCOMPARE(status.errors, QStringList());
 
         // A line added above since the scan: nothing written, an error, and the list read again.
         QByteArray changed = fileBytes(header);
@@ -625,6 +890,7 @@ private slots:
         during.replace("BlueprintCallable, Category = \"Sample|Health\")", "BlueprintCallable, Category = \"Other\")");
         DialogAnswer<QDialog> whileOpen([&](QDialog* dialog) {
             QVERIFY(writeTree(folder, {{QStringLiteral("SampleCharacter.h"), during}}));
+            dialog->findChild<QCheckBox*>(QStringLiteral("CallInEditor"))->click();
             dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
         });
         emit specifiers->itemDoubleClicked(heal, 0);

@@ -23,6 +23,8 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
+#include <QTimer>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
@@ -996,6 +998,51 @@ private slots:
         QTest::keyClick(mainWindowInstance, Qt::Key_F5);
         QTRY_VERIFY(rowAt("Source/SampleGame/Public/Gear/Made"));
         QCOMPARE(HTreeWidget::itemPathKey(leftTree()->currentItem()), QString("Source##SampleGame##Public"));
+    }
+
+    // A header's specifier row opened by a double-click and its dialog closed with OK, without a
+    // change: nothing is written (the project is compared at the end), and the status line says so.
+    void specifierOkWithoutChangeWritesNothing()
+    {
+        QVERIFY(click(rowAt("Source/SampleGame/Public")));
+        auto* files = mainWindowInstance->rightView(EViewRType::SourceFiles)->findChild<QTreeWidget*>("treeWidget");
+        QTRY_VERIFY(!files->findItems("SampleCharacter.h", Qt::MatchExactly).isEmpty());
+        QTreeWidgetItem* file = files->findItems("SampleCharacter.h", Qt::MatchExactly).first();
+        files->scrollToItem(file);
+        QRect rect = files->visualItemRect(file);
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 30, rect.center().y()));
+        auto* specifiers = mainWindowInstance->rightView(EViewRType::SourceFiles)->findChild<QTreeWidget*>("tree_src");
+        QTRY_VERIFY(specifiers->isVisible());
+        const auto rows = specifiers->findItems("IsAlive", Qt::MatchExactly);
+        QCOMPARE(rows.size(), 1);
+        const QString text = rows.first()->text(2);
+        QVERIFY(text.contains("DisplayName"));
+        bool opened = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
+            opened = true;
+            QVERIFY(dialog->findChild<QCheckBox*>("BlueprintPure")->isChecked());
+            QVERIFY(dialog->findChild<QCheckBox*>("DisplayName")->isChecked());
+            QTest::mouseClick(dialog->findChild<QPushButton*>("pushButton"), Qt::LeftButton);
+        });
+        answer.start(10);
+        specifiers->scrollToItem(rows.first());
+        rect = specifiers->visualItemRect(rows.first());
+        // The rows can be seen: the list has room below the file list.
+        QVERIFY(specifiers->viewport()->height() >= rect.height());
+        // A double-click is a click and then the second press.
+        const QPoint at(rect.left() + 30, rect.center().y());
+        QTest::mouseClick(specifiers->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(specifiers->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(opened);
+        QCOMPARE(rows.first()->text(2), text);
+        auto* status = statusBarInstance->findChild<QLabel*>("label_2");
+        QVERIFY2(status->toolTip().contains("変更がない") || status->text().contains("変更がない"), qPrintable(status->text()));
+        QCOMPARE(snapshot(root), before);
     }
 };
 

@@ -2,9 +2,21 @@
 
 #include "core/FileIO.h"
 #include "core/SourceText.h"
+#include "core/TextEncoding.h"
+#include "platform/EncodingDetector.h"
+#include "platform/FileReader.h"
 
 #include <functional>
+#include <QHash>
 #include <QRegularExpression>
+#include <QTextCodec>
+
+bool operator==(const SpecifierMacro& a, const SpecifierMacro& b)
+{
+    return a.lineIndex == b.lineIndex && a.isFunction == b.isFunction && a.specifierText == b.specifierText
+           && a.macroText == b.macroText && a.column == b.column && a.name == b.name
+           && a.declarationLine == b.declarationLine && a.declarationText == b.declarationText && a.ordinal == b.ordinal;
+}
 
 namespace MetaDataLines {
 
@@ -60,123 +72,406 @@ bool metaInside(const QString& entry, QString* inside)
     return true;
 }
 
-// The first macro of that name in the line whose parentheses close on the line.
-bool findMacro(const QString& code, const QString& macroName, SpecifierMacro* macro)
+bool isIdentifierStart(QChar c)
 {
-    const QString opening = macroName + QLatin1Char('(');
-    for (int at = code.indexOf(opening); at >= 0; at = code.indexOf(opening, at + 1)) {
-        if (at > 0 && isIdentifierChar(code.at(at - 1)))
-            continue; // part of a longer name
-        const int open = at + macroName.size();
-        const int close = matchingParenthesis(code, open);
-        if (close < 0)
-            return false;
-        macro->column = at;
-        macro->macroText = code.mid(at, close - at + 1);
-        macro->specifierText = code.mid(open + 1, close - open - 1);
-        return true;
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+void blank(QString& code, int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        code[i] = QLatin1Char(' ');
+}
+
+// The end of a quoted literal that starts at open (the index of its closing quote), or the end
+// of the line when it does not close there.
+int literalEnd(const QString& line, int open)
+{
+    const QChar quote = line.at(open);
+    int i = open + 1;
+    while (i < line.size() && line.at(i) != quote)
+        i += line.at(i) == QLatin1Char('\\') ? 2 : 1;
+    return qMin(i, int(line.size()));
+}
+
+// The parenthesis closing the one at open in code, where literals are masked already.
+int closingParenthesis(const QString& code, int open)
+{
+    int depth = 0;
+    for (int i = open; i < code.size(); ++i) {
+        if (code.at(i) == QLatin1Char('('))
+            ++depth;
+        else if (code.at(i) == QLatin1Char(')') && --depth == 0)
+            return i;
     }
-    return false;
+    return -1;
 }
 
-bool declaredFunction(QString code, QString* name)
+struct Declaration
 {
-    static const QRegularExpression pattern(QStringLiteral("[a-zA-Z_]?\\w*\\s*\\**\\s+([\\w]+)\\s*\\(.*"));
-    code.remove(QStringLiteral("static"));
-    const QRegularExpressionMatch match = pattern.match(code);
-    if (match.hasMatch())
-        *name = match.captured(1);
-    return match.hasMatch();
+    QString name;
+    int end = -1; // where the code after the declaration starts; -1: none found
+};
+
+// A function declaration in code from `from` on: the first name that follows white space, a
+// pointer or reference mark or a template's end and is followed by its parameter list.
+Declaration functionDeclaration(const QString& code, int from)
+{
+    const int n = code.size();
+    int i = from;
+    while (i < n) {
+        const QChar c = code.at(i);
+        if (!isIdentifierChar(c)) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < n && isIdentifierChar(code.at(i)))
+            ++i;
+        if (!isIdentifierStart(c) || start == from)
+            continue;
+        const QChar before = code.at(start - 1);
+        if (!before.isSpace() && before != QLatin1Char('*') && before != QLatin1Char('&') && before != QLatin1Char('>'))
+            continue;
+        const QStringRef token = code.midRef(start, i - start);
+        if (token == QLatin1String("static"))
+            continue;
+        int j = i;
+        while (j < n && code.at(j).isSpace())
+            ++j;
+        if (j < n && code.at(j) == QLatin1Char('(')) {
+            const int close = closingParenthesis(code, j);
+            return {token.toString(), close < 0 ? n : close + 1};
+        }
+    }
+    return {};
 }
 
-bool declaredProperty(const QString& code, QString* name)
+// A property declaration in code from `from` on: the statement up to the first semicolon; the
+// name is its last identifier before an initialiser, a bit-field width, an array size or a
+// second declarator, with a type before it.
+Declaration propertyDeclaration(const QString& code, int from)
 {
-    static const QRegularExpression pattern(QStringLiteral(".*\\s+([a-zA-Z_]+[a-zA-Z0-9_]*)\\s*=*.*;"));
-    const QRegularExpressionMatch match = pattern.match(code);
-    if (!match.hasMatch())
-        return false;
-    // The name stands before an initialiser, not in it (Mesh = nullptr is Mesh).
-    const int equals = code.indexOf(QLatin1Char('='));
-    const QRegularExpressionMatch declared =
-        equals < 0 ? match : pattern.match(code.left(equals) + QLatin1Char(';'));
-    *name = (declared.hasMatch() ? declared : match).captured(1);
-    return true;
+    const int semicolon = code.indexOf(QLatin1Char(';'), from);
+    if (semicolon < 0)
+        return {};
+    int angle = 0;
+    int paren = 0;
+    int identifiers = 0;
+    QString last;
+    for (int i = from; i < semicolon;) {
+        const QChar c = code.at(i);
+        if (isIdentifierChar(c)) {
+            const int start = i;
+            while (i < semicolon && isIdentifierChar(code.at(i)))
+                ++i;
+            if (isIdentifierStart(c)) {
+                ++identifiers;
+                last = code.mid(start, i - start);
+            }
+            continue;
+        }
+        const bool colon = c == QLatin1Char(':') && (i + 1 >= semicolon || code.at(i + 1) != QLatin1Char(':'))
+                           && (i == from || code.at(i - 1) != QLatin1Char(':'));
+        if (paren == 0
+            && (c == QLatin1Char('=') || c == QLatin1Char('{') || c == QLatin1Char('[') || colon
+                || (c == QLatin1Char(',') && angle == 0)))
+            break;
+        if (c == QLatin1Char('('))
+            ++paren;
+        else if (c == QLatin1Char(')') && paren > 0)
+            --paren;
+        else if (c == QLatin1Char('<'))
+            ++angle;
+        else if (c == QLatin1Char('>') && angle > 0)
+            --angle;
+        ++i;
+    }
+    if (identifiers < 2)
+        return {};
+    return {last, semicolon + 1};
 }
 
-WriteResult readForWrite(const QString& path, int lineIndex, int column, const QString& oldMacro, SourceText* text)
+// The next UFUNCTION( or UPROPERTY( in code from `from` on, as a whole name; the positions of each
+// kind are remembered, so that a long line is searched once.
+class MacroFinder
 {
-    if (!readSourceText(path, text))
+public:
+    explicit MacroFinder(const QString& code) : m_code(code) {}
+
+    // The index of the macro name, -1 when there is none.
+    int next(int from, bool* isFunction)
+    {
+        const int function = find(m_function, QStringLiteral("UFUNCTION("), from);
+        const int property = find(m_property, QStringLiteral("UPROPERTY("), from);
+        if (function < 0 && property < 0)
+            return -1;
+        *isFunction = property < 0 || (function >= 0 && function < property);
+        return *isFunction ? function : property;
+    }
+
+private:
+    int find(int& cached, const QString& opening, int from)
+    {
+        if (cached == -1 || (cached >= 0 && cached >= from))
+            return cached;
+        for (int at = m_code.indexOf(opening, from); ; at = m_code.indexOf(opening, at + 1)) {
+            if (at < 0 || at == 0 || !isIdentifierChar(m_code.at(at - 1))) {
+                cached = at;
+                return at;
+            }
+        }
+    }
+
+    const QString& m_code;
+    int m_function = -2; // -2: not searched yet
+    int m_property = -2;
+};
+
+QByteArray byteOrderMarkOf(const QByteArray& codecName)
+{
+    if (codecName == "UTF-8")
+        return QByteArray("\xEF\xBB\xBF");
+    if (codecName == "UTF-16LE")
+        return QByteArray("\xFF\xFE");
+    if (codecName == "UTF-16BE")
+        return QByteArray("\xFE\xFF");
+    return QByteArray();
+}
+
+// The detection a listing uses: 7-bit text without escapes or zero bytes is plain ASCII.
+int detectedEncodingOf(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        if ((c & 0x80) || c == '\x1B' || c == '\0')
+            return EncodingDetector::guess(bytes);
+    }
+    return EDetectedEncoding::Ascii;
+}
+
+void splitHeaderLines(HeaderText* header)
+{
+    const QString& text = header->text;
+    int start = 0;
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        if (text.at(i) != QLatin1Char('\n'))
+            continue;
+        int end = i;
+        if (end > start && text.at(end - 1) == QLatin1Char('\r'))
+            --end;
+        header->lineStarts.append(start);
+        header->lines.append(text.mid(start, end - start));
+        start = i + 1;
+    }
+    if (start < n) {
+        header->lineStarts.append(start);
+        header->lines.append(text.mid(start));
+    }
+}
+
+// The listed macro in a scan, or null.
+const SpecifierMacro* findListed(const QList<SpecifierMacro>& macros, const SpecifierMacro& listed)
+{
+    for (const SpecifierMacro& macro : macros) {
+        if (macro == listed)
+            return &macro;
+    }
+    return nullptr;
+}
+
+// Kind, name and text of every macro but the one at (line, column): what a write-back of that
+// one must leave as it was.
+QStringList othersOf(const QList<SpecifierMacro>& macros, int line, int column)
+{
+    QStringList others;
+    for (const SpecifierMacro& macro : macros) {
+        if (macro.lineIndex == line && macro.column == column)
+            continue;
+        others.append(QStringLiteral("%1|%2|%3").arg(macro.isFunction).arg(macro.name, macro.macroText));
+    }
+    return others;
+}
+
+WriteResult readHeader(const QString& path, HeaderText* header)
+{
+    QByteArray bytes;
+    if (!FileReader::readAll(path, &bytes))
         return WriteResult::Unreadable;
-    if (!text->lossless)
-        return WriteResult::NotDecodable;
-    if (lineIndex < 0 || lineIndex >= text->lines.size() || column < 0 || oldMacro.isEmpty()
-        || text->lines.at(lineIndex).mid(column, oldMacro.size()) != oldMacro)
-        return WriteResult::LineChanged;
-    return WriteResult::Written;
+    *header = decodeHeader(bytes);
+    return header->lossless ? WriteResult::Written : WriteResult::NotDecodable;
 }
-
 } // namespace
+
+QStringList codeLines(const QStringList& lines)
+{
+    enum class State { Code, BlockComment, LineComment, RawString };
+    State state = State::Code;
+    QString rawEnd; // )delimiter" of the raw string in progress
+    QStringList result;
+    result.reserve(lines.size());
+    for (const QString& line : lines) {
+        QString code = line;
+        const int n = line.size();
+        int i = 0;
+        while (i < n) {
+            if (state == State::BlockComment) {
+                const int end = line.indexOf(QLatin1String("*/"), i);
+                const int stop = end < 0 ? n : end + 2;
+                blank(code, i, stop);
+                i = stop;
+                if (end >= 0)
+                    state = State::Code;
+                continue;
+            }
+            if (state == State::LineComment) {
+                blank(code, i, n);
+                break;
+            }
+            if (state == State::RawString) {
+                const int end = line.indexOf(rawEnd, i);
+                if (end < 0) {
+                    blank(code, i, n);
+                    break;
+                }
+                blank(code, i, end + rawEnd.size() - 1); // the closing quote stays
+                i = end + rawEnd.size();
+                state = State::Code;
+                continue;
+            }
+            const QChar c = line.at(i);
+            const QChar next = i + 1 < n ? line.at(i + 1) : QChar();
+            if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
+                state = State::LineComment;
+                continue;
+            }
+            if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+                blank(code, i, i + 2);
+                i += 2;
+                state = State::BlockComment;
+                continue;
+            }
+            if (c != QLatin1Char('"') && c != QLatin1Char('\'')) {
+                ++i;
+                continue;
+            }
+            int word = i;
+            while (word > 0 && isIdentifierChar(line.at(word - 1)))
+                --word;
+            const QStringRef prefix = line.midRef(word, i - word);
+            if (c == QLatin1Char('\'') && !prefix.isEmpty() && prefix.at(0).isDigit()) {
+                ++i; // a digit separator
+                continue;
+            }
+            if (c == QLatin1Char('"')
+                && (prefix == QLatin1String("R") || prefix == QLatin1String("LR") || prefix == QLatin1String("uR")
+                    || prefix == QLatin1String("UR") || prefix == QLatin1String("u8R"))) {
+                // A delimiter of up to 16 characters, then the opening parenthesis.
+                int open = i + 1;
+                while (open < n && open - i - 1 <= 16 && line.at(open) != QLatin1Char('(') && !line.at(open).isSpace()
+                       && line.at(open) != QLatin1Char(')') && line.at(open) != QLatin1Char('\\')
+                       && line.at(open) != QLatin1Char('"'))
+                    ++open;
+                if (open < n && line.at(open) == QLatin1Char('(') && open - i - 1 <= 16) {
+                    rawEnd = QLatin1Char(')') + line.mid(i + 1, open - i - 1) + QLatin1Char('"');
+                    state = State::RawString;
+                    ++i;
+                    continue;
+                }
+            }
+            const int end = literalEnd(line, i);
+            blank(code, i + 1, end);
+            i = end + 1;
+        }
+        // A line comment goes on only past a line that ends in a backslash.
+        if (state == State::LineComment && !line.endsWith(QLatin1Char('\\')))
+            state = State::Code;
+        result.append(code);
+    }
+    return result;
+}
 
 QList<SpecifierMacro> scan(const QStringList& lines, bool* found)
 {
     if (found)
         *found = false;
-    struct Pending
-    {
-        bool active = false;
-        SpecifierMacro macro;
+    const QStringList code = codeLines(lines);
+    bool pending = false;
+    SpecifierMacro waiting;
+    QList<SpecifierMacro> macros;
+
+    const auto declarationIn = [](const QString& codeLine, int from, bool isFunction) {
+        return isFunction ? functionDeclaration(codeLine, from) : propertyDeclaration(codeLine, from);
     };
-    Pending function;
-    Pending property;
-    QList<SpecifierMacro> functions;
-    QList<SpecifierMacro> properties;
+    const auto add = [&](SpecifierMacro macro, const Declaration& declaration, int line) {
+        macro.name = declaration.name;
+        macro.declarationLine = line;
+        macro.declarationText = lines.at(line);
+        macros.append(macro);
+    };
 
     for (int i = 0; i < lines.size(); ++i) {
-        QString code = lines.at(i);
-        const int comment = code.lastIndexOf(QLatin1String("//"));
-        if (comment >= 0)
-            code.truncate(comment);
-
-        // While a macro waits for its declaration, no other macro is looked for.
-        if (function.active) {
-            if (declaredFunction(code, &function.macro.name)) {
-                functions.append(function.macro);
-                function.active = false;
+        const QString& codeLine = code.at(i);
+        MacroFinder finder(codeLine);
+        int pos = 0;
+        bool isFunction = false;
+        if (pending) {
+            const Declaration declaration = declarationIn(codeLine, 0, waiting.isFunction);
+            const int macro = finder.next(0, &isFunction);
+            // A macro before the end of the declaration takes over: the waiting one had none.
+            if (declaration.end >= 0 && (macro < 0 || macro >= declaration.end)) {
+                add(waiting, declaration, i);
+                pending = false;
+                pos = declaration.end;
+            } else if (macro < 0) {
+                continue;
+            } else {
+                pending = false;
             }
-            continue;
         }
-        if (property.active) {
-            if (declaredProperty(code, &property.macro.name)) {
-                properties.append(property.macro);
-                property.active = false;
-            }
-            continue;
-        }
-
-        SpecifierMacro macro;
-        macro.lineIndex = i;
-        if (findMacro(code, QStringLiteral("UFUNCTION"), &macro)) {
+        for (int at = finder.next(pos, &isFunction); at >= 0; at = finder.next(pos, &isFunction)) {
+            const int open = at + 9;
+            const int close = closingParenthesis(codeLine, open);
+            if (close < 0)
+                break; // arguments that go on past the line are not read
             if (found)
                 *found = true;
-            macro.isFunction = true;
-            // A declaration on the macro's own line names it; otherwise a later line does.
-            if (declaredFunction(code.mid(macro.column + macro.macroText.size()), &macro.name))
-                functions.append(macro);
-            else
-                function = {true, macro};
-        }
-        if (findMacro(code, QStringLiteral("UPROPERTY"), &macro)) {
-            if (found)
-                *found = true;
-            macro.isFunction = false;
-            macro.name.clear();
-            if (declaredProperty(code.mid(macro.column + macro.macroText.size()), &macro.name))
-                properties.append(macro);
-            else
-                property = {true, macro};
+            SpecifierMacro macro;
+            macro.lineIndex = i;
+            macro.isFunction = isFunction;
+            macro.column = at;
+            macro.macroText = lines.at(i).mid(at, close - at + 1);
+            macro.specifierText = lines.at(i).mid(open + 1, close - open - 1);
+            const Declaration declaration = declarationIn(codeLine, close + 1, isFunction);
+            if (declaration.end < 0) {
+                waiting = macro;
+                pending = true;
+                break;
+            }
+            // Another macro before the end of the declaration: this one has none of its own.
+            bool nextIsFunction = false;
+            const int next = finder.next(close + 1, &nextIsFunction);
+            if (next >= 0 && next < declaration.end) {
+                pos = next;
+                continue;
+            }
+            add(macro, declaration, i);
+            pos = declaration.end;
         }
     }
-    return properties + functions;
+
+    QList<SpecifierMacro> ordered;
+    ordered.reserve(macros.size());
+    for (bool functions : {false, true}) {
+        for (const SpecifierMacro& macro : qAsConst(macros)) {
+            if (macro.isFunction == functions)
+                ordered.append(macro);
+        }
+    }
+    QHash<QString, int> seen;
+    for (SpecifierMacro& macro : ordered)
+        macro.ordinal = seen[QStringLiteral("%1|%2|%3").arg(macro.isFunction).arg(macro.name, macro.macroText)]++;
+    return ordered;
 }
 
 QStringList splitEntries(const QString& text)
@@ -272,31 +567,90 @@ QString macroText(bool isFunction, const QString& specifierText)
         .arg(isFunction ? QStringLiteral("UFUNCTION") : QStringLiteral("UPROPERTY"), specifierText);
 }
 
-WriteResult checkMacro(const QString& path, int lineIndex, int column, const QString& oldMacro)
+HeaderText decodeHeader(const QByteArray& bytes)
 {
-    SourceText text;
-    return readForWrite(path, lineIndex, column, oldMacro, &text);
+    HeaderText header;
+    SourceText source;
+    QTextCodec* codec = nullptr;
+    if (decodeSourceText(bytes, detectedEncodingOf(bytes), &source))
+        codec = QTextCodec::codecForName(source.codecName);
+    if (codec) {
+        header.codecName = source.codecName;
+        header.byteOrderMark = source.hadBom ? byteOrderMarkOf(source.codecName) : QByteArray();
+        const QByteArray body = bytes.mid(header.byteOrderMark.size());
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        header.text = codec->toUnicode(body.constData(), body.size(), &state);
+        header.lossless = true;
+    } else {
+        header.text = QString::fromLatin1(bytes);
+    }
+    splitHeaderLines(&header);
+    return header;
 }
 
-WriteResult writeMacro(const QString& path, int lineIndex, int column, const QString& oldMacro,
-                       const QString& newMacro, int* newColumn)
+WriteResult replaceMacro(const HeaderText& header, const SpecifierMacro& listed, const QString& newMacro,
+                         QByteArray* bytes, SpecifierMacro* written)
 {
-    SourceText text;
-    const WriteResult checked = readForWrite(path, lineIndex, column, oldMacro, &text);
-    if (checked != WriteResult::Written)
-        return checked;
-    QString& line = text.lines[lineIndex];
-    int start = 0;
-    while (start < column && line.at(start).isSpace())
-        ++start;
-    const QString before = line.mid(start, column - start);
-    line = QLatin1Char('\t') + before + newMacro + line.mid(column + oldMacro.size());
-    QByteArray bytes;
-    if (!encodeSourceText(text, EEncodingType::Utf8Bom, &bytes))
+    if (!header.lossless)
         return WriteResult::NotDecodable;
+    const QList<SpecifierMacro> before = scan(header.lines);
+    const SpecifierMacro* macro = findListed(before, listed);
+    if (!macro)
+        return WriteResult::LineChanged;
+
+    const int offset = header.lineStarts.at(macro->lineIndex) + macro->column;
+    QString text = header.text;
+    text.replace(offset, macro->macroText.size(), newMacro);
+    QTextCodec* codec = QTextCodec::codecForName(header.codecName);
+    if (!codec)
+        return WriteResult::NotDecodable;
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QByteArray body = codec->fromUnicode(text.constData(), text.size(), &state);
+    if (state.invalidChars != 0)
+        return WriteResult::NotDecodable;
+    *bytes = header.byteOrderMark + body;
+
+    // The new bytes must read back, as a listing reads them, to this macro of this declaration
+    // and leave every other macro as it was.
+    const HeaderText again = decodeHeader(*bytes);
+    if (!again.lossless || again.codecName != header.codecName || again.text != text)
+        return WriteResult::NotDecodable;
+    const QList<SpecifierMacro> after = scan(again.lines);
+    const SpecifierMacro* found = nullptr;
+    for (const SpecifierMacro& m : after) {
+        if (m.lineIndex == macro->lineIndex && m.column == macro->column)
+            found = &m;
+    }
+    if (!found || found->macroText != newMacro || found->isFunction != macro->isFunction || found->name != macro->name
+        || found->declarationLine != macro->declarationLine
+        || othersOf(after, found->lineIndex, found->column) != othersOf(before, macro->lineIndex, macro->column))
+        return WriteResult::WouldBreak;
+    *written = *found;
+    return WriteResult::Written;
+}
+
+WriteResult checkMacro(const QString& path, const SpecifierMacro& listed)
+{
+    HeaderText header;
+    const WriteResult read = readHeader(path, &header);
+    if (read != WriteResult::Written)
+        return read;
+    return findListed(scan(header.lines), listed) ? WriteResult::Written : WriteResult::LineChanged;
+}
+
+WriteResult writeMacro(const QString& path, const SpecifierMacro& listed, const QString& newMacro,
+                       SpecifierMacro* written)
+{
+    HeaderText header;
+    const WriteResult read = readHeader(path, &header);
+    if (read != WriteResult::Written)
+        return read;
+    QByteArray bytes;
+    const WriteResult replaced = replaceMacro(header, listed, newMacro, &bytes, written);
+    if (replaced != WriteResult::Written)
+        return replaced;
     if (!writeAllBytes(path, bytes))
         return WriteResult::NotWritten;
-    *newColumn = 1 + before.size();
     return WriteResult::Written;
 }
 

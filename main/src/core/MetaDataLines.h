@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// One UFUNCTION or UPROPERTY macro of a header, with the declaration that follows it.
+// One UFUNCTION or UPROPERTY macro of a header, with the declaration that follows it. All its
+// fields together identify it: a write-back goes ahead only while the file still holds it so.
 struct SpecifierMacro
 {
     int lineIndex = 0;
@@ -13,7 +15,13 @@ struct SpecifierMacro
     QString macroText;     // from the macro name to its matching closing parenthesis, as in the line
     int column = 0;        // where macroText starts in its line
     QString name;          // the declared function or property
+    int declarationLine = 0;  // the line that names it
+    QString declarationText;  // that line as the scan read it
+    int ordinal = 0; // how many earlier macros of the file have the same kind, text and name
 };
+
+bool operator==(const SpecifierMacro& a, const SpecifierMacro& b);
+inline bool operator!=(const SpecifierMacro& a, const SpecifierMacro& b) { return !(a == b); }
 
 // A specifier text split into its entries. Commas inside quoted values or nested parentheses do
 // not split an entry; every entry is trimmed, empty ones are kept.
@@ -24,12 +32,33 @@ struct SpecifierParts
     QStringList trailing;   // the entries after the meta part
 };
 
+// A header as the scan and the write-back see it: decoded in its own encoding, with every line
+// end kept in text, and the lines without their ends (one carriage return before a line feed
+// belongs to the end; any other stays in the line).
+struct HeaderText
+{
+    QByteArray codecName;
+    QByteArray byteOrderMark; // as the file starts, or empty
+    bool lossless = false; // false: lines hold a Latin-1 reading, never to be written back
+    QString text;
+    QStringList lines;
+    QList<int> lineStarts; // where each line starts in text
+};
+
 namespace MetaDataLines {
 
-// The macros of a header's lines: every UPROPERTY first, then every UFUNCTION, each in file
-// order. A macro counts only when its closing parenthesis is on its own line; its declaration is
-// the rest of that line or the first later line that reads like one. *found tells whether any
-// macro was seen, even one still waiting for its declaration at the end.
+// Decodes a header's bytes; the lines are always set.
+HeaderText decodeHeader(const QByteArray& bytes);
+
+// The lines with comments blanked and the insides of string and character literals masked, column
+// for column: what is left is code. Block comments and raw strings may span lines.
+QStringList codeLines(const QStringList& lines);
+
+// The macros in the code of a header's lines: every UPROPERTY first, then every UFUNCTION, each
+// in file order. A macro counts only when its closing parenthesis is on its own line; its
+// declaration is the rest of that line or the first later line that reads like one. Several
+// macros with their declarations on one line give a row each. *found tells whether any macro
+// was seen, even one still waiting for its declaration at the end.
 QList<SpecifierMacro> scan(const QStringList& lines, bool* found = nullptr);
 
 SpecifierParts split(const QString& specifierText);
@@ -52,18 +81,21 @@ int matchingParenthesis(const QString& text, int open);
 // "UFUNCTION( text )" or "UPROPERTY( text )".
 QString macroText(bool isFunction, const QString& specifierText);
 
-enum class WriteResult { Written, LineChanged, NotDecodable, Unreadable, NotWritten };
+enum class WriteResult { Written, LineChanged, NotDecodable, Unreadable, NotWritten, WouldBreak };
 
-// Replaces the macro oldMacro, which the scan found at column of line lineIndex, by newMacro: the
-// file is read again in its own encoding, the line's leading white space becomes one tab and the
-// rest of the line stays; the file is written as UTF-8 with byte-order mark and line feeds.
-// Nothing is written when the line no longer holds oldMacro there or the file does not decode
-// without loss. *newColumn receives where newMacro starts in the written line.
-WriteResult writeMacro(const QString& path, int lineIndex, int column, const QString& oldMacro,
-                       const QString& newMacro, int* newColumn);
+// The new bytes of a header whose macro listed is replaced by newMacro: only the macro's
+// characters change; encoding, byte-order mark, indentation, line ends and the rest stay.
+// Refused (LineChanged) when the header no longer holds listed as the scan found it, and
+// (WouldBreak) when the new text would not read back as that macro of that declaration.
+// *written receives the macro as a scan of the new text finds it.
+WriteResult replaceMacro(const HeaderText& header, const SpecifierMacro& listed, const QString& newMacro,
+                         QByteArray* bytes, SpecifierMacro* written);
 
-// Whether the file still holds oldMacro at that place and can be rewritten (the checks of
-// writeMacro, without writing).
-WriteResult checkMacro(const QString& path, int lineIndex, int column, const QString& oldMacro);
+// Reads the file again and writes replaceMacro's bytes to it; nothing is written on refusal.
+WriteResult writeMacro(const QString& path, const SpecifierMacro& listed, const QString& newMacro,
+                       SpecifierMacro* written);
+
+// Whether the file still holds listed and can be rewritten (the checks of writeMacro).
+WriteResult checkMacro(const QString& path, const SpecifierMacro& listed);
 
 } // namespace MetaDataLines

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MetaDataLines.h"
 #include "window/HTreeWidgetItem.h"
 
 #include <QString>
@@ -31,8 +32,7 @@ public:
     QString name;
     // The entries after the meta part, which the dialogs do not show but carry through.
     QStringList trailing;
-    // The macro as the line holds it (name to closing parenthesis) and where it starts: a
-    // write-back goes ahead only while the line still holds it there.
-    QString macroText;
-    int macroColumn = 0;
+    // The macro as the scan found it, with its declaration: a write-back goes ahead only while
+    // the file still holds it so.
+    SpecifierMacro macro;
 };

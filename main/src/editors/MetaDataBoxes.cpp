@@ -61,14 +61,21 @@ void MetaDataBoxes::take(List list, const QStringList& entries)
 
 void MetaDataBoxes::parse(const ItemR_MetaData* row)
 {
+    m_parsed = true;
+    m_original = row->text(ItemR_MetaData::TextColumn);
     take(List::Main, row->specifiers);
     take(List::Meta, row->metas);
-    // A box that a later entry's partner cleared holds no entry: that entry is carried.
+    // A box that a later entry's partner cleared holds no entry: that entry is carried first.
+    QList<Taken> displaced;
+    QList<const QCheckBox*> displacedBoxes;
     for (auto it = m_taken.begin(); it != m_taken.end();) {
-        if (it.key()->checkState() == Qt::Unchecked)
+        if (it.key()->checkState() == Qt::Unchecked) {
+            displaced.append(*it);
+            displacedBoxes.append(it.key());
             it = m_taken.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
     const auto isTaken = [this](List list, int index) {
         for (const Taken& taken : qAsConst(m_taken)) {
@@ -77,30 +84,39 @@ void MetaDataBoxes::parse(const ItemR_MetaData* row)
         }
         return false;
     };
-    for (int i = 0; i < row->specifiers.size(); ++i) {
-        if (!row->specifiers.at(i).isEmpty() && !isTaken(List::Main, i))
-            m_carriedMain.append(row->specifiers.at(i));
-    }
+    const auto displacedBox = [&](List list, int index) -> const QCheckBox* {
+        for (int i = 0; i < displaced.size(); ++i) {
+            if (displaced.at(i).list == list && displaced.at(i).index == index)
+                return displacedBoxes.at(i);
+        }
+        return nullptr;
+    };
+    const auto carry = [&](List list, const QStringList& entries, QStringList* carried, QList<Displaced>* first) {
+        for (int i = 0; i < entries.size(); ++i) {
+            if (entries.at(i).isEmpty() || isTaken(list, i))
+                continue;
+            if (const QCheckBox* box = displacedBox(list, i))
+                first->append({box, entries.at(i)});
+            else
+                carried->append(entries.at(i));
+        }
+    };
+    carry(List::Main, row->specifiers, &m_carriedMain, &m_displacedMain);
     for (const QString& entry : row->trailing) {
         if (!entry.isEmpty())
             m_carriedMain.append(entry);
     }
-    for (int i = 0; i < row->metas.size(); ++i) {
-        if (!row->metas.at(i).isEmpty() && !isTaken(List::Meta, i))
-            m_carriedMeta.append(row->metas.at(i));
-    }
+    carry(List::Meta, row->metas, &m_carriedMeta, &m_displacedMeta);
 }
 
-MetaDataBoxes::List MetaDataBoxes::listOf(const QCheckBox* box) const
+void MetaDataBoxes::settle(const QString& produced)
 {
-    const auto taken = m_taken.constFind(box);
-    if (taken != m_taken.constEnd())
-        return taken->list;
-    for (const Rule& rule : m_rules) {
-        if (rule.box == box)
-            return rule.list;
-    }
-    return List::Main;
+    m_settled = produced;
+}
+
+QString MetaDataBoxes::unlessUnchanged(const QString& produced) const
+{
+    return m_parsed && produced == m_settled ? m_original : produced;
 }
 
 bool MetaDataBoxes::tookMeta(const QCheckBox* box) const
@@ -118,21 +134,47 @@ QString MetaDataBoxes::text(QStringList main, QStringList meta) const
 {
     QStringList writtenMain;
     QStringList writtenMeta;
-    for (const Rule& rule : m_rules) {
-        if (rule.box->checkState() > Qt::Unchecked)
-            (listOf(rule.box) == List::Main ? writtenMain : writtenMeta).append(rule.name);
+    for (const QString& entry : qAsConst(main))
+        writtenMain.append(MetaDataLines::entryKey(entry));
+    for (const QString& entry : qAsConst(meta))
+        writtenMeta.append(MetaDataLines::entryKey(entry));
+    // Names that a box reads from both lists: written in one, they replace the other's too.
+    QStringList inBoth;
+    for (const Rule& main : m_rules) {
+        for (const Rule& meta : m_rules) {
+            if (main.box == meta.box && main.list == List::Main && meta.list == List::Meta)
+                inBoth.append(main.name);
+        }
     }
-    for (const QString& entry : m_carriedMain) {
-        if (!writtenMain.contains(MetaDataLines::entryKey(entry), Qt::CaseInsensitive))
-            main.append(entry);
-    }
-    for (const QString& entry : m_carriedMeta) {
-        if (!writtenMeta.contains(MetaDataLines::entryKey(entry), Qt::CaseInsensitive))
-            meta.append(entry);
-    }
-    if (!meta.isEmpty())
-        main.append(QStringLiteral("meta = ( %1 )").arg(meta.join(QStringLiteral(", "))));
-    return main.join(QStringLiteral(", "));
+    const auto givesWay = [&](const QString& entry, const QStringList& sameList, const QStringList& otherList) {
+        const QString key = MetaDataLines::entryKey(entry);
+        return sameList.contains(key, Qt::CaseInsensitive)
+               || (inBoth.contains(key, Qt::CaseInsensitive) && otherList.contains(key, Qt::CaseInsensitive));
+    };
+    const auto kept = [&](const QStringList& entries, const QStringList& sameList, const QStringList& otherList) {
+        QStringList result;
+        for (const QString& entry : entries) {
+            if (!givesWay(entry, sameList, otherList))
+                result.append(entry);
+        }
+        return result;
+    };
+    const auto partnerChecked = [this](const QList<Displaced>& entries) {
+        QStringList result;
+        for (const Displaced& d : entries) {
+            const QCheckBox* partner = m_partners.value(d.box);
+            if (partner && counts(partner))
+                result.append(d.entry);
+        }
+        return result;
+    };
+    QStringList fullMain = kept(partnerChecked(m_displacedMain), writtenMain, writtenMeta) + main
+                           + kept(m_carriedMain, writtenMain, writtenMeta);
+    const QStringList fullMeta = kept(partnerChecked(m_displacedMeta), writtenMeta, writtenMain) + meta
+                                 + kept(m_carriedMeta, writtenMeta, writtenMain);
+    if (!fullMeta.isEmpty())
+        fullMain.append(QStringLiteral("meta = ( %1 )").arg(fullMeta.join(QStringLiteral(", "))));
+    return fullMain.join(QStringLiteral(", "));
 }
 
 void MetaDataBoxes::guardFields(QLabel* reason, QPushButton* ok)
@@ -186,6 +228,8 @@ bool MetaDataBoxes::counts(const QCheckBox* box)
 
 void MetaDataBoxes::exclusive(QCheckBox* a, QCheckBox* b)
 {
+    m_partners.insert(a, b);
+    m_partners.insert(b, a);
     onStateChanged(a, [b](int state) {
         if (state == Qt::Checked)
             b->setCheckState(Qt::Unchecked);

@@ -35,8 +35,15 @@ public:
     QString takenEntry(const QCheckBox* box) const;
 
     // The dialog's own entries followed by the carried ones of each list, then the meta part.
-    // A carried entry whose name a checked box writes in the same list gives way to the box.
+    // An entry that a box took but its partner of an exclusive pair cleared comes first while the
+    // partner stays checked, so that the text opens again with the same box checked. A carried entry whose name a checked box
+    // writes gives way to the box (in either list for a box that reads both).
     QString text(QStringList main, QStringList meta) const;
+
+    // After the parse: the text the dialog produces as it opened. Later, the row's own text
+    // while the dialog would still produce that one, so that OK without a change keeps the macro.
+    void settle(const QString& produced);
+    QString unlessUnchanged(const QString& produced) const;
 
     // Refuses field text that would break the macro: the field turns red, the reason shows in
     // the label, and the button stays disabled while any checked box's field is refused.
@@ -46,7 +53,7 @@ public:
     // The handlers both dialogs share: a checked box counts, checking one box of a pair clears
     // the other, and a field is usable only while its box is checked.
     static bool counts(const QCheckBox* box);
-    static void exclusive(QCheckBox* a, QCheckBox* b);
+    void exclusive(QCheckBox* a, QCheckBox* b);
     static void enabling(QCheckBox* box, QLineEdit* field);
 
 private:
@@ -68,13 +75,24 @@ private:
 
     bool takes(const Rule& rule, const QString& entry, QString* fieldText) const;
     void take(List list, const QStringList& entries);
-    List listOf(const QCheckBox* box) const;
     void validate();
 
     QList<Rule> m_rules;
     QHash<const QCheckBox*, Taken> m_taken;
     QStringList m_carriedMain;
     QStringList m_carriedMeta;
+    // Entries whose box its partner cleared in the parse; written while the partner stays checked.
+    struct Displaced
+    {
+        const QCheckBox* box;
+        QString entry;
+    };
+    QList<Displaced> m_displacedMain;
+    QList<Displaced> m_displacedMeta;
+    QHash<const QCheckBox*, const QCheckBox*> m_partners;
+    QString m_original;
+    QString m_settled;
+    bool m_parsed = false;
     QLabel* m_reason = nullptr;
     QPushButton* m_ok = nullptr;
     bool m_refused = false;

@@ -53,8 +53,13 @@ public:
         // Written as a bare word, so read back as one too.
         boxes.add(BlueprintInternalUseOnly, QStringLiteral("[bB]lueprint[iI]nternal[uU]seOnly"),
                   QStringLiteral("BlueprintInternalUseOnly"), L::Main, V::None);
-        boxes.add(DisplayName, QStringLiteral("[dD]isplay[nN]ame"), QStringLiteral("DisplayName"), L::Main, V::Field, line_DisplayName);
-        boxes.add(ToolTip, QStringLiteral("[tT]ool[tT]ip"), QStringLiteral("ToolTip"), L::Main, V::Field, line_ToolTip);
+        // DisplayName and ToolTip are metadata to the engine's header tool; older text has them
+        // among the specifiers, so both places are read, and they are written as metadata.
+        for (L list : {L::Main, L::Meta}) {
+            boxes.add(DisplayName, QStringLiteral("[dD]isplay[nN]ame"), QStringLiteral("DisplayName"), list, V::Field,
+                      line_DisplayName);
+            boxes.add(ToolTip, QStringLiteral("[tT]ool[tT]ip"), QStringLiteral("ToolTip"), list, V::Field, line_ToolTip);
+        }
         boxes.add(Category, QStringLiteral("[cC]ategory"), QStringLiteral("Category"), L::Main, V::Field, line_Category);
         boxes.add(CompactNodeTitle, QStringLiteral("[cC]ompact[nN]ode[tT]itle"), QStringLiteral("CompactNodeTitle"), L::Meta,
                   V::Field, line_CompactNodeTitle);
@@ -68,7 +73,7 @@ public:
                   QStringLiteral("BlueprintInternalUseOnly"), L::Meta, V::True);
     }
 
-    QString specifierText() const
+    QString producedText() const
     {
         QStringList main;
         QStringList meta;
@@ -83,12 +88,12 @@ public:
         const bool internalAsMeta = boxes.tookMeta(BlueprintInternalUseOnly);
         if (Boxes::counts(BlueprintInternalUseOnly) && !internalAsMeta)
             main.append(QStringLiteral("BlueprintInternalUseOnly"));
-        if (Boxes::counts(DisplayName))
-            main.append(quotedEntry("DisplayName", line_DisplayName));
-        if (Boxes::counts(ToolTip))
-            main.append(quotedEntry("ToolTip", line_ToolTip));
         if (Boxes::counts(Category))
             main.append(quotedEntry("Category", line_Category));
+        if (Boxes::counts(DisplayName))
+            meta.append(quotedEntry("DisplayName", line_DisplayName));
+        if (Boxes::counts(ToolTip))
+            meta.append(quotedEntry("ToolTip", line_ToolTip));
         if (Boxes::counts(WorldContext))
             meta.append(quotedEntry("WorldContext", line_WorldContext));
         if (Boxes::counts(CompactNodeTitle))
@@ -123,13 +128,14 @@ UIMetaDataFunction::UIMetaDataFunction(QWidget* parent, ItemR_MetaData* row)
     Boxes::enabling(impl->WorldContext, impl->line_WorldContext);
     Boxes::enabling(impl->ToolTip, impl->line_ToolTip);
     Boxes::enabling(impl->Category, impl->line_Category);
-    Boxes::exclusive(impl->BlueprintCallable, impl->BlueprintPure);
-    Boxes::exclusive(impl->BlueprintImplementableEvent, impl->BlueprintNativeEvent);
+    impl->boxes.exclusive(impl->BlueprintCallable, impl->BlueprintPure);
+    impl->boxes.exclusive(impl->BlueprintImplementableEvent, impl->BlueprintNativeEvent);
 
     impl->addRules();
     impl->boxes.guardFields(impl->label_reason, impl->pushButton);
     if (row)
         impl->boxes.parse(row);
+    impl->boxes.settle(impl->producedText());
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
@@ -141,5 +147,5 @@ UIMetaDataFunction::~UIMetaDataFunction()
 
 QString UIMetaDataFunction::specifierText() const
 {
-    return impl->specifierText();
+    return impl->boxes.unlessUnchanged(impl->producedText());
 }

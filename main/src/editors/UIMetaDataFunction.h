@@ -15,7 +15,7 @@ public:
     ~UIMetaDataFunction() override;
 
     // The macro's new argument text: the dialog's entries in their fixed order, then every entry
-    // of the row that the dialog does not show.
+    // of the row that the dialog does not show; the row's own text while nothing was changed.
     QString specifierText() const;
 
     class Impl;

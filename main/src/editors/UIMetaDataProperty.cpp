@@ -23,14 +23,16 @@ public:
                   L::Main, V::None);
         boxes.add(BlueprintAssignable, QStringLiteral("[bB]lueprint[aA]ssignable"), QStringLiteral("BlueprintAssignable"),
                   L::Main, V::None);
-        boxes.add(DisplayName, QStringLiteral("[dD]isplay[nN]ame"), QStringLiteral("DisplayName"), L::Main, V::Field,
-                  line_DisplayName);
+        // Metadata to the engine's header tool: read from both places, written as metadata.
+        for (L list : {L::Main, L::Meta})
+            boxes.add(DisplayName, QStringLiteral("[dD]isplay[nN]ame"), QStringLiteral("DisplayName"), list, V::Field,
+                      line_DisplayName);
         // A box stands for one value: another value is carried as it is.
         boxes.add(ExposeOnSpawn, QStringLiteral("[eE]xposeOnSpawn"), QStringLiteral("ExposeOnSpawn"), L::Meta, V::True);
         boxes.add(DisplayThumbnail, QStringLiteral("[dD]isplayThumbnail"), QStringLiteral("DisplayThumbnail"), L::Meta, V::False);
     }
 
-    QString specifierText() const
+    QString producedText() const
     {
         QStringList main;
         QStringList meta;
@@ -43,7 +45,7 @@ public:
         if (Boxes::counts(BlueprintAssignable))
             main.append(QStringLiteral("BlueprintAssignable"));
         if (Boxes::counts(DisplayName))
-            main.append(QStringLiteral("DisplayName = \"%1\"").arg(line_DisplayName->text()));
+            meta.append(QStringLiteral("DisplayName = \"%1\"").arg(line_DisplayName->text()));
         if (Boxes::counts(ExposeOnSpawn))
             meta.append(QStringLiteral("ExposeOnSpawn = true"));
         if (Boxes::counts(DisplayThumbnail))
@@ -67,12 +69,13 @@ UIMetaDataProperty::UIMetaDataProperty(QWidget* parent, ItemR_MetaData* row)
             accept();
     });
     Boxes::enabling(impl->DisplayName, impl->line_DisplayName);
-    Boxes::exclusive(impl->BlueprintReadOnly, impl->BlueprintReadWrite);
+    impl->boxes.exclusive(impl->BlueprintReadOnly, impl->BlueprintReadWrite);
 
     impl->addRules();
     impl->boxes.guardFields(impl->label_reason, impl->pushButton);
     if (row)
         impl->boxes.parse(row);
+    impl->boxes.settle(impl->producedText());
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
@@ -84,5 +87,5 @@ UIMetaDataProperty::~UIMetaDataProperty()
 
 QString UIMetaDataProperty::specifierText() const
 {
-    return impl->specifierText();
+    return impl->boxes.unlessUnchanged(impl->producedText());
 }

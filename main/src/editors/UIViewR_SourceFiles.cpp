@@ -68,6 +68,8 @@ public:
 // The preview takes at most this share of the view's height when an image is selected; the
 // splitter above it lets the user give it more.
 constexpr double previewShare = 0.4;
+// The specifier list's share of the view's height when it appears.
+constexpr double specifierShare = 0.35;
 
 // Default widths that show a usual file name and a whole date; a stored header state wins.
 void setDefaultColumnWidths(QTreeWidget* list)
@@ -181,19 +183,70 @@ public:
     void scanSpecifiers(const QString path)
     {
         tree_src->clear();
-        SourceText text;
-        readSourceText(path, &text);
         bool found = false;
         QList<QTreeWidgetItem*> rows;
-        for (const SpecifierMacro& macro : MetaDataLines::scan(text.lines, &found)) {
+        for (const SpecifierMacro& macro : MetaDataLines::scan(headerLines(path), &found)) {
             auto* row = new ItemR_MetaData(tree_src, path, macro.lineIndex, macro.isFunction, macro.specifierText, macro.name);
-            row->macroText = macro.macroText;
-            row->macroColumn = macro.column;
+            row->macro = macro;
             rows.append(row);
         }
-        tree_src->setVisible(found);
-        if (found)
+        if (found) {
+            showSpecifierList();
             tree_src->addTopLevelItems(rows);
+        } else {
+            tree_src->hide();
+        }
+    }
+
+    // The splitter gives a list it shows again no height of its own: the rows get their share.
+    void showSpecifierList()
+    {
+        tree_src->show();
+        const int total = splitter->height();
+        const int wanted = int(total * specifierShare);
+        QList<int> sizes = splitter->sizes();
+        const int list = splitter->indexOf(treeWidget);
+        const int rows = splitter->indexOf(tree_src);
+        if (sizes.value(rows) >= wanted / 2)
+            return;
+        sizes[rows] = wanted;
+        sizes[list] = 0;
+        int rest = total;
+        for (int size : qAsConst(sizes))
+            rest -= size;
+        sizes[list] = qMax(rest, 0);
+        splitter->setSizes(sizes);
+    }
+
+    static QStringList headerLines(const QString& path)
+    {
+        QByteArray bytes;
+        FileReader::readAll(path, &bytes);
+        return MetaDataLines::decodeHeader(bytes).lines;
+    }
+
+    // After a write-back the rows take their new places (a macro further along the same line
+    // moved); when the file no longer gives the same rows, the list is built again.
+    void refreshSpecifiers(const QString path)
+    {
+        const QList<SpecifierMacro> macros = MetaDataLines::scan(headerLines(path));
+        bool same = macros.size() == tree_src->topLevelItemCount();
+        for (int i = 0; same && i < macros.size(); ++i) {
+            const auto* row = dynamic_cast<ItemR_MetaData*>(tree_src->topLevelItem(i));
+            same = row && row->filePath == path && row->isFunction == macros.at(i).isFunction && row->name == macros.at(i).name;
+        }
+        if (!same) {
+            scanSpecifiers(path);
+            return;
+        }
+        for (int i = 0; i < macros.size(); ++i) {
+            auto* row = static_cast<ItemR_MetaData*>(tree_src->topLevelItem(i));
+            // The written row keeps the dialog's text; the blanks around it are the macro's.
+            if (row->text(ItemR_MetaData::TextColumn).trimmed() != macros.at(i).specifierText.trimmed())
+                row->setSpecifiers(macros.at(i).specifierText);
+            row->lineIndex = macros.at(i).lineIndex;
+            row->macro = macros.at(i);
+        }
     }
 
     // The reason a row's macro cannot be rewritten, for the status line; empty when it can.
@@ -204,8 +257,8 @@ public:
         case MetaDataLines::WriteResult::Written:
             return QString();
         case MetaDataLines::WriteResult::LineChanged:
-            return QStringLiteral("%1 の %2 行目が読み込み後に変更されたため、書き換えませんでした。一覧を読み直しました")
-                .arg(file)
+            return QStringLiteral("%1 の %2（%3 行目）が読み込み後に変更されたため、書き換えませんでした。一覧を読み直しました")
+                .arg(file, row->name)
                 .arg(row->lineIndex + 1);
         case MetaDataLines::WriteResult::NotDecodable:
             return QStringLiteral("%1 は文字コードを正しく読めないため、書き換えませんでした").arg(file);
@@ -213,6 +266,8 @@ public:
             return QStringLiteral("%1 を読めませんでした").arg(file);
         case MetaDataLines::WriteResult::NotWritten:
             return QStringLiteral("%1 に書き込めませんでした").arg(file);
+        case MetaDataLines::WriteResult::WouldBreak:
+            return QStringLiteral("書き込むと %1 の %2 のマクロが正しく読めなくなるため、書き換えませんでした").arg(file, row->name);
         }
         return QString();
     }
@@ -229,13 +284,31 @@ public:
         return false;
     }
 
+    // The rows belong to the file selected in the list; after a rename or a new listing they
+    // may name a file that is no longer the one shown.
+    bool rowOfSelectedFile(ItemR_MetaData* row)
+    {
+        const ItemR_File* file = selectedItemAs<ItemR_File>(treeWidget);
+        if (file && file->path == row->filePath)
+            return true;
+        statusError(QStringLiteral("%1 は一覧で選ばれているファイルではなくなったため、書き換えませんでした。一覧を読み直しました")
+                        .arg(fileNameOf(row->filePath)));
+        if (file) {
+            scanSpecifiers(file->path);
+        } else {
+            tree_src->clear();
+            tree_src->hide();
+        }
+        return false;
+    }
+
     void openMetaDataDialog(QTreeWidgetItem* item, int /*column*/)
     {
         auto* row = dynamic_cast<ItemR_MetaData*>(item);
-        if (!row)
+        if (!row || !rowOfSelectedFile(row))
             return;
         // A file that cannot be rewritten is said so before any editing.
-        if (!acceptResult(MetaDataLines::checkMacro(row->filePath, row->lineIndex, row->macroColumn, row->macroText), row))
+        if (!acceptResult(MetaDataLines::checkMacro(row->filePath, row->macro), row))
             return;
         if (row->isFunction) {
             UIMetaDataFunction dialog(owner, row);
@@ -259,17 +332,21 @@ public:
     }
 
     // Replaces the row's macro in its line; the row and the status line show the new text only
-    // when the file holds it.
+    // when the file holds it. The same text is not written at all.
     void writeBack(ItemR_MetaData* row, const QString& text)
     {
+        if (text == row->text(ItemR_MetaData::TextColumn)) {
+            statusInfo(QStringLiteral("変更がないため書き込みませんでした: %1").arg(row->macro.macroText));
+            return;
+        }
         const QString macro = MetaDataLines::macroText(row->isFunction, text);
-        int column = 0;
-        const auto result = MetaDataLines::writeMacro(row->filePath, row->lineIndex, row->macroColumn, row->macroText, macro, &column);
-        if (!acceptResult(result, row))
+        SpecifierMacro written;
+        if (!acceptResult(MetaDataLines::writeMacro(row->filePath, row->macro, macro, &written), row))
             return;
         row->setSpecifiers(text);
-        row->macroText = macro;
-        row->macroColumn = column;
+        row->lineIndex = written.lineIndex;
+        row->macro = written;
+        refreshSpecifiers(row->filePath);
         statusInfo(text.isEmpty() ? macro : text);
     }
 

@@ -1,0 +1,5 @@
+a#pragma once
+
+#include "CoreMinimal.h"
+
+DECLARE_LOG_CATEGORY_EXTERN(LogSampleGame, Log, All);
