@@ -25,7 +25,12 @@ QString fixtureText(const QString& name)
 
 RuleFile::Kind kindOf(const QString& name)
 {
-    return name.endsWith(QLatin1String(".Target.cs")) ? RuleFile::Kind::Target : RuleFile::Kind::Module;
+    return RuleFile::kindOf(name);
+}
+
+RuleFile::Model parseFile(const QString& text, const QString& file)
+{
+    return RuleFile::parse(text, kindOf(file), RuleFile::classNameFor(file, kindOf(file)));
 }
 
 QStringList entryNames(const RuleFile::Model& m)
@@ -146,7 +151,7 @@ void TestRuleFile::parse()
     QFETCH(QStringList, commented);
     QFETCH(bool, readOnly);
 
-    const RuleFile::Model m = RuleFile::parse(fixtureText(file), kindOf(file));
+    const RuleFile::Model m = parseFile(fixtureText(file), file);
     QVERIFY2(m.readOnlyReason.isEmpty(), qPrintable(m.readOnlyReason));
     QCOMPARE(entryNames(m), entries);
     QCOMPARE(m.list.commentedOut, commented);
@@ -179,7 +184,7 @@ void TestRuleFile::settings()
     QFETCH(bool, privatePch);
     QFETCH(bool, sharedPch);
     QFETCH(QString, type);
-    const RuleFile::Model m = RuleFile::parse(fixtureText(file), kindOf(file));
+    const RuleFile::Model m = parseFile(fixtureText(file), file);
     QCOMPARE(m.cppStandard.value, cpp);
     QCOMPARE(m.privatePch.present, privatePch);
     QCOMPARE(m.sharedPch.present, sharedPch);
@@ -195,7 +200,7 @@ void TestRuleFile::editChangesOnlyItsStatement_data()
     QTest::addColumn<QString>("removedText");
     QTest::addColumn<QString>("insertedText");
 
-    QTest::newRow("off: a line with its comment") << "Shooter.Build.cs" << "off Engine" << "\t\t\t\t\"Engine\", // world, actors\n" << "";
+    QTest::newRow("off: a line with a comment keeps the comment") << "Shooter.Build.cs" << "off Engine" << "\"Engine\", " << "";
     QTest::newRow("off: last name, no comma") << "Shooter.Build.cs" << "off Niagara" << "\t\t\t\t\"Niagara\"\n" << "";
     QTest::newRow("on: after the last name, which gets a comma")
         << "Shooter.Build.cs" << "on Zzz" << "" << ",\n\t\t\t\t\"Zzz\"";
@@ -203,8 +208,8 @@ void TestRuleFile::editChangesOnlyItsStatement_data()
     QTest::newRow("off: one-line middle") << "Puzzle.Build.cs" << "off Engine" << "\"Engine\", " << "";
     QTest::newRow("off: one-line last") << "Puzzle.Build.cs" << "off EnhancedInput" << ", \"EnhancedInput\"" << "";
     QTest::newRow("on: one-line, file's separator") << "Puzzle.Build.cs" << "on Zzz" << "" << ", \"Zzz\"";
-    QTest::newRow("off: an .Add statement with its comment")
-        << "Racer.Build.cs" << "off PhysicsCore" << "        PublicDependencyModuleNames.Add(\"PhysicsCore\"); // wheels\n" << "";
+    QTest::newRow("off: an .Add statement, its comment stays")
+        << "Racer.Build.cs" << "off PhysicsCore" << "PublicDependencyModuleNames.Add(\"PhysicsCore\"); " << "";
     QTest::newRow("on: copies an .Add statement") << "Racer.Build.cs" << "on Zzz" << ""
                                                   << "        PublicDependencyModuleNames.Add(\"Zzz\");\n";
     QTest::newRow("cpp: value only") << "Racer.Build.cs" << "cpp Latest" << "Cpp17" << "Latest";
@@ -227,22 +232,44 @@ void TestRuleFile::editChangesOnlyItsStatement_data()
 }
 
 namespace {
-QString applyOp(const QString& text, RuleFile::Kind kind, const QString& op, const QString& module, QString* error)
+// One step as a view does it: "off NAME", "on NAME", "cpp NAME", "type NAME", "private-pch on|off",
+// "shared-pch on|off". The view's order is the file's names and the new one, sorted.
+QString applyOp(const QString& text, RuleFile::Kind kind, const QString& className, const QString& op,
+                const QString& module, QString* error)
 {
     const QStringList w = op.split(QLatin1Char(' '));
     if (w.at(0) == QLatin1String("off"))
-        return RuleFile::removeEntry(text, kind, w.at(1), 0, error);
+        return RuleFile::removeEntry(text, kind, className, w.at(1), error);
     if (w.at(0) == QLatin1String("on")) {
-        QStringList order = entryNames(RuleFile::parse(text, kind));
+        QStringList order = entryNames(RuleFile::parse(text, kind, className));
         order.append(w.at(1));
         order.sort();
-        return RuleFile::addEntries(text, kind, {w.at(1)}, order, error);
+        return RuleFile::addEntries(text, kind, className, {w.at(1)}, order, error);
     }
     if (w.at(0) == QLatin1String("cpp"))
-        return RuleFile::setCppStandard(text, cppStandardNames.indexOf(w.at(1)), error);
+        return RuleFile::setCppStandard(text, className, cppStandardNames.indexOf(w.at(1)), error);
     if (w.at(0) == QLatin1String("type"))
-        return RuleFile::setTargetType(text, targetTypeNames.indexOf(w.at(1)), error);
-    return RuleFile::setPch(text, w.at(0) == QLatin1String("shared-pch"), w.at(1) == QLatin1String("on"), module, error);
+        return RuleFile::setTargetType(text, className, targetTypeNames.indexOf(w.at(1)), error);
+    return RuleFile::setPch(text, className, w.at(0) == QLatin1String("shared-pch"), w.at(1) == QLatin1String("on"), module,
+                            error);
+}
+
+QString applyOp(const QString& text, const QString& file, const QString& op, QString* error)
+{
+    return applyOp(text, kindOf(file), RuleFile::classNameFor(file, kindOf(file)), op, file.section(QLatin1Char('.'), 0, 0),
+                   error);
+}
+
+// The comments of a text, in order: no edit may change one.
+QStringList commentsOf(const QString& text)
+{
+    QStringList comments;
+    static const QRegularExpression comment(QStringLiteral("//[^\r\n]*|/\\*.*?\\*/"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    auto it = comment.globalMatch(text);
+    while (it.hasNext())
+        comments.append(it.next().captured(0));
+    return comments;
 }
 } // namespace
 
@@ -255,7 +282,7 @@ void TestRuleFile::editChangesOnlyItsStatement()
 
     const QString before = fixtureText(file);
     QString error;
-    const QString after = applyOp(before, kindOf(file), op, file.section(QLatin1Char('.'), 0, 0), &error);
+    const QString after = applyOp(before, file, op, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     // The smallest difference between the two texts is exactly the statement's characters.
     int p = 0;
@@ -281,7 +308,8 @@ void TestRuleFile::editChangesOnlyItsStatement()
         QVERIFY2((inserted + inserted).contains(insertedText), qPrintable(inserted));
     }
     // The edit reads back as intended.
-    const RuleFile::Model m = RuleFile::parse(after, kindOf(file));
+    QCOMPARE(commentsOf(after), commentsOf(before));
+    const RuleFile::Model m = parseFile(after, file);
     const QStringList w = op.split(QLatin1Char(' '));
     if (w.at(0) == QLatin1String("off"))
         QVERIFY(!entryNames(m).contains(w.at(1)));
@@ -295,7 +323,7 @@ void TestRuleFile::offAndOnRestoresBytes_data()
     QTest::addColumn<QString>("name");
     const QStringList files = QDir(dataDir()).entryList({QStringLiteral("*.cs")}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
-        const RuleFile::Model m = RuleFile::parse(fixtureText(file), kindOf(file));
+        const RuleFile::Model m = parseFile(fixtureText(file), file);
         if (!m.list.readOnlyReason.isEmpty())
             continue;
         for (const QString& name : entryNames(m))
@@ -351,7 +379,7 @@ void TestRuleFile::offAndOnRestoresBytes()
     QCOMPARE(fileBytes(path), original);
     RuleFileSession fresh(path, kindOf(file));
     QVERIFY(fresh.load());
-    QCOMPARE(entryNames(fresh.model()), entryNames(RuleFile::parse(QString::fromUtf8(original), kindOf(file))));
+    QCOMPARE(entryNames(fresh.model()), entryNames(parseFile(QString::fromUtf8(original), file)));
 }
 
 // Names added together from the picker, after a last name without a comma, each switched off
@@ -382,32 +410,32 @@ void TestRuleFile::regeneratedShapeStaysExact()
     QString error;
     const QStringList order{QStringLiteral("Core"), QStringLiteral("Engine"), QStringLiteral("Game"), QStringLiteral("GameUI")};
 
-    text = RuleFile::addEntries(text, RuleFile::Kind::Module, {QStringLiteral("GameUI")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Module, name, {QStringLiteral("GameUI")}, order, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Core", "Engine", "GameUI"}));
-    text = RuleFile::addEntries(text, RuleFile::Kind::Module, {QStringLiteral("Game")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Module, name, {QStringLiteral("Game")}, order, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Core", "Engine", "Game", "GameUI"}));
-    text = RuleFile::removeEntry(text, RuleFile::Kind::Module, QStringLiteral("Core"), 0, &error);
+    text = RuleFile::removeEntry(text, RuleFile::Kind::Module, name, QStringLiteral("Core"), &error);
     QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Engine", "Game", "GameUI"}));
-    text = RuleFile::addEntries(text, RuleFile::Kind::Module, {QStringLiteral("Core")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Module, name, {QStringLiteral("Core")}, order, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Core", "Engine", "Game", "GameUI"}));
     deps = QStringList{"Core", "Engine", "Game", "GameUI"};
 
-    text = RuleFile::setCppStandard(text, ECppStandard::Cpp17, &error);
+    text = RuleFile::setCppStandard(text, name, ECppStandard::Cpp17, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 2, false, false, deps));
-    text = RuleFile::setPch(text, true, true, name, &error);
+    text = RuleFile::setPch(text, name, true, true, name, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 2, false, true, deps));
-    text = RuleFile::setPch(text, false, true, name, &error);
+    text = RuleFile::setPch(text, name, false, true, name, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 2, true, true, deps));
-    text = RuleFile::setPch(text, true, false, name, &error);
+    text = RuleFile::setPch(text, name, true, false, name, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 2, true, false, deps));
-    text = RuleFile::setPch(text, false, false, name, &error);
+    text = RuleFile::setPch(text, name, false, false, name, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 2, false, false, deps));
-    text = RuleFile::setCppStandard(text, ECppStandard::Default, &error);
+    text = RuleFile::setCppStandard(text, name, ECppStandard::Default, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, deps));
     for (const QString& dep : deps)
-        text = RuleFile::removeEntry(text, RuleFile::Kind::Module, dep, 0, &error);
+        text = RuleFile::removeEntry(text, RuleFile::Kind::Module, name, dep, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {}));
-    text = RuleFile::addEntries(text, RuleFile::Kind::Module, {QStringLiteral("Engine")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Module, name, {QStringLiteral("Engine")}, order, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Engine"}));
     QVERIFY(error.isEmpty());
 }
@@ -417,15 +445,15 @@ void TestRuleFile::targetTemplateShapeStaysExact()
     const QStringList order{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
     QString text = regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Game"), {"Alpha", "Gamma"});
     QString error;
-    text = RuleFile::addEntries(text, RuleFile::Kind::Target, {QStringLiteral("Beta")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Target, QStringLiteral("GameTarget"), {QStringLiteral("Beta")}, order, &error);
     QCOMPARE(text, regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Game"), order));
-    text = RuleFile::setTargetType(text, ETargetType::Editor, &error);
+    text = RuleFile::setTargetType(text, QStringLiteral("GameTarget"), ETargetType::Editor, &error);
     QCOMPARE(text, regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Editor"), order));
     for (const QString& m : order)
-        text = RuleFile::removeEntry(text, RuleFile::Kind::Target, m, 0, &error);
+        text = RuleFile::removeEntry(text, RuleFile::Kind::Target, QStringLiteral("GameTarget"), m, &error);
     QCOMPARE(text, regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Editor"), {}));
-    text = RuleFile::addEntries(text, RuleFile::Kind::Target, {QStringLiteral("Gamma")}, order, &error);
-    text = RuleFile::addEntries(text, RuleFile::Kind::Target, {QStringLiteral("Alpha")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Target, QStringLiteral("GameTarget"), {QStringLiteral("Gamma")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Target, QStringLiteral("GameTarget"), {QStringLiteral("Alpha")}, order, &error);
     QCOMPARE(text, regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Editor"), {"Alpha", "Gamma"}));
     QVERIFY(error.isEmpty());
 }
@@ -435,14 +463,15 @@ void TestRuleFile::readOnlyPartsRefuseEdits()
     for (const QString& file : {QStringLiteral("Tools.Build.cs"), QStringLiteral("Arena.Build.cs"), QStringLiteral("Odd.Target.cs")}) {
         const QString text = fixtureText(file);
         QString error;
-        QCOMPARE(RuleFile::removeEntry(text, kindOf(file), QStringLiteral("Core"), 0, &error), text);
+        const QString cls = RuleFile::classNameFor(file, kindOf(file));
+        QCOMPARE(RuleFile::removeEntry(text, kindOf(file), cls, QStringLiteral("Core"), &error), text);
         QVERIFY(!error.isEmpty());
         error.clear();
-        QCOMPARE(RuleFile::addEntries(text, kindOf(file), {QStringLiteral("Zzz")}, {}, &error), text);
+        QCOMPARE(RuleFile::addEntries(text, kindOf(file), cls, {QStringLiteral("Zzz")}, {}, &error), text);
         QVERIFY(!error.isEmpty());
     }
     // A standard outside the four names is kept; the other parts of that file stay editable.
-    const RuleFile::Model arena = RuleFile::parse(fixtureText(QStringLiteral("Arena.Build.cs")), RuleFile::Kind::Module);
+    const RuleFile::Model arena = parseFile(fixtureText(QStringLiteral("Arena.Build.cs")), QStringLiteral("Arena.Build.cs"));
     QCOMPARE(arena.cppStandard.value, QStringLiteral("Cpp20"));
     QVERIFY(arena.cppStandard.readOnlyReason.isEmpty());
     // A conditional standard line is read-only.
@@ -450,11 +479,11 @@ void TestRuleFile::readOnlyPartsRefuseEdits()
         "public class C : ModuleRules {\n public C(ReadOnlyTargetRules Target) : base(Target) {\n"
         "  if (Target.bBuildEditor) CppStandard = CppStandardVersion.Cpp17;\n }\n}\n");
     QString error;
-    QCOMPARE(RuleFile::setCppStandard(conditional, ECppStandard::Latest, &error), conditional);
+    QCOMPARE(RuleFile::setCppStandard(conditional, QStringLiteral("C"), ECppStandard::Latest, &error), conditional);
     QVERIFY(error.contains(QStringLiteral("条件")));
     // No class of the kind: nothing is written.
     error.clear();
-    QCOMPARE(RuleFile::addEntries(QStringLiteral("garbage"), RuleFile::Kind::Module, {QStringLiteral("Core")}, {}, &error),
+    QCOMPARE(RuleFile::addEntries(QStringLiteral("garbage"), RuleFile::Kind::Module, QString(), {QStringLiteral("Core")}, {}, &error),
              QStringLiteral("garbage"));
     QVERIFY(!error.isEmpty());
 }
@@ -464,7 +493,7 @@ void TestRuleFile::namesMustBeIdentifiers()
     const QString text = fixtureText(QStringLiteral("Puzzle.Build.cs"));
     for (const QString& bad : {QStringLiteral("A\"B"), QStringLiteral("1Core"), QStringLiteral("Core Engine"), QString()}) {
         QString error;
-        QCOMPARE(RuleFile::addEntries(text, RuleFile::Kind::Module, {bad}, {}, &error), text);
+        QCOMPARE(RuleFile::addEntries(text, RuleFile::Kind::Module, QStringLiteral("Puzzle"), {bad}, {}, &error), text);
         QVERIFY(!error.isEmpty());
     }
 }
@@ -500,8 +529,8 @@ void TestRuleFile::keepsEncodingAndLineEnds()
     QVERIFY(session.setPch(false, true, QStringLiteral("Shooter")).changed);
     QString expected = text;
     QString error;
-    expected = RuleFile::addEntries(expected, RuleFile::Kind::Module, {QStringLiteral("Zzz")}, {}, &error);
-    expected = RuleFile::setPch(expected, false, true, QStringLiteral("Shooter"), &error);
+    expected = RuleFile::addEntries(expected, RuleFile::Kind::Module, QStringLiteral("Shooter"), {QStringLiteral("Zzz")}, {}, &error);
+    expected = RuleFile::setPch(expected, QStringLiteral("Shooter"), false, true, QStringLiteral("Shooter"), &error);
     QByteArray expectedBytes;
     QVERIFY(RuleFileSession::encode(expected, codec, bom, &expectedBytes));
     QCOMPARE(fileBytes(path), expectedBytes);
