@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -132,10 +133,15 @@ int opRules(const QStringList& args)
     }
     view->resize(600, 800);
     view->show();
+    QCoreApplication::processEvents();
+    // The GUI thread is busy for as long as the view takes to show the file, or a step to write it.
+    QElapsedTimer timer;
+    timer.start();
     dynamic_cast<IViewR*>(view)->activate(row);
     QCoreApplication::processEvents();
+    const qint64 shown = timer.elapsed();
     auto* tree = view->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
-    std::printf("%s\n", qPrintable(file));
+    std::printf("%s (shown in %lld ms)\n", qPrintable(file), shown);
     printReasons(tree);
 
     int failures = 0;
@@ -147,6 +153,7 @@ int opRules(const QStringList& args)
         QString step = op + QLatin1Char(' ') + value;
         int used = 2;
         const int before = messages.all.size();
+        timer.restart();
         if (module && op == QLatin1String("dep") && onOff(args.value(i + 2), &on)) {
             used = 3;
             step += QLatin1Char(' ') + args.value(i + 2);
@@ -190,6 +197,7 @@ int opRules(const QStringList& args)
             return 2;
         }
         QCoreApplication::processEvents();
+        const qint64 took = timer.elapsed();
         QString outcome = refusal.isEmpty() ? QStringLiteral("no change") : QStringLiteral("refused: ") + refusal;
         bool failed = !refusal.isEmpty();
         for (int m = before; m < messages.all.size(); ++m) {
@@ -200,7 +208,7 @@ int opRules(const QStringList& args)
                       + message.second;
         }
         failures += failed ? 1 : 0;
-        std::printf("  %s: %s\n", qPrintable(step), qPrintable(outcome));
+        std::printf("  %s: %s (%lld ms)\n", qPrintable(step), qPrintable(outcome), took);
         i += used;
     }
     std::fflush(stdout);

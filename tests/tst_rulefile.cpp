@@ -94,6 +94,12 @@ private slots:
     void parse();
     void settings_data();
     void settings();
+    void layouts_data();
+    void layouts();
+    void sequencesGiveBytesBack_data();
+    void sequencesGiveBytesBack();
+    void shiftJisKeepsItsEncodingAfterItsJapaneseIsGone();
+    void oddNamesAndBracesInIf();
     void editChangesOnlyItsStatement_data();
     void editChangesOnlyItsStatement();
     void offAndOnRestoresBytes_data();
@@ -192,45 +198,6 @@ void TestRuleFile::settings()
     QVERIFY(m.targetType.readOnlyReason.isEmpty());
 }
 
-// Each edit on a hand-written file: the text before and after the edited statement is kept.
-void TestRuleFile::editChangesOnlyItsStatement_data()
-{
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("op");
-    QTest::addColumn<QString>("removedText");
-    QTest::addColumn<QString>("insertedText");
-
-    QTest::newRow("off: a line with a comment keeps the comment") << "Shooter.Build.cs" << "off Engine" << "\"Engine\", " << "";
-    QTest::newRow("off: last name, no comma") << "Shooter.Build.cs" << "off Niagara" << "\t\t\t\t\"Niagara\"\n" << "";
-    QTest::newRow("on: after the last name, which gets a comma")
-        << "Shooter.Build.cs" << "on Zzz" << "" << ",\n\t\t\t\t\"Zzz\"";
-    QTest::newRow("on: in order between two names") << "Shooter.Build.cs" << "on CoreX" << "" << "\t\t\t\t\"CoreX\",\n";
-    QTest::newRow("off: one-line middle") << "Puzzle.Build.cs" << "off Engine" << "\"Engine\", " << "";
-    QTest::newRow("off: one-line last") << "Puzzle.Build.cs" << "off EnhancedInput" << ", \"EnhancedInput\"" << "";
-    QTest::newRow("on: one-line, file's separator") << "Puzzle.Build.cs" << "on Zzz" << "" << ", \"Zzz\"";
-    QTest::newRow("off: an .Add statement, its comment stays")
-        << "Racer.Build.cs" << "off PhysicsCore" << "PublicDependencyModuleNames.Add(\"PhysicsCore\"); " << "";
-    QTest::newRow("on: copies an .Add statement") << "Racer.Build.cs" << "on Zzz" << ""
-                                                  << "        PublicDependencyModuleNames.Add(\"Zzz\");\n";
-    QTest::newRow("cpp: value only") << "Racer.Build.cs" << "cpp Latest" << "Cpp17" << "Latest";
-    QTest::newRow("cpp: Default drops the line") << "Racer.Build.cs" << "cpp Default"
-                                                 << "        CppStandard = CppStandardVersion.Cpp17;\n" << "";
-    QTest::newRow("cpp: added after PCHUsage") << "Shooter.Build.cs" << "cpp Cpp17" << ""
-                                               << "\t\tCppStandard = CppStandardVersion.Cpp17;\n";
-    QTest::newRow("private pch off") << "Racer.Build.cs" << "private-pch off"
-                                     << "        PrivatePCHHeaderFile = \"Private/RacerPrivatePCH.h\";\n" << "";
-    QTest::newRow("shared pch on after the private line") << "Racer.Build.cs" << "shared-pch on" << ""
-                                                          << "        SharedPCHHeaderFile  = \"Public/RacerPublicPCH.h\";\n";
-    QTest::newRow("private pch on before the list") << "Shooter.Build.cs" << "private-pch on" << ""
-                                                    << "\t\tPrivatePCHHeaderFile = \"Private/ShooterPrivatePCH.h\";\n\n";
-    QTest::newRow("on: an empty list of several lines, under its comment")
-        << "Lobby.Build.cs" << "on Core" << "" << "\t\t\t\t\"Core\",\n";
-    QTest::newRow("target: off in a one-line list") << "Shooter.Target.cs" << "off ShooterUI" << ", \"ShooterUI\"" << "";
-    QTest::newRow("target: type") << "Shooter.Target.cs" << "type Client" << "Game" << "Client";
-    QTest::newRow("target: on next to an .Add") << "PuzzleEditor.Target.cs" << "on PuzzleUI" << ""
-                                                << "\t\tExtraModuleNames.Add(\"PuzzleUI\");\n";
-}
-
 namespace {
 // One step as a view does it: "off NAME", "on NAME", "cpp NAME", "type NAME", "private-pch on|off",
 // "shared-pch on|off". The view's order is the file's names and the new one, sorted.
@@ -272,6 +239,300 @@ QStringList commentsOf(const QString& text)
     return comments;
 }
 } // namespace
+
+namespace {
+const char moduleHead[] = "using UnrealBuildTool;\n\npublic class Game : ModuleRules\n{\n";
+const char targetHead[] = "using UnrealBuildTool;\n\npublic class GameTarget : TargetRules\n{\n";
+const char moduleCtor[] = "\tpublic Game(ReadOnlyTargetRules Target) : base(Target)\n";
+const char targetCtor[] = "\tpublic GameTarget(TargetInfo Target) : base(Target)\n";
+} // namespace
+
+// Hand-written layouts the engine's build accepts, each edit with the text it must give, or with
+// the reason it is refused (the text then stays as it was). Each runs with LF and CRLF line ends.
+void TestRuleFile::layouts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("ops");
+    QTest::addColumn<QString>("after"); // empty: refused
+    QTest::addColumn<QString>("reason");
+
+    const QString head = moduleHead;
+    const QString ctor = moduleCtor;
+    const QString tail = "}\n";
+    const QString editorBlock = head + ctor + "\t{\n\t\tif (Target.bBuildEditor)\n\t\t{\n"
+                                "\t\t\tPrivateDependencyModuleNames.AddRange(new string[] { \"UnrealEd\" });\n\t\t}\n\t}\n" + tail;
+    QTest::newRow("if-block: a new public list goes after the block")
+        << "Game.Build.cs" << editorBlock << QStringList{"on UMG"}
+        << QString(head + ctor + "\t{\n\t\tif (Target.bBuildEditor)\n\t\t{\n"
+                   "\t\t\tPrivateDependencyModuleNames.AddRange(new string[] { \"UnrealEd\" });\n\t\t}\n\n"
+                   "\t\tPublicDependencyModuleNames.AddRange( new string[] {\n\t\t\t\"UMG\",\n\t\t\t} );\n\t}\n" + tail)
+        << QString();
+    QTest::newRow("if-block: the private header line goes after the block")
+        << "Game.Build.cs" << editorBlock << QStringList{"private-pch on"}
+        << QString(head + ctor + "\t{\n\t\tif (Target.bBuildEditor)\n\t\t{\n"
+                   "\t\t\tPrivateDependencyModuleNames.AddRange(new string[] { \"UnrealEd\" });\n\t\t}\n"
+                   "\t\tPrivatePCHHeaderFile = \"Private/GamePrivatePCH.h\";\n\t}\n" + tail)
+        << QString();
+    const QString publicInBlock = head + ctor + "\t{\n\t\tPCHUsage = PCHUsageMode.UseExplicitOrSharedPCHs;\n"
+                                  "\t\tif (Target.bBuildEditor) {\n\t\t\tPublicDependencyModuleNames.AddRange(new string[] { \"UnrealEd\" });\n"
+                                  "\t\t}\n\t}\n" + tail;
+    QTest::newRow("if-block: the only public list is conditional") << "Game.Build.cs" << publicInBlock << QStringList{"on UMG"}
+                                                                << QString() << QString("条件の中");
+    QTest::newRow("if-block: the standard goes after PCHUsage, outside the block")
+        << "Game.Build.cs" << publicInBlock << QStringList{"cpp Cpp17", "private-pch on"}
+        << QString(head + ctor + "\t{\n\t\tPCHUsage = PCHUsageMode.UseExplicitOrSharedPCHs;\n"
+                   "\t\tCppStandard = CppStandardVersion.Cpp17;\n"
+                   "\t\tif (Target.bBuildEditor) {\n\t\t\tPublicDependencyModuleNames.AddRange(new string[] { \"UnrealEd\" });\n"
+                   "\t\t}\n\t\tPrivatePCHHeaderFile = \"Private/GamePrivatePCH.h\";\n\t}\n" + tail)
+        << QString();
+
+    const QString thead = targetHead;
+    const QString tctor = targetCtor;
+    QTest::newRow("one-line target constructor")
+        << "Game.Target.cs"
+        << QString(thead + "\tpublic GameTarget(TargetInfo Target) : base(Target) { Type = TargetType.Game; }\n" + tail)
+        << QStringList{"on Game"}
+        << QString(thead + "\tpublic GameTarget(TargetInfo Target) : base(Target) { Type = TargetType.Game; "
+                           "ExtraModuleNames.AddRange( new string[] { \"Game\" } ); }\n" + tail)
+        << QString();
+    QTest::newRow("empty one-line target constructor: the type")
+        << "Game.Target.cs" << QString(thead + "\tpublic GameTarget(TargetInfo Target) : base(Target) { }\n" + tail)
+        << QStringList{"type Server"}
+        << QString(thead + "\tpublic GameTarget(TargetInfo Target) : base(Target) { Type = TargetType.Server; }\n" + tail)
+        << QString();
+    QTest::newRow("empty one-line module constructor")
+        << "Game.Build.cs" << QString(head + "\tpublic Game(ReadOnlyTargetRules Target) : base(Target) {}\n" + tail)
+        << QStringList{"cpp Cpp17", "on Core", "private-pch on"}
+        << QString(head + "\tpublic Game(ReadOnlyTargetRules Target) : base(Target) { CppStandard = CppStandardVersion.Cpp17; "
+                          "PublicDependencyModuleNames.AddRange( new string[] { \"Core\" } ); "
+                          "PrivatePCHHeaderFile = \"Private/GamePrivatePCH.h\"; }\n" + tail)
+        << QString();
+    QTest::newRow("a list sharing the constructor's brace line")
+        << "Game.Build.cs"
+        << QString(head + "\tpublic Game(ReadOnlyTargetRules Target) : base(Target) { PublicDependencyModuleNames.AddRange(new string[] {\n"
+                          "\t\t\"Core\",\n\t});\n\t}\n" + tail)
+        << QStringList{"cpp Latest", "on Engine"}
+        << QString(head + "\tpublic Game(ReadOnlyTargetRules Target) : base(Target) { CppStandard = CppStandardVersion.Latest; "
+                          "PublicDependencyModuleNames.AddRange(new string[] {\n\t\t\"Core\",\n\t\t\"Engine\",\n\t});\n\t}\n" + tail)
+        << QString();
+
+    const QString helper = "using UnrealBuildTool;\n\npublic class ThirdPartyZlib : ModuleRules\n{\n"
+                           "\tpublic ThirdPartyZlib(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                           "\t\tType = ModuleType.External;\n\t\tPublicDependencyModuleNames.Add(\"Zlib\");\n\t}\n}\n\n";
+    QTest::newRow("two classes: the one named after the file")
+        << "Game.Build.cs"
+        << QString(helper + "public class Game : ModuleRules\n{\n" + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\" });\n\t}\n}\n")
+        << QStringList{"on UMG", "off Zlib", "cpp Cpp17"}
+        << QString(helper + "public class Game : ModuleRules\n{\n" + ctor
+                   + "\t{\n\t\tCppStandard = CppStandardVersion.Cpp17;\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"UMG\" });\n\t}\n}\n")
+        << QString();
+    const QString otherTarget = "using UnrealBuildTool;\n\npublic class SharedTarget : TargetRules\n{\n"
+                                "\tpublic SharedTarget(TargetInfo Target) : base(Target)\n\t{\n\t\tType = TargetType.Editor;\n\t}\n}\n\n";
+    QTest::newRow("two target classes: <Name>Target")
+        << "Game.Target.cs"
+        << QString(otherTarget + "public class GameTarget : TargetRules\n{\n" + tctor + "\t{\n\t\tType = TargetType.Game;\n\t}\n}\n")
+        << QStringList{"type Client"}
+        << QString(otherTarget + "public class GameTarget : TargetRules\n{\n" + tctor + "\t{\n\t\tType = TargetType.Client;\n\t}\n}\n")
+        << QString();
+    QTest::newRow("two classes, neither named after the file")
+        << "Game.Build.cs" << QString(helper + "public class Other : ModuleRules\n{\n\tpublic Other(ReadOnlyTargetRules Target) : base(Target) { }\n}\n")
+        << QStringList{"on UMG"} << QString() << QString("Game");
+
+    const QString inline3 = head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", /* \"UMG\", */ \"Engine\" });\n\t}\n" + tail;
+    QTest::newRow("block comment before the last name") << "Game.Build.cs" << inline3 << QStringList{"off Engine"}
+        << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", /* \"UMG\", */ });\n\t}\n" + tail)
+        << QString();
+    QTest::newRow("block comment after the first name") << "Game.Build.cs" << inline3 << QStringList{"off Core"}
+        << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { /* \"UMG\", */ \"Engine\" });\n\t}\n" + tail)
+        << QString();
+    const QString lines = head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] {\n"
+                          "\t\t\t\"Core\", // base\n\t\t\t\"Engine\" /* world */,\n\t\t\t// \"UMG\",\n\t\t});\n\t}\n" + tail;
+    QTest::newRow("line comments stay when their names go") << "Game.Build.cs" << lines << QStringList{"off Core", "off Engine"}
+        << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] {\n"
+                   "\t\t\t// base\n\t\t\t/* world */\n\t\t\t// \"UMG\",\n\t\t});\n\t}\n" + tail)
+        << QString();
+    QTest::newRow("a name only in a comment is added beside it") << "Game.Build.cs" << lines << QStringList{"on UMG"}
+        << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] {\n"
+                   "\t\t\t\"Core\", // base\n\t\t\t\"Engine\" /* world */,\n\t\t\t\"UMG\",\n\t\t\t// \"UMG\",\n\t\t});\n\t}\n" + tail)
+        << QString();
+
+    QTest::newRow("a target naming its module twice")
+        << "Game.Target.cs"
+        << QString(thead + tctor + "\t{\n\t\tType = TargetType.Game;\n\t\tExtraModuleNames.AddRange(new string[] { \"Game\", \"GameUI\" });\n"
+                   "\t\tExtraModuleNames.Add(\"Game\");\n\t}\n" + tail)
+        << QStringList{"off Game"}
+        << QString(thead + tctor + "\t{\n\t\tType = TargetType.Game;\n\t\tExtraModuleNames.AddRange(new string[] { \"GameUI\" });\n\t}\n" + tail)
+        << QString();
+    QTest::newRow("a name twice in one list")
+        << "Game.Build.cs" << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine\", \"Core\" });\n\t}\n" + tail)
+        << QStringList{"off Core"}
+        << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Engine\" });\n\t}\n" + tail)
+        << QString();
+}
+
+void TestRuleFile::layouts()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, before);
+    QFETCH(QStringList, ops);
+    QFETCH(QString, after);
+    QFETCH(QString, reason);
+    for (const bool crlf : {false, true}) {
+        auto ends = [crlf](QString t) { return crlf ? t.replace(QLatin1Char('\n'), QStringLiteral("\r\n")) : t; };
+        QString text = ends(before);
+        QString error;
+        for (const QString& op : ops) {
+            const QString was = text;
+            text = applyOp(text, file, op, &error);
+            if (!error.isEmpty()) {
+                QCOMPARE(text, was);
+                break;
+            }
+            QCOMPARE(commentsOf(text), commentsOf(was));
+        }
+        if (reason.isEmpty()) {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(text, ends(after));
+        } else {
+            QVERIFY2(error.contains(reason), qPrintable(error));
+        }
+    }
+}
+
+// Through the session, as the views use it: a sequence of steps that ends where it started gives
+// back the file byte for byte.
+void TestRuleFile::sequencesGiveBytesBack_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("ops");
+    const QString example = QStringLiteral(KESTRUM_SOURCE_DIR "/examples/SampleGame/Source");
+    QTest::newRow("two names off, then on in the same order")
+        << example + "/SampleGameEditor/SampleGameEditor.Build.cs"
+        << QStringList{"off Engine", "off SampleGame", "on Engine", "on SampleGame"};
+    QTest::newRow("both headers on, then off in the same order")
+        << example + "/SampleGameEditor/SampleGameEditor.Build.cs"
+        << QStringList{"private-pch on", "shared-pch on", "private-pch off", "shared-pch off"};
+    QTest::newRow("a commented name on, others off and on between")
+        << example + "/SampleGame/SampleGame.Build.cs"
+        << QStringList{"on UMG", "off Core", "cpp Latest", "off UMG", "cpp Cpp17", "on Core"};
+    QTest::newRow("custom headers off and on") << dataDir() + "/Legacy.Build.cs"
+                                               << QStringList{"private-pch off", "shared-pch off", "off Engine", "private-pch on",
+                                                              "on Engine", "shared-pch on"};
+    QTest::newRow("target: modules and type")
+        << example + "/SampleGameEditor.Target.cs"
+        << QStringList{"off SampleGameEditor", "off SampleGame", "type Game", "on SampleGameEditor", "on SampleGame", "type Editor"};
+}
+
+void TestRuleFile::sequencesGiveBytesBack()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, ops);
+    const QString file = QFileInfo(path).fileName();
+    const QString copy = sandbox.newFolder(QStringLiteral("sequence")) + QLatin1Char('/') + file;
+    const QByteArray original = fileBytes(path);
+    // The same again with CRLF line ends.
+    for (const QByteArray& bytes : {original, QByteArray(original).replace("\n", "\r\n")}) {
+        QVERIFY(writeFile(copy, bytes));
+        RuleFileSession session(copy, kindOf(file));
+        QVERIFY(session.load());
+        const QString module = file.section(QLatin1Char('.'), 0, 0);
+        for (const QString& op : ops) {
+            const QStringList w = op.split(QLatin1Char(' '));
+            RuleFileSession::Result r;
+            if (w.at(0) == QLatin1String("on") || w.at(0) == QLatin1String("off"))
+                r = session.setEntry(w.at(1), w.at(0) == QLatin1String("on"), entryNames(session.model()));
+            else if (w.at(0) == QLatin1String("cpp"))
+                r = session.setCppStandard(cppStandardNames.indexOf(w.at(1)));
+            else if (w.at(0) == QLatin1String("type"))
+                r = session.setTargetType(targetTypeNames.indexOf(w.at(1)));
+            else
+                r = session.setPch(w.at(0) == QLatin1String("shared-pch"), w.at(1) == QLatin1String("on"), module);
+            QVERIFY2(r.ok && r.changed, qPrintable(op + QLatin1String(": ") + r.message));
+        }
+        QCOMPARE(fileBytes(copy), bytes);
+    }
+}
+
+// A Shift JIS file whose only Japanese text goes away reads as plain ASCII afterwards: the session
+// still knows the file as it wrote it, takes the next edit, and gives back the Japanese line.
+void TestRuleFile::shiftJisKeepsItsEncodingAfterItsJapaneseIsGone()
+{
+    const QString text = QString(moduleHead) + moduleCtor
+                         + QStringLiteral("\t{\n\t\tPrivatePCHHeaderFile = \"Private/共通ヘッダ.h\";\n\n"
+                                          "\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine\" });\n\t}\n}\n");
+    QByteArray bytes;
+    QVERIFY(RuleFileSession::encode(text, "Shift-JIS", false, &bytes));
+    const QString path = sandbox.newFolder(QStringLiteral("sjis")) + QStringLiteral("/Game.Build.cs");
+    QVERIFY(writeFile(path, bytes));
+    RuleFileSession session(path, RuleFile::Kind::Module);
+    QVERIFY(session.load());
+    QVERIFY(session.setPch(false, false, QStringLiteral("Game")).changed);
+    for (const char c : fileBytes(path))
+        QVERIFY(!(c & 0x80));
+    const RuleFileSession::Result r = session.setEntry(QStringLiteral("Engine"), false, {});
+    QVERIFY2(r.ok && r.changed && !r.reloaded, qPrintable(r.message));
+    QVERIFY(session.setEntry(QStringLiteral("Engine"), true, {}).changed);
+    QVERIFY(session.setPch(false, true, QStringLiteral("Game")).changed);
+    QCOMPARE(fileBytes(path), bytes);
+}
+
+// A name that is no identifier is read but marked; braces that an #if splits make the whole file
+// read-only; a missing class of the file's name is named in the reason.
+void TestRuleFile::oddNamesAndBracesInIf()
+{
+    const QString odd = QString(moduleHead) + moduleCtor
+                        + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine \" });\n\t}\n}\n";
+    const RuleFile::Model m = RuleFile::parse(odd, RuleFile::Kind::Module, QStringLiteral("Game"));
+    QCOMPARE(entryNames(m), (QStringList{"Core", "Engine "}));
+    QVERIFY(m.list.entries.at(0).identifier);
+    QVERIFY(!m.list.entries.at(1).identifier);
+
+    const QString split = QString(moduleHead) + moduleCtor
+                          + "\t{\n#if WITH_A\n\t\tif (A) {\n#else\n\t\tif (B) {\n#endif\n\t\t\tCppStandard = CppStandardVersion.Cpp17;\n\t\t}\n\t}\n}\n";
+    QString error;
+    QCOMPARE(RuleFile::setCppStandard(split, QStringLiteral("Game"), ECppStandard::Latest, &error), split);
+    QVERIFY2(error.contains(QLatin1String("#if")), qPrintable(error));
+}
+
+// Each edit on a hand-written file: the text before and after the edited statement is kept.
+void TestRuleFile::editChangesOnlyItsStatement_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("removedText");
+    QTest::addColumn<QString>("insertedText");
+
+    QTest::newRow("off: a line with a comment keeps the comment") << "Shooter.Build.cs" << "off Engine" << "\"Engine\", " << "";
+    QTest::newRow("off: last name, no comma") << "Shooter.Build.cs" << "off Niagara" << "\t\t\t\t\"Niagara\"\n" << "";
+    QTest::newRow("on: after the last name, which gets a comma")
+        << "Shooter.Build.cs" << "on Zzz" << "" << ",\n\t\t\t\t\"Zzz\"";
+    QTest::newRow("on: in order between two names") << "Shooter.Build.cs" << "on CoreX" << "" << "\t\t\t\t\"CoreX\",\n";
+    QTest::newRow("off: one-line middle") << "Puzzle.Build.cs" << "off Engine" << "\"Engine\", " << "";
+    QTest::newRow("off: one-line last") << "Puzzle.Build.cs" << "off EnhancedInput" << ", \"EnhancedInput\"" << "";
+    QTest::newRow("on: one-line, file's separator") << "Puzzle.Build.cs" << "on Zzz" << "" << ", \"Zzz\"";
+    QTest::newRow("off: an .Add statement, its comment stays")
+        << "Racer.Build.cs" << "off PhysicsCore" << "PublicDependencyModuleNames.Add(\"PhysicsCore\"); " << "";
+    QTest::newRow("on: copies an .Add statement") << "Racer.Build.cs" << "on Zzz" << ""
+                                                  << "        PublicDependencyModuleNames.Add(\"Zzz\");\n";
+    QTest::newRow("cpp: value only") << "Racer.Build.cs" << "cpp Latest" << "Cpp17" << "Latest";
+    QTest::newRow("cpp: Default drops the line") << "Racer.Build.cs" << "cpp Default"
+                                                 << "        CppStandard = CppStandardVersion.Cpp17;\n" << "";
+    QTest::newRow("cpp: added after PCHUsage") << "Shooter.Build.cs" << "cpp Cpp17" << ""
+                                               << "\t\tCppStandard = CppStandardVersion.Cpp17;\n";
+    QTest::newRow("private pch off") << "Racer.Build.cs" << "private-pch off"
+                                     << "        PrivatePCHHeaderFile = \"Private/RacerPrivatePCH.h\";\n" << "";
+    QTest::newRow("shared pch on after the private line") << "Racer.Build.cs" << "shared-pch on" << ""
+                                                          << "        SharedPCHHeaderFile  = \"Public/RacerPublicPCH.h\";\n";
+    QTest::newRow("private pch on before the list") << "Shooter.Build.cs" << "private-pch on" << ""
+                                                    << "\t\tPrivatePCHHeaderFile = \"Private/ShooterPrivatePCH.h\";\n\n";
+    QTest::newRow("on: an empty list of several lines, under its comment")
+        << "Lobby.Build.cs" << "on Core" << "" << "\t\t\t\t\"Core\",\n";
+    QTest::newRow("target: off in a one-line list") << "Shooter.Target.cs" << "off ShooterUI" << ", \"ShooterUI\"" << "";
+    QTest::newRow("target: type") << "Shooter.Target.cs" << "type Client" << "Game" << "Client";
+    QTest::newRow("target: on next to an .Add") << "PuzzleEditor.Target.cs" << "on PuzzleUI" << ""
+                                                << "\t\tExtraModuleNames.Add(\"PuzzleUI\");\n";
+}
 
 void TestRuleFile::editChangesOnlyItsStatement()
 {

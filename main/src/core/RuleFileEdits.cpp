@@ -162,10 +162,22 @@ QString insertAtBodyEnd(const QString& s, const Model& m, const QStringList& lin
 // The position of the comma that directly follows entry e inside its statement, or -1.
 int commaAfter(const QString& s, const Entry& e, const ListStatement& ls)
 {
-    for (const Token& t : tokenize(s.mid(e.end, ls.closeBrace - e.end))) {
-        if (!isCode(t))
-            continue;
-        return isPunct(t, ',') ? e.end + t.start : -1;
+    // Over blanks and comments only: a long list is not read to its end for every name.
+    int i = e.end;
+    while (i < ls.closeBrace) {
+        const QChar c = s.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (s.midRef(i, 2) == QLatin1String("//")) {
+            i = lineEndAfter(s, i);
+        } else if (s.midRef(i, 2) == QLatin1String("/*")) {
+            const int close = s.indexOf(QStringLiteral("*/"), i + 2);
+            if (close < 0)
+                return -1;
+            i = close + 2;
+        } else {
+            return c == QLatin1Char(',') ? i : -1;
+        }
     }
     return -1;
 }
@@ -264,9 +276,8 @@ QString insertNewStatement(const QString& s, const Model& m, const QString& name
     return insertAtBodyEnd(s, m, QStringList{QString()} + block, oneLine);
 }
 
-QString insertOne(const QString& s, Kind kind, const QString& className, const QString& name, const QStringList& order)
+QString insertOne(const QString& s, const Model& m, const QString& name, const QStringList& order)
 {
-    const Model m = parse(s, kind, className);
     const QList<Entry>& entries = m.list.entries;
     QHash<QString, int> orderIndex;
     for (int i = order.size() - 1; i >= 0; --i)
@@ -329,7 +340,14 @@ QString removeOne(const QString& s, const Model& m, int index)
             && !s.mid(prevComma, e.start - prevComma).contains(QLatin1Char('\n')))
             return replaced(s, prevComma, e.end, QString());
     }
-    return cutKeepingComments(s, e.start, e.end);
+    // After a comment, the blank that stood before the name goes with it.
+    int from = e.start;
+    int before = from;
+    while (before > 0 && isBlank(s.at(before - 1)))
+        --before;
+    if (before < from && before > 0 && e.end < s.size() && isBlank(s.at(e.end)) && s.at(before - 1) == QLatin1Char('/'))
+        from = e.start - 1;
+    return cutKeepingComments(s, from, e.end);
 }
 
 // Takes a setting's statement out; the comments on its line stay.
@@ -361,8 +379,8 @@ QString addEntries(const QString& text, Kind kind, const QString& className, con
         }
     }
     QString out = text;
-    for (const QString& name : names)
-        out = insertOne(out, kind, className, name, order);
+    for (int i = 0; i < names.size(); ++i)
+        out = insertOne(out, i == 0 ? m : parse(out, kind, className), names.at(i), order);
     return out;
 }
 

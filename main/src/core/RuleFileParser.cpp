@@ -480,6 +480,10 @@ struct Parser
 
     Model run()
     {
+        if (!directivesKeepBraces(sc.all)) {
+            m.readOnlyReason = Tr::tr("#if の中で括弧の対応が分かりません");
+            return m;
+        }
         findConstructor();
         if (bodyOpen < 0) {
             if (m.readOnlyReason.isEmpty()) {
@@ -492,7 +496,7 @@ struct Parser
             m.bodyOpen = m.bodyClose = -1;
             return m;
         }
-        if (!directivesKeepBraces(sc.all) || sc.at(bodyOpen).inIf || sc.at(bodyClose).inIf) {
+        if (sc.at(bodyOpen).inIf || sc.at(bodyClose).inIf) {
             m.readOnlyReason = Tr::tr("#if の中で括弧の対応が分かりません");
             return m;
         }
@@ -514,7 +518,7 @@ struct Parser
 
 QString classNameFor(const QString& path, Kind kind)
 {
-    const QString base = baseNameOf(path);
+    const QString base = fileNameOf(path).section(QLatin1Char('.'), 0, 0);
     return kind == Kind::Target ? base + QStringLiteral("Target") : base;
 }
 

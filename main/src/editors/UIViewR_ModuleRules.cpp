@@ -97,7 +97,8 @@ public:
             add(name);
         for (const QString& name : projectModules)
             add(name);
-        // All at once, before the tree lays them out.
+        // All at once, their states set before the tree lays them out.
+        showRowStates();
         dependencyGroup->addChildren(rows);
         dependencyGroup->setExpanded(true);
         showFileState();
@@ -164,6 +165,27 @@ public:
         }
     }
 
+    // The check box of every name row as the file reads.
+    void showRowStates()
+    {
+        const RuleFile::Model& m = session.model();
+        QSet<QString> listed;
+        QSet<QString> odd; // listed, but not as a plain identifier: never edited here
+        for (const RuleFile::Entry& e : m.list.entries) {
+            listed.insert(e.name);
+            if (!e.identifier)
+                odd.insert(e.name);
+        }
+        const bool listOk = session.readOnlyReason().isEmpty() && m.list.readOnlyReason.isEmpty();
+        for (TreeItem_ModuleRulesR* row : qAsConst(moduleRows)) {
+            row->enabled = listed.contains(row->name);
+            row->setCheckState(0, row->enabled ? Qt::Checked : Qt::Unchecked);
+            const bool plain = !odd.contains(row->name);
+            RuleViewRows::setCheckable(row, listOk && plain);
+            row->setToolTip(0, plain ? QString() : tr("モジュール名として読めない名前のため編集できません: \"%1\"").arg(row->name));
+        }
+    }
+
     // Check boxes, combo and read-only reasons as the file now reads.
     void showFileState()
     {
@@ -181,21 +203,7 @@ public:
         RuleViewRows::setCheckable(privatePchRow, fileOk && m.privatePch.readOnlyReason.isEmpty());
         RuleViewRows::setCheckable(sharedPchRow, fileOk && m.sharedPch.readOnlyReason.isEmpty());
 
-        QSet<QString> listed;
-        QSet<QString> odd; // listed, but not as a plain identifier: never edited here
-        for (const RuleFile::Entry& e : m.list.entries) {
-            listed.insert(e.name);
-            if (!e.identifier)
-                odd.insert(e.name);
-        }
-        const bool listOk = fileOk && m.list.readOnlyReason.isEmpty();
-        for (TreeItem_ModuleRulesR* row : qAsConst(moduleRows)) {
-            row->enabled = listed.contains(row->name);
-            row->setCheckState(0, row->enabled ? Qt::Checked : Qt::Unchecked);
-            const bool plain = !odd.contains(row->name);
-            RuleViewRows::setCheckable(row, listOk && plain);
-            row->setToolTip(0, plain ? QString() : tr("モジュール名として読めない名前のため編集できません: \"%1\"").arg(row->name));
-        }
+        showRowStates();
         if (!fileOk) {
             RuleViewRows::addReason(treeWidget, nullptr, fileReason);
             return;
