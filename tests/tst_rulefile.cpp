@@ -339,6 +339,14 @@ void TestRuleFile::layouts_data()
         << "Game.Build.cs" << QString(helper + "public class Other : ModuleRules\n{\n\tpublic Other(ReadOnlyTargetRules Target) : base(Target) { }\n}\n")
         << QStringList{"on UMG"} << QString() << QString("Game");
 
+    const QString localFunction = head + ctor + "\t{\n\t\tvoid AddThirdParty() { }\n\t}\n" + tail;
+    QTest::newRow("a body whose end is not read: nothing is added there")
+        << "Game.Build.cs" << localFunction << QStringList{"on UMG"} << QString() << QString("コンストラクタ");
+    QTest::newRow("a body whose end is not read: the start still takes a setting")
+        << "Game.Build.cs" << localFunction << QStringList{"cpp Cpp17"}
+        << QString(head + ctor + "\t{\n\t\tCppStandard = CppStandardVersion.Cpp17;\n\t\tvoid AddThirdParty() { }\n\t}\n" + tail)
+        << QString();
+
     const QString inline3 = head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", /* \"UMG\", */ \"Engine\" });\n\t}\n" + tail;
     QTest::newRow("block comment before the last name") << "Game.Build.cs" << inline3 << QStringList{"off Engine"}
         << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", /* \"UMG\", */ });\n\t}\n" + tail)

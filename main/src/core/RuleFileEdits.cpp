@@ -148,9 +148,17 @@ QString insertAtBodyStart(const QString& s, const Model& m, const QString& state
 }
 
 // Statements at the end of the constructor's body: on lines of their own when the closing brace
-// starts its line, else the one-line form right before the brace.
-QString insertAtBodyEnd(const QString& s, const Model& m, const QStringList& lines, const QString& oneLine)
+// starts its line, else the one-line form right before the brace. Refused when the body does not
+// end with a whole statement: the new one would become part of it.
+QString insertAtBodyEnd(const QString& s, const Model& m, const QStringList& lines, const QString& oneLine, QString* error)
 {
+    const int tailStart = m.statements.isEmpty() ? m.bodyOpen + 1 : m.statements.last().end;
+    for (const Token& t : tokenize(s.mid(tailStart, m.bodyClose - tailStart))) {
+        if (isCode(t)) {
+            *error = Tr::tr("コンストラクタの記述を読み取れないため追加できません");
+            return s;
+        }
+    }
     if (onlyBlanksBefore(s, m.bodyClose) && lineStartOf(s, m.bodyClose) > m.bodyOpen)
         return insertLinesBefore(s, m.bodyClose, lines);
     QString insert = oneLine + QLatin1Char(' ');
@@ -260,11 +268,11 @@ QString insertIntoEmpty(const QString& s, const ListStatement& ls, const QString
 
 // A new list statement where the fixed lines of a regenerated file put it: directly in the
 // constructor's body, before the private list when that stands there, else at the body's end.
-QString insertNewStatement(const QString& s, const Model& m, const QString& name)
+QString insertNewStatement(const QString& s, const Model& m, const QString& name, QString* error)
 {
     if (m.kind == Kind::Target) {
         const QString line = QStringLiteral("ExtraModuleNames.AddRange( new string[] { %1 } );").arg(quotedName(name));
-        return insertAtBodyEnd(s, m, {bodyIndent(s, m) + line}, line);
+        return insertAtBodyEnd(s, m, {bodyIndent(s, m) + line}, line, error);
     }
     const QString indent = bodyIndent(s, m);
     const QStringList block{indent + QStringLiteral("PublicDependencyModuleNames.AddRange( new string[] {"),
@@ -273,10 +281,10 @@ QString insertNewStatement(const QString& s, const Model& m, const QString& name
     if (const BodyStatement* privateList = bodyStatement(s, m, QStringLiteral("PrivateDependencyModuleNames")))
         return insertLinesBefore(s, privateList->start, block + QStringList{QString()});
     const QString oneLine = QStringLiteral("PublicDependencyModuleNames.AddRange( new string[] { %1 } );").arg(quotedName(name));
-    return insertAtBodyEnd(s, m, QStringList{QString()} + block, oneLine);
+    return insertAtBodyEnd(s, m, QStringList{QString()} + block, oneLine, error);
 }
 
-QString insertOne(const QString& s, const Model& m, const QString& name, const QStringList& order)
+QString insertOne(const QString& s, const Model& m, const QString& name, const QStringList& order, QString* error)
 {
     const QList<Entry>& entries = m.list.entries;
     QHash<QString, int> orderIndex;
@@ -318,7 +326,7 @@ QString insertOne(const QString& s, const Model& m, const QString& name, const Q
         if (!ls.isAdd)
             return insertIntoEmpty(s, ls, name);
     }
-    return insertNewStatement(s, m, name);
+    return insertNewStatement(s, m, name, error);
 }
 
 // Takes one entry out of its list; the comments around it stay.
@@ -379,8 +387,14 @@ QString addEntries(const QString& text, Kind kind, const QString& className, con
         }
     }
     QString out = text;
-    for (int i = 0; i < names.size(); ++i)
-        out = insertOne(out, i == 0 ? m : parse(out, kind, className), names.at(i), order);
+    for (int i = 0; i < names.size(); ++i) {
+        QString refused;
+        out = insertOne(out, i == 0 ? m : parse(out, kind, className), names.at(i), order, &refused);
+        if (!refused.isEmpty()) {
+            *error = refused;
+            return text;
+        }
+    }
     return out;
 }
 
@@ -461,7 +475,11 @@ QString setPch(const QString& text, const QString& className, bool shared, bool 
     // Before the public dependency list, followed by an empty line.
     if (const BodyStatement* list = bodyStatement(text, m, m.list.member))
         return insertLinesBefore(text, list->start, {indentOf(text, list->start) + line, QString()});
-    return insertAtBodyEnd(text, m, {bodyIndent(text, m) + line}, line);
+    QString refused;
+    const QString out = insertAtBodyEnd(text, m, {bodyIndent(text, m) + line}, line, &refused);
+    if (!refused.isEmpty())
+        *error = refused;
+    return refused.isEmpty() ? out : text;
 }
 
 QString setTargetType(const QString& text, const QString& className, int index, QString* error)
