@@ -3,6 +3,7 @@
 #include "BenchOps.h"
 
 #include "core/App.h"
+#include "core/FileIO.h"
 #include "core/PathUtility.h"
 #include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
@@ -114,6 +115,7 @@ int opRules(const QStringList& args)
         std::fprintf(stderr, "kestrum-bench: no project above %s\n", qPrintable(file));
         return 1;
     }
+    const QByteArray original = readAllBytes(file);
     Messages messages;
     UProjectFileUtility::openProject(uproject);
     setStatusSink([&messages](EStatusLevel level, const QString& text, int) { messages.all.append({level, text}); });
@@ -211,6 +213,8 @@ int opRules(const QStringList& args)
         std::printf("  %s: %s (%lld ms)\n", qPrintable(step), qPrintable(outcome), took);
         i += used;
     }
+    std::printf("  file: %s\n", readAllBytes(file) == original ? "the same bytes as before the steps"
+                                                                : "changed by the steps");
     std::fflush(stdout);
     delete view;
     delete row;

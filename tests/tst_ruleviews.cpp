@@ -415,6 +415,32 @@ private slots:
         QCOMPARE(visibleToolBarButtons(), QStringList());
     }
 
+    // A target naming its module twice: unchecking takes both out, checking again gives the file
+    // back; a new target written later reads the same way.
+    void targetNamingAModuleTwice()
+    {
+        const QString path = source + QStringLiteral("/Twice.Target.cs");
+        const QByteArray text = "using UnrealBuildTool;\n\npublic class TwiceTarget : TargetRules\n{\n"
+                                "\tpublic TwiceTarget(TargetInfo Target) : base(Target)\n\t{\n\t\tType = TargetType.Game;\n"
+                                "\t\tExtraModuleNames.AddRange(new string[] { \"SampleGame\" });\n"
+                                "\t\tExtraModuleNames.Add(\"SampleGame\");\n\t}\n}\n";
+        QVERIFY(writeTree(source, {{"Twice.Target.cs", text}}));
+        delete targetRow;
+        targetRow = new ItemL_TargetRules(nullptr, path);
+        targetRow->setText(0, QStringLiteral("Twice"));
+        UIMainWindow::showViewOfType(targetRow, EViewRType::TargetRules);
+        QTreeWidgetItem* row = childNamed(tree(EViewRType::TargetRules)->topLevelItem(1), QStringLiteral("SampleGame"));
+        QVERIFY(row);
+        QCOMPARE(row->checkState(1), Qt::Checked);
+        row->setCheckState(1, Qt::Unchecked);
+        QVERIFY(!fileBytes(path).contains("\"SampleGame\""));
+        QCOMPARE(row->checkState(1), Qt::Unchecked);
+        row->setCheckState(1, Qt::Checked);
+        QCOMPARE(fileBytes(path), text);
+        QVERIFY(!hasError());
+        QFile::remove(path);
+    }
+
     // The picker builds "modules.json" once from the engine folder, off the GUI thread.
     void pickerBuildsTheCacheOnce()
     {

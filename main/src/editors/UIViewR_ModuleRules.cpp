@@ -315,12 +315,15 @@ public:
 
     void rememberUncheckedModules()
     {
+        QSet<QString> known(projectSaveData.modules.cbegin(), projectSaveData.modules.cend());
         for (TreeItem_ModuleRulesR* row : qAsConst(moduleRows)) {
             if (row->checkState(0) != Qt::Unchecked)
                 continue;
             qDebug().noquote() << row->name;
-            if (!projectSaveData.modules.contains(row->name))
+            if (!known.contains(row->name)) {
+                known.insert(row->name);
                 projectSaveData.modules.append(row->name);
+            }
         }
     }
 
