@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 namespace {
@@ -167,6 +169,31 @@ private slots:
         // The private header was created beside the rule file, once.
         QVERIFY(QFileInfo::exists(source + QStringLiteral("/SampleGame/Private/SampleGamePrivatePCH.h")));
         QVERIFY(fileBytes(source + QStringLiteral("/SampleGame/Private/SampleGamePrivatePCH.h")).startsWith("\xEF\xBB\xBF#pragma once"));
+    }
+
+    // By keys and clicks: Space on a row and a click on its check box switch the name off and
+    // on again, and the file comes back to its bytes.
+    void keysAndClicks()
+    {
+        showModule(QStringLiteral("SampleGame"));
+        const QByteArray original = fileBytes(moduleRow->buildCsPath);
+        QTreeWidget* t = tree(EViewRType::ModuleRules);
+        QTreeWidgetItem* engine = dependency("Engine");
+        t->setFocus();
+        t->setCurrentItem(engine, 0);
+        QTest::keyClick(t, Qt::Key_Space);
+        QCOMPARE(engine->checkState(0), Qt::Unchecked);
+        QVERIFY(!fileBytes(moduleRow->buildCsPath).contains("\"Engine\""));
+        t->scrollToItem(engine);
+        const QRect rect = t->visualItemRect(engine);
+        QStyleOptionViewItem option;
+        option.initFrom(t);
+        option.rect = rect;
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = t->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, t);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        QCOMPARE(engine->checkState(0), Qt::Checked);
+        QCOMPARE(fileBytes(moduleRow->buildCsPath), original);
     }
 
     // Hiding the view remembers the unchecked rows in the project's save data.

@@ -243,14 +243,6 @@ int lineEndAfter(const QString& s, int pos)
     return nl < 0 ? s.size() : nl + 1;
 }
 
-int lineBreakAt(const QString& s, int pos)
-{
-    const int nl = s.indexOf(QLatin1Char('\n'), pos);
-    if (nl < 0)
-        return s.size();
-    return nl > pos && s.at(nl - 1) == QLatin1Char('\r') ? nl - 1 : nl;
-}
-
 QString indentOf(const QString& s, int pos)
 {
     const int ls = lineStartOf(s, pos);

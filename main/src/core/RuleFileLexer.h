@@ -49,8 +49,6 @@ bool directiveBetween(const Scan& sc, int from, int to);
 int lineStartOf(const QString& s, int pos);
 // The position after the line end of the line holding pos (or the text's end).
 int lineEndAfter(const QString& s, int pos);
-// The position of the line end ("\r\n" or "\n") of the line holding pos, or the text's end.
-int lineBreakAt(const QString& s, int pos);
 QString indentOf(const QString& s, int pos);
 bool onlyBlanksBefore(const QString& s, int pos);
 // True when from pos to the line's end there are only blanks and perhaps a line comment.
