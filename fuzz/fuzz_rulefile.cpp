@@ -228,10 +228,10 @@ void checkRoundTrips(const QByteArray& bytes, Kind kind)
         if (!r.ok || !r.changed)
             return;
         const RuleFileSession::Result b = again();
-        if (!b.ok)
+        if (!b.ok || readAllBytes(path) != bytes) {
+            std::fprintf(stderr, "the step back: %s\nthe file now:\n%s\n", qPrintable(b.message), readAllBytes(path).constData());
             fuzzFail(what);
-        if (readAllBytes(path) != bytes)
-            fuzzFail(what);
+        }
     };
     const QStringList order = names;
     for (int i = 0; i < names.size() && i < 4; ++i) {

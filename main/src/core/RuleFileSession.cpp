@@ -77,16 +77,24 @@ bool RuleFileSession::encode(const QString& text, const QByteArray& codecName, b
     return true;
 }
 
-QString RuleFileSession::stateOf(const RuleFile::Model& m)
+RuleFileSession::State RuleFileSession::stateOf(const RuleFile::Model& m)
 {
-    QStringList names;
+    State state;
     for (const RuleFile::Entry& e : m.list.entries)
-        names.append(e.name);
-    names.sort();
-    names.removeDuplicates();
-    return QStringList{names.join(QLatin1Char('"')), QString::number(m.privatePch.present),
-                       QString::number(m.sharedPch.present), m.cppStandard.present ? m.cppStandard.value : QString(),
-                       m.targetType.present ? m.targetType.value : QString()}
+        state.names.append(e.name);
+    state.names.sort();
+    state.names.removeDuplicates();
+    state.privatePch = m.privatePch.present;
+    state.sharedPch = m.sharedPch.present;
+    state.cppStandard = m.cppStandard.present ? m.cppStandard.value : QString();
+    state.targetType = m.targetType.present ? m.targetType.value : QString();
+    return state;
+}
+
+QString RuleFileSession::State::key() const
+{
+    return QStringList{names.join(QLatin1Char('"')), QString::number(privatePch), QString::number(sharedPch), cppStandard,
+                       targetType}
         .join(QLatin1Char('\n'));
 }
 
@@ -111,7 +119,7 @@ bool RuleFileSession::load()
     }
     m_bytes = bytes;
     m_model = RuleFile::parse(m_text, m_kind, m_className);
-    m_seen.insert(stateOf(m_model), m_text);
+    m_seen.insert(stateOf(m_model).key(), m_text);
     m_loaded = true;
     return true;
 }
@@ -123,7 +131,7 @@ QString RuleFileSession::readOnlyReason() const
     return m_model.readOnlyReason;
 }
 
-RuleFileSession::Result RuleFileSession::apply(const EditFn& edit)
+RuleFileSession::Result RuleFileSession::apply(const EditFn& edit, const StateFn& asked)
 {
     Result result;
     if (!m_loaded) {
@@ -149,25 +157,31 @@ RuleFileSession::Result RuleFileSession::apply(const EditFn& edit)
         return result;
     }
 
-    QString error;
-    QString next = edit(m_text, &error);
-    if (!error.isEmpty()) {
-        result.ok = false;
-        result.message = error;
-        return result;
-    }
-    if (next == m_text)
-        return result;
-    RuleFile::Model model = RuleFile::parse(next, m_kind, m_className);
-    const QString state = stateOf(model);
-    // Back to a state written before: its very text.
+    // Back to a state written before: its very text, also where the edit itself could not be
+    // made again (a name that is no identifier, a body the reader no longer follows).
+    State wanted = stateOf(m_model);
+    asked(wanted);
+    QString state = wanted.key();
+    QString next;
     const auto seen = m_seen.constFind(state);
-    if (seen != m_seen.constEnd() && *seen != next) {
+    if (seen != m_seen.constEnd()) {
         next = *seen;
-        model = RuleFile::parse(next, m_kind, m_className);
+    } else {
+        QString error;
+        next = edit(m_text, &error);
+        if (!error.isEmpty()) {
+            result.ok = false;
+            result.message = error;
+            return result;
+        }
+        state = stateOf(RuleFile::parse(next, m_kind, m_className)).key();
+        const auto again = m_seen.constFind(state);
+        if (again != m_seen.constEnd())
+            next = *again;
     }
     if (next == m_text)
         return result;
+    const RuleFile::Model model = RuleFile::parse(next, m_kind, m_className);
 
     QByteArray out;
     if (!encode(next, m_codec, m_bom, &out)) {
@@ -195,17 +209,25 @@ RuleFileSession::Result RuleFileSession::setEntry(const QString& name, bool on, 
     if (on) {
         return apply([=](const QString& text, QString* error) {
             return RuleFile::addEntries(text, m_kind, m_className, {name}, order, error);
+        }, [=](State& state) {
+            state.names.append(name);
+            state.names.sort();
+            state.names.removeDuplicates();
         });
     }
     return apply([=](const QString& text, QString* error) {
         return RuleFile::removeEntry(text, m_kind, m_className, name, error);
-    });
+    }, [=](State& state) { state.names.removeAll(name); });
 }
 
 RuleFileSession::Result RuleFileSession::addEntries(const QStringList& names, const QStringList& order)
 {
     return apply([=](const QString& text, QString* error) {
         return RuleFile::addEntries(text, m_kind, m_className, names, order, error);
+    }, [=](State& state) {
+        state.names.append(names);
+        state.names.sort();
+        state.names.removeDuplicates();
     });
 }
 
@@ -213,6 +235,11 @@ RuleFileSession::Result RuleFileSession::setCppStandard(int index)
 {
     return apply([=](const QString& text, QString* error) {
         return RuleFile::setCppStandard(text, m_className, index, error);
+    }, [=](State& state) {
+        // A value outside the names is no state: the edit refuses it.
+        state.cppStandard = index < 0 || index >= cppStandardNames.size() ? QStringLiteral("?")
+                            : index > 0                                    ? cppStandardNames.at(index)
+                                                                           : QString();
     });
 }
 
@@ -220,12 +247,12 @@ RuleFileSession::Result RuleFileSession::setPch(bool shared, bool on, const QStr
 {
     return apply([=](const QString& text, QString* error) {
         return RuleFile::setPch(text, m_className, shared, on, moduleName, error);
-    });
+    }, [=](State& state) { (shared ? state.sharedPch : state.privatePch) = on; });
 }
 
 RuleFileSession::Result RuleFileSession::setTargetType(int index)
 {
     return apply([=](const QString& text, QString* error) {
         return RuleFile::setTargetType(text, m_className, index, error);
-    });
+    }, [=](State& state) { state.targetType = targetTypeNames.value(index, QStringLiteral("?")); });
 }

@@ -48,15 +48,27 @@ public:
     // Bytes to text and back, keeping the encoding, byte-order mark and line ends.
     static bool decode(const QByteArray& bytes, QString* text, QByteArray* codecName, bool* bom);
     static bool encode(const QString& text, const QByteArray& codecName, bool bom, QByteArray* bytes);
-    // What the views show of a file, as one text: the listed names (as a set), the standard, the
-    // type and which precompiled headers are named. Edits only change this; two texts with the
-    // same state differ only in where and how they write it.
-    static QString stateOf(const RuleFile::Model& model);
+    // What the views show of a file: the listed names (as a set), the standard, the type and
+    // which precompiled headers are named. Edits only change this; two texts with the same state
+    // differ only in where and how they write it.
+    struct State
+    {
+        QStringList names; // sorted, each once
+        bool privatePch = false;
+        bool sharedPch = false;
+        QString cppStandard; // empty: no statement
+        QString targetType;
+        QString key() const;
+    };
+    static State stateOf(const RuleFile::Model& model);
 
 private:
     using EditFn = std::function<QString(const QString& text, QString* error)>;
+    using StateFn = std::function<void(State& state)>;
     // The edit on the file as it is on disk, then one write; nothing is written when it fails.
-    Result apply(const EditFn& edit);
+    // asked changes the present state into the one the edit asks for: when the session has
+    // written that state before, its text is written back without the edit.
+    Result apply(const EditFn& edit, const StateFn& asked);
 
     QString m_path;
     RuleFile::Kind m_kind = RuleFile::Kind::Module;
