@@ -402,14 +402,16 @@ private slots:
         const int widgets = t->findChildren<UIItemColumnButton_RemoveModule*>().size();
         QVERIFY2(widgets > 0 && widgets < 200, qPrintable(QString::number(widgets)));
         // Scrolling down brings the buttons of the rows that come into sight.
+        timer.restart();
         t->scrollToItem(dependency("Module4000"));
         QTRY_VERIFY(t->itemWidget(dependency("Module4000"), 1));
+        const qint64 scrolled = timer.elapsed();
         timer.restart();
         dependency("Module2500")->setCheckState(0, Qt::Unchecked);
         dependency("Module2500")->setCheckState(0, Qt::Checked);
         const qint64 clicks = timer.elapsed();
         QCOMPARE(fileBytes(moduleRow->buildCsPath), text);
-        qInfo("5000 names: shown in %lld ms, two clicks in %lld ms", shown, clicks);
+        qInfo("5000 names: shown in %lld ms, scrolled in %lld ms, two clicks in %lld ms", shown, scrolled, clicks);
         QDir(folder).removeRecursively();
     }
 

@@ -347,6 +347,9 @@ UIViewR_ModuleRules::UIViewR_ModuleRules(QWidget* parent)
     , impl(new Impl(this))
 {
     impl->setupUi(this);
+    // One height for all rows: with thousands of names, rows of their own heights make every
+    // scroll and every button placed lay out the whole list again.
+    impl->treeWidget->setUniformRowHeights(true);
     impl->buildRows();
     if (mainWindowInstance)
         connect(mainWindowInstance, &UIMainWindow::signal_start, this, [this] { impl->onStart(); }, Qt::DirectConnection);
