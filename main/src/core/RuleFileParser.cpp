@@ -189,9 +189,10 @@ struct Parser
     }
 
     // The last code token of the statement that starts at k, or -1 when it cannot be told.
-    int statementEnd(int k) const
+    int statementEnd(int k, int nesting = 0) const
     {
-        if (k >= bodyClose)
+        // Statements nested deeper than any rule file has them are not followed.
+        if (k >= bodyClose || nesting > 100)
             return -1;
         const Token& t = sc.at(k);
         if (isPunct(t, '{')) {
@@ -208,21 +209,21 @@ struct Parser
             if (head < 0 || head + 1 >= bodyClose)
                 return -1;
             if (isIdent(t, "switch"))
-                return statementEnd(head + 1);
-            int end = statementEnd(head + 1);
+                return statementEnd(head + 1, nesting + 1);
+            int end = statementEnd(head + 1, nesting + 1);
             while (end >= 0 && isIdent(t, "if") && end + 1 < bodyClose && isIdent(sc.at(end + 1), "else"))
-                end = statementEnd(end + 2);
+                end = statementEnd(end + 2, nesting + 1);
             return end;
         }
         if (isIdent(t, "do")) {
-            const int end = statementEnd(k + 1);
+            const int end = statementEnd(k + 1, nesting + 1);
             Statement st;
             if (end < 0 || !statementFrom(sc, end + 1, bodyClose, &st))
                 return -1;
             return st.last;
         }
         if (isWord(k, {"try", "checked", "unchecked", "unsafe"})) {
-            int end = statementEnd(k + 1);
+            int end = statementEnd(k + 1, nesting + 1);
             while (end >= 0 && end + 1 < bodyClose && isWord(end + 1, {"catch", "finally"})) {
                 int next = end + 2;
                 if (next < bodyClose && isPunct(sc.at(next), '(')) {
@@ -231,7 +232,7 @@ struct Parser
                         return -1;
                     ++next;
                 }
-                end = statementEnd(next);
+                end = statementEnd(next, nesting + 1);
             }
             return end;
         }
