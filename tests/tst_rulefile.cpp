@@ -501,6 +501,13 @@ void TestRuleFile::oddNamesAndBracesInIf()
     QString error;
     QCOMPARE(RuleFile::setCppStandard(split, QStringLiteral("Game"), ECppStandard::Latest, &error), split);
     QVERIFY2(error.contains(QLatin1String("#if")), qPrintable(error));
+
+    // A constructor without a body of its own: the first brace after it is a list's, not the body.
+    const QString noBody = QString(moduleHead) + "\tpublic Game(ReadOnlyTargetRules Target) : base(Target)\n\t@\n"
+                           "\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\" });\n\t}\n}\n";
+    error.clear();
+    QCOMPARE(RuleFile::setCppStandard(noBody, QStringLiteral("Game"), ECppStandard::Latest, &error), noBody);
+    QVERIFY(!error.isEmpty());
 }
 
 // Each edit on a hand-written file: the text before and after the edited statement is kept.

@@ -162,9 +162,15 @@ struct Parser
             const int paramsClose = sc.matching(j + 1);
             if (paramsClose < 0)
                 return;
+            // ") : base(...) {" or ") {": anything else has no body of its own that we can follow.
             int b = paramsClose + 1;
-            while (b < close && !isPunct(sc.at(b), '{') && !isPunct(sc.at(b), ';'))
-                ++b;
+            if (b + 2 < close && isPunct(sc.at(b), ':') && (isIdent(sc.at(b + 1), "base") || isIdent(sc.at(b + 1), "this"))
+                && isPunct(sc.at(b + 2), '(')) {
+                const int argsClose = sc.matching(b + 2);
+                if (argsClose < 0)
+                    return;
+                b = argsClose + 1;
+            }
             if (b >= close || !isPunct(sc.at(b), '{'))
                 return;
             const int bodyEnd = sc.matching(b);
