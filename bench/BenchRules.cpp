@@ -3,6 +3,7 @@
 #include "BenchOps.h"
 
 #include "core/App.h"
+#include "core/FileIO.h"
 #include "core/PathUtility.h"
 #include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -113,6 +115,7 @@ int opRules(const QStringList& args)
         std::fprintf(stderr, "kestrum-bench: no project above %s\n", qPrintable(file));
         return 1;
     }
+    const QByteArray original = readAllBytes(file);
     Messages messages;
     UProjectFileUtility::openProject(uproject);
     setStatusSink([&messages](EStatusLevel level, const QString& text, int) { messages.all.append({level, text}); });
@@ -132,10 +135,15 @@ int opRules(const QStringList& args)
     }
     view->resize(600, 800);
     view->show();
+    QCoreApplication::processEvents();
+    // The GUI thread is busy for as long as the view takes to show the file, or a step to write it.
+    QElapsedTimer timer;
+    timer.start();
     dynamic_cast<IViewR*>(view)->activate(row);
     QCoreApplication::processEvents();
+    const qint64 shown = timer.elapsed();
     auto* tree = view->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
-    std::printf("%s\n", qPrintable(file));
+    std::printf("%s (shown in %lld ms)\n", qPrintable(file), shown);
     printReasons(tree);
 
     int failures = 0;
@@ -147,6 +155,7 @@ int opRules(const QStringList& args)
         QString step = op + QLatin1Char(' ') + value;
         int used = 2;
         const int before = messages.all.size();
+        timer.restart();
         if (module && op == QLatin1String("dep") && onOff(args.value(i + 2), &on)) {
             used = 3;
             step += QLatin1Char(' ') + args.value(i + 2);
@@ -190,6 +199,7 @@ int opRules(const QStringList& args)
             return 2;
         }
         QCoreApplication::processEvents();
+        const qint64 took = timer.elapsed();
         QString outcome = refusal.isEmpty() ? QStringLiteral("no change") : QStringLiteral("refused: ") + refusal;
         bool failed = !refusal.isEmpty();
         for (int m = before; m < messages.all.size(); ++m) {
@@ -200,9 +210,11 @@ int opRules(const QStringList& args)
                       + message.second;
         }
         failures += failed ? 1 : 0;
-        std::printf("  %s: %s\n", qPrintable(step), qPrintable(outcome));
+        std::printf("  %s: %s (%lld ms)\n", qPrintable(step), qPrintable(outcome), took);
         i += used;
     }
+    std::printf("  file: %s\n", readAllBytes(file) == original ? "the same bytes as before the steps"
+                                                                : "changed by the steps");
     std::fflush(stdout);
     delete view;
     delete row;

@@ -25,7 +25,12 @@ QString fixtureText(const QString& name)
 
 RuleFile::Kind kindOf(const QString& name)
 {
-    return name.endsWith(QLatin1String(".Target.cs")) ? RuleFile::Kind::Target : RuleFile::Kind::Module;
+    return RuleFile::kindOf(name);
+}
+
+RuleFile::Model parseFile(const QString& text, const QString& file)
+{
+    return RuleFile::parse(text, kindOf(file), RuleFile::classNameFor(file, kindOf(file)));
 }
 
 QStringList entryNames(const RuleFile::Model& m)
@@ -89,6 +94,12 @@ private slots:
     void parse();
     void settings_data();
     void settings();
+    void layouts_data();
+    void layouts();
+    void sequencesGiveBytesBack_data();
+    void sequencesGiveBytesBack();
+    void shiftJisKeepsItsEncodingAfterItsJapaneseIsGone();
+    void oddNamesAndBracesInIf();
     void editChangesOnlyItsStatement_data();
     void editChangesOnlyItsStatement();
     void offAndOnRestoresBytes_data();
@@ -146,7 +157,7 @@ void TestRuleFile::parse()
     QFETCH(QStringList, commented);
     QFETCH(bool, readOnly);
 
-    const RuleFile::Model m = RuleFile::parse(fixtureText(file), kindOf(file));
+    const RuleFile::Model m = parseFile(fixtureText(file), file);
     QVERIFY2(m.readOnlyReason.isEmpty(), qPrintable(m.readOnlyReason));
     QCOMPARE(entryNames(m), entries);
     QCOMPARE(m.list.commentedOut, commented);
@@ -179,12 +190,324 @@ void TestRuleFile::settings()
     QFETCH(bool, privatePch);
     QFETCH(bool, sharedPch);
     QFETCH(QString, type);
-    const RuleFile::Model m = RuleFile::parse(fixtureText(file), kindOf(file));
+    const RuleFile::Model m = parseFile(fixtureText(file), file);
     QCOMPARE(m.cppStandard.value, cpp);
     QCOMPARE(m.privatePch.present, privatePch);
     QCOMPARE(m.sharedPch.present, sharedPch);
     QCOMPARE(m.targetType.value, type);
     QVERIFY(m.targetType.readOnlyReason.isEmpty());
+}
+
+namespace {
+// One step as a view does it: "off NAME", "on NAME", "cpp NAME", "type NAME", "private-pch on|off",
+// "shared-pch on|off". The view's order is the file's names and the new one, sorted.
+QString applyOp(const QString& text, RuleFile::Kind kind, const QString& className, const QString& op,
+                const QString& module, QString* error)
+{
+    const QStringList w = op.split(QLatin1Char(' '));
+    if (w.at(0) == QLatin1String("off"))
+        return RuleFile::removeEntry(text, kind, className, w.at(1), error);
+    if (w.at(0) == QLatin1String("on")) {
+        QStringList order = entryNames(RuleFile::parse(text, kind, className));
+        order.append(w.at(1));
+        order.sort();
+        return RuleFile::addEntries(text, kind, className, {w.at(1)}, order, error);
+    }
+    if (w.at(0) == QLatin1String("cpp"))
+        return RuleFile::setCppStandard(text, className, cppStandardNames.indexOf(w.at(1)), error);
+    if (w.at(0) == QLatin1String("type"))
+        return RuleFile::setTargetType(text, className, targetTypeNames.indexOf(w.at(1)), error);
+    return RuleFile::setPch(text, className, w.at(0) == QLatin1String("shared-pch"), w.at(1) == QLatin1String("on"), module,
+                            error);
+}
+
+QString applyOp(const QString& text, const QString& file, const QString& op, QString* error)
+{
+    return applyOp(text, kindOf(file), RuleFile::classNameFor(file, kindOf(file)), op, file.section(QLatin1Char('.'), 0, 0),
+                   error);
+}
+
+// The comments of a text, in order: no edit may change one.
+QStringList commentsOf(const QString& text)
+{
+    QStringList comments;
+    static const QRegularExpression comment(QStringLiteral("//[^\r\n]*|/\\*.*?\\*/"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    auto it = comment.globalMatch(text);
+    while (it.hasNext())
+        comments.append(it.next().captured(0));
+    return comments;
+}
+} // namespace
+
+namespace {
+const char moduleHead[] = "using UnrealBuildTool;\n\npublic class Game : ModuleRules\n{\n";
+const char targetHead[] = "using UnrealBuildTool;\n\npublic class GameTarget : TargetRules\n{\n";
+const char moduleCtor[] = "\tpublic Game(ReadOnlyTargetRules Target) : base(Target)\n";
+const char targetCtor[] = "\tpublic GameTarget(TargetInfo Target) : base(Target)\n";
+} // namespace
+
+// Hand-written layouts the engine's build accepts, each edit with the text it must give, or with
+// the reason it is refused (the text then stays as it was). Each runs with LF and CRLF line ends.
+void TestRuleFile::layouts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("ops");
+    QTest::addColumn<QString>("after"); // empty: refused
+    QTest::addColumn<QString>("reason");
+
+    const QString head = moduleHead;
+    const QString ctor = moduleCtor;
+    const QString tail = "}\n";
+    const QString editorBlock = head + ctor + "\t{\n\t\tif (Target.bBuildEditor)\n\t\t{\n"
+                                "\t\t\tPrivateDependencyModuleNames.AddRange(new string[] { \"UnrealEd\" });\n\t\t}\n\t}\n" + tail;
+    QTest::newRow("if-block: a new public list goes after the block")
+        << "Game.Build.cs" << editorBlock << QStringList{"on UMG"}
+        << QString(head + ctor + "\t{\n\t\tif (Target.bBuildEditor)\n\t\t{\n"
+                   "\t\t\tPrivateDependencyModuleNames.AddRange(new string[] { \"UnrealEd\" });\n\t\t}\n\n"
+                   "\t\tPublicDependencyModuleNames.AddRange( new string[] {\n\t\t\t\"UMG\",\n\t\t\t} );\n\t}\n" + tail)
+        << QString();
+    QTest::newRow("if-block: the private header line goes after the block")
+        << "Game.Build.cs" << editorBlock << QStringList{"private-pch on"}
+        << QString(head + ctor + "\t{\n\t\tif (Target.bBuildEditor)\n\t\t{\n"
+                   "\t\t\tPrivateDependencyModuleNames.AddRange(new string[] { \"UnrealEd\" });\n\t\t}\n"
+                   "\t\tPrivatePCHHeaderFile = \"Private/GamePrivatePCH.h\";\n\t}\n" + tail)
+        << QString();
+    const QString publicInBlock = head + ctor + "\t{\n\t\tPCHUsage = PCHUsageMode.UseExplicitOrSharedPCHs;\n"
+                                  "\t\tif (Target.bBuildEditor) {\n\t\t\tPublicDependencyModuleNames.AddRange(new string[] { \"UnrealEd\" });\n"
+                                  "\t\t}\n\t}\n" + tail;
+    QTest::newRow("if-block: the only public list is conditional") << "Game.Build.cs" << publicInBlock << QStringList{"on UMG"}
+                                                                << QString() << QString("条件の中");
+    QTest::newRow("if-block: the standard goes after PCHUsage, outside the block")
+        << "Game.Build.cs" << publicInBlock << QStringList{"cpp Cpp17", "private-pch on"}
+        << QString(head + ctor + "\t{\n\t\tPCHUsage = PCHUsageMode.UseExplicitOrSharedPCHs;\n"
+                   "\t\tCppStandard = CppStandardVersion.Cpp17;\n"
+                   "\t\tif (Target.bBuildEditor) {\n\t\t\tPublicDependencyModuleNames.AddRange(new string[] { \"UnrealEd\" });\n"
+                   "\t\t}\n\t\tPrivatePCHHeaderFile = \"Private/GamePrivatePCH.h\";\n\t}\n" + tail)
+        << QString();
+
+    const QString thead = targetHead;
+    const QString tctor = targetCtor;
+    QTest::newRow("one-line target constructor")
+        << "Game.Target.cs"
+        << QString(thead + "\tpublic GameTarget(TargetInfo Target) : base(Target) { Type = TargetType.Game; }\n" + tail)
+        << QStringList{"on Game"}
+        << QString(thead + "\tpublic GameTarget(TargetInfo Target) : base(Target) { Type = TargetType.Game; "
+                           "ExtraModuleNames.AddRange( new string[] { \"Game\" } ); }\n" + tail)
+        << QString();
+    QTest::newRow("empty one-line target constructor: the type")
+        << "Game.Target.cs" << QString(thead + "\tpublic GameTarget(TargetInfo Target) : base(Target) { }\n" + tail)
+        << QStringList{"type Server"}
+        << QString(thead + "\tpublic GameTarget(TargetInfo Target) : base(Target) { Type = TargetType.Server; }\n" + tail)
+        << QString();
+    QTest::newRow("empty one-line module constructor")
+        << "Game.Build.cs" << QString(head + "\tpublic Game(ReadOnlyTargetRules Target) : base(Target) {}\n" + tail)
+        << QStringList{"cpp Cpp17", "on Core", "private-pch on"}
+        << QString(head + "\tpublic Game(ReadOnlyTargetRules Target) : base(Target) { CppStandard = CppStandardVersion.Cpp17; "
+                          "PublicDependencyModuleNames.AddRange( new string[] { \"Core\" } ); "
+                          "PrivatePCHHeaderFile = \"Private/GamePrivatePCH.h\"; }\n" + tail)
+        << QString();
+    QTest::newRow("a list sharing the constructor's brace line")
+        << "Game.Build.cs"
+        << QString(head + "\tpublic Game(ReadOnlyTargetRules Target) : base(Target) { PublicDependencyModuleNames.AddRange(new string[] {\n"
+                          "\t\t\"Core\",\n\t});\n\t}\n" + tail)
+        << QStringList{"cpp Latest", "on Engine"}
+        << QString(head + "\tpublic Game(ReadOnlyTargetRules Target) : base(Target) { CppStandard = CppStandardVersion.Latest; "
+                          "PublicDependencyModuleNames.AddRange(new string[] {\n\t\t\"Core\",\n\t\t\"Engine\",\n\t});\n\t}\n" + tail)
+        << QString();
+
+    const QString helper = "using UnrealBuildTool;\n\npublic class ThirdPartyZlib : ModuleRules\n{\n"
+                           "\tpublic ThirdPartyZlib(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                           "\t\tType = ModuleType.External;\n\t\tPublicDependencyModuleNames.Add(\"Zlib\");\n\t}\n}\n\n";
+    QTest::newRow("two classes: the one named after the file")
+        << "Game.Build.cs"
+        << QString(helper + "public class Game : ModuleRules\n{\n" + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\" });\n\t}\n}\n")
+        << QStringList{"on UMG", "off Zlib", "cpp Cpp17"}
+        << QString(helper + "public class Game : ModuleRules\n{\n" + ctor
+                   + "\t{\n\t\tCppStandard = CppStandardVersion.Cpp17;\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"UMG\" });\n\t}\n}\n")
+        << QString();
+    const QString otherTarget = "using UnrealBuildTool;\n\npublic class SharedTarget : TargetRules\n{\n"
+                                "\tpublic SharedTarget(TargetInfo Target) : base(Target)\n\t{\n\t\tType = TargetType.Editor;\n\t}\n}\n\n";
+    QTest::newRow("two target classes: <Name>Target")
+        << "Game.Target.cs"
+        << QString(otherTarget + "public class GameTarget : TargetRules\n{\n" + tctor + "\t{\n\t\tType = TargetType.Game;\n\t}\n}\n")
+        << QStringList{"type Client"}
+        << QString(otherTarget + "public class GameTarget : TargetRules\n{\n" + tctor + "\t{\n\t\tType = TargetType.Client;\n\t}\n}\n")
+        << QString();
+    QTest::newRow("two classes, neither named after the file")
+        << "Game.Build.cs" << QString(helper + "public class Other : ModuleRules\n{\n\tpublic Other(ReadOnlyTargetRules Target) : base(Target) { }\n}\n")
+        << QStringList{"on UMG"} << QString() << QString("Game");
+
+    const QString localFunction = head + ctor + "\t{\n\t\tvoid AddThirdParty() { }\n\t}\n" + tail;
+    QTest::newRow("a body whose end is not read: nothing is added there")
+        << "Game.Build.cs" << localFunction << QStringList{"on UMG"} << QString() << QString("コンストラクタ");
+    QTest::newRow("a body whose end is not read: the start still takes a setting")
+        << "Game.Build.cs" << localFunction << QStringList{"cpp Cpp17"}
+        << QString(head + ctor + "\t{\n\t\tCppStandard = CppStandardVersion.Cpp17;\n\t\tvoid AddThirdParty() { }\n\t}\n" + tail)
+        << QString();
+
+    const QString inline3 = head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", /* \"UMG\", */ \"Engine\" });\n\t}\n" + tail;
+    QTest::newRow("block comment before the last name") << "Game.Build.cs" << inline3 << QStringList{"off Engine"}
+        << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", /* \"UMG\", */ });\n\t}\n" + tail)
+        << QString();
+    QTest::newRow("block comment after the first name") << "Game.Build.cs" << inline3 << QStringList{"off Core"}
+        << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { /* \"UMG\", */ \"Engine\" });\n\t}\n" + tail)
+        << QString();
+    const QString lines = head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] {\n"
+                          "\t\t\t\"Core\", // base\n\t\t\t\"Engine\" /* world */,\n\t\t\t// \"UMG\",\n\t\t});\n\t}\n" + tail;
+    QTest::newRow("line comments stay when their names go") << "Game.Build.cs" << lines << QStringList{"off Core", "off Engine"}
+        << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] {\n"
+                   "\t\t\t// base\n\t\t\t/* world */\n\t\t\t// \"UMG\",\n\t\t});\n\t}\n" + tail)
+        << QString();
+    QTest::newRow("a name only in a comment is added beside it") << "Game.Build.cs" << lines << QStringList{"on UMG"}
+        << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] {\n"
+                   "\t\t\t\"Core\", // base\n\t\t\t\"Engine\" /* world */,\n\t\t\t\"UMG\",\n\t\t\t// \"UMG\",\n\t\t});\n\t}\n" + tail)
+        << QString();
+
+    QTest::newRow("a target naming its module twice")
+        << "Game.Target.cs"
+        << QString(thead + tctor + "\t{\n\t\tType = TargetType.Game;\n\t\tExtraModuleNames.AddRange(new string[] { \"Game\", \"GameUI\" });\n"
+                   "\t\tExtraModuleNames.Add(\"Game\");\n\t}\n" + tail)
+        << QStringList{"off Game"}
+        << QString(thead + tctor + "\t{\n\t\tType = TargetType.Game;\n\t\tExtraModuleNames.AddRange(new string[] { \"GameUI\" });\n\t}\n" + tail)
+        << QString();
+    QTest::newRow("a name twice in one list")
+        << "Game.Build.cs" << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine\", \"Core\" });\n\t}\n" + tail)
+        << QStringList{"off Core"}
+        << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Engine\" });\n\t}\n" + tail)
+        << QString();
+}
+
+void TestRuleFile::layouts()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, before);
+    QFETCH(QStringList, ops);
+    QFETCH(QString, after);
+    QFETCH(QString, reason);
+    for (const bool crlf : {false, true}) {
+        auto ends = [crlf](QString t) { return crlf ? t.replace(QLatin1Char('\n'), QStringLiteral("\r\n")) : t; };
+        QString text = ends(before);
+        QString error;
+        for (const QString& op : ops) {
+            const QString was = text;
+            text = applyOp(text, file, op, &error);
+            if (!error.isEmpty()) {
+                QCOMPARE(text, was);
+                break;
+            }
+            QCOMPARE(commentsOf(text), commentsOf(was));
+        }
+        if (reason.isEmpty()) {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(text, ends(after));
+        } else {
+            QVERIFY2(error.contains(reason), qPrintable(error));
+        }
+    }
+}
+
+// Through the session, as the views use it: a sequence of steps that ends where it started gives
+// back the file byte for byte.
+void TestRuleFile::sequencesGiveBytesBack_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("ops");
+    const QString example = QStringLiteral(KESTRUM_SOURCE_DIR "/examples/SampleGame/Source");
+    QTest::newRow("two names off, then on in the same order")
+        << example + "/SampleGameEditor/SampleGameEditor.Build.cs"
+        << QStringList{"off Engine", "off SampleGame", "on Engine", "on SampleGame"};
+    QTest::newRow("both headers on, then off in the same order")
+        << example + "/SampleGameEditor/SampleGameEditor.Build.cs"
+        << QStringList{"private-pch on", "shared-pch on", "private-pch off", "shared-pch off"};
+    QTest::newRow("a commented name on, others off and on between")
+        << example + "/SampleGame/SampleGame.Build.cs"
+        << QStringList{"on UMG", "off Core", "cpp Latest", "off UMG", "cpp Cpp17", "on Core"};
+    QTest::newRow("custom headers off and on") << dataDir() + "/Legacy.Build.cs"
+                                               << QStringList{"private-pch off", "shared-pch off", "off Engine", "private-pch on",
+                                                              "on Engine", "shared-pch on"};
+    QTest::newRow("target: modules and type")
+        << example + "/SampleGameEditor.Target.cs"
+        << QStringList{"off SampleGameEditor", "off SampleGame", "type Game", "on SampleGameEditor", "on SampleGame", "type Editor"};
+}
+
+void TestRuleFile::sequencesGiveBytesBack()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, ops);
+    const QString file = QFileInfo(path).fileName();
+    const QString copy = sandbox.newFolder(QStringLiteral("sequence")) + QLatin1Char('/') + file;
+    const QByteArray original = fileBytes(path);
+    // The same again with CRLF line ends.
+    for (const QByteArray& bytes : {original, QByteArray(original).replace("\n", "\r\n")}) {
+        QVERIFY(writeFile(copy, bytes));
+        RuleFileSession session(copy, kindOf(file));
+        QVERIFY(session.load());
+        const QString module = file.section(QLatin1Char('.'), 0, 0);
+        for (const QString& op : ops) {
+            const QStringList w = op.split(QLatin1Char(' '));
+            RuleFileSession::Result r;
+            if (w.at(0) == QLatin1String("on") || w.at(0) == QLatin1String("off"))
+                r = session.setEntry(w.at(1), w.at(0) == QLatin1String("on"), entryNames(session.model()));
+            else if (w.at(0) == QLatin1String("cpp"))
+                r = session.setCppStandard(cppStandardNames.indexOf(w.at(1)));
+            else if (w.at(0) == QLatin1String("type"))
+                r = session.setTargetType(targetTypeNames.indexOf(w.at(1)));
+            else
+                r = session.setPch(w.at(0) == QLatin1String("shared-pch"), w.at(1) == QLatin1String("on"), module);
+            QVERIFY2(r.ok && r.changed, qPrintable(op + QLatin1String(": ") + r.message));
+        }
+        QCOMPARE(fileBytes(copy), bytes);
+    }
+}
+
+// A Shift JIS file whose only Japanese text goes away reads as plain ASCII afterwards: the session
+// still knows the file as it wrote it, takes the next edit, and gives back the Japanese line.
+void TestRuleFile::shiftJisKeepsItsEncodingAfterItsJapaneseIsGone()
+{
+    const QString text = QString(moduleHead) + moduleCtor
+                         + QStringLiteral("\t{\n\t\tPrivatePCHHeaderFile = \"Private/共通ヘッダ.h\";\n\n"
+                                          "\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine\" });\n\t}\n}\n");
+    QByteArray bytes;
+    QVERIFY(RuleFileSession::encode(text, "Shift-JIS", false, &bytes));
+    const QString path = sandbox.newFolder(QStringLiteral("sjis")) + QStringLiteral("/Game.Build.cs");
+    QVERIFY(writeFile(path, bytes));
+    RuleFileSession session(path, RuleFile::Kind::Module);
+    QVERIFY(session.load());
+    QVERIFY(session.setPch(false, false, QStringLiteral("Game")).changed);
+    for (const char c : fileBytes(path))
+        QVERIFY(!(c & 0x80));
+    const RuleFileSession::Result r = session.setEntry(QStringLiteral("Engine"), false, {});
+    QVERIFY2(r.ok && r.changed && !r.reloaded, qPrintable(r.message));
+    QVERIFY(session.setEntry(QStringLiteral("Engine"), true, {}).changed);
+    QVERIFY(session.setPch(false, true, QStringLiteral("Game")).changed);
+    QCOMPARE(fileBytes(path), bytes);
+}
+
+// A name that is no identifier is read but marked; braces that an #if splits make the whole file
+// read-only; a missing class of the file's name is named in the reason.
+void TestRuleFile::oddNamesAndBracesInIf()
+{
+    const QString odd = QString(moduleHead) + moduleCtor
+                        + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine \" });\n\t}\n}\n";
+    const RuleFile::Model m = RuleFile::parse(odd, RuleFile::Kind::Module, QStringLiteral("Game"));
+    QCOMPARE(entryNames(m), (QStringList{"Core", "Engine "}));
+    QVERIFY(m.list.entries.at(0).identifier);
+    QVERIFY(!m.list.entries.at(1).identifier);
+
+    const QString split = QString(moduleHead) + moduleCtor
+                          + "\t{\n#if WITH_A\n\t\tif (A) {\n#else\n\t\tif (B) {\n#endif\n\t\t\tCppStandard = CppStandardVersion.Cpp17;\n\t\t}\n\t}\n}\n";
+    QString error;
+    QCOMPARE(RuleFile::setCppStandard(split, QStringLiteral("Game"), ECppStandard::Latest, &error), split);
+    QVERIFY2(error.contains(QLatin1String("#if")), qPrintable(error));
+
+    // A constructor without a body of its own: the first brace after it is a list's, not the body.
+    const QString noBody = QString(moduleHead) + "\tpublic Game(ReadOnlyTargetRules Target) : base(Target)\n\t@\n"
+                           "\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\" });\n\t}\n}\n";
+    error.clear();
+    QCOMPARE(RuleFile::setCppStandard(noBody, QStringLiteral("Game"), ECppStandard::Latest, &error), noBody);
+    QVERIFY(!error.isEmpty());
 }
 
 // Each edit on a hand-written file: the text before and after the edited statement is kept.
@@ -195,7 +518,7 @@ void TestRuleFile::editChangesOnlyItsStatement_data()
     QTest::addColumn<QString>("removedText");
     QTest::addColumn<QString>("insertedText");
 
-    QTest::newRow("off: a line with its comment") << "Shooter.Build.cs" << "off Engine" << "\t\t\t\t\"Engine\", // world, actors\n" << "";
+    QTest::newRow("off: a line with a comment keeps the comment") << "Shooter.Build.cs" << "off Engine" << "\"Engine\", " << "";
     QTest::newRow("off: last name, no comma") << "Shooter.Build.cs" << "off Niagara" << "\t\t\t\t\"Niagara\"\n" << "";
     QTest::newRow("on: after the last name, which gets a comma")
         << "Shooter.Build.cs" << "on Zzz" << "" << ",\n\t\t\t\t\"Zzz\"";
@@ -203,8 +526,8 @@ void TestRuleFile::editChangesOnlyItsStatement_data()
     QTest::newRow("off: one-line middle") << "Puzzle.Build.cs" << "off Engine" << "\"Engine\", " << "";
     QTest::newRow("off: one-line last") << "Puzzle.Build.cs" << "off EnhancedInput" << ", \"EnhancedInput\"" << "";
     QTest::newRow("on: one-line, file's separator") << "Puzzle.Build.cs" << "on Zzz" << "" << ", \"Zzz\"";
-    QTest::newRow("off: an .Add statement with its comment")
-        << "Racer.Build.cs" << "off PhysicsCore" << "        PublicDependencyModuleNames.Add(\"PhysicsCore\"); // wheels\n" << "";
+    QTest::newRow("off: an .Add statement, its comment stays")
+        << "Racer.Build.cs" << "off PhysicsCore" << "PublicDependencyModuleNames.Add(\"PhysicsCore\"); " << "";
     QTest::newRow("on: copies an .Add statement") << "Racer.Build.cs" << "on Zzz" << ""
                                                   << "        PublicDependencyModuleNames.Add(\"Zzz\");\n";
     QTest::newRow("cpp: value only") << "Racer.Build.cs" << "cpp Latest" << "Cpp17" << "Latest";
@@ -226,26 +549,6 @@ void TestRuleFile::editChangesOnlyItsStatement_data()
                                                 << "\t\tExtraModuleNames.Add(\"PuzzleUI\");\n";
 }
 
-namespace {
-QString applyOp(const QString& text, RuleFile::Kind kind, const QString& op, const QString& module, QString* error)
-{
-    const QStringList w = op.split(QLatin1Char(' '));
-    if (w.at(0) == QLatin1String("off"))
-        return RuleFile::removeEntry(text, kind, w.at(1), 0, error);
-    if (w.at(0) == QLatin1String("on")) {
-        QStringList order = entryNames(RuleFile::parse(text, kind));
-        order.append(w.at(1));
-        order.sort();
-        return RuleFile::addEntries(text, kind, {w.at(1)}, order, error);
-    }
-    if (w.at(0) == QLatin1String("cpp"))
-        return RuleFile::setCppStandard(text, cppStandardNames.indexOf(w.at(1)), error);
-    if (w.at(0) == QLatin1String("type"))
-        return RuleFile::setTargetType(text, targetTypeNames.indexOf(w.at(1)), error);
-    return RuleFile::setPch(text, w.at(0) == QLatin1String("shared-pch"), w.at(1) == QLatin1String("on"), module, error);
-}
-} // namespace
-
 void TestRuleFile::editChangesOnlyItsStatement()
 {
     QFETCH(QString, file);
@@ -255,7 +558,7 @@ void TestRuleFile::editChangesOnlyItsStatement()
 
     const QString before = fixtureText(file);
     QString error;
-    const QString after = applyOp(before, kindOf(file), op, file.section(QLatin1Char('.'), 0, 0), &error);
+    const QString after = applyOp(before, file, op, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     // The smallest difference between the two texts is exactly the statement's characters.
     int p = 0;
@@ -281,7 +584,8 @@ void TestRuleFile::editChangesOnlyItsStatement()
         QVERIFY2((inserted + inserted).contains(insertedText), qPrintable(inserted));
     }
     // The edit reads back as intended.
-    const RuleFile::Model m = RuleFile::parse(after, kindOf(file));
+    QCOMPARE(commentsOf(after), commentsOf(before));
+    const RuleFile::Model m = parseFile(after, file);
     const QStringList w = op.split(QLatin1Char(' '));
     if (w.at(0) == QLatin1String("off"))
         QVERIFY(!entryNames(m).contains(w.at(1)));
@@ -295,7 +599,7 @@ void TestRuleFile::offAndOnRestoresBytes_data()
     QTest::addColumn<QString>("name");
     const QStringList files = QDir(dataDir()).entryList({QStringLiteral("*.cs")}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
-        const RuleFile::Model m = RuleFile::parse(fixtureText(file), kindOf(file));
+        const RuleFile::Model m = parseFile(fixtureText(file), file);
         if (!m.list.readOnlyReason.isEmpty())
             continue;
         for (const QString& name : entryNames(m))
@@ -351,7 +655,7 @@ void TestRuleFile::offAndOnRestoresBytes()
     QCOMPARE(fileBytes(path), original);
     RuleFileSession fresh(path, kindOf(file));
     QVERIFY(fresh.load());
-    QCOMPARE(entryNames(fresh.model()), entryNames(RuleFile::parse(QString::fromUtf8(original), kindOf(file))));
+    QCOMPARE(entryNames(fresh.model()), entryNames(parseFile(QString::fromUtf8(original), file)));
 }
 
 // Names added together from the picker, after a last name without a comma, each switched off
@@ -382,32 +686,32 @@ void TestRuleFile::regeneratedShapeStaysExact()
     QString error;
     const QStringList order{QStringLiteral("Core"), QStringLiteral("Engine"), QStringLiteral("Game"), QStringLiteral("GameUI")};
 
-    text = RuleFile::addEntries(text, RuleFile::Kind::Module, {QStringLiteral("GameUI")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Module, name, {QStringLiteral("GameUI")}, order, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Core", "Engine", "GameUI"}));
-    text = RuleFile::addEntries(text, RuleFile::Kind::Module, {QStringLiteral("Game")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Module, name, {QStringLiteral("Game")}, order, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Core", "Engine", "Game", "GameUI"}));
-    text = RuleFile::removeEntry(text, RuleFile::Kind::Module, QStringLiteral("Core"), 0, &error);
+    text = RuleFile::removeEntry(text, RuleFile::Kind::Module, name, QStringLiteral("Core"), &error);
     QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Engine", "Game", "GameUI"}));
-    text = RuleFile::addEntries(text, RuleFile::Kind::Module, {QStringLiteral("Core")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Module, name, {QStringLiteral("Core")}, order, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Core", "Engine", "Game", "GameUI"}));
     deps = QStringList{"Core", "Engine", "Game", "GameUI"};
 
-    text = RuleFile::setCppStandard(text, ECppStandard::Cpp17, &error);
+    text = RuleFile::setCppStandard(text, name, ECppStandard::Cpp17, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 2, false, false, deps));
-    text = RuleFile::setPch(text, true, true, name, &error);
+    text = RuleFile::setPch(text, name, true, true, name, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 2, false, true, deps));
-    text = RuleFile::setPch(text, false, true, name, &error);
+    text = RuleFile::setPch(text, name, false, true, name, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 2, true, true, deps));
-    text = RuleFile::setPch(text, true, false, name, &error);
+    text = RuleFile::setPch(text, name, true, false, name, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 2, true, false, deps));
-    text = RuleFile::setPch(text, false, false, name, &error);
+    text = RuleFile::setPch(text, name, false, false, name, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 2, false, false, deps));
-    text = RuleFile::setCppStandard(text, ECppStandard::Default, &error);
+    text = RuleFile::setCppStandard(text, name, ECppStandard::Default, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, deps));
     for (const QString& dep : deps)
-        text = RuleFile::removeEntry(text, RuleFile::Kind::Module, dep, 0, &error);
+        text = RuleFile::removeEntry(text, RuleFile::Kind::Module, name, dep, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {}));
-    text = RuleFile::addEntries(text, RuleFile::Kind::Module, {QStringLiteral("Engine")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Module, name, {QStringLiteral("Engine")}, order, &error);
     QCOMPARE(text, regeneratedModuleFile(name, 0, false, false, {"Engine"}));
     QVERIFY(error.isEmpty());
 }
@@ -417,15 +721,15 @@ void TestRuleFile::targetTemplateShapeStaysExact()
     const QStringList order{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
     QString text = regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Game"), {"Alpha", "Gamma"});
     QString error;
-    text = RuleFile::addEntries(text, RuleFile::Kind::Target, {QStringLiteral("Beta")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Target, QStringLiteral("GameTarget"), {QStringLiteral("Beta")}, order, &error);
     QCOMPARE(text, regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Game"), order));
-    text = RuleFile::setTargetType(text, ETargetType::Editor, &error);
+    text = RuleFile::setTargetType(text, QStringLiteral("GameTarget"), ETargetType::Editor, &error);
     QCOMPARE(text, regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Editor"), order));
     for (const QString& m : order)
-        text = RuleFile::removeEntry(text, RuleFile::Kind::Target, m, 0, &error);
+        text = RuleFile::removeEntry(text, RuleFile::Kind::Target, QStringLiteral("GameTarget"), m, &error);
     QCOMPARE(text, regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Editor"), {}));
-    text = RuleFile::addEntries(text, RuleFile::Kind::Target, {QStringLiteral("Gamma")}, order, &error);
-    text = RuleFile::addEntries(text, RuleFile::Kind::Target, {QStringLiteral("Alpha")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Target, QStringLiteral("GameTarget"), {QStringLiteral("Gamma")}, order, &error);
+    text = RuleFile::addEntries(text, RuleFile::Kind::Target, QStringLiteral("GameTarget"), {QStringLiteral("Alpha")}, order, &error);
     QCOMPARE(text, regeneratedTargetFile(QStringLiteral("Game"), QStringLiteral("Editor"), {"Alpha", "Gamma"}));
     QVERIFY(error.isEmpty());
 }
@@ -435,14 +739,15 @@ void TestRuleFile::readOnlyPartsRefuseEdits()
     for (const QString& file : {QStringLiteral("Tools.Build.cs"), QStringLiteral("Arena.Build.cs"), QStringLiteral("Odd.Target.cs")}) {
         const QString text = fixtureText(file);
         QString error;
-        QCOMPARE(RuleFile::removeEntry(text, kindOf(file), QStringLiteral("Core"), 0, &error), text);
+        const QString cls = RuleFile::classNameFor(file, kindOf(file));
+        QCOMPARE(RuleFile::removeEntry(text, kindOf(file), cls, QStringLiteral("Core"), &error), text);
         QVERIFY(!error.isEmpty());
         error.clear();
-        QCOMPARE(RuleFile::addEntries(text, kindOf(file), {QStringLiteral("Zzz")}, {}, &error), text);
+        QCOMPARE(RuleFile::addEntries(text, kindOf(file), cls, {QStringLiteral("Zzz")}, {}, &error), text);
         QVERIFY(!error.isEmpty());
     }
     // A standard outside the four names is kept; the other parts of that file stay editable.
-    const RuleFile::Model arena = RuleFile::parse(fixtureText(QStringLiteral("Arena.Build.cs")), RuleFile::Kind::Module);
+    const RuleFile::Model arena = parseFile(fixtureText(QStringLiteral("Arena.Build.cs")), QStringLiteral("Arena.Build.cs"));
     QCOMPARE(arena.cppStandard.value, QStringLiteral("Cpp20"));
     QVERIFY(arena.cppStandard.readOnlyReason.isEmpty());
     // A conditional standard line is read-only.
@@ -450,11 +755,11 @@ void TestRuleFile::readOnlyPartsRefuseEdits()
         "public class C : ModuleRules {\n public C(ReadOnlyTargetRules Target) : base(Target) {\n"
         "  if (Target.bBuildEditor) CppStandard = CppStandardVersion.Cpp17;\n }\n}\n");
     QString error;
-    QCOMPARE(RuleFile::setCppStandard(conditional, ECppStandard::Latest, &error), conditional);
+    QCOMPARE(RuleFile::setCppStandard(conditional, QStringLiteral("C"), ECppStandard::Latest, &error), conditional);
     QVERIFY(error.contains(QStringLiteral("条件")));
     // No class of the kind: nothing is written.
     error.clear();
-    QCOMPARE(RuleFile::addEntries(QStringLiteral("garbage"), RuleFile::Kind::Module, {QStringLiteral("Core")}, {}, &error),
+    QCOMPARE(RuleFile::addEntries(QStringLiteral("garbage"), RuleFile::Kind::Module, QString(), {QStringLiteral("Core")}, {}, &error),
              QStringLiteral("garbage"));
     QVERIFY(!error.isEmpty());
 }
@@ -464,7 +769,7 @@ void TestRuleFile::namesMustBeIdentifiers()
     const QString text = fixtureText(QStringLiteral("Puzzle.Build.cs"));
     for (const QString& bad : {QStringLiteral("A\"B"), QStringLiteral("1Core"), QStringLiteral("Core Engine"), QString()}) {
         QString error;
-        QCOMPARE(RuleFile::addEntries(text, RuleFile::Kind::Module, {bad}, {}, &error), text);
+        QCOMPARE(RuleFile::addEntries(text, RuleFile::Kind::Module, QStringLiteral("Puzzle"), {bad}, {}, &error), text);
         QVERIFY(!error.isEmpty());
     }
 }
@@ -500,8 +805,8 @@ void TestRuleFile::keepsEncodingAndLineEnds()
     QVERIFY(session.setPch(false, true, QStringLiteral("Shooter")).changed);
     QString expected = text;
     QString error;
-    expected = RuleFile::addEntries(expected, RuleFile::Kind::Module, {QStringLiteral("Zzz")}, {}, &error);
-    expected = RuleFile::setPch(expected, false, true, QStringLiteral("Shooter"), &error);
+    expected = RuleFile::addEntries(expected, RuleFile::Kind::Module, QStringLiteral("Shooter"), {QStringLiteral("Zzz")}, {}, &error);
+    expected = RuleFile::setPch(expected, QStringLiteral("Shooter"), false, true, QStringLiteral("Shooter"), &error);
     QByteArray expectedBytes;
     QVERIFY(RuleFileSession::encode(expected, codec, bom, &expectedBytes));
     QCOMPARE(fileBytes(path), expectedBytes);

@@ -7,6 +7,7 @@
 #include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
 #include "editors/UIDialog_ModuleSelect.h"
+#include "editors/UIItemColumnButton_RemoveModule.h"
 #include "dialoganswer.h"
 #include "runningapp.h"
 #include "testmain.h"
@@ -18,12 +19,15 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 namespace {
@@ -167,6 +171,31 @@ private slots:
         QVERIFY(fileBytes(source + QStringLiteral("/SampleGame/Private/SampleGamePrivatePCH.h")).startsWith("\xEF\xBB\xBF#pragma once"));
     }
 
+    // By keys and clicks: Space on a row and a click on its check box switch the name off and
+    // on again, and the file comes back to its bytes.
+    void keysAndClicks()
+    {
+        showModule(QStringLiteral("SampleGame"));
+        const QByteArray original = fileBytes(moduleRow->buildCsPath);
+        QTreeWidget* t = tree(EViewRType::ModuleRules);
+        QTreeWidgetItem* engine = dependency("Engine");
+        t->setFocus();
+        t->setCurrentItem(engine, 0);
+        QTest::keyClick(t, Qt::Key_Space);
+        QCOMPARE(engine->checkState(0), Qt::Unchecked);
+        QVERIFY(!fileBytes(moduleRow->buildCsPath).contains("\"Engine\""));
+        t->scrollToItem(engine);
+        const QRect rect = t->visualItemRect(engine);
+        QStyleOptionViewItem option;
+        option.initFrom(t);
+        option.rect = rect;
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = t->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, t);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        QCOMPARE(engine->checkState(0), Qt::Checked);
+        QCOMPARE(fileBytes(moduleRow->buildCsPath), original);
+    }
+
     // Hiding the view remembers the unchecked rows in the project's save data.
     void uncheckedRowsAreRemembered()
     {
@@ -262,6 +291,130 @@ private slots:
         QCOMPARE(fileBytes(path), original);
     }
 
+    // The picker: a name checked in two categories is added once; a name the file lists only in
+    // a comment (an unchecked row) is added to the file; one that is listed already is reported.
+    void pickerAddsEachNameOnce()
+    {
+        QFile::remove(EngineModuleLists::cachePath());
+        EngineModuleLists cached;
+        cached.runtime = QStringList{"Core", "Slate", "UMG"};
+        cached.editor = QStringList{"Slate"};
+        QVERIFY(EngineModuleLists::writeCache(EngineModuleLists::cachePath(), cached));
+        showModule(QStringLiteral("SampleGame"));
+        const QString path = moduleRow->buildCsPath;
+        const QByteArray original = fileBytes(path);
+        QCOMPARE(dependency("UMG")->checkState(0), Qt::Unchecked);
+        DialogAnswer<UIDialog_ModuleSelect> answer([](UIDialog_ModuleSelect* dialog) {
+            auto* modules = dialog->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+            for (int i = 0; i < modules->topLevelItemCount(); ++i) {
+                if (modules->topLevelItem(i)->text(0) != QLatin1String("Core"))
+                    modules->topLevelItem(i)->setCheckState(0, Qt::Checked);
+            }
+            dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+        });
+        toolBarInstance->findChild<QPushButton*>(QStringLiteral("button_add_depndency"))->click();
+        QVERIFY(answer.opened);
+        const QByteArray changed = fileBytes(path);
+        QCOMPARE(changed.count("\"Slate\""), 1);
+        QVERIFY(changed.contains("\t\t\t\"UMG\",\n\t\t\t// \"UMG\",\n"));
+        QCOMPARE(dependency("UMG")->checkState(0), Qt::Checked);
+        QCOMPARE(childTexts(dependencyGroup()).count(QStringLiteral("Slate")), 1);
+        dependency("UMG")->setCheckState(0, Qt::Unchecked);
+        dependency("Slate")->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(fileBytes(path), original);
+
+        statuses.clear();
+        DialogAnswer<UIDialog_ModuleSelect> again([](UIDialog_ModuleSelect* dialog) {
+            auto* modules = dialog->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+            modules->topLevelItem(0)->setCheckState(0, Qt::Checked); // Core
+            dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+        });
+        toolBarInstance->findChild<QPushButton*>(QStringLiteral("button_add_depndency"))->click();
+        QVERIFY(again.opened);
+        QCOMPARE(fileBytes(path), original);
+        QVERIFY(statuses.has(EStatusLevel::Info, QStringLiteral("Core")));
+    }
+
+    // A name listed twice is one row; unchecking it takes every occurrence out, checking it again
+    // gives the file back. A name that is not an identifier is shown read-only.
+    void twiceListedAndOddNames()
+    {
+        const QString folder = source + QStringLiteral("/Twice");
+        const QByteArray text = "using UnrealBuildTool;\n\npublic class Twice : ModuleRules\n{\n"
+                                "\tpublic Twice(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                "\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine \", \"Slate\" });\n"
+                                "\t\tPublicDependencyModuleNames.Add(\"Core\");\n\t}\n}\n";
+        QVERIFY(writeTree(folder, {{"Twice.Build.cs", text}}));
+        showModule(QStringLiteral("Twice"));
+        const QString path = moduleRow->buildCsPath;
+        QCOMPARE(childTexts(dependencyGroup()).count(QStringLiteral("Core")), 1);
+        QVERIFY(!(dependency("Engine ")->flags() & Qt::ItemIsUserCheckable));
+        QVERIFY(!dependency("Engine ")->toolTip(0).isEmpty());
+        dependency("Core")->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(fileBytes(path), QByteArray("using UnrealBuildTool;\n\npublic class Twice : ModuleRules\n{\n"
+                                             "\tpublic Twice(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                             "\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Engine \", \"Slate\" });\n\t}\n}\n"));
+        dependency("Slate")->setCheckState(0, Qt::Unchecked);
+        dependency("Core")->setCheckState(0, Qt::Checked);
+        dependency("Slate")->setCheckState(0, Qt::Checked);
+        QCOMPARE(fileBytes(path), text);
+        QVERIFY(!hasError());
+        QDir(folder).removeRecursively();
+    }
+
+    // A header line of the user's, switched off and on again, comes back as it was and no header
+    // of the view's own name is created for it.
+    void customHeaderIsPutBackWithoutANewFile()
+    {
+        const QString folder = source + QStringLiteral("/Custom");
+        const QByteArray text = "using UnrealBuildTool;\n\npublic class Custom : ModuleRules\n{\n"
+                                "\tpublic Custom(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                "\t\tPrivatePCHHeaderFile = \"Private/Custom.h\";\n\t}\n}\n";
+        QVERIFY(writeTree(folder, {{"Custom.Build.cs", text}}));
+        showModule(QStringLiteral("Custom"));
+        QTreeWidgetItem* privatePch = tree(EViewRType::ModuleRules)->topLevelItem(1)->child(0);
+        QCOMPARE(privatePch->checkState(1), Qt::Checked);
+        privatePch->setCheckState(1, Qt::Unchecked);
+        privatePch->setCheckState(1, Qt::Checked);
+        QCOMPARE(fileBytes(moduleRow->buildCsPath), text);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Private/CustomPrivatePCH.h")));
+        QDir(folder).removeRecursively();
+    }
+
+    // Thousands of names: no widget per row (only the rows in sight get their button), and a
+    // click stays quick.
+    void thousandsOfNames()
+    {
+        const QString folder = source + QStringLiteral("/Huge");
+        QByteArray text = "using UnrealBuildTool;\n\npublic class Huge : ModuleRules\n{\n"
+                          "\tpublic Huge(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                          "\t\tPublicDependencyModuleNames.AddRange(new string[] {\n";
+        for (int i = 0; i < 5000; ++i)
+            text += "\t\t\t\"Module" + QByteArray::number(i) + "\",\n";
+        text += "\t\t});\n\t}\n}\n";
+        QVERIFY(writeTree(folder, {{"Huge.Build.cs", text}}));
+        QElapsedTimer timer;
+        timer.start();
+        showModule(QStringLiteral("Huge"));
+        const qint64 shown = timer.elapsed();
+        QTreeWidget* t = tree(EViewRType::ModuleRules);
+        QVERIFY(dependencyGroup()->childCount() >= 5000);
+        const int widgets = t->findChildren<UIItemColumnButton_RemoveModule*>().size();
+        QVERIFY2(widgets > 0 && widgets < 200, qPrintable(QString::number(widgets)));
+        // Scrolling down brings the buttons of the rows that come into sight.
+        timer.restart();
+        t->scrollToItem(dependency("Module4000"));
+        QTRY_VERIFY(t->itemWidget(dependency("Module4000"), 1));
+        const qint64 scrolled = timer.elapsed();
+        timer.restart();
+        dependency("Module2500")->setCheckState(0, Qt::Unchecked);
+        dependency("Module2500")->setCheckState(0, Qt::Checked);
+        const qint64 clicks = timer.elapsed();
+        QCOMPARE(fileBytes(moduleRow->buildCsPath), text);
+        qInfo("5000 names: shown in %lld ms, scrolled in %lld ms, two clicks in %lld ms", shown, scrolled, clicks);
+        QDir(folder).removeRecursively();
+    }
+
     // Target rows: type from the file, the project's modules as check boxes, in-place edits.
     void targetView()
     {
@@ -289,6 +442,32 @@ private slots:
         QCOMPARE(fileBytes(path), original);
         QVERIFY(!hasError());
         QCOMPARE(visibleToolBarButtons(), QStringList());
+    }
+
+    // A target naming its module twice: unchecking takes both out, checking again gives the file
+    // back; a new target written later reads the same way.
+    void targetNamingAModuleTwice()
+    {
+        const QString path = source + QStringLiteral("/Twice.Target.cs");
+        const QByteArray text = "using UnrealBuildTool;\n\npublic class TwiceTarget : TargetRules\n{\n"
+                                "\tpublic TwiceTarget(TargetInfo Target) : base(Target)\n\t{\n\t\tType = TargetType.Game;\n"
+                                "\t\tExtraModuleNames.AddRange(new string[] { \"SampleGame\" });\n"
+                                "\t\tExtraModuleNames.Add(\"SampleGame\");\n\t}\n}\n";
+        QVERIFY(writeTree(source, {{"Twice.Target.cs", text}}));
+        delete targetRow;
+        targetRow = new ItemL_TargetRules(nullptr, path);
+        targetRow->setText(0, QStringLiteral("Twice"));
+        UIMainWindow::showViewOfType(targetRow, EViewRType::TargetRules);
+        QTreeWidgetItem* row = childNamed(tree(EViewRType::TargetRules)->topLevelItem(1), QStringLiteral("SampleGame"));
+        QVERIFY(row);
+        QCOMPARE(row->checkState(1), Qt::Checked);
+        row->setCheckState(1, Qt::Unchecked);
+        QVERIFY(!fileBytes(path).contains("\"SampleGame\""));
+        QCOMPARE(row->checkState(1), Qt::Unchecked);
+        row->setCheckState(1, Qt::Checked);
+        QCOMPARE(fileBytes(path), text);
+        QVERIFY(!hasError());
+        QFile::remove(path);
     }
 
     // The picker builds "modules.json" once from the engine folder, off the GUI thread.

@@ -468,11 +468,17 @@ private slots:
     {
         clearModuleFolders();
         QVERIFY(writeTree(source, {{"MyGame/MyGame.Build.cs", "// rules\n"}}));
+        // The server target lists the runtime module of the descriptor, not Tools, which the
+        // descriptor does not list; the editor target lists every module.
         QVERIFY(UProjectFileUtility::createTargetWithAllModules("MyGameServer", ETargetType::Server));
         const QString target = text(source + "/MyGameServer.Target.cs");
         QVERIFY(target.contains("Type = TargetType.Server;"));
+        QVERIFY(target.contains("{ \"MyGame\" }"));
+        QVERIFY(UProjectFileUtility::createTargetWithAllModules("MyGameEditor", ETargetType::Editor));
+        const QString editor = text(source + "/MyGameEditor.Target.cs");
         for (const char* module : {"Tools", "MyGame"})
-            QVERIFY2(target.contains(QString("\"%1\"").arg(module)), module);
+            QVERIFY2(editor.contains(QString("\"%1\"").arg(module)), module);
+        QVERIFY(QFile::remove(source + "/MyGameEditor.Target.cs"));
 
         // A second target of the same name (in any case) would replace the user's file.
         QVERIFY(writeTree(source, {{"MyGameServer.Target.cs", "// edited\n"}}));
@@ -480,6 +486,32 @@ private slots:
         QVERIFY(!UProjectFileUtility::createTargetWithAllModules("MyGameServer", ETargetType::Game));
         QCOMPARE(fileBytes(source + "/MyGameServer.Target.cs"), QByteArray("// edited\n"));
         QCOMPARE(errors.size(), 2);
+    }
+
+    // Which host types a target type loads, as the build decides it.
+    void modulesOfATargetType_data()
+    {
+        QTest::addColumn<int>("hostType");
+        QTest::addColumn<QString>("loadsIn"); // one letter per target type: Game Editor Client Server Program
+        QTest::newRow("Runtime") << int(EModuleHostType::Runtime) << "GECS-";
+        QTest::newRow("RuntimeAndProgram") << int(EModuleHostType::RuntimeAndProgram) << "GECSP";
+        QTest::newRow("CookedOnly") << int(EModuleHostType::CookedOnly) << "G-CS-";
+        QTest::newRow("UncookedOnly") << int(EModuleHostType::UncookedOnly) << "-E--P";
+        QTest::newRow("DeveloperTool") << int(EModuleHostType::DeveloperTool) << "-E--P";
+        QTest::newRow("Editor") << int(EModuleHostType::Editor) << "-E---";
+        QTest::newRow("EditorAndProgram") << int(EModuleHostType::EditorAndProgram) << "-E--P";
+        QTest::newRow("Program") << int(EModuleHostType::Program) << "----P";
+        QTest::newRow("ServerOnly") << int(EModuleHostType::ServerOnly) << "GE-S-";
+        QTest::newRow("ClientOnly") << int(EModuleHostType::ClientOnly) << "GEC--";
+        QTest::newRow("unknown") << -1 << "-E---";
+    }
+
+    void modulesOfATargetType()
+    {
+        QFETCH(int, hostType);
+        QFETCH(QString, loadsIn);
+        for (int target = 0; target < 5; ++target)
+            QCOMPARE(moduleLoadsInTarget(hostType, target), loadsIn.at(target) != QLatin1Char('-'));
     }
 
     void listHelpers()

@@ -355,7 +355,8 @@ private slots:
         QVERIFY(hasStatus(EStatusLevel::Info, "ターゲットを作成しました: " + source + "/ModsServer.Target.cs"));
         const QByteArray target = fileBytes(source + "/ModsServer.Target.cs");
         QVERIFY(target.contains("TargetType.Server"));
-        QVERIFY(target.contains("\"Game\"") && target.contains("\"Inventory\""));
+        // Inventory is an editor module: a server target does not load it.
+        QVERIFY(target.contains("\"Game\"") && !target.contains("\"Inventory\""));
     }
 
     // Generation runs the configured program with the two arguments; its end, whatever the exit

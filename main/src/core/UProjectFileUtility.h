@@ -116,3 +116,6 @@ extern UProjectFileUtility::Impl* projectService;
 // Helpers of the template operations (UProjectFileUtility_Templates.cpp).
 QStringList mapToBaseNames(const QStringList& paths);
 QStringList mapToQuoted(const QStringList& texts);
+// Whether the build loads a module of the host type (EModuleHostType) in a target of the type
+// (ETargetType); the developer tools count as loaded only where they always are (editor, program).
+bool moduleLoadsInTarget(int hostType, int targetType);

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -380,7 +381,50 @@ bool UProjectFileUtility::createTargetWithAllModules(const QString& targetName, 
         statusError(tr("ターゲットは既にあります: %1").arg(targetFile));
         return false;
     }
-    const QStringList modules =
-        mapToBaseNames(listFiles(sourceDirectory(), QStringLiteral("*.Build.cs"), 1));
+    // Only the modules the build loads in a target of that type: an editor module in a game
+    // target does not build. A module the descriptor does not list goes only into an editor target.
+    QHash<QString, int> hostTypes;
+    if (const ProjectDescriptor* descriptor = projectDescriptor()) {
+        for (const ModuleDescriptor& module : descriptor->Modules)
+            hostTypes.insert(module.Name, module.Type);
+    }
+    QStringList modules;
+    for (const QString& name : mapToBaseNames(listFiles(sourceDirectory(), QStringLiteral("*.Build.cs"), 1))) {
+        if (targetType == ETargetType::Editor || moduleLoadsInTarget(hostTypes.value(name, -1), targetType))
+            modules.append(name);
+    }
     return writeTargetFile(targetName, targetType, modules);
+}
+
+bool moduleLoadsInTarget(int hostType, int targetType)
+{
+    using namespace EModuleHostType;
+    const bool program = targetType == ETargetType::Program;
+    const bool editor = targetType == ETargetType::Editor;
+    switch (hostType) {
+    case Runtime:
+    case RuntimeNoCommandlet:
+        return !program;
+    case RuntimeAndProgram:
+        return true;
+    case CookedOnly:
+        return !program && !editor;
+    case UncookedOnly:
+    case Developer:
+    case DeveloperTool:
+    case EditorAndProgram:
+        return editor || program;
+    case Editor:
+    case EditorNoCommandlet:
+        return editor;
+    case Program:
+        return program;
+    case ServerOnly:
+        return !program && targetType != ETargetType::Client;
+    case ClientOnly:
+    case ClientOnlyNoCommandlet:
+        return !program && targetType != ETargetType::Server;
+    default:
+        return editor; // a type we do not know: only where everything loads
+    }
 }

@@ -59,8 +59,11 @@ bool reportEdit(const RuleFileSession::Result& result, const QString& updatedTex
 void setCheckable(QTreeWidgetItem* item, bool checkable)
 {
     const Qt::ItemFlags flags = item->flags();
-    item->setFlags(checkable ? flags | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled
-                             : (flags & ~Qt::ItemIsUserCheckable & ~Qt::ItemIsEnabled));
+    const Qt::ItemFlags wanted = checkable ? flags | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled
+                                           : (flags & ~Qt::ItemIsUserCheckable & ~Qt::ItemIsEnabled);
+    // Every change of a row lays out the rows above it again: only real changes.
+    if (wanted != flags)
+        item->setFlags(wanted);
 }
 
 } // namespace RuleViewRows

@@ -12,5 +12,4 @@ public:
 
     QString name;
     bool enabled = false; // the check state last seen (true: not unchecked)
-    int occurrence = 0;   // which of several rows of the same name (a file may list a name twice)
 };

@@ -11,6 +11,7 @@
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSet>
 #include <QTimer>
 #include <QtConcurrent>
 #include <atomic>
@@ -181,10 +182,14 @@ public:
     void collectChecked()
     {
         owner->selectedModules.clear();
+        // A name listed in two categories and checked in both is picked once.
+        QSet<QString> picked;
         for (int i = 0; i < treeWidget->topLevelItemCount(); ++i) {
             QTreeWidgetItem* row = treeWidget->topLevelItem(i);
-            if (row->checkState(0) != Qt::Unchecked)
+            if (row->checkState(0) != Qt::Unchecked && !picked.contains(row->text(0))) {
+                picked.insert(row->text(0));
                 owner->selectedModules.append(row->text(0));
+            }
         }
     }
 

@@ -21,6 +21,9 @@
 
 #include <QComboBox>
 #include <QDebug>
+#include <QHash>
+#include <QScrollBar>
+#include <QSet>
 #include <QHideEvent>
 #include <QResizeEvent>
 #include <algorithm>
@@ -44,6 +47,9 @@ public:
     void onStart()
     {
         onItemChanged(treeWidget, [this](QTreeWidgetItem* item, int) { onRowChanged(item); });
+        QObject::connect(treeWidget->verticalScrollBar(), &QScrollBar::valueChanged, owner,
+                         [this] { attachVisibleButtons(); });
+        QObject::connect(treeWidget, &QTreeWidget::itemExpanded, owner, [this] { attachVisibleButtons(); });
         if (appInstance) {
             QObject::connect(appInstance, &App::signal_UIDialog_ModuleSelect_Result, owner,
                              [this](UIDialog_ModuleSelect& dialog) { addPickedModules(dialog.selectedModules); },
@@ -70,27 +76,33 @@ public:
 
         const RuleFile::Model& m = session.model();
         // The file's names sorted, commented-out ones unchecked among them; then the project's
-        // other modules, unchecked.
-        struct Parsed
-        {
-            QString name;
-            bool on;
-        };
-        QList<Parsed> parsed;
+        // other modules, unchecked. One row per name: a name listed twice is one dependency.
+        QStringList parsed;
         for (const RuleFile::Entry& e : m.list.entries)
-            parsed.append({e.name, true});
-        for (const QString& name : m.list.commentedOut)
-            parsed.append({name, false});
-        std::stable_sort(parsed.begin(), parsed.end(), [](const Parsed& a, const Parsed& b) { return a.name < b.name; });
-        for (const Parsed& p : qAsConst(parsed))
-            addRow(p.name, p.on);
+            parsed.append(e.name);
+        parsed.append(m.list.commentedOut);
+        parsed.sort();
         const QStringList projectModules = appInstance ? appInstance->projectModuleNames() : QStringList();
-        for (const QString& name : projectModules) {
-            if (!moduleNames.contains(name))
-                addRow(name, false);
-        }
+        QList<QTreeWidgetItem*> rows;
+        auto add = [&](const QString& name) {
+            if (rowOf.contains(name))
+                return;
+            auto* row = new TreeItem_ModuleRulesR(name, false);
+            moduleNames.append(name);
+            moduleRows.append(row);
+            rowOf.insert(name, row);
+            rows.append(row);
+        };
+        for (const QString& name : qAsConst(parsed))
+            add(name);
+        for (const QString& name : projectModules)
+            add(name);
+        // All at once, their states set before the tree lays them out.
+        showRowStates();
+        dependencyGroup->addChildren(rows);
         dependencyGroup->setExpanded(true);
         showFileState();
+        attachVisibleButtons();
     }
 
     void buildRows()
@@ -99,6 +111,7 @@ public:
         treeWidget->scrollToTop();
         moduleNames.clear();
         moduleRows.clear();
+        rowOf.clear();
 
         cppRow = new QTreeWidgetItem;
         cppRow->setText(0, tr("CppStandardVersion"));
@@ -127,17 +140,50 @@ public:
     TreeItem_ModuleRulesR* addRow(const QString& name, bool on)
     {
         auto* row = new TreeItem_ModuleRulesR(name, on);
-        row->occurrence = int(moduleNames.count(name));
         dependencyGroup->addChild(row);
         moduleNames.append(name);
         moduleRows.append(row);
-        attachRemoveButton(row);
+        rowOf.insert(name, row);
         return row;
     }
 
-    void attachRemoveButton(TreeItem_ModuleRulesR* row)
+    // The remove buttons of the rows in sight: a list of thousands of names would take seconds to
+    // get a widget for every row.
+    void attachVisibleButtons()
     {
-        treeWidget->setItemWidget(row, 1, new UIItemColumnButton_RemoveModule(treeWidget, row));
+        if (moduleRows.isEmpty())
+            return;
+        QWidget* viewport = treeWidget->viewport();
+        QTreeWidgetItem* item = treeWidget->itemAt(QPoint(1, 1));
+        for (int guard = 0; item && guard < 500; ++guard) {
+            if (treeWidget->visualItemRect(item).top() > viewport->height())
+                break;
+            auto* row = dynamic_cast<TreeItem_ModuleRulesR*>(item);
+            if (row && !treeWidget->itemWidget(row, 1))
+                treeWidget->setItemWidget(row, 1, new UIItemColumnButton_RemoveModule(treeWidget, row));
+            item = treeWidget->itemBelow(item);
+        }
+    }
+
+    // The check box of every name row as the file reads.
+    void showRowStates()
+    {
+        const RuleFile::Model& m = session.model();
+        QSet<QString> listed;
+        QSet<QString> odd; // listed, but not as a plain identifier: never edited here
+        for (const RuleFile::Entry& e : m.list.entries) {
+            listed.insert(e.name);
+            if (!e.identifier)
+                odd.insert(e.name);
+        }
+        const bool listOk = session.readOnlyReason().isEmpty() && m.list.readOnlyReason.isEmpty();
+        for (TreeItem_ModuleRulesR* row : qAsConst(moduleRows)) {
+            row->enabled = listed.contains(row->name);
+            row->setCheckState(0, row->enabled ? Qt::Checked : Qt::Unchecked);
+            const bool plain = !odd.contains(row->name);
+            RuleViewRows::setCheckable(row, listOk && plain);
+            row->setToolTip(0, plain ? QString() : tr("モジュール名として読めない名前のため編集できません: \"%1\"").arg(row->name));
+        }
     }
 
     // Check boxes, combo and read-only reasons as the file now reads.
@@ -157,15 +203,7 @@ public:
         RuleViewRows::setCheckable(privatePchRow, fileOk && m.privatePch.readOnlyReason.isEmpty());
         RuleViewRows::setCheckable(sharedPchRow, fileOk && m.sharedPch.readOnlyReason.isEmpty());
 
-        // A row is checked when the file lists its name at least as often as rows before it.
-        for (TreeItem_ModuleRulesR* row : qAsConst(moduleRows)) {
-            int listed = 0;
-            for (const RuleFile::Entry& e : m.list.entries)
-                listed += e.name == row->name ? 1 : 0;
-            row->enabled = row->occurrence < listed;
-            row->setCheckState(0, row->enabled ? Qt::Checked : Qt::Unchecked);
-            RuleViewRows::setCheckable(row, fileOk && m.list.readOnlyReason.isEmpty());
-        }
+        showRowStates();
         if (!fileOk) {
             RuleViewRows::addReason(treeWidget, nullptr, fileReason);
             return;
@@ -188,29 +226,34 @@ public:
         if (item == privatePchRow || item == sharedPchRow) {
             const bool shared = item == sharedPchRow;
             const bool on = item->checkState(1) == Qt::Checked;
-            if (report(session.setPch(shared, on, moduleName)) && on)
+            const bool before = (shared ? session.model().sharedPch : session.model().privatePch).present;
+            if (report(session.setPch(shared, on, moduleName)) && on && !before)
                 createPchHeader(shared);
             return;
         }
         auto* row = dynamic_cast<TreeItem_ModuleRulesR*>(item);
-        if (!row || !moduleRows.contains(row))
+        if (!row || rowOf.value(row->name) != row)
             return;
         const bool enabled = row->checkState(0) != Qt::Unchecked;
         if (enabled == row->enabled)
             return;
         row->enabled = enabled;
-        report(session.setEntry(row->name, enabled, moduleNames, row->occurrence));
+        report(session.setEntry(row->name, enabled, moduleNames));
     }
 
-    // The header the new line names, when it is missing; an existing one is left as it is.
+    // The header the new line names, when it is the one the view writes and it is missing; a line
+    // put back as it was (naming a header of the user's) creates nothing, and an existing header
+    // is left as it is.
     void createPchHeader(bool shared)
     {
-        const QString folder = parentDirOf(session.path()) + (shared ? QStringLiteral("/Public") : QStringLiteral("/Private"));
-        const QString header = QStringLiteral("%1/%2%3.h").arg(folder, moduleName,
-                                                             shared ? QStringLiteral("PublicPCH") : QStringLiteral("PrivatePCH"));
+        const RuleFile::Setting& line = shared ? session.model().sharedPch : session.model().privatePch;
+        const QString relative = RuleFile::defaultPchHeader(shared, moduleName);
+        if (!line.present || line.value != relative)
+            return;
+        const QString header = parentDirOf(session.path()) + QLatin1Char('/') + relative;
         if (isFile(header))
             return;
-        makePath(folder);
+        makePath(parentDirOf(header));
         if (!writeAllLines(header, {QStringLiteral("#pragma once"), QString()}, 1))
             statusError(tr("ヘッダファイルを作成できませんでした: %1").arg(header));
     }
@@ -226,10 +269,19 @@ public:
     {
         if (!folderRow)
             return;
-        QStringList added;
+        QStringList added;    // new rows
+        QStringList switched; // rows that were there, unchecked (a name only in a comment, say)
+        QStringList already;
         for (const QString& name : picked) {
-            if (moduleNames.contains(name)) {
-                qDebug().noquote() << QStringLiteral("すでに使用されてるモジュール: ") + name;
+            if (added.contains(name) || switched.contains(name) || already.contains(name))
+                continue; // checked in two categories
+            if (TreeItem_ModuleRulesR* row = rowOf.value(name)) {
+                if (row->checkState(0) != Qt::Unchecked) {
+                    qDebug().noquote() << QStringLiteral("すでに使用されてるモジュール: ") + name;
+                    already.append(name);
+                } else {
+                    switched.append(name);
+                }
                 continue;
             }
             if (!isIdentifierName(name)) {
@@ -238,34 +290,40 @@ public:
             }
             added.append(name);
         }
-        if (added.isEmpty())
-            return;
-        if (!session.readOnlyReason().isEmpty() || !session.model().list.readOnlyReason.isEmpty()) {
-            statusError(session.readOnlyReason().isEmpty() ? session.model().list.readOnlyReason : session.readOnlyReason());
+        if (added.isEmpty() && switched.isEmpty()) {
+            if (!already.isEmpty())
+                statusInfo(tr("すでに依存モジュールにあります: %1").arg(already.join(QStringLiteral(", "))));
             return;
         }
-        QList<TreeItem_ModuleRulesR*> rows;
+        const QString reason = !session.readOnlyReason().isEmpty() ? session.readOnlyReason() : session.model().list.readOnlyReason;
+        if (!reason.isEmpty()) {
+            statusError(reason);
+            return;
+        }
         {
             WidgetSignalBlocker blocker(owner);
             for (const QString& name : qAsConst(added)) {
                 TreeItem_ModuleRulesR* row = addRow(name, true);
                 row->setBackground(0, QColor(QStringLiteral("#5A0")));
-                rows.append(row);
             }
         }
-        report(session.addEntries(added, moduleNames));
-        // A failed write leaves the new rows unchecked, as the file reads.
+        report(session.addEntries(added + switched, moduleNames));
+        // A failed write leaves the rows unchecked, as the file reads.
         showFileState();
+        attachVisibleButtons();
     }
 
     void rememberUncheckedModules()
     {
+        QSet<QString> known(projectSaveData.modules.cbegin(), projectSaveData.modules.cend());
         for (TreeItem_ModuleRulesR* row : qAsConst(moduleRows)) {
             if (row->checkState(0) != Qt::Unchecked)
                 continue;
             qDebug().noquote() << row->name;
-            if (!projectSaveData.modules.contains(row->name))
+            if (!known.contains(row->name)) {
+                known.insert(row->name);
                 projectSaveData.modules.append(row->name);
+            }
         }
     }
 
@@ -275,6 +333,7 @@ public:
     QString moduleName;
     QStringList moduleNames;
     QList<TreeItem_ModuleRulesR*> moduleRows;
+    QHash<QString, TreeItem_ModuleRulesR*> rowOf;
     QTreeWidgetItem* cppRow = nullptr;
     QTreeWidgetItem* privatePchRow = nullptr;
     QTreeWidgetItem* sharedPchRow = nullptr;
@@ -288,6 +347,9 @@ UIViewR_ModuleRules::UIViewR_ModuleRules(QWidget* parent)
     , impl(new Impl(this))
 {
     impl->setupUi(this);
+    // One height for all rows: with thousands of names, rows of their own heights make every
+    // scroll and every button placed lay out the whole list again.
+    impl->treeWidget->setUniformRowHeights(true);
     impl->buildRows();
     if (mainWindowInstance)
         connect(mainWindowInstance, &UIMainWindow::signal_start, this, [this] { impl->onStart(); }, Qt::DirectConnection);
@@ -311,6 +373,7 @@ void UIViewR_ModuleRules::resizeEvent(QResizeEvent* event)
     const int w = width() - 40;
     impl->treeWidget->setColumnWidth(0, int(w * 0.35));
     impl->treeWidget->setColumnWidth(1, int(w * 0.65));
+    impl->attachVisibleButtons();
 }
 
 void UIViewR_ModuleRules::hideEvent(QHideEvent* event)

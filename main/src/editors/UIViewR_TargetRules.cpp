@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QResizeEvent>
+#include <QSet>
 
 class UIViewR_TargetRules::Impl : public Ui::UITargetRules
 {
@@ -68,9 +69,9 @@ public:
         RuleViewRows::clearReasons(treeWidget);
         const RuleFile::Model& m = session.model();
         const QString fileReason = session.readOnlyReason();
-        QStringList listed;
+        QSet<QString> listed;
         for (const RuleFile::Entry& e : m.list.entries)
-            listed.append(e.name);
+            listed.insert(e.name);
         for (QTreeWidgetItem* item : qAsConst(moduleRows)) {
             item->setCheckState(1, listed.contains(item->text(0)) ? Qt::Checked : Qt::Unchecked);
             RuleViewRows::setCheckable(item, fileReason.isEmpty() && m.list.readOnlyReason.isEmpty());

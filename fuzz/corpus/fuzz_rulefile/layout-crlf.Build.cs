@@ -1,0 +1,14 @@
+using UnrealBuildTool;
+
+public class Game : ModuleRules
+{
+	public Game(ReadOnlyTargetRules Target) : base(Target)
+	{
+		PublicDependencyModuleNames.AddRange(new string[] { "Core", /* "UMG", */ "Engine" });
+		PublicDependencyModuleNames.AddRange(new string[] {
+			"Slate", // base
+			"SlateCore" /* world */,
+			// "UMG",
+		});
+	}
+}

@@ -1,0 +1,6 @@
+using UnrealBuildTool;
+
+public class Game : ModuleRules
+{
+	public Game(ReadOnlyTargetRules Target) : base(Target) {}
+}

@@ -1,0 +1,12 @@
+using UnrealBuildTool;
+
+public class Game : ModuleRules
+{
+	public Game(ReadOnlyTargetRules Target) : base(Target)
+	{
+		PublicDependencyModuleNames.AddRange(new string[] {
+			"Core",
+			"UMG", // UI—p‚Ìƒ‚ƒWƒ…[ƒ‹
+		});
+	}
+}
