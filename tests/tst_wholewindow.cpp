@@ -995,6 +995,9 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(QDir().mkpath(dir + "/Source/SampleGame/Public/Gear/Made"));
         QVERIFY(click(rowAt("Source/SampleGame/Public")));
+        // F5 is a shortcut of the active window; a popup before may have taken that away.
+        mainWindowInstance->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mainWindowInstance));
         QTest::keyClick(mainWindowInstance, Qt::Key_F5);
         QTRY_VERIFY(rowAt("Source/SampleGame/Public/Gear/Made"));
         QCOMPARE(HTreeWidget::itemPathKey(leftTree()->currentItem()), QString("Source##SampleGame##Public"));
