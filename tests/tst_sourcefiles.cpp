@@ -374,6 +374,7 @@ private slots:
         QVERIFY(!appSettings.header_UIViewR_SourceFiles.isEmpty());
         QCOMPARE(appSettings.header_UIViewR_SourceFiles, appSettings.header_UIViewR_SourceFiles.toLower());
         ProjectWindow again(projectFolder());
+        QVERIFY(again.view());
         QCOMPARE(UIViewR_SourceFiles::fileTree()->header()->sectionSize(1), 211);
     }
 

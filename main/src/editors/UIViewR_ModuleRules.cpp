@@ -289,7 +289,8 @@ UIViewR_ModuleRules::UIViewR_ModuleRules(QWidget* parent)
 {
     impl->setupUi(this);
     impl->buildRows();
-    if (mainWindowInstance)
+    // A view built after the window started (on first show) hooks up at once.
+    if (mainWindowInstance && !mainWindowInstance->isStarted())
         connect(mainWindowInstance, &UIMainWindow::signal_start, this, [this] { impl->onStart(); }, Qt::DirectConnection);
     else
         impl->onStart();

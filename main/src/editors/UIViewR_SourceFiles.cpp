@@ -424,8 +424,12 @@ UIViewR_SourceFiles::UIViewR_SourceFiles(QWidget* parent)
         else
             d->fillSome();
     });
-    if (mainWindowInstance) {
+    // A view built after the window started (on first show) hooks up at once.
+    if (mainWindowInstance && !mainWindowInstance->isStarted())
         connect(mainWindowInstance, &UIMainWindow::signal_start, this, [d] { d->onStart(); }, Qt::DirectConnection);
+    else
+        d->onStart();
+    if (mainWindowInstance) {
         connect(mainWindowInstance, &UIMainWindow::signal_closeWindow, this, [d] { d->saveHeaderState(); },
                 Qt::DirectConnection);
     }
