@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
+#include <QThread>
+#include <mutex>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -125,6 +128,39 @@ private slots:
         QVERIFY(stopped.cancelled);
         for (const ParallelReader::File& file : stopped.files)
             QCOMPARE(file.status, ParallelReader::Status::Cancelled);
+    }
+
+    // Each file reaches the callback once, on a reader, with its bytes; what the callback takes
+    // is not kept in the result.
+    void eachFileReachesTheCallbackOnce()
+    {
+        const QString root = sandbox.newFolder(QStringLiteral("callback"));
+        QMap<QString, QByteArray> tree;
+        for (int file = 0; file < 300; ++file)
+            tree.insert(QStringLiteral("F%1.h").arg(file), QByteArray::number(file));
+        tree.insert(QStringLiteral("Sub/Deep.h"), "deep");
+        QVERIFY(writeTree(root, tree));
+        std::mutex mutex;
+        QMap<QString, QByteArray> seen;
+        QSet<Qt::HANDLE> threads;
+        int duplicates = 0;
+        ParallelReader::Options options;
+        options.roots = QStringList{root};
+        options.threads = 4;
+        options.onFileRead = [&](ParallelReader::File& file) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            duplicates += seen.contains(QDir(root).relativeFilePath(file.path)) ? 1 : 0;
+            seen.insert(QDir(root).relativeFilePath(file.path), file.bytes);
+            threads.insert(QThread::currentThreadId());
+            file.bytes.clear();
+        };
+        const ParallelReader::Result result = ParallelReader::read(options);
+        QCOMPARE(duplicates, 0);
+        QCOMPARE(seen, tree);
+        QVERIFY(!threads.contains(QThread::currentThreadId()));
+        QCOMPARE(result.files.size(), tree.size());
+        for (const ParallelReader::File& file : result.files)
+            QVERIFY(file.bytes.isEmpty());
     }
 
     void needlesKeepOnlyMatchingFiles()

@@ -310,6 +310,8 @@ private:
                     file.status = ParallelReader::Status::Cancelled;
                 else
                     readOne(chunk.folder->fd, file, m_options, m_needles);
+                if (m_options.onFileRead)
+                    m_options.onFileRead(file);
                 if (m_options.done)
                     m_options.done->fetch_add(1, std::memory_order_relaxed);
             }
@@ -535,6 +537,8 @@ ParallelReader::Result readPortable(const ParallelReader::Options& options)
                         file.bytes.clear();
                 }
             }
+            if (options.onFileRead)
+                options.onFileRead(file);
             if (options.done)
                 options.done->fetch_add(1);
             result.files.append(file);

@@ -88,6 +88,10 @@ public:
         std::atomic<int>* done = nullptr;
         // Optional: set to true from any thread to stop early; files not read get Cancelled.
         const std::atomic<bool>* cancel = nullptr;
+        // Optional: called for each file as soon as it was read (or found unreadable), on the
+        // reader's own thread, several at once: work on the bytes where they were read, and
+        // let go of them (the result then keeps the file without its bytes).
+        std::function<void(File& file)> onFileRead;
     };
 
     struct Result
