@@ -171,13 +171,13 @@ int opList(const QStringList& args)
     const int expected = listFiles(folder, QStringLiteral("*.*"), 0).size();
     QCoreApplication::processEvents();
 
-    // A large folder fills in over several turns of the event loop; the listing is done when
-    // every file has its row.
+    // The rows come at once and their columns fill in from the readers; the listing is done
+    // when every file has its row and the readers are through.
     QElapsedTimer clock;
     clock.start();
     files.activate(row);
-    while (list->topLevelItemCount() < expected)
-        QCoreApplication::processEvents();
+    while (list->topLevelItemCount() < expected || files.isListing())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileReader.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -15,6 +17,8 @@ struct FileRowInfo
 };
 
 FileRowInfo readFileRowInfo(const QString& path);
+// The same from a read already made: the bytes, how the read went, the file's time.
+FileRowInfo fileRowInfoOf(const QByteArray& bytes, FileReader::Result read, const QDateTime& modified);
 
 // The number of lines readAllLines yields for a file holding these bytes, read as UTF-8 text
 // (a Unicode byte-order mark still wins). Counts line feeds where it can instead of decoding.

@@ -10,15 +10,16 @@
 
 #include <QRegularExpression>
 
-ItemR_File::ItemR_File(QObject* owner, const QString& path, ItemL_SourceDirectory* folder)
+ItemR_File::ItemR_File(QObject* owner, const QString& path, ItemL_SourceDirectory* folder, Info info)
     : ItemBase(owner)
     , folderItem(folder)
 {
     this->path = path;
     setText(NameColumn, fileNameOf(path));
-    setIcon(NameColumn, iconForPath(path));
+    setIcon(NameColumn, info == Info::Later ? iconForFile(path) : iconForPath(path));
     setFlags(flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
-    showInfo(readFileRowInfo(path));
+    if (info == Info::ReadNow)
+        showInfo(readFileRowInfo(path));
 }
 
 ItemR_File::~ItemR_File() = default;
