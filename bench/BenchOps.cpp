@@ -1,4 +1,5 @@
 #include "BenchOps.h"
+#include "BenchDetect.h"
 #include "BenchMetaData.h"
 
 #include "core/App.h"
@@ -243,14 +244,17 @@ int opDetect(const QStringList& args)
     const QString uproject = findUProject(args.at(0));
     if (uproject.isEmpty())
         return fail(QStringLiteral("no .uproject in %1").arg(args.at(0)));
-    const QStringList files = benchSourceFiles(parentDirOf(uproject));
-    QVector<int> codes(files.size());
-
+    // The walk is timed too, as the reference's list is made by a walk of its own.
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < files.size(); ++i)
-        codes[i] = detectEncoding(files.at(i));
+    const QVector<DetectedFile> detected = detectSourceEncodings(parentDirOf(uproject));
     const double ms = double(clock.nsecsElapsed()) / 1e6;
+    QStringList files;
+    QVector<int> codes;
+    for (const DetectedFile& file : detected) {
+        files.append(file.path);
+        codes.append(file.encoding);
+    }
 
     QMap<QString, int> counts;
     for (int code : codes)
