@@ -1,5 +1,6 @@
 #include "BenchOps.h"
 #include "BenchDetect.h"
+#include "BenchGaps.h"
 #include "BenchMetaData.h"
 
 #include "core/App.h"
@@ -419,7 +420,8 @@ bool isOperation(const QString& name)
 {
     static const QStringList names{QStringLiteral("open"), QStringLiteral("list"), QStringLiteral("rename-module"),
                                    QStringLiteral("rename-folder"), QStringLiteral("detect"),
-                                   QStringLiteral("specifiers"), QStringLiteral("views"), QStringLiteral("rules")};
+                                   QStringLiteral("specifiers"), QStringLiteral("views"), QStringLiteral("rules"),
+                                   QStringLiteral("gaps")};
     return names.contains(name);
 }
 
@@ -504,5 +506,7 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         return opViews(args);
     if (name == QLatin1String("rules"))
         return opRules(args);
+    if (name == QLatin1String("gaps"))
+        return runGaps(args);
     return opDetect(args);
 }

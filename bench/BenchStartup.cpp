@@ -169,3 +169,35 @@ int startupCommand(const QStringList& args)
                     median(oursProjectShown) / reference);
     return 0;
 }
+
+bool compareStartup(const QString& uproject, int runs)
+{
+    QVector<double> bare, ours, oursProject, oursProjectShown;
+    for (int run = 0; run < runs; ++run) {
+        std::fprintf(stderr, "start-up: run %d of %d\n", run + 1, runs);
+        double exposed = 0, project = 0;
+        if (!timeStartup(QString(), true, &exposed, &project) || (bare.append(exposed), false)
+            || !timeStartup(QString(), false, &exposed, &project) || (ours.append(exposed), false)
+            || !timeStartup(uproject, false, &exposed, &project))
+            return false;
+        oursProject.append(exposed);
+        oursProjectShown.append(project);
+    }
+    const double reference = median(bare);
+    const auto row = [reference](const char* what, double ms, double limit) {
+        const double ratio = ms / reference;
+        std::printf("| %s | %.1f | %.1f | %.2f | <= %.1fx %s |\n", what, ms, reference, ratio, limit,
+                    ratio <= limit ? "met" : "MISSED");
+    };
+    std::printf("\n| start-up (platform %s) | ours (ms) | bare Qt main window (ms) | ratio | target |\n"
+                "|---|---:|---:|---:|---|\n",
+                qPrintable(!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? qEnvironmentVariable("QT_QPA_PLATFORM")
+                           : qEnvironmentVariableIsEmpty("DISPLAY")         ? QStringLiteral("offscreen")
+                                                                            : QStringLiteral("xcb")));
+    row("to the mapped window", median(ours), 1.2);
+    row("to the mapped window, last project reopening", median(oursProject), 1.2);
+    std::printf("| to the last project's tree (reference: the bare window) | %.1f | %.1f | %.2f | |\n",
+                median(oursProjectShown), reference, median(oursProjectShown) / reference);
+    std::fflush(stdout);
+    return true;
+}

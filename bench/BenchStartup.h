@@ -18,3 +18,6 @@ bool timeStartup(const QString& uproject, bool bare, double* exposedMs, double* 
 
 // startup [DIR] [--runs N]: medians of ours against the bare window, printed as the bench's lines.
 int startupCommand(const QStringList& args);
+
+// For compare: the same as a table, with and without the last project; false when a start failed.
+bool compareStartup(const QString& uproject, int runs);

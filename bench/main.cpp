@@ -31,6 +31,8 @@ const char usage[] =
     "  rules FILE OP...       edit a *.Build.cs (dep NAME on|off, cpp NAME, private-pch on|off,\n"
     "                         shared-pch on|off) or *.Target.cs (module NAME on|off, type NAME)\n"
     "                         through the rule views, as clicks would; changes FILE (use a copy)\n"
+    "  gaps DIR               the longest GUI gap of each operation in the whole window (open,\n"
+    "                         listing 2,000 files, project row, F5, renames); changes DIR: use a copy\n"
     "  startup [DIR] [--runs N]\n"
     "                         start the program until its window is first exposed (with DIR: as\n"
     "                         the last project), against a bare Qt main window; medians of N (5)\n"
