@@ -275,10 +275,10 @@ int runGaps(const QStringList& args)
             return view && view->isVisible();
         });
 
-    // F5 reopens the project; the tree is built anew, so the old rows go.
-    QTreeWidgetItem* before = projectTree()->topLevelItem(0);
-    run(QStringLiteral("F5"), [&] { refresh->trigger(); },
-        [&] { return projectTree()->topLevelItem(0) && projectTree()->topLevelItem(0) != before && folderRow(many); });
+    // F5 reopens the project, which applies it again.
+    int applied = 0;
+    QObject::connect(appInstance, &App::signal_applyProject, &window, [&applied] { ++applied; });
+    run(QStringLiteral("F5"), [&] { refresh->trigger(); }, [&] { return applied > 0 && folderRow(many); });
 
     const QString newHeader = parentDirOf(header) + QStringLiteral("/GapRenamed.h");
     run(QStringLiteral("rename file"),
@@ -363,7 +363,8 @@ bool compareGaps(const QString& project, const QString& scratch, int runs)
             continue;
         }
         const double gap = medianOf(values);
-        std::printf("| %s | %.0f | <= 100 ms %s%s |\n", qPrintable(operation), gap, gap <= 100 ? "met" : "MISSED",
+        const char* verdict = note.contains(QLatin1String("NOT DONE")) ? "not done" : gap <= 100 ? "met" : "MISSED";
+        std::printf("| %s | %.0f | <= 100 ms %s%s |\n", qPrintable(operation), gap, verdict,
                     note.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + note + QLatin1Char(')')));
     }
     std::fflush(stdout);
