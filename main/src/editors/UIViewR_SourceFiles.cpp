@@ -113,13 +113,13 @@ public:
     // time, encoding and lines in batches.
     void refreshFileList()
     {
-        treeWidget->clear();
-        // The readers start first and work while the rows are made; their batches come through
-        // the event loop, so never before every row is there.
+        // The readers start first and work while the old rows go and the new ones are made;
+        // their batches come through the event loop, so never before every row is there.
         if (folderItem)
             listing.start(folderItem->path);
         else
             listing.cancel();
+        treeWidget->clear();
         const QStringList files = folderItem ? listFiles(folderItem->path, QStringLiteral("*.*"), 0) : QStringList();
         QList<QTreeWidgetItem*> rows;
         rows.reserve(files.size());
