@@ -11,7 +11,7 @@ class QByteArray;
 // since a folder is listed again on every selection and rename.
 struct FileRowInfo
 {
-    QDateTime modified;  // local time; invalid when the file is gone
+    QDateTime modified;  // invalid when the file is gone; shown in local time
     int encoding = 0;    // an EDetectedEncoding
     int lineCount = 0;   // lines as readAllLines(path, EEncodingType::Utf8Bom) would give them; -1: not text
 };

@@ -76,7 +76,10 @@ void FolderListing::start(const QString& folder)
                 return;
             Entry entry;
             entry.name = file.name;
-            const QDateTime modified = file.mtimeNs != 0 ? file.modified() : QDateTime();
+            // In UTC: local time takes the C library's time-zone lock, on which the readers
+            // would queue for every file. The row converts it when it shows it.
+            const QDateTime modified =
+                file.mtimeNs != 0 ? QDateTime::fromMSecsSinceEpoch(file.mtimeNs / 1000000, Qt::UTC) : QDateTime();
             entry.info = fileRowInfoOf(file.bytes, readResultOf(file.status), modified);
             file.bytes.clear();
             QVector<Entry> batch;

@@ -26,7 +26,7 @@ ItemR_File::~ItemR_File() = default;
 
 void ItemR_File::showInfo(const FileRowInfo& info)
 {
-    setText(ModifiedColumn, info.modified.toString(QStringLiteral("yyyy/MM/dd hh:mm")));
+    setText(ModifiedColumn, info.modified.toLocalTime().toString(QStringLiteral("yyyy/MM/dd hh:mm")));
     setText(EncodingColumn, encodingName(info.encoding));
     setText(LinesColumn, info.lineCount < 0 ? QString() : QString::number(info.lineCount));
 }
