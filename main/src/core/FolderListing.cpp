@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <QFileInfo>
 #include <QFuture>
 #include <QMetaObject>
 #include <QObject>
@@ -78,8 +79,11 @@ void FolderListing::start(const QString& folder)
             entry.name = file.name;
             // In UTC: local time takes the C library's time-zone lock, on which the readers
             // would queue for every file. The row converts it when it shows it.
-            const QDateTime modified =
+            QDateTime modified =
                 file.mtimeNs != 0 ? QDateTime::fromMSecsSinceEpoch(file.mtimeNs / 1000000, Qt::UTC) : QDateTime();
+            // A file that could not be opened (no read permission) still has a time.
+            if (!modified.isValid() && file.status == ParallelReader::Status::Unreadable)
+                modified = QFileInfo(file.path).lastModified();
             entry.info = fileRowInfoOf(file.bytes, readResultOf(file.status), modified);
             file.bytes.clear();
             QVector<Entry> batch;
