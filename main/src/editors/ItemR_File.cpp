@@ -15,7 +15,8 @@ ItemR_File::ItemR_File(QObject* owner, const QString& path, ItemL_SourceDirector
     , folderItem(folder)
 {
     this->path = path;
-    setText(NameColumn, fileNameOf(path));
+    // A listed path is the folder, "/" and the name.
+    setText(NameColumn, info == Info::Later ? path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) : fileNameOf(path));
     setIcon(NameColumn, info == Info::Later ? iconForFile(path) : iconForPath(path));
     setFlags(flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     if (info == Info::ReadNow)

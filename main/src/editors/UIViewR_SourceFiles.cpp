@@ -127,7 +127,7 @@ public:
         rowOfName.reserve(files.size());
         for (const QString& path : files) {
             auto* row = new ItemR_File(treeWidget, path, folderItem, ItemR_File::Info::Later);
-            rowOfName.insert(row->text(ItemR_File::NameColumn), rows.size());
+            rowOfName.insert(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1), rows.size());
             rows.append(row);
         }
         // The rows carry their names already, so adding them emits no itemChanged.
