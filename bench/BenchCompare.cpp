@@ -1,7 +1,9 @@
 #include "BenchCompare.h"
 
 #include "BenchOps.h"
+#include "BenchGaps.h"
 #include "BenchProject.h"
+#include "BenchStartup.h"
 #include "core/PathUtility.h"
 
 #include <algorithm>
@@ -258,10 +260,10 @@ int compareCommand(const QStringList& args)
             .arg(uproject).arg(sources.size()).arg(modules.size()).arg(runs));
 
     Row open{QStringLiteral("open + project tree"), QStringLiteral("find"), 2.0, {}, {}, {}, false};
-    Row list{QStringLiteral("list %1 files").arg(listed.size()), QStringLiteral("wc -l"), 2.0, {}, {}, {}, false};
+    Row list{QStringLiteral("list %1 files").arg(listed.size()), QStringLiteral("wc -l"), 0.5, {}, {}, {}, false};
     Row renameModuleRow{QStringLiteral("rename-module %1").arg(module), QStringLiteral("grep -l, sed -i"), 1.5, {}, {}, {}, false};
     Row renameFolderRow{QStringLiteral("rename-folder %1").arg(folderRel), QStringLiteral("grep -l, sed -i"), 1.5, {}, {}, {}, false};
-    Row detect{QStringLiteral("detect %1 files").arg(sources.size()), QStringLiteral("nkf --guess"), 0, {}, {}, {}, false};
+    Row detect{QStringLiteral("detect %1 files").arg(sources.size()), QStringLiteral("nkf --guess"), 0.25, {}, {}, {}, false};
 
     QStringList findArgs;
     for (const QString& top : {source, plugins}) {
@@ -381,6 +383,8 @@ int compareCommand(const QStringList& args)
     QDir(copy).removeRecursively();
 
     printTable({open, list, renameModuleRow, renameFolderRow, detect});
+    const bool startupOk = compareStartup(uproject, runs);
+    const bool gapsOk = compareGaps(project, scratch, runs);
 
     say(QString());
     const double peak = open.peakMb.isEmpty() ? 0 : *std::max_element(open.peakMb.cbegin(), open.peakMb.cend());
@@ -429,6 +433,7 @@ int compareCommand(const QStringList& args)
         say(QStringLiteral("  ") + disagreements.at(i));
 
     QDir(scratch).removeRecursively();
-    const bool anyFailed = open.failed || list.failed || renameModuleRow.failed || renameFolderRow.failed || detect.failed;
+    const bool anyFailed = open.failed || list.failed || renameModuleRow.failed || renameFolderRow.failed || detect.failed
+        || !startupOk || !gapsOk;
     return anyFailed ? 1 : 0;
 }

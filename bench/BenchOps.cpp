@@ -1,4 +1,6 @@
 #include "BenchOps.h"
+#include "BenchDetect.h"
+#include "BenchGaps.h"
 #include "BenchMetaData.h"
 
 #include "core/App.h"
@@ -235,13 +237,13 @@ int opList(const QStringList& args)
     const int expected = listFiles(folder, QStringLiteral("*.*"), 0).size();
     QCoreApplication::processEvents();
 
-    // A large folder fills in over several turns of the event loop; the listing is done when
-    // every file has its row.
+    // The rows come at once and their columns fill in from the readers; the listing is done
+    // when every file has its row and the readers are through.
     QElapsedTimer clock;
     clock.start();
     files.activate(row);
-    while (list->topLevelItemCount() < expected)
-        QCoreApplication::processEvents();
+    while (list->topLevelItemCount() < expected || files.isListing())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
 
@@ -307,14 +309,17 @@ int opDetect(const QStringList& args)
     const QString uproject = findUProject(args.at(0));
     if (uproject.isEmpty())
         return fail(QStringLiteral("no .uproject in %1").arg(args.at(0)));
-    const QStringList files = benchSourceFiles(parentDirOf(uproject));
-    QVector<int> codes(files.size());
-
+    // The walk is timed too, as the reference's list is made by a walk of its own.
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < files.size(); ++i)
-        codes[i] = detectEncoding(files.at(i));
+    const QVector<DetectedFile> detected = detectSourceEncodings(parentDirOf(uproject));
     const double ms = double(clock.nsecsElapsed()) / 1e6;
+    QStringList files;
+    QVector<int> codes;
+    for (const DetectedFile& file : detected) {
+        files.append(file.path);
+        codes.append(file.encoding);
+    }
 
     QMap<QString, int> counts;
     for (int code : codes)
@@ -478,7 +483,8 @@ bool isOperation(const QString& name)
 {
     static const QStringList names{QStringLiteral("open"), QStringLiteral("reopen"), QStringLiteral("list"), QStringLiteral("rename-module"),
                                    QStringLiteral("rename-folder"), QStringLiteral("detect"),
-                                   QStringLiteral("specifiers"), QStringLiteral("views"), QStringLiteral("rules")};
+                                   QStringLiteral("specifiers"), QStringLiteral("views"), QStringLiteral("rules"),
+                                   QStringLiteral("gaps")};
     return names.contains(name);
 }
 
@@ -565,5 +571,7 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         return opViews(args);
     if (name == QLatin1String("rules"))
         return opRules(args);
+    if (name == QLatin1String("gaps"))
+        return runGaps(args);
     return opDetect(args);
 }

@@ -3,6 +3,7 @@
 #include "BenchCompare.h"
 #include "BenchOps.h"
 #include "BenchProject.h"
+#include "BenchStartup.h"
 
 #include <cstdio>
 #include <QCoreApplication>
@@ -31,6 +32,11 @@ const char usage[] =
     "  rules FILE OP...       edit a *.Build.cs (dep NAME on|off, cpp NAME, private-pch on|off,\n"
     "                         shared-pch on|off) or *.Target.cs (module NAME on|off, type NAME)\n"
     "                         through the rule views, as clicks would; changes FILE (use a copy)\n"
+    "  gaps DIR               the longest GUI gap of each operation in the whole window (open,\n"
+    "                         listing 2,000 files, project row, F5, renames); changes DIR: use a copy\n"
+    "  startup [DIR] [--runs N]\n"
+    "                         start the program until its window is first exposed (with DIR: as\n"
+    "                         the last project), against a bare Qt main window; medians of N (5)\n"
     "  compare DIR [--runs N] every operation against standard tools, medians of N runs (5)\n"
     "DIR is a project folder or its .uproject. Operations print their time and peak memory.\n";
 
@@ -85,12 +91,16 @@ int main(int argc, char** argv)
     if (!args.isEmpty())
         args.removeFirst();
 
+    if (command == QLatin1String("startup-child"))
+        return startupChild(argc, argv, args);
     if (isOperation(command))
         return runOperation(argc, argv, command, args);
 
     QCoreApplication app(argc, argv);
     if (command == QLatin1String("generate"))
         return generateCommand(args);
+    if (command == QLatin1String("startup"))
+        return startupCommand(args);
     if (command == QLatin1String("compare"))
         return compareCommand(args);
     std::fputs(usage, command.isEmpty() || command == QLatin1String("--help") ? stdout : stderr);

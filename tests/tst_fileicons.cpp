@@ -76,6 +76,20 @@ private slots:
         QCOMPARE(asked, QStringList({p("a.h"), p("Main.cpp")}));
     }
 
+    // A file a listing found shares the same cache as any look-up, by the same suffix.
+    void listedFilesShareTheCache()
+    {
+        const QIcon a = iconForFile(p("a.h"));
+        QCOMPARE(iconForPath(p("b.h")).cacheKey(), a.cacheKey());
+        QCOMPARE(iconForFile(p("Foo.generated.h")).cacheKey(), a.cacheKey());
+        const QIcon make = iconForFile(p("Makefile"));
+        QCOMPARE(iconForPath(p("README")).cacheKey(), make.cacheKey());
+        QVERIFY(iconForFile(p("Main.cpp")).cacheKey() != a.cacheKey());
+        iconForFile(p("Game.exe"));
+        iconForFile(p("Game.exe"));
+        QCOMPARE(asked, QStringList({p("a.h"), p("Makefile"), p("Main.cpp"), p("Game.exe"), p("Game.exe")}));
+    }
+
     void filesWithoutSuffixShareTheEmptyKey()
     {
         const QIcon make = iconForPath(p("Makefile"));

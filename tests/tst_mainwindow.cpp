@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -116,17 +117,27 @@ private slots:
     {
         UIMainWindow w;
         QCOMPARE(mainWindowInstance, &w);
-        QCOMPARE(events, QStringList({"view 0 built", "view 2 built", "view 1 built", "view 3 built", "view 4 built",
-                                      "settings page built", "tools page built"}));
-        QVERIFY(!visibleView());
+        // Only the project view is built with the window; the rest when first shown.
+        QCOMPARE(events, QStringList({"view 0 built"}));
         QVERIFY(w.rightView(0)->isHidden());
         events.clear();
         w.start();
-        // Views connected to signal_start in the order they were built.
-        QCOMPARE(events, QStringList({"view 0 start", "view 2 start", "view 1 start", "view 3 start"}));
+        QCOMPARE(events, QStringList({"view 0 start"}));
+        QVERIFY(w.isStarted());
         QVERIFY(w.findChild<QStatusBar*>("statusbar")->findChild<UIMainStatusBar*>());
         QVERIFY(statusBarInstance);
         QCOMPARE(w.windowTitle(), QString("Kestrum"));
+
+        events.clear();
+        ItemL_Base folder(nullptr);
+        folder.viewType = 3;
+        folder.path = "/p/Source/Game";
+        UIMainWindow::showViewForItem(&folder);
+        UIMainWindow::emitShowWidget(EMainViewType::Tools);
+        QCOMPARE(events, QStringList({"view 3 built", "view 3 activate /p/Source/Game visible 1", "tools page built"}));
+        QVERIFY(onlyVisiblePage(EMainViewType::Tools));
+        // A view built late sits in the right-hand panel like the others.
+        QCOMPARE(w.rightView(3)->parentWidget(), w.rightView(0)->parentWidget());
     }
 
     void firstStartUsesDefaults()
@@ -197,7 +208,7 @@ private slots:
 
         UIMainWindow::showViewForItem(&folder);
         QCOMPARE(visibleView(), w.rightView(1));
-        QCOMPARE(events, QStringList{"view 1 activate /p/Source/Game visible 1"});
+        QCOMPARE(events.filter(" activate "), QStringList{"view 1 activate /p/Source/Game visible 1"});
 
         // An empty selection keeps the view.
         UIMainWindow::showViewForItem(nullptr);
@@ -206,13 +217,13 @@ private slots:
         // A plugin folder's button shows the plugin view for a row of another type.
         UIMainWindow::showViewOfType(&folder, 2);
         QCOMPARE(visibleView(), w.rightView(2));
-        QCOMPARE(events.last(), QString("view 2 activate /p/Source/Game visible 1"));
+        QCOMPARE(events.filter(" activate ").last(), QString("view 2 activate /p/Source/Game visible 1"));
 
         // A registered widget that is no IViewR is shown but not activated.
         events.clear();
         UIMainWindow::showViewOfType(&folder, 4);
         QCOMPARE(visibleView(), w.rightView(4));
-        QVERIFY(events.isEmpty());
+        QVERIFY(events.filter(" activate ").isEmpty());
 
         // A type nobody registered hides every view.
         UIMainWindow::showViewOfType(&folder, 9);
@@ -454,10 +465,14 @@ private slots:
             QCOMPARE(applied.count(), 0);
         }
 
+        // The window does not wait for the project: it opens once the window was painted.
         appSettings.uprojectFilePath = uproject;
         UIMainWindow w;
         w.start();
-        QCOMPARE(applied.count(), 1);
+        QCOMPARE(applied.count(), 0);
+        w.show();
+        QTRY_COMPARE(applied.count(), 1);
+        QVERIFY(w.windowHandle() && w.windowHandle()->isExposed());
         QCOMPARE(UProjectFileUtility::uprojectPath(), uproject);
     }
 
@@ -471,9 +486,10 @@ private slots:
         appSettings.uprojectFilePath = uproject;
         UIMainWindow w;
         w.start();
-        QCOMPARE(applied.count(), 0);
+        w.show();
         auto* status = w.findChild<UIMainStatusBar*>()->findChild<QLabel*>("label_2");
-        QVERIFY(status->isVisibleTo(&w));
+        QTRY_VERIFY(status->isVisibleTo(&w));
+        QCOMPARE(applied.count(), 0);
         const QString shown = status->toolTip().isEmpty() ? status->text() : status->toolTip();
         QVERIFY2(shown.contains(uproject), qPrintable(shown));
     }

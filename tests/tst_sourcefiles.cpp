@@ -374,11 +374,13 @@ private slots:
         QVERIFY(!appSettings.header_UIViewR_SourceFiles.isEmpty());
         QCOMPARE(appSettings.header_UIViewR_SourceFiles, appSettings.header_UIViewR_SourceFiles.toLower());
         ProjectWindow again(projectFolder());
+        QVERIFY(again.view());
         QCOMPARE(UIViewR_SourceFiles::fileTree()->header()->sectionSize(1), 211);
     }
 
-    // A large folder fills in over several turns; choosing another folder meanwhile shows only
-    // that folder's files. Prints how long 2,000 source files take to list.
+    // A large folder shows every row at once and fills in their columns as the readers find
+    // them; choosing another folder meanwhile shows only that folder's files. Prints how long
+    // 2,000 source files take to list.
     void largeFolderListsCompletely()
     {
         ProjectWindow p(projectFolder());
@@ -405,12 +407,18 @@ private slots:
         clock.start();
         QVERIFY(p.select(big, false));
         HTreeWidget* list = UIViewR_SourceFiles::fileTree();
-        QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2000, 20000);
         QCOMPARE(list->topLevelItemCount(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.view()->isListing(), 20000);
         qInfo("listing 2000 files of %d bytes took %lld ms", text.size(), clock.elapsed());
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("File0000.cpp"));
         QCOMPARE(list->topLevelItem(1999)->text(0), QStringLiteral("File1999.h"));
-        QCOMPARE(list->topLevelItem(1999)->text(3), QStringLiteral("300"));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = list->topLevelItem(i);
+            QVERIFY2(row->text(1).startsWith(today) && row->text(2) == QStringLiteral("ASCII")
+                         && row->text(3) == QStringLiteral("300"),
+                     qPrintable(row->text(0)));
+        }
         QCoreApplication::processEvents();
         QCOMPARE(list->topLevelItemCount(), 2000);
 
@@ -432,6 +440,31 @@ private slots:
         QVERIFY(selected);
         QCOMPARE(selected->path, big);
         QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2000, 20000);
+    }
+
+    // Rows deleted while the readers work (the context menu's delete does so) move the others
+    // up: every row still shows its own file's lines, and none is skipped.
+    void rowsGoneDuringListingKeepTheirOwnInfo()
+    {
+        ProjectWindow p(projectFolder());
+        const QString folder = p.source + QStringLiteral("/SampleGame/Public/Lines");
+        QMap<QString, QByteArray> files;
+        for (int i = 0; i < 600; ++i)
+            files.insert(QStringLiteral("F%1.h").arg(i, 3, 10, QLatin1Char('0')), QByteArray(i % 9 + 1, '\n'));
+        QVERIFY(writeTree(folder, files));
+        UProjectFileUtility::reopenProject();
+        QVERIFY(p.select(folder, false));
+        HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+        QCOMPARE(list->topLevelItemCount(), 600);
+        for (int index : {599, 300, 10, 0})
+            delete list->takeTopLevelItem(index);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.view()->isListing(), 20000);
+        QCOMPARE(list->topLevelItemCount(), 596);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = list->topLevelItem(i);
+            const int number = row->text(0).mid(1, 3).toInt();
+            QCOMPARE(row->text(3), QString::number(number % 9 + 1));
+        }
     }
 
     // The line count must equal what reading the file as UTF-8 lines gives, without that read.

@@ -881,6 +881,21 @@ private slots:
         for (int i = 0; i < now.sectionOrder.size(); ++i)
             QCOMPARE(now.sectionOrder.at(i)->entries, original.sectionOrder.at(i)->entries);
     }
+
+    // The tools page is built when first shown, which may be after a project was opened: its
+    // panels then show that project at once, not only after the next one.
+    void panelsBuiltAfterAProjectShowIt()
+    {
+        const QString uproject = makeProject(QStringLiteral("late"), {
+            {"Config/DefaultEngine.ini", ("[/Script/Engine.Engine]\n+ActiveClassRedirects=" + redirectA + "\n").toUtf8()},
+            {editorIni, "[/Script/UnrealEd.LevelEditorViewportSettings]\nbLevelEditorJoystickControls=False\n"},
+        });
+        UProjectFileUtility::openProject(uproject);
+        UIToolRedirecter redirects;
+        QCOMPARE(columnTexts(treeOf(&redirects), 1), QStringList({"/Script/Game.OldActor"}));
+        UIToolOptions options;
+        QVERIFY(options.findChild<QCheckBox*>(QStringLiteral("checkBox"))->isChecked());
+    }
 };
 
 KESTRUM_TEST_MAIN_WITH(tst_Tools, KestrumApp, setup.runner = execInsideRunningApp)

@@ -9,12 +9,12 @@ int runProgram(App& app)
 {
     registerProgramParts();
     app.prepare();
+    // Before any widget exists: each is polished once, instead of all again afterwards.
+    app.applyBuiltInStyleSheet();
 
     UIMainWindow window;
     addShortcutAction(&window, QKeySequence::Refresh, [&app] { app.refresh(); });
     window.start();
-
-    app.applyBuiltInStyleSheet();
     window.show();
     return QApplication::exec();
 }

@@ -72,12 +72,19 @@ int countTextLines(const QByteArray& bytes)
 
 FileRowInfo readFileRowInfo(const QString& path)
 {
-    FileRowInfo info;
     // The time comes from the open file, which spares a second look-up of the path.
     QByteArray bytes;
-    const FileReader::Result read = FileReader::read(path, &bytes, &info.modified);
-    if (!info.modified.isValid())
-        info.modified = QFileInfo(path).lastModified();
+    QDateTime modified;
+    const FileReader::Result read = FileReader::read(path, &bytes, &modified);
+    if (!modified.isValid())
+        modified = QFileInfo(path).lastModified();
+    return fileRowInfoOf(bytes, read, modified);
+}
+
+FileRowInfo fileRowInfoOf(const QByteArray& bytes, FileReader::Result read, const QDateTime& modified)
+{
+    FileRowInfo info;
+    info.modified = modified;
     // Pipes, devices and files too large for a source are not read: no encoding, no lines.
     if (read == FileReader::Result::NotRegular || read == FileReader::Result::TooLarge) {
         info.encoding = EDetectedEncoding::Unknown;

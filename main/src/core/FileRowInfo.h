@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileReader.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -9,12 +11,14 @@ class QByteArray;
 // since a folder is listed again on every selection and rename.
 struct FileRowInfo
 {
-    QDateTime modified;  // local time; invalid when the file is gone
+    QDateTime modified;  // invalid when the file is gone; shown in local time
     int encoding = 0;    // an EDetectedEncoding
     int lineCount = 0;   // lines as readAllLines(path, EEncodingType::Utf8Bom) would give them; -1: not text
 };
 
 FileRowInfo readFileRowInfo(const QString& path);
+// The same from a read already made: the bytes, how the read went, the file's time.
+FileRowInfo fileRowInfoOf(const QByteArray& bytes, FileReader::Result read, const QDateTime& modified);
 
 // The number of lines readAllLines yields for a file holding these bytes, read as UTF-8 text
 // (a Unicode byte-order mark still wins). Counts line feeds where it can instead of decoding.

@@ -51,10 +51,9 @@ QString parentDirOf(const QString& path)
 
 QString fileNameOf(const QString& path)
 {
-    const QFileInfo info(path);
-    if (info.exists())
-        return info.fileName();
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    // From the text alone: asking the disk whether the path exists gives the same name, and a
+    // listing of thousands of files paid one look-up per row for it.
+    return QFileInfo(path).fileName();
 }
 
 QString completeSuffixOf(const QString& path)

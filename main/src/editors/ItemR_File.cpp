@@ -10,22 +10,24 @@
 
 #include <QRegularExpression>
 
-ItemR_File::ItemR_File(QObject* owner, const QString& path, ItemL_SourceDirectory* folder)
+ItemR_File::ItemR_File(QObject* owner, const QString& path, ItemL_SourceDirectory* folder, Info info)
     : ItemBase(owner)
     , folderItem(folder)
 {
     this->path = path;
-    setText(NameColumn, fileNameOf(path));
-    setIcon(NameColumn, iconForPath(path));
+    // A listed path is the folder, "/" and the name.
+    setText(NameColumn, info == Info::Later ? path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) : fileNameOf(path));
+    setIcon(NameColumn, info == Info::Later ? iconForFile(path) : iconForPath(path));
     setFlags(flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
-    showInfo(readFileRowInfo(path));
+    if (info == Info::ReadNow)
+        showInfo(readFileRowInfo(path));
 }
 
 ItemR_File::~ItemR_File() = default;
 
 void ItemR_File::showInfo(const FileRowInfo& info)
 {
-    setText(ModifiedColumn, info.modified.toString(QStringLiteral("yyyy/MM/dd hh:mm")));
+    setText(ModifiedColumn, info.modified.toLocalTime().toString(QStringLiteral("yyyy/MM/dd hh:mm")));
     setText(EncodingColumn, encodingName(info.encoding));
     setText(LinesColumn, info.lineCount < 0 ? QString() : QString::number(info.lineCount));
 }

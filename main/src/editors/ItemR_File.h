@@ -15,8 +15,10 @@ class ItemR_File : public ItemBase, public IFileRow
 public:
     enum Column { NameColumn = 0, ModifiedColumn = 1, EncodingColumn = 2, LinesColumn = 3 };
 
-    // Reads the file once for all columns.
-    ItemR_File(QObject* owner, const QString& path, ItemL_SourceDirectory* folder);
+    // ReadNow reads the file once for all columns; Later leaves them empty for showInfo, and
+    // takes the path as a regular file (as a folder listing found it) without looking.
+    enum class Info { ReadNow, Later };
+    ItemR_File(QObject* owner, const QString& path, ItemL_SourceDirectory* folder, Info info = Info::ReadNow);
     ~ItemR_File() override;
 
     // Rewrites the file as UTF-8 with BOM. The row then shows what the file really holds, and a
@@ -32,8 +34,8 @@ public:
     QString filePath() const override { return path; }
     ItemL_SourceDirectory* listedFolder() const override { return folderItem; }
 
-    ItemL_SourceDirectory* folderItem = nullptr; // the folder the list was built for; not owned
-
-private:
+    // Fills the time, encoding and line columns.
     void showInfo(const FileRowInfo& info);
+
+    ItemL_SourceDirectory* folderItem = nullptr; // the folder the list was built for; not owned
 };

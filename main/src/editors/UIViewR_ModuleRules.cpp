@@ -351,7 +351,8 @@ UIViewR_ModuleRules::UIViewR_ModuleRules(QWidget* parent)
     // scroll and every button placed lay out the whole list again.
     impl->treeWidget->setUniformRowHeights(true);
     impl->buildRows();
-    if (mainWindowInstance)
+    // A view built after the window started (on first show) hooks up at once.
+    if (mainWindowInstance && !mainWindowInstance->isStarted())
         connect(mainWindowInstance, &UIMainWindow::signal_start, this, [this] { impl->onStart(); }, Qt::DirectConnection);
     else
         impl->onStart();

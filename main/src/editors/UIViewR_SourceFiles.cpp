@@ -5,6 +5,7 @@
 #include "core/Connect.h"
 #include "window/ContextMenu.h"
 #include "core/FileRename.h"
+#include "core/FolderListing.h"
 #include "window/HTreeWidget.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "editors/ItemR_File.h"
@@ -26,7 +27,6 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -37,7 +37,6 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QUrl>
 
 UIViewR_SourceFiles* sourceFilesInstance = nullptr;
@@ -46,10 +45,6 @@ namespace {
 
 // Toolbar buttons of this view: new C++ class and new text file.
 constexpr int buttonMask = 36;
-
-// One turn of the event loop lists files for about this long before the window gets to answer
-// again; a folder that needs longer fills in over several turns.
-constexpr qint64 fillSliceMsec = 25;
 
 // Only the name of a file can be edited; the other columns describe the file.
 class NameOnlyDelegate : public QStyledItemDelegate
@@ -94,6 +89,7 @@ class UIViewR_SourceFiles::Impl : public Ui::UIViewR_SourceFiles
 public:
     explicit Impl(::UIViewR_SourceFiles* owner)
         : owner(owner)
+        , listing(owner, [this](const QVector<FolderListing::Entry>& batch, bool) { fillInfo(batch); })
     {
     }
     ~Impl() { delete contextMenu; }
@@ -115,32 +111,64 @@ public:
         appSettings.header_UIViewR_SourceFiles = QString::fromLatin1(treeWidget->header()->saveState().toHex());
     }
 
+    // Every row at once from the folder listing, with its name and icon; the readers fill in
+    // time, encoding and lines in batches.
     void refreshFileList()
     {
-        fillTimer.stop();
+        // The readers start first and work while the old rows go and the new ones are made;
+        // their batches come through the event loop, so never before every row is there.
+        if (folderItem)
+            listing.start(folderItem->path);
+        else
+            listing.cancel();
         treeWidget->clear();
-        pendingFiles = folderItem ? listFiles(folderItem->path, QStringLiteral("*.*"), 0) : QStringList();
-        nextFile = 0;
-        fillSome();
+        const QStringList files = folderItem ? listFiles(folderItem->path, QStringLiteral("*.*"), 0) : QStringList();
+        QList<QTreeWidgetItem*> rows;
+        rows.reserve(files.size());
+        rowOfName.clear();
+        rowOfName.reserve(files.size());
+        for (const QString& path : files) {
+            auto* row = new ItemR_File(treeWidget, path, folderItem, ItemR_File::Info::Later);
+            rowOfName.insert(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1), rows.size());
+            rows.append(row);
+        }
+        // The rows carry their names already, so adding them emits no itemChanged.
+        treeWidget->addTopLevelItems(rows);
     }
 
-    // Builds rows until the time slice is used up; the rest follows on the next turn.
-    void fillSome()
+    // The row of a file of the listing; null when it went meanwhile (the context menu deletes
+    // rows, which moves the rows after it).
+    ItemR_File* listedRow(const QString& name) const
     {
-        QElapsedTimer clock;
-        clock.start();
-        QList<QTreeWidgetItem*> rows;
-        while (nextFile < pendingFiles.size()) {
-            rows.append(new ItemR_File(treeWidget, pendingFiles.at(nextFile++), folderItem));
-            if (clock.elapsed() >= fillSliceMsec)
-                break;
+        const auto isRow = [&name](QTreeWidgetItem* item) {
+            auto* row = static_cast<ItemR_File*>(item);
+            const int slash = row ? row->path.size() - name.size() - 1 : -1;
+            return slash >= 0 && row->path.at(slash) == QLatin1Char('/') && row->path.endsWith(name) ? row : nullptr;
+        };
+        const int index = rowOfName.value(name, -1);
+        if (index < 0)
+            return nullptr;
+        if (ItemR_File* row = isRow(treeWidget->topLevelItem(index)))
+            return row;
+        for (int i = qMin(index, treeWidget->topLevelItemCount()) - 1; i >= 0; --i) {
+            if (ItemR_File* row = isRow(treeWidget->topLevelItem(i)))
+                return row;
         }
-        // The rows carry their data already, so adding them emits no itemChanged.
-        treeWidget->addTopLevelItems(rows);
-        if (nextFile < pendingFiles.size())
-            fillTimer.start();
-        else
-            pendingFiles.clear();
+        return nullptr;
+    }
+
+    // A batch from the readers, shown in the rows.
+    void fillInfo(const QVector<FolderListing::Entry>& batch)
+    {
+        // Column texts are no names: the rename handler must not see them. The view is told
+        // once for the batch, not once per cell.
+        const QSignalBlocker blocker(treeWidget);
+        const QSignalBlocker modelBlocker(treeWidget->model());
+        for (const FolderListing::Entry& entry : batch) {
+            if (ItemR_File* row = listedRow(entry.name))
+                row->showInfo(entry.info);
+        }
+        treeWidget->viewport()->update();
     }
 
     // The image is let go with the preview, not kept for the next one.
@@ -458,10 +486,9 @@ public:
     QSplitter* splitter = nullptr; // the file list above the specifier list and the preview
     QPixmap preview;               // the selected image at its own size
 
-    // The listing in progress: files still to become rows, from nextFile on.
-    QStringList pendingFiles;
-    int nextFile = 0;
-    QTimer fillTimer;
+    // The readers of the folder listed last, and where each file's row was put.
+    FolderListing listing;
+    QHash<QString, int> rowOfName;
 };
 
 UIViewR_SourceFiles::UIViewR_SourceFiles(QWidget* parent)
@@ -489,22 +516,19 @@ UIViewR_SourceFiles::UIViewR_SourceFiles(QWidget* parent)
     impl->preview_image->installEventFilter(this);
     impl->treeWidget->installEventFilter(this);
     setDefaultColumnWidths(impl->treeWidget);
+    // Every row is one line of the same height: the list never measures rows one by one, which
+    // made each batch of a large folder lay out all rows again.
+    impl->treeWidget->setUniformRowHeights(true);
     impl->treeWidget->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     impl->treeWidget->setItemDelegate(new NameOnlyDelegate(impl->treeWidget));
 
-    impl->fillTimer.setSingleShot(true);
-    impl->fillTimer.setInterval(0);
     Impl* d = impl;
-    connect(&impl->fillTimer, &QTimer::timeout, this, [d] {
-        // Another view took the panel (a project reopened, say): the rest is not worth reading,
-        // and the folder row may be gone. The next activation lists afresh.
-        if (d->owner->isHidden())
-            d->pendingFiles.clear();
-        else
-            d->fillSome();
-    });
-    if (mainWindowInstance) {
+    // A view built after the window started (on first show) hooks up at once.
+    if (mainWindowInstance && !mainWindowInstance->isStarted())
         connect(mainWindowInstance, &UIMainWindow::signal_start, this, [d] { d->onStart(); }, Qt::DirectConnection);
+    else
+        d->onStart();
+    if (mainWindowInstance) {
         connect(mainWindowInstance, &UIMainWindow::signal_closeWindow, this, [d] { d->saveHeaderState(); },
                 Qt::DirectConnection);
     }
@@ -529,7 +553,7 @@ void UIViewR_SourceFiles::activate(ItemL_Base* item)
 
 bool UIViewR_SourceFiles::isListing() const
 {
-    return impl->nextFile < impl->pendingFiles.size();
+    return impl->listing.isRunning();
 }
 
 bool UIViewR_SourceFiles::eventFilter(QObject* watched, QEvent* event)

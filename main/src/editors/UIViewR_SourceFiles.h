@@ -21,11 +21,11 @@ public:
     explicit UIViewR_SourceFiles(QWidget* parent = nullptr);
     ~UIViewR_SourceFiles() override;
 
-    // Lists the folder of the row. A large folder fills in over several turns of the event
-    // loop, so the window never stops answering.
+    // Lists the folder of the row: every file's row at once, then their times, encodings and
+    // line counts as a pool of readers finds them, so the window never stops answering.
     void activate(ItemL_Base* item) override;
 
-    // True while a listing is still filling in.
+    // True while the readers are still filling in the rows.
     bool isListing() const;
 
     // The file list of the one view; the project tree accepts drops only from it.

@@ -128,7 +128,8 @@ UIViewR_TargetRules::UIViewR_TargetRules(QWidget* parent)
     impl->typeCombo->addItems(targetTypeNames);
     impl->typeCombo->setCurrentIndex(-1);
     impl->treeWidget->setItemWidget(impl->typeRow(), 1, impl->typeCombo);
-    if (mainWindowInstance)
+    // A view built after the window started (on first show) hooks up at once.
+    if (mainWindowInstance && !mainWindowInstance->isStarted())
         connect(mainWindowInstance, &UIMainWindow::signal_start, this, [this] { impl->onStart(); }, Qt::DirectConnection);
     else
         impl->onStart();

@@ -47,6 +47,9 @@ UIToolOptions::UIToolOptions(QWidget* parent)
     onStateChanged(d->checkBox, [this](int state) { onGamepadCheckChanged(state); });
     if (appInstance)
         connect(appInstance, &App::signal_applyProject, this, [this] { d->showIniState(); }, Qt::DirectConnection);
+    // Built when the tools page is first shown, perhaps after a project was opened.
+    if (!UProjectFileUtility::projectDirectory().isEmpty())
+        d->showIniState();
 }
 
 UIToolOptions::~UIToolOptions()

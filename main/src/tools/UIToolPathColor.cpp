@@ -331,8 +331,12 @@ UIToolPathColor::UIToolPathColor(QWidget* parent)
         d->splitter->restoreState(state);
 
     // The rules are shown from the start, so an edit before the first project cannot replace
-    // the stored rules with an empty list.
-    d->fillRuleList();
+    // the stored rules with an empty list. Built when the tools page is first shown, perhaps
+    // after a project was opened: then that project's colours too.
+    if (UProjectFileUtility::projectDirectory().isEmpty())
+        d->fillRuleList();
+    else
+        d->rebuildRuleList();
 
     if (mainWindowInstance)
         connect(mainWindowInstance, &UIMainWindow::signal_closeWindow, this, [this] { d->onCloseWindow(); },

@@ -305,6 +305,9 @@ UIToolRedirecter::UIToolRedirecter(QWidget* parent)
         d->treeWidget->header()->restoreState(state);
     if (appInstance)
         connect(appInstance, &App::signal_applyProject, this, [this] { d->reloadRedirects(); }, Qt::DirectConnection);
+    // Built when the tools page is first shown, perhaps after a project was opened.
+    if (!UProjectFileUtility::projectDirectory().isEmpty())
+        d->reloadRedirects();
     if (mainWindowInstance)
         connect(mainWindowInstance, &UIMainWindow::signal_closeWindow, this, [this] { d->onCloseWindow(); },
                 Qt::DirectConnection);

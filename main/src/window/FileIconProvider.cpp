@@ -47,6 +47,21 @@ QIcon iconForPath(const QString& path)
     return QIcon();
 }
 
+QIcon iconForFile(const QString& path)
+{
+    QMutexLocker lock(&iconCacheMutex);
+    // The suffix as QFileInfo gives it: the text after the last dot of the name.
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot > slash ? path.mid(dot + 1) : QString();
+    if (suffix == QLatin1String("exe") || suffix == QLatin1String("ico") || suffix == QLatin1String("lnk"))
+        return systemFileIcon(toNativePath(path), false);
+    const auto it = iconCache.constFind(suffix);
+    if (it != iconCache.constEnd())
+        return it.value();
+    return cachedOrAsk(suffix, toNativePath(path), false);
+}
+
 void clearIconCache()
 {
     QMutexLocker lock(&iconCacheMutex);

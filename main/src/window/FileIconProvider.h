@@ -9,5 +9,9 @@
 // Safe to call from any thread.
 QIcon iconForPath(const QString& path);
 
+// The same for a path known to be a file (a folder listing said so): nothing is looked up on
+// the disk unless the desktop must be asked for the icon.
+QIcon iconForFile(const QString& path);
+
 // Forgets every cached icon.
 void clearIconCache();

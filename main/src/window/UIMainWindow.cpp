@@ -11,6 +11,9 @@
 #include "core/UProjectFileUtility.h"
 
 #include <QCloseEvent>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHash>
@@ -32,9 +35,37 @@ QMap<EMainViewType, UIMainWindow::WidgetFactory>& pageFactories()
     return factories;
 }
 
-// The views connect to signal_start in their constructors; this order is the order they run in.
-const int viewCreationOrder[] = {EViewRType::ProjectProperty, EViewRType::PluginProperty,
-                                 EViewRType::SourceFiles, EViewRType::TargetRules, EViewRType::ModuleRules};
+// Built with the window: the project view follows every project the service applies. The other
+// views and the pages are built when first shown, so that the window maps sooner.
+const int viewsBuiltAtOnce[] = {EViewRType::ProjectProperty};
+
+// Runs a call once, on the turn of the event loop after the watched widget was first painted.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget* watched, std::function<void()> call)
+        : QObject(watched)
+        , call(std::move(call))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued, so the whole first frame is painted and shown before the call runs.
+            QTimer::singleShot(0, this, [this] {
+                call();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> call;
+};
 
 // The project tree keeps room for a folder name beside its indentation; the splitter never
 // squeezes it below this.
@@ -83,15 +114,37 @@ public:
         mainWindowInstance = owner;
     }
 
-    QWidget* createPage(EMainViewType type)
+    // The page of a type, built on first use; null when none is registered.
+    QWidget* ensurePage(EMainViewType type)
     {
+        if (QWidget* page = pages.value(type))
+            return page;
         const auto factory = pageFactories().value(type);
         if (!factory)
             return nullptr;
         QWidget* page = factory(owner);
         page->hide();
         verticalLayout_3->addWidget(page);
+        pages.insert(type, page);
         return page;
+    }
+
+    bool hasPage(EMainViewType type) const { return pages.contains(type) || pageFactories().contains(type); }
+
+    // The right-hand view of a type, built on first use; null when none is registered.
+    QWidget* ensureRightView(int viewType)
+    {
+        if (QWidget* view = rightViews.value(viewType))
+            return view;
+        const auto factory = viewFactories().value(viewType);
+        if (!factory)
+            return nullptr;
+        QWidget* view = factory(owner);
+        view->hide();
+        if (started)
+            verticalLayout_R->addWidget(view);
+        rightViews.insert(viewType, view);
+        return view;
     }
 
     void setupAfterShow()
@@ -143,6 +196,7 @@ public:
 
     QWidget* showRightView(int viewType)
     {
+        ensureRightView(viewType);
         QWidget* shown = nullptr;
         for (auto it = rightViews.cbegin(); it != rightViews.cend(); ++it) {
             const bool visible = it.key() == viewType;
@@ -155,6 +209,7 @@ public:
 
     void onShowWidget(EMainViewType type)
     {
+        ensurePage(type);
         for (int key = int(EMainViewType::Project); key <= int(EMainViewType::Settings); ++key) {
             if (QWidget* page = pages.value(EMainViewType(key)))
                 page->setVisible(key == int(type));
@@ -163,11 +218,10 @@ public:
     }
 
     ::UIMainWindow* owner;
-    QWidget* toolsPage = nullptr;
-    QWidget* settingsPage = nullptr;
     QHash<int, QWidget*> rightViews;
     QMap<EMainViewType, QWidget*> pages;
     UIMainStatusBar* statusLine = nullptr;
+    bool started = false;
 };
 
 UIMainWindow::UIMainWindow(QWidget* parent)
@@ -181,21 +235,9 @@ UIMainWindow::UIMainWindow(QWidget* parent)
     d->splitter->setChildrenCollapsible(false);
     d->uiTreeView->setMinimumWidth(treeMinimumWidth);
 
-    for (int type : viewCreationOrder) {
-        if (const auto factory = viewFactories().value(type))
-            d->rightViews.insert(type, factory(this));
-    }
-    for (QWidget* view : qAsConst(d->rightViews))
-        view->hide();
-
-    d->settingsPage = d->createPage(EMainViewType::Settings);
-    d->toolsPage = d->createPage(EMainViewType::Tools);
-
+    for (int type : viewsBuiltAtOnce)
+        d->ensureRightView(type);
     d->pages.insert(EMainViewType::Project, d->project_view);
-    if (d->toolsPage)
-        d->pages.insert(EMainViewType::Tools, d->toolsPage);
-    if (d->settingsPage)
-        d->pages.insert(EMainViewType::Settings, d->settingsPage);
 
     connect(this, &UIMainWindow::signal_showWidget, this, [this](EMainViewType type) { d->onShowWidget(type); },
             Qt::DirectConnection);
@@ -214,18 +256,32 @@ void UIMainWindow::start()
     d->setupAfterShow();
     d->restoreWindowState();
     emit signal_start();
+    d->started = true;
     emit signal_startAfter();
 
     // A recorded page that does not exist would leave the window with no page at all.
     auto page = EMainViewType(appSettings.lastMainViewType);
-    if (!d->pages.contains(page))
+    if (!d->hasPage(page))
         page = EMainViewType::Project;
     emit signal_showWidget(page);
 
+    // The last project opens once the window is on screen, so the window does not wait for it.
+    // A project the user opened meanwhile is not replaced.
     const QString lastProject = appSettings.uprojectFilePath;
-    QString reason;
-    if (!lastProject.isEmpty() && isFile(lastProject) && !UProjectFileUtility::openProject(lastProject, &reason))
-        UIMainStatusBar::showWarning(reason, 5000);
+    if (!lastProject.isEmpty() && isFile(lastProject)) {
+        const QString openAtStart = UProjectFileUtility::uprojectPath();
+        new AfterFirstPaint(this, [lastProject, openAtStart] {
+            QString reason;
+            if (UProjectFileUtility::uprojectPath() == openAtStart && isFile(lastProject)
+                && !UProjectFileUtility::openProject(lastProject, &reason))
+                UIMainStatusBar::showWarning(reason, 5000);
+        });
+    }
+}
+
+bool UIMainWindow::isStarted() const
+{
+    return d->started;
 }
 
 void UIMainWindow::showViewForItem(ItemL_Base* item)
@@ -262,12 +318,12 @@ void UIMainWindow::registerPage(EMainViewType type, WidgetFactory factory)
 
 QWidget* UIMainWindow::rightView(int viewType) const
 {
-    return d->rightViews.value(viewType);
+    return d->ensureRightView(viewType);
 }
 
 QWidget* UIMainWindow::page(EMainViewType type) const
 {
-    return d->pages.value(type);
+    return d->ensurePage(type);
 }
 
 void UIMainWindow::closeEvent(QCloseEvent* event)

@@ -32,9 +32,12 @@ public:
     ~UIMainWindow() override;
 
     // Lays out the views, registers the drag areas, creates the status line, restores the window
-    // state, emits signal_start, signal_startAfter and signal_showWidget with the recorded page,
-    // and reopens the last project when its file still exists. Called once, before show().
+    // state, emits signal_start, signal_startAfter and signal_showWidget with the recorded page.
+    // The last project, when its file still exists, is reopened after the window's first paint.
+    // Called once, before show().
     void start();
+    // True once signal_start was emitted: a view built later hooks up at once.
+    bool isStarted() const;
 
     // Shows the right-hand view of the row's view type and activates it with the row; an empty
     // selection (null row) changes nothing.
@@ -43,14 +46,14 @@ public:
     static void showViewOfType(ItemL_Base* item, int viewType);
     static void emitShowWidget(EMainViewType type);
 
-    // A factory builds a view or page with the main window as its parent. Views are created in
-    // the order project, plugin, source files, target rules, module rules; pages settings first,
-    // then tools. Registering a type again replaces its factory.
+    // A factory builds a view or page with the main window as its parent. The project view is
+    // built with the window; the other views and the tools and settings pages when first shown
+    // (or asked for). Registering a type again replaces its factory.
     using WidgetFactory = std::function<QWidget*(QWidget* parent)>;
     static void registerRightView(int viewType, WidgetFactory factory);
     static void registerPage(EMainViewType type, WidgetFactory factory);
 
-    // The view or page built for a type; null when none is registered.
+    // The view or page of a type, built now if it was not yet; null when none is registered.
     QWidget* rightView(int viewType) const;
     QWidget* page(EMainViewType type) const;
 
