@@ -475,7 +475,7 @@ private slots:
             {QStringLiteral("Source/MyGame/Public/A/Three.h"), "#pragma once\n"},
             {QStringLiteral("Source/MyGame/Public/B/Three.h"), "#pragma once\n"},
             {QStringLiteral("Source/MyGame/Private/Use.cpp"), "#include \"A/One.h\"\n#include \"A/Two.h\"\n#include \"A/Three.h\"\n"},
-            {QStringLiteral("Source/Other/Other.Build.cs"), "x\n"},
+            {QStringLiteral("Source/Other/Other.Build.cs"), "PublicDependencyModuleNames.Add(\"MyGame\");\n"},
             {QStringLiteral("Source/Other/Private/Other.cpp"), "#include \"A/Two.h\"\r\n"},
         });
         appSettings.outputEncoding = EEncodingType::Utf8;

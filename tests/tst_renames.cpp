@@ -507,12 +507,14 @@ private slots:
         QString reason;
         QVERIFY(!renameModule(oldName, newName, &reason));
         QCOMPARE(snapshot(root), before);
-        QCOMPARE(prompts.size(), locked ? 1 : 0);
+        // Core asks nothing: the outcome names the files, and the window asks to close them.
+        QVERIFY(prompts.isEmpty());
+        QVERIFY(!reason.isEmpty());
         if (locked) {
-            QCOMPARE(prompts.first().title, QStringLiteral("上書きする可能性があるので、ファイルを閉じてください"));
-            QVERIFY(prompts.first().text.endsWith(QLatin1String("/Source/MyGame/MyGame.cpp")));
-        } else {
-            QVERIFY(!reason.isEmpty());
+            const RenameOutcome outcome = renameModuleFolder(root + "/Source/MyGame", newName);
+            QCOMPARE(outcome.unwritable, QStringList{root + "/Source/MyGame/MyGame.cpp"});
+            QVERIFY(reason.contains(QLatin1String("/Source/MyGame/MyGame.cpp")));
+            QCOMPARE(snapshot(root), before);
         }
     }
 
@@ -550,7 +552,7 @@ private slots:
         QVERIFY(::renameSourceFolder(uiRow, QStringLiteral("HUD"), {&moduleRow}));
         QVERIFY(QFileInfo(mod + "/Public/HUD/Widgets/Bar.h").isFile());
         QCOMPARE(fileBytes(mod + "/Private/Game.cpp"),
-                 utf8Bom + QStringLiteral("// 画面の部品\n#include \"HUD/Foo.h\"\n#include \"HUD/Widgets/Bar.h\"\n#include <UI/Foo.h>\n").toUtf8());
+                 utf8Bom + QStringLiteral("// 画面の部品\n#include \"HUD/Foo.h\"\n#include \"HUD/Widgets/Bar.h\"\n#include <HUD/Foo.h>\n").toUtf8());
         QCOMPARE(fileBytes(mod + "/Public/HUD/Widgets/Bar.h"), utf8Bom + "#include \"HUD/Foo.h\"\n");
         QCOMPARE(fileBytes(mod + "/Private/Plain.cpp"), QByteArray("#include \"Plain.h\"\r\n"));
         QCOMPARE(uiRow->path, mod + "/Public/UI"); // the caller moves the row

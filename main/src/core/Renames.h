@@ -52,6 +52,31 @@ bool rewriteModuleSourceLines(QStringList& lines, const QString& oldName, const 
 // header, by whole path parts.
 bool rewriteModuleIncludeLines(QStringList& lines, const QString& oldName, const QString& newName);
 
+// The outcome of a rename or move: done, or refused (nothing changed) or failed (everything put
+// back) with the reason. The window says it: core asks no questions.
+struct RenameOutcome
+{
+    bool done = false;
+    // Not done: why (empty when there was nothing to do). Done: what the user should know
+    // (files skipped, includes that could not be fixed).
+    QString reason;
+    // Refused because these files, which the rename would write or rename, cannot be written
+    // (another program may hold them open).
+    QStringList unwritable;
+};
+
+// Renames the module whose folder (holding <name>.Build.cs) is given, wherever it lies below
+// the project, with the fix-ups of renameModule. The work runs in a thread of its own; called on
+// the GUI thread, the window keeps repainting and shows the progress while it waits.
+RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& newName);
+// Renames a folder with the include fix-ups of the files below it, anywhere in the project's
+// Source and Plugins folders (and below extraRoots), all or nothing.
+RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString& newName, const QStringList& extraRoots);
+// Moves or renames files (from, to) with the include fix-ups of the moved files; rewritten files
+// are written in encodingType. what names the operation in messages.
+RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& moves, int encodingType,
+                                      const QString& what, const QStringList& extraRoots);
+
 // Renames the module folder Source/<old> to Source/<new> with its fix-ups: rule files, sources
 // (also includes through the module's folder in other modules), the module's main file names,
 // class redirects in DefaultEngine.ini and the module's entry in the project descriptor. All or

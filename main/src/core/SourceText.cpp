@@ -158,12 +158,36 @@ bool encodeSourceText(const SourceText& text, int encodingType, QByteArray* byte
     return true;
 }
 
+SourceRewrite::SourceRewrite(const QVector<ParallelReader::File>& files)
+{
+    m_files.reserve(files.size());
+    for (const ParallelReader::File& read : files) {
+        File file;
+        file.text.path = read.path;
+        file.size = read.size;
+        file.mtimeNs = read.mtimeNs;
+        switch (read.status) {
+        case ParallelReader::Status::Ok:
+            file.readable = true;
+            file.matched = read.matched;
+            file.bytes = read.bytes;
+            break;
+        case ParallelReader::Status::NotRegular:
+        case ParallelReader::Status::TooLarge:
+            m_skipped.append(read.path);
+            break;
+        default:
+            m_unreadable.append(read.path);
+            break;
+        }
+        m_files.append(file);
+    }
+}
+
 SourceRewrite::SourceRewrite(const QStringList& paths, const QString& projectRoot)
     : m_projectRoot(projectRoot)
 {
     for (const QString& path : paths) {
-        if ((m_files.size() & 255) == 0)
-            statusProgress(QStringLiteral("ファイルを読み込んでいます: %1 / %2").arg(m_files.size()).arg(paths.size()));
         File file;
         file.text.path = path;
         switch (FileReader::read(path, &file.bytes)) {
@@ -188,15 +212,12 @@ void SourceRewrite::apply(const Edit& edit, const QList<QByteArray>& needles, in
         end = m_files.size();
     for (int i = qMax(0, first); i < end; ++i) {
         File& file = m_files[i];
-        if (!file.readable)
+        if (!file.readable || !file.matched)
             continue;
-        if ((i & 63) == 0)
-            statusProgress(QStringLiteral("ファイルを調べています: %1 / %2").arg(i).arg(m_files.size()));
         // In every encoding but UTF-16 an ASCII character is its own byte, so a file without
-        // the bytes of any needle holds none of them in its text.
-        if (!needles.isEmpty() && !file.bytes.contains('\0')
-            && std::none_of(needles.cbegin(), needles.cend(),
-                            [&file](const QByteArray& needle) { return file.bytes.contains(needle); }))
+        // the bytes of any needle holds none of them in its text; UTF-16 text is searched in
+        // its own form.
+        if (!needles.isEmpty() && !ParallelReader::containsAny(file.bytes, needles))
             continue;
         if (!decodeSourceText(file.bytes, detectedEncodingOf(file.bytes), &file.text))
             file.text.lines = splitLines(QString::fromLatin1(file.bytes));
@@ -265,7 +286,7 @@ QList<PlannedWrite> SourceRewrite::plan(int encodingType)
                 m_skipped.append(path);
             continue;
         }
-        writes.append({path, file.bytes, bytes});
+        writes.append({path, file.bytes, bytes, file.size, file.mtimeNs});
     }
     return writes;
 }

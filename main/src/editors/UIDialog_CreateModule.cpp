@@ -1,4 +1,6 @@
 #include "editors/UIDialog_CreateModule.h"
+
+#include "core/UserPrompt.h"
 #include "ui_UIDialog_CreateModule.h"
 
 #include "core/App.h"
@@ -69,5 +71,10 @@ void UIDialog_CreateModule::runFromToolBar(QWidget* parent)
     UIDialog_CreateModule dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    if (dialog.name.isEmpty()) {
+        showMessage(parent, QMessageBox::Information, QStringLiteral("Info"),
+                    QCoreApplication::translate("UProjectFileUtility", "Please enter the module name"));
+        return;
+    }
     UProjectFileUtility::createModule(dialog.name, dialog.hostType, dialog.loadingPhase, false);
 }

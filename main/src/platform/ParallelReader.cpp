@@ -247,7 +247,7 @@ void readOne(int dirFd, ParallelReader::File& file, const ParallelReader::Option
         return;
     data.resize(int(size));
     file.size = size;
-    file.matched = matches(data, needles);
+    file.matched = (options.keepWhole && options.keepWhole(file.name)) || matches(data, needles);
     if (file.matched)
         file.bytes = std::move(data);
 }
@@ -530,7 +530,7 @@ ParallelReader::Result readPortable(const ParallelReader::Options& options)
                 if (in.open(QIODevice::ReadOnly)) {
                     file.bytes = in.readAll();
                     file.status = ParallelReader::Status::Ok;
-                    file.matched = matches(file.bytes, needles);
+                    file.matched = (options.keepWhole && options.keepWhole(file.name)) || matches(file.bytes, needles);
                     if (!file.matched)
                         file.bytes.clear();
                 }

@@ -2,6 +2,7 @@
 
 #include "core/Connect.h"
 #include "core/IniFile.h"
+#include "core/RenamesScan.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/IFileRow.h"
 #include "core/PathUtility.h"
@@ -111,7 +112,8 @@ public:
             if (!file || !folder)
                 return;
             QGuiApplication::clipboard()->setText(
-                QStringLiteral("#include \"%1%2\"").arg(folder->relativeDir(QString()), fileNameOf(file->filePath())),
+                // Counted from the module's include folders, as the build finds it (also in plugins).
+                QStringLiteral("#include \"%1\"").arg(includePathOfHeader(file->filePath())),
                 QClipboard::Clipboard);
         });
     }
