@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <atomic>
+#include <cstdio>
 #include <future>
 
 #ifdef Q_OS_UNIX
@@ -372,6 +373,19 @@ QString unrewritableText(const SourceRewrite& batch)
 
 namespace {
 
+// Phase times on the error output when KESTRUM_RENAME_PHASES is set (for the benchmark).
+void phase(const char* name)
+{
+    static const bool on = qEnvironmentVariableIsSet("KESTRUM_RENAME_PHASES");
+    if (!on)
+        return;
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    std::fprintf(stderr, "phase %-10s %8.1f ms\n", name, double(clock.nsecsElapsed()) / 1e6);
+    clock.restart();
+}
+
 // What a rename's background work reports to the thread that waits for it.
 struct WorkProgress
 {
@@ -399,6 +413,7 @@ RenameOutcome runOffGuiThread(const QString& what, WorkProgress& progress, const
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return work();
+    phase("start");
     std::future<RenameOutcome> result = std::async(std::launch::async, work);
     QElapsedTimer sinceStatus;
     sinceStatus.start();
@@ -512,9 +527,23 @@ bool checkAndApply(const ProjectScan& scan, const ChangePlan& plan, const QStrin
             if (!leaving.contains(named))
                 leaving.append(named);
         };
+        // Files are judged by their folder (looked up once each), links by where they lead.
+        QHash<QString, QString> realFolders;
+        for (const ParallelReader::Folder& folder : scan.folders)
+            realFolders.insert(folder.path, folder.realPath);
+        QHash<QString, bool> linked;
+        for (const ParallelReader::Link& link : scan.links)
+            linked.insert(link.path, true);
         for (const PlannedWrite& write : plan.writes) {
-            const QFileInfo info(write.path);
-            check(write.path, info.exists() ? info.canonicalFilePath() : QFileInfo(info.path()).canonicalFilePath());
+            const QString folder = write.path.left(write.path.lastIndexOf(QLatin1Char('/')));
+            QString real;
+            if (!linked.contains(write.path) && !realFolders.value(folder).isEmpty()) {
+                real = realFolders.value(folder) + write.path.mid(folder.size());
+            } else {
+                const QFileInfo info(write.path);
+                real = info.exists() ? info.canonicalFilePath() : QFileInfo(info.path()).canonicalFilePath();
+            }
+            check(write.path, real);
         }
         for (const auto& rename : plan.renames) {
             // What a rename changes is its folder's entry; for the first rename that is the
@@ -571,6 +600,7 @@ bool checkAndApply(const ProjectScan& scan, const ChangePlan& plan, const QStrin
         return false;
     }
 
+    phase("check");
     FileTransaction change;
     change.writeFiles(plan.writes);
     for (const auto& rename : plan.renames)
@@ -581,7 +611,9 @@ bool checkAndApply(const ProjectScan& scan, const ChangePlan& plan, const QStrin
         progress.total = total;
     });
     QString why;
-    if (!change.apply(&why)) {
+    const bool applied = change.apply(&why);
+    phase("apply");
+    if (!applied) {
         outcome->reason = QStringLiteral("%1に失敗しました: %2").arg(what, why);
         return false;
     }
@@ -607,15 +639,27 @@ bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QSt
                       const std::function<bool(const QString& path, QStringList& lines)>& moreEdits, int encodingType,
                       QList<PlannedWrite>* writes, QString* notes, RenameOutcome* outcome)
 {
+    phase("scan");
     const IncludeFixer fixer(scan, moves, movedFiles);
     SourceRewrite batch(scan.files);
     QStringList unfixed;
+    // Without edits of its own, a file needs a look only when it names a moved file: the fixer
+    // changes no other include (a moved header's own generated header names it too).
+    QList<QByteArray> needles;
+    if (!moreEdits) {
+        for (const QString& name : fixer.movedNames()) {
+            needles.append(name.toUtf8());
+            if (name.endsWith(QLatin1String(".h")))
+                needles.append((name.chopped(2) + QStringLiteral(".generated.h")).toUtf8());
+        }
+    }
     batch.apply([&](int index, QStringList& lines) {
         const QString& path = scan.files.at(index).path;
         bool changed = moreEdits ? moreEdits(path, lines) : false;
         return fixer.fix(path, lines, &unfixed) || changed;
-    }, {});
+    }, needles);
     *writes = batch.plan(encodingType);
+    phase("plan");
     const QString unrewritable = unrewritableText(batch);
     if (!unrewritable.isEmpty()) {
         outcome->reason = unrewritable;

@@ -110,9 +110,12 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
     options.needles = needles;
     options.keepWhole = [](const QString& name) { return name.endsWith(kBuildCs, Qt::CaseInsensitive); };
     options.done = done;
+    if (qEnvironmentVariableIsSet("KESTRUM_READERS"))
+        options.threads = qEnvironmentVariableIntValue("KESTRUM_READERS");
     ParallelReader::Result result = ParallelReader::read(options);
     scan.files = std::move(result.files);
     scan.links = std::move(result.links);
+    scan.folders = std::move(result.folders);
     scan.unreadableFolders = result.unreadableFolders;
     scan.fileIndex.reserve(scan.files.size());
     for (int i = 0; i < scan.files.size(); ++i) {

@@ -29,6 +29,7 @@ struct ProjectScan
     QStringList roots;
     QVector<ParallelReader::File> files;
     QVector<ParallelReader::Link> links;
+    QVector<ParallelReader::Folder> folders;
     QStringList unreadableFolders;
     QHash<QString, int> fileIndex; // path -> index into files
     QVector<SourceModule> modules;

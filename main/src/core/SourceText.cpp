@@ -6,6 +6,7 @@
 #include "platform/FileReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
@@ -206,10 +207,61 @@ SourceRewrite::SourceRewrite(const QStringList& paths, const QString& projectRoo
     }
 }
 
+namespace {
+// Needles in their byte form and, for UTF-16 text, in UTF-16LE/BE form, prepared once.
+class NeedleMatcher
+{
+public:
+    explicit NeedleMatcher(const QList<QByteArray>& needles)
+    {
+        for (const QByteArray& needle : needles) {
+            if (needle.isEmpty())
+                continue;
+            m_plain.append(needle);
+            QByteArray le, be;
+            for (const QChar c : QString::fromUtf8(needle)) {
+                le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+                be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+            }
+            m_utf16 << le << be;
+        }
+    }
+    bool isEmpty() const { return m_plain.isEmpty(); }
+    bool matches(const QByteArray& bytes) const
+    {
+        for (const QByteArray& needle : m_plain) {
+            if (find(bytes, needle))
+                return true;
+        }
+        if (!ParallelReader::looksLikeUtf16(bytes))
+            return false;
+        for (const QByteArray& needle : m_utf16) {
+            if (find(bytes, needle))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static bool find(const QByteArray& bytes, const QByteArray& needle)
+    {
+#ifdef Q_OS_UNIX
+        return ::memmem(bytes.constData(), size_t(bytes.size()), needle.constData(), size_t(needle.size())) != nullptr;
+#else
+        return bytes.contains(needle);
+#endif
+    }
+
+    QList<QByteArray> m_plain;
+    QList<QByteArray> m_utf16;
+};
+} // namespace
+
 void SourceRewrite::apply(const Edit& edit, const QList<QByteArray>& needles, int first, int end)
 {
     if (end < 0 || end > m_files.size())
         end = m_files.size();
+    const NeedleMatcher matcher(needles);
     for (int i = qMax(0, first); i < end; ++i) {
         File& file = m_files[i];
         if (!file.readable || !file.matched)
@@ -217,7 +269,7 @@ void SourceRewrite::apply(const Edit& edit, const QList<QByteArray>& needles, in
         // In every encoding but UTF-16 an ASCII character is its own byte, so a file without
         // the bytes of any needle holds none of them in its text; UTF-16 text is searched in
         // its own form.
-        if (!needles.isEmpty() && !ParallelReader::containsAny(file.bytes, needles))
+        if (!matcher.isEmpty() && !matcher.matches(file.bytes))
             continue;
         if (!decodeSourceText(file.bytes, detectedEncodingOf(file.bytes), &file.text))
             file.text.lines = splitLines(QString::fromLatin1(file.bytes));

@@ -331,6 +331,7 @@ struct PendingFolder
     std::shared_ptr<FolderHandle> parent; // null for a root
     QByteArray name;                      // below parent, or the root's path
     QString path;
+    QString realPath;                     // known unless reached through a link or a root
 };
 
 ParallelReader::Result readUnix(const ParallelReader::Options& options)
@@ -350,7 +351,7 @@ ParallelReader::Result readUnix(const ParallelReader::Options& options)
             QString root = options.roots.at(i);
             while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
                 root.chop(1);
-            stack.push_back({nullptr, QFile::encodeName(root), root});
+            stack.push_back({nullptr, QFile::encodeName(root), root, QString()});
         }
         while (!stack.empty()) {
             if (cancelled(options)) {
@@ -386,7 +387,9 @@ ParallelReader::Result readUnix(const ParallelReader::Options& options)
             if (!seen.insert({info.st_dev, info.st_ino}).second)
                 continue;
             const int folderIndex = result.folders.size();
-            result.folders.append({pending.path, QString()});
+            // Only roots and links need the file system's look-up of where they lie.
+            const QString realPath = pending.realPath.isEmpty() ? canonicalOf(pending.path) : pending.realPath;
+            result.folders.append({pending.path, realPath});
 
             const int listFd = ::dup(fd);
             DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
@@ -429,7 +432,8 @@ ParallelReader::Result readUnix(const ParallelReader::Options& options)
                         result.links.append({path, canonicalOf(path), true});
                     if (!options.recursive || options.skipFolders.contains(name) || (link && !options.followLinks))
                         continue;
-                    subfolders.push_back({handle, QByteArray(raw), path});
+                    subfolders.push_back({handle, QByteArray(raw), path,
+                                          link || realPath.isEmpty() ? QString() : realPath + QLatin1Char('/') + name});
                     continue;
                 }
                 if (!nameKept(name, options))
@@ -465,8 +469,6 @@ ParallelReader::Result readUnix(const ParallelReader::Options& options)
         for (ParallelReader::File& file : chunk)
             result.files.append(std::move(file));
     }
-    for (ParallelReader::Folder& folder : result.folders)
-        folder.realPath = canonicalOf(folder.path);
     return result;
 }
 
