@@ -502,6 +502,8 @@ private slots:
         // The target has a Three.h already: the dragged one stays, and so does its include.
         QVERIFY(QFileInfo(pub + "/A/Three.h").isFile());
         QVERIFY(hasMessage(EStatusLevel::Warning, QStringLiteral("Three.h")));
+        // The status line says the move finished.
+        QVERIFY(hasMessage(EStatusLevel::Info, QStringLiteral("ファイルを移動しました: 3 件")));
     }
 
     void dropOnOwnFolderChangesNothing()

@@ -27,6 +27,8 @@
 #include <QTextCodec>
 #include <QTreeWidgetItemIterator>
 #include <QSplitter>
+#include "core/UserPrompt.h"
+#include "core/Renames.h"
 #include <QtTest>
 #include <algorithm>
 #include <sys/stat.h>
@@ -302,6 +304,53 @@ private slots:
         QCOMPARE(fileBytes(p.source + QStringLiteral("/SampleGame/Private/Foo.cpp")),
                  QByteArray("#include \"Foo.h\"\n#include \"YourFoo.h\"\n"));
         QTRY_VERIFY(listedRow(QStringLiteral("YourFoo.h")));
+    }
+
+    // A rename refused for a file that cannot be decoded keeps that reason on the status line;
+    // one refused for a file that cannot be written asks, over the main window, to close it.
+    void refusedRenameSaysWhy()
+    {
+        ProjectWindow p(projectFolder());
+        writeTree(p.source, {{QStringLiteral("SampleGame/Private/Chinese.cpp"),
+                              QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("// 中文注释\n#include \"Foo.h\"\n"))}});
+        QList<QPair<QWidget*, PromptRequest>> prompts;
+        const PromptHandler previous = setPromptHandler([&prompts](QWidget* parent, const PromptRequest& request) {
+            prompts.append({parent, request});
+            return QMessageBox::Ok;
+        });
+        p.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+        StatusRecorder status;
+        QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Public")));
+        HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+        const auto renameByKeys = [list](const QString& from, const QString& to) {
+            list->setCurrentItem(listedRow(from), 0);
+            QTest::keyClick(list, Qt::Key_F2);
+            auto* line = list->viewport()->findChild<QLineEdit*>();
+            if (!line)
+                return false;
+            line->selectAll();
+            QTest::keyClicks(line, to);
+            QTest::keyClick(line, Qt::Key_Return);
+            return true;
+        };
+        QVERIFY(renameByKeys(QStringLiteral("Foo.h"), QStringLiteral("Bar.h")));
+        QTRY_VERIFY(!status.warnings.isEmpty());
+        QVERIFY2(status.warnings.last().contains(QStringLiteral("Chinese.cpp")), qPrintable(status.warnings.last()));
+        QVERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Public/Foo.h")));
+        QVERIFY(prompts.isEmpty());
+
+        QFile::remove(p.source + QStringLiteral("/SampleGame/Private/Chinese.cpp"));
+        setWritableCheck([](const QString& path) { return !path.endsWith(QLatin1String("UsesFoo.cpp")); });
+        QTRY_VERIFY(listedRow(QStringLiteral("Foo.h")));
+        QVERIFY(renameByKeys(QStringLiteral("Foo.h"), QStringLiteral("Bar.h")));
+        QTRY_COMPARE(prompts.size(), 1);
+        setWritableCheck({});
+        QCOMPARE(prompts.first().first, static_cast<QWidget*>(&p.window));
+        QCOMPARE(prompts.first().second.title, QStringLiteral("上書きする可能性があるので、ファイルを閉じてください"));
+        QVERIFY(prompts.first().second.text.endsWith(QStringLiteral("/SampleGameEditor/Private/UsesFoo.cpp")));
+        QVERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Public/Foo.h")));
+        setPromptHandler(previous);
     }
 
     // Images get a preview no larger than the view, below the list in a splitter that leaves
