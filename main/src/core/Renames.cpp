@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdio>
 #include <future>
+#include <mutex>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -653,11 +654,19 @@ bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QSt
                 needles.append((name.chopped(2) + QStringLiteral(".generated.h")).toUtf8());
         }
     }
-    batch.apply([&](int index, QStringList& lines) {
+    std::mutex unfixedMutex;
+    batch.applyInParallel([&](int index, QStringList& lines) {
         const QString& path = scan.files.at(index).path;
         bool changed = moreEdits ? moreEdits(path, lines) : false;
-        return fixer.fix(path, lines, &unfixed) || changed;
+        QStringList mine;
+        changed = fixer.fix(path, lines, &mine) || changed;
+        if (!mine.isEmpty()) {
+            const std::lock_guard<std::mutex> lock(unfixedMutex);
+            unfixed += mine;
+        }
+        return changed;
     }, needles);
+    unfixed.sort(); // the same order whatever thread finished first
     *writes = batch.plan(encodingType);
     phase("plan");
     const QString unrewritable = unrewritableText(batch);

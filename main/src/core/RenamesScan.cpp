@@ -251,10 +251,14 @@ bool IncludeFixer::existsBefore(const QString& path) const
 {
     if (m_scan.fileIndex.contains(path) || m_moved.contains(path))
         return true;
-    const auto it = m_statCache.constFind(path);
-    if (it != m_statCache.constEnd())
-        return *it;
+    {
+        const std::lock_guard<std::mutex> lock(m_statMutex);
+        const auto it = m_statCache.constFind(path);
+        if (it != m_statCache.constEnd())
+            return *it;
+    }
     const bool exists = statExists(path);
+    const std::lock_guard<std::mutex> lock(m_statMutex);
     m_statCache.insert(path, exists);
     return exists;
 }

@@ -3,6 +3,7 @@
 #include "platform/ParallelReader.h"
 
 #include <atomic>
+#include <mutex>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -99,6 +100,7 @@ private:
     QHash<QString, bool> m_moved;   // old path of each moved file
     QHash<QString, bool> m_names;   // their file names
     mutable QHash<QString, bool> m_statCache;
+    mutable std::mutex m_statMutex; // fix() may run on several files at once
 };
 
 // The include path of a header as the build finds it from other files: the path below its

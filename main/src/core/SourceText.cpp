@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
@@ -276,6 +278,30 @@ void SourceRewrite::apply(const Edit& edit, const QList<QByteArray>& needles, in
         const QStringList before = file.text.lines;
         file.changed = edit(i, file.text.lines) && file.text.lines != before;
     }
+}
+
+void SourceRewrite::applyInParallel(const Edit& edit, const QList<QByteArray>& needles)
+{
+    const NeedleMatcher matcher(needles);
+    const int threads = qBound(1, int(std::thread::hardware_concurrency()) / 2, 4);
+    m_files.detach(); // the threads write to distinct files, never to the list itself
+    auto run = [&](int part) {
+        for (int i = part; i < m_files.size(); i += threads) {
+            File& file = m_files[i];
+            if (!file.readable || !file.matched || (!matcher.isEmpty() && !matcher.matches(file.bytes)))
+                continue;
+            if (!decodeSourceText(file.bytes, detectedEncodingOf(file.bytes), &file.text))
+                file.text.lines = splitLines(QString::fromLatin1(file.bytes));
+            const QStringList before = file.text.lines;
+            file.changed = edit(i, file.text.lines) && file.text.lines != before;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int part = 1; part < threads; ++part)
+        pool.emplace_back(run, part);
+    run(0);
+    for (std::thread& thread : pool)
+        thread.join();
 }
 
 QList<QByteArray> SourceRewrite::asciiNeedles(const QStringList& texts)

@@ -73,6 +73,9 @@ public:
     // Only the files from index first up to (not including) end, when given. A file counts as
     // marked only when its lines really changed.
     void apply(const Edit& edit, const QList<QByteArray>& needles, int first = 0, int end = -1);
+    // The same over all files in a few threads at once: the edit must be safe to run on
+    // several files at the same time.
+    void applyInParallel(const Edit& edit, const QList<QByteArray>& needles);
 
     // The needles for texts that are all ASCII; none (so no file is left out) when one is not.
     static QList<QByteArray> asciiNeedles(const QStringList& texts);
