@@ -10,6 +10,7 @@
 #include "core/FileRename.h"
 #include "core/Renames.h"
 #include "core/RenamesScan.h"
+#include "core/RenamesRuleText.h"
 #include "core/FileDrop.h"
 #include "core/PathUtility.h"
 #include "window/FolderRowFileOps.h"
@@ -999,6 +1000,51 @@ private slots:
                 it.value().remove(0, utf8Bom.size());
         }
         QCOMPARE(after, expected);
+    }
+
+    // Rule files read as code: the name is renamed in string literals that name the module or a
+    // path through its folder and, in its own rule file, in the class and constructor names;
+    // never in comments, members of enumerations or longer names.
+    void ruleFileText_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("dependency") << "PublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Game\" });" << false
+                                    << "PublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Shooter\" });";
+        QTest::newRow("target type") << "Type = TargetType.Game;" << false << "Type = TargetType.Game;";
+        QTest::newRow("line comment") << "// \"Game\" is the module\nExtraModuleNames.Add(\"Game\");" << false
+                                      << "// \"Game\" is the module\nExtraModuleNames.Add(\"Shooter\");";
+        QTest::newRow("block comment") << "/* Add(\"Game\") */ Add(\"Game\");" << false << "/* Add(\"Game\") */ Add(\"Shooter\");";
+        QTest::newRow("path through the folder") << "PublicIncludePaths.Add(\"Game/Public\");" << false
+                                                 << "PublicIncludePaths.Add(\"Shooter/Public\");";
+        QTest::newRow("longer names") << "Add(\"GameEditor\"); Add(\"MyGame\");" << false << "Add(\"GameEditor\"); Add(\"MyGame\");";
+        QTest::newRow("escaped quote") << "s = \"a\\\"Game\"; Add(\"Game\");" << false << "s = \"a\\\"Game\"; Add(\"Shooter\");";
+        QTest::newRow("own class and constructor") << "public class Game : ModuleRules { public Game(ReadOnlyTargetRules Target) : base(Target) { Game x; } }"
+                                                   << true
+                                                   << "public class Shooter : ModuleRules { public Shooter(ReadOnlyTargetRules Target) : base(Target) { Game x; } }";
+        QTest::newRow("class of another file") << "public class Game : ModuleRules {}" << false << "public class Game : ModuleRules {}";
+    }
+    void ruleFileText()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, own);
+        QFETCH(QString, after);
+        QString text = before;
+        QCOMPARE(rewriteRuleFileText(text, QStringLiteral("Game"), QStringLiteral("Shooter"), own), before != after);
+        QCOMPARE(text, after);
+    }
+
+    // The modules a rule file lets its module see, as the build reads them.
+    void ruleFileDependencyLists()
+    {
+        const QString text = QStringLiteral(
+            "PublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine\" });\n"
+            "// PrivateDependencyModuleNames.Add(\"Commented\");\n"
+            "PrivateDependencyModuleNames.Add(\"Slate\");\n"
+            "PrivateIncludePathModuleNames.AddRange(new[] { \"Tools\" });\n"
+            "DynamicallyLoadedModuleNames.Add(\"Loaded\");\n");
+        QCOMPARE(ruleFileDependencies(text), (QStringList{"Core", "Engine", "Slate", "Tools"}));
     }
 
     // A module named like a member of the build's enumerations: TargetType.Game stays, comments
