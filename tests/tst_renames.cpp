@@ -1047,6 +1047,31 @@ private slots:
         QCOMPARE(ruleFileDependencies(text), (QStringList{"Core", "Engine", "Slate", "Tools"}));
     }
 
+    // An include that found the moved file but cannot find it from its new place is named in
+    // the outcome and left as it was.
+    void unfixableIncludesAreNamed()
+    {
+        const QString root = openProject({
+            {"Plugins/A/A.uplugin", "{}"},
+            {"Plugins/A/Source/AMod/AMod.Build.cs", "x\n"},
+            {"Plugins/A/Source/AMod/Public/X.h", "#pragma once\n"},
+            {"Plugins/A/Source/AMod/Private/Own.cpp", "#include \"X.h\"\n"},
+            {"Plugins/B/B.uplugin", "{}"},
+            {"Plugins/B/Source/BMod/BMod.Build.cs", "PrivateDependencyModuleNames.Add(\"AMod\");\n"},
+            {"Plugins/B/Source/BMod/Public/", QByteArray()},
+            {"Source/Other/Other.Build.cs", "PrivateDependencyModuleNames.Add(\"AMod\");\n"},
+            {"Source/Other/Private/Other.cpp", "#include \"X.h\"\n"},
+        });
+        QStringList moved;
+        const RenameOutcome outcome =
+            moveFilesToFolder({root + "/Plugins/A/Source/AMod/Public/X.h"}, root + "/Plugins/B/Source/BMod/Public", {}, &moved);
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        // Other depends on AMod only: nothing it searches holds the header any more.
+        QVERIFY2(outcome.reason.contains(root + "/Source/Other/Private/Other.cpp (X.h)"), qPrintable(outcome.reason));
+        QCOMPARE(fileBytes(root + "/Source/Other/Private/Other.cpp"), QByteArray("#include \"X.h\"\n"));
+        QVERIFY2(outcome.reason.contains(root + "/Plugins/A/Source/AMod/Private/Own.cpp (X.h)"), qPrintable(outcome.reason));
+    }
+
     // A module named like a member of the build's enumerations: TargetType.Game stays, comments
     // stay, string literals naming the module change.
     void moduleNamedGame()
