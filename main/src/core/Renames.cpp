@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QThread>
 #include <atomic>
-#include <cstdio>
 #include <future>
 #include <mutex>
 
@@ -374,19 +373,6 @@ QString unrewritableText(const SourceRewrite& batch)
 
 namespace {
 
-// Phase times on the error output when KESTRUM_RENAME_PHASES is set (for the benchmark).
-void phase(const char* name)
-{
-    static const bool on = qEnvironmentVariableIsSet("KESTRUM_RENAME_PHASES");
-    if (!on)
-        return;
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    std::fprintf(stderr, "phase %-10s %8.1f ms\n", name, double(clock.nsecsElapsed()) / 1e6);
-    clock.restart();
-}
-
 // What a rename's background work reports to the thread that waits for it.
 struct WorkProgress
 {
@@ -414,7 +400,6 @@ RenameOutcome runOffGuiThread(const QString& what, WorkProgress& progress, const
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return work();
-    phase("start");
     std::future<RenameOutcome> result = std::async(std::launch::async, work);
     QElapsedTimer sinceStatus;
     sinceStatus.start();
@@ -601,7 +586,6 @@ bool checkAndApply(const ProjectScan& scan, const ChangePlan& plan, const QStrin
         return false;
     }
 
-    phase("check");
     FileTransaction change;
     change.writeFiles(plan.writes);
     for (const auto& rename : plan.renames)
@@ -612,9 +596,7 @@ bool checkAndApply(const ProjectScan& scan, const ChangePlan& plan, const QStrin
         progress.total = total;
     });
     QString why;
-    const bool applied = change.apply(&why);
-    phase("apply");
-    if (!applied) {
+    if (!change.apply(&why)) {
         outcome->reason = QStringLiteral("%1に失敗しました: %2").arg(what, why);
         return false;
     }
@@ -640,7 +622,6 @@ bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QSt
                       const std::function<bool(const QString& path, QStringList& lines)>& moreEdits, int encodingType,
                       QList<PlannedWrite>* writes, QString* notes, RenameOutcome* outcome)
 {
-    phase("scan");
     const IncludeFixer fixer(scan, moves, movedFiles);
     SourceRewrite batch(scan.files);
     QStringList unfixed;
@@ -668,7 +649,6 @@ bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QSt
     }, needles);
     unfixed.sort(); // the same order whatever thread finished first
     *writes = batch.plan(encodingType);
-    phase("plan");
     const QString unrewritable = unrewritableText(batch);
     if (!unrewritable.isEmpty()) {
         outcome->reason = unrewritable;

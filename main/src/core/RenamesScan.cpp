@@ -110,8 +110,6 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
     options.needles = needles;
     options.keepWhole = [](const QString& name) { return name.endsWith(kBuildCs, Qt::CaseInsensitive); };
     options.done = done;
-    if (qEnvironmentVariableIsSet("KESTRUM_READERS"))
-        options.threads = qEnvironmentVariableIntValue("KESTRUM_READERS");
     ParallelReader::Result result = ParallelReader::read(options);
     scan.files = std::move(result.files);
     scan.links = std::move(result.links);
