@@ -42,7 +42,7 @@ double median(QVector<double> values)
 }
 
 // One of our operations in a child process of this program.
-bool runOurs(const QStringList& args, double* ms, double* peakMb)
+bool runOurs(const QStringList& args, double* ms, double* peakMb, double* gapMs = nullptr)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -50,6 +50,8 @@ bool runOurs(const QStringList& args, double* ms, double* peakMb)
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return false;
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    if (gapMs)
+        *gapMs = qMax(*gapMs, parseLongestGap(out));
     return parseOperationLine(out, ms, peakMb);
 }
 
@@ -259,10 +261,17 @@ int compareCommand(const QStringList& args)
     say(QStringLiteral("Project %1: %2 source files, %3 modules; %4 runs of each, medians.")
             .arg(uproject).arg(sources.size()).arg(modules.size()).arg(runs));
 
-    Row open{QStringLiteral("open + project tree"), QStringLiteral("find"), 2.0, {}, {}, {}, false};
+    Row open{QStringLiteral("open + project tree"), QStringLiteral("find"), 1.2, {}, {}, {}, false};
     Row list{QStringLiteral("list %1 files").arg(listed.size()), QStringLiteral("wc -l"), 0.5, {}, {}, {}, false};
-    Row renameModuleRow{QStringLiteral("rename-module %1").arg(module), QStringLiteral("grep -l, sed -i"), 1.5, {}, {}, {}, false};
-    Row renameFolderRow{QStringLiteral("rename-folder %1").arg(folderRel), QStringLiteral("grep -l, sed -i"), 1.5, {}, {}, {}, false};
+    Row renameModuleRow{QStringLiteral("rename-module %1").arg(module), QStringLiteral("grep -r, sed -i"), 1.0, {}, {}, {}, false};
+    Row renameModuleDurableRow{QStringLiteral("rename-module %1").arg(module), QStringLiteral("grep -r, sed -i, sync -f"), 0.5, {}, {}, {}, false};
+    Row renameFolderRow{QStringLiteral("rename-folder %1").arg(folderRel), QStringLiteral("grep -r, sed -i"), 1.0, {}, {}, {}, false};
+    Row renameFolderDurableRow{QStringLiteral("rename-folder %1").arg(folderRel), QStringLiteral("grep -r, sed -i, sync -f"), 0.5, {}, {}, {}, false};
+    double longestGap = 0;
+    // The files the renames read.
+    QString grepIncludes;
+    for (const char* suffix : {"h", "hpp", "hh", "hxx", "inl", "inc", "cpp", "cc", "cxx", "c", "cs"})
+        grepIncludes += QStringLiteral(" --include='*.%1'").arg(QLatin1String(suffix));
     Row detect{QStringLiteral("detect %1 files").arg(sources.size()), QStringLiteral("nkf --guess"), 0.25, {}, {}, {}, false};
 
     QStringList findArgs;
@@ -302,53 +311,60 @@ int compareCommand(const QStringList& args)
         else
             list.failed = true;
 
-        // Module rename: the files it reads are the rule files under Source and the module's
-        // sources.
+        // The renames read every source below Source and Plugins, as the reference does: grep
+        // over the same files, sed -i on those that name what changes, then the moves; the
+        // durable form also waits for the disk (sync -f), as the renames do.
+        const auto reference = [&](const QString& edit, const QString& moves, bool durable, Row& row) {
+            if (!copyProject(project, copy)) {
+                row.failed = true;
+                return;
+            }
+            QString script = QStringLiteral("cd %1 && grep -r -l -Z %2 %3 Source Plugins | xargs -0 -r sed -i %4 && %5")
+                                 .arg(shellQuote(copy), grepIncludes, edit.section(QLatin1Char('|'), 0, 0),
+                                      edit.section(QLatin1Char('|'), 1), moves);
+            if (durable)
+                script += QStringLiteral(" && sync -f Source");
+            if (runShell(script, &ms))
+                row.theirs.append(ms);
+            else
+                row.failed = true;
+        };
+
         if (copyProject(project, copy)
-            && runOurs({QStringLiteral("rename-module"), copy, module, newModule}, &ms, &mb)) {
+            && runOurs({QStringLiteral("rename-module"), copy, module, newModule}, &ms, &mb, &longestGap)) {
             renameModuleRow.ours.append(ms);
+            renameModuleDurableRow.ours.append(ms);
         } else {
-            renameModuleRow.failed = true;
+            renameModuleRow.failed = renameModuleDurableRow.failed = true;
         }
-        if (copyProject(project, copy)) {
-            const QString copySource = copy + QStringLiteral("/Source");
-            const QStringList read = listFiles(copySource, QStringLiteral("*.cs"), 1)
-                + listFiles(copySource + QLatin1Char('/') + module, QStringLiteral("*.cpp;*.h"), 1);
-            const QString readList = scratch + QStringLiteral("/module.list");
-            writeFileList(readList, read);
+        {
             const QString oldMacro = module.toUpper() + QStringLiteral("_API");
             const QString newMacro = newModule.toUpper() + QStringLiteral("_API");
-            // The list names the files at their old place; the rename moves the folder last.
-            const QString ordered = QStringLiteral(
-                "xargs -0 -a %1 grep -l -Z -w -e %2 -e %3 | xargs -0 -r sed -i -e 's/\\<%2\\>/%4/g' -e 's/%3/%5/g' && mv %6 %7")
-                .arg(shellQuote(readList), module, oldMacro, newModule, newMacro,
-                     shellQuote(copySource + QLatin1Char('/') + module), shellQuote(copySource + QLatin1Char('/') + newModule));
-            if (runShell(ordered, &ms))
-                renameModuleRow.theirs.append(ms);
-            else
-                renameModuleRow.failed = true;
-        } else {
-            renameModuleRow.failed = true;
+            const QString edit = QStringLiteral("-w -e %1 -e %2|-e 's/\\<%1\\>/%3/g' -e 's/%2/%4/g'")
+                                     .arg(module, oldMacro, newModule, newMacro);
+            QString moves = QStringLiteral("mv Source/%1 Source/%2").arg(module, newModule);
+            for (const QString& ending : {QStringLiteral(".cpp"), QStringLiteral(".h"), QStringLiteral(".Build.cs")}) {
+                if (isFile(source + QLatin1Char('/') + module + QLatin1Char('/') + module + ending))
+                    moves += QStringLiteral(" && mv Source/%2/%1%3 Source/%2/%2%3").arg(module, newModule, ending);
+            }
+            reference(edit, moves, false, renameModuleRow);
+            reference(edit, moves, true, renameModuleDurableRow);
         }
 
-        // Folder rename: the files it reads are every source of the modules; each header below
-        // the folder gives one include pair.
         if (copyProject(project, copy)
-            && runOurs({QStringLiteral("rename-folder"), copy + QStringLiteral("/Source/") + folderRel, newFolderName}, &ms, &mb)) {
+            && runOurs({QStringLiteral("rename-folder"), copy + QStringLiteral("/Source/") + folderRel, newFolderName},
+                       &ms, &mb, &longestGap)) {
             renameFolderRow.ours.append(ms);
+            renameFolderDurableRow.ours.append(ms);
         } else {
-            renameFolderRow.failed = true;
+            renameFolderRow.failed = renameFolderDurableRow.failed = true;
         }
-        if (copyProject(project, copy)) {
-            const QString copyFolder = copy + QStringLiteral("/Source/") + folderRel;
-            const QStringList read = listFiles(copy + QStringLiteral("/Source"), QStringLiteral("*.cpp;*.h"), 1);
-            const QString readList = scratch + QStringLiteral("/folder.list");
-            writeFileList(readList, read);
+        {
             const QString oldDir = fileNameOf(folder) + QLatin1Char('/');
             const QString newDir = newFolderName + QLatin1Char('/');
             QByteArray patterns, sedScript;
-            const QDir base(copyFolder);
-            for (const QString& header : listFiles(copyFolder, QStringLiteral("*.h"), 1)) {
+            const QDir base(folder);
+            for (const QString& header : listFiles(folder, QStringLiteral("*.h"), 1)) {
                 const QString below = base.relativeFilePath(header);
                 patterns += (QLatin1Char('"') + oldDir + below + QLatin1Char('"')).toUtf8() + '\n';
                 sedScript += QStringLiteral("/#include/s/\"%1\"/\"%2\"/g\n")
@@ -357,17 +373,14 @@ int compareCommand(const QStringList& args)
             }
             writeBytes(scratch + QStringLiteral("/folder.patterns"), patterns);
             writeBytes(scratch + QStringLiteral("/folder.sed"), sedScript);
-            const QString script = QStringLiteral(
-                "xargs -0 -a %1 grep -l -Z -F -f %2 | xargs -0 -r sed -i -f %3 && mv %4 %5")
-                .arg(shellQuote(readList), shellQuote(scratch + QStringLiteral("/folder.patterns")),
-                     shellQuote(scratch + QStringLiteral("/folder.sed")), shellQuote(copyFolder),
-                     shellQuote(parentDirOf(copyFolder) + QLatin1Char('/') + newFolderName));
-            if (runShell(script, &ms))
-                renameFolderRow.theirs.append(ms);
-            else
-                renameFolderRow.failed = true;
-        } else {
-            renameFolderRow.failed = true;
+            const QString edit = QStringLiteral("-F -f %1|-f %2")
+                                     .arg(shellQuote(scratch + QStringLiteral("/folder.patterns")),
+                                          shellQuote(scratch + QStringLiteral("/folder.sed")));
+            const QString moves = QStringLiteral("mv %1 %2").arg(shellQuote(QStringLiteral("Source/") + folderRel),
+                                                                shellQuote(QStringLiteral("Source/") + parentDirOf(folderRel)
+                                                                           + QLatin1Char('/') + newFolderName));
+            reference(edit, moves, false, renameFolderRow);
+            reference(edit, moves, true, renameFolderDurableRow);
         }
 
         if (runOurs({QStringLiteral("detect"), project, QStringLiteral("--out"), oursDetect}, &ms, &mb))
@@ -382,7 +395,11 @@ int compareCommand(const QStringList& args)
     }
     QDir(copy).removeRecursively();
 
-    printTable({open, list, renameModuleRow, renameFolderRow, detect});
+    printTable({open, list, renameModuleRow, renameModuleDurableRow, renameFolderRow, renameFolderDurableRow, detect});
+    say(QString());
+    say(QStringLiteral("Longest stretch without a turn of the event loop during the renames: %1 ms (target at most 100 ms: %2).")
+            .arg(longestGap, 0, 'f', 1)
+            .arg(longestGap <= 100 ? QStringLiteral("met") : QStringLiteral("MISSED")));
     const bool startupOk = compareStartup(uproject, runs);
     const bool gapsOk = compareGaps(project, scratch, runs);
 
@@ -433,7 +450,7 @@ int compareCommand(const QStringList& args)
         say(QStringLiteral("  ") + disagreements.at(i));
 
     QDir(scratch).removeRecursively();
-    const bool anyFailed = open.failed || list.failed || renameModuleRow.failed || renameFolderRow.failed || detect.failed
-        || !startupOk || !gapsOk;
+    const bool anyFailed = open.failed || list.failed || renameModuleRow.failed || renameModuleDurableRow.failed
+        || renameFolderRow.failed || renameFolderDurableRow.failed || detect.failed || !startupOk || !gapsOk;
     return anyFailed ? 1 : 0;
 }

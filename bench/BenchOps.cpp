@@ -251,6 +251,31 @@ int opList(const QStringList& args)
     return 0;
 }
 
+// The longest time the GUI thread's event loop went without turning while it lived: a timer
+// that should fire every few milliseconds notes the longest wait between two of its firings,
+// which bounds how long the window could not repaint.
+class GapMeter
+{
+public:
+    GapMeter()
+    {
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = qMax(m_longest, double(m_since.nsecsElapsed()) / 1e6);
+            m_since.restart();
+        });
+        m_since.start();
+        m_timer.start();
+    }
+    // The gap up to now, the last stretch included.
+    double longest() const { return qMax(m_longest, double(m_since.nsecsElapsed()) / 1e6); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double m_longest = 0;
+};
+
 int opRenameModule(const QStringList& args)
 {
     if (args.size() != 3)
@@ -265,12 +290,15 @@ int opRenameModule(const QStringList& args)
     QElapsedTimer clock;
     clock.start();
     QString reason;
+    const GapMeter gaps;
     const bool renamed = renameModule(args.at(1), args.at(2), &reason);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const double gap = gaps.longest();
 
     if (!renamed)
         return fail(QStringLiteral("rename-module refused: %1").arg(reason));
-    printResult(QStringLiteral("rename-module"), ms, reason);
+    printResult(QStringLiteral("rename-module"), ms, QStringLiteral("longest gap %1 ms").arg(gap, 0, 'f', 1)
+                + (reason.isEmpty() ? QString() : QStringLiteral(", ") + reason));
     reportStatusMessages();
     return 0;
 }
@@ -291,12 +319,15 @@ int opRenameFolder(const QStringList& args)
     QElapsedTimer clock;
     clock.start();
     QString reason;
+    const GapMeter gaps;
     const bool renamed = renameSourceFolder(row, args.at(1), UIViewL::moduleItems(), &reason);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const double gap = gaps.longest();
 
     if (!renamed)
         return fail(QStringLiteral("rename-folder refused: %1").arg(reason));
-    printResult(QStringLiteral("rename-folder"), ms, reason);
+    printResult(QStringLiteral("rename-folder"), ms, QStringLiteral("longest gap %1 ms").arg(gap, 0, 'f', 1)
+                + (reason.isEmpty() ? QString() : QStringLiteral(", ") + reason));
     reportStatusMessages();
     return 0;
 }
@@ -514,6 +545,13 @@ QStringList benchSourceFiles(const QString& projectDir)
 {
     return listFiles(projectDir + QStringLiteral("/Source"), QStringLiteral("*.cpp;*.h"), 1)
         + listFiles(projectDir + QStringLiteral("/Plugins"), QStringLiteral("*.cpp;*.h"), 1);
+}
+
+double parseLongestGap(const QString& output)
+{
+    static const QRegularExpression gap(QStringLiteral("longest gap ([0-9.]+) ms"));
+    const QRegularExpressionMatch m = gap.match(output);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
 }
 
 bool parseOperationLine(const QString& output, double* ms, double* peakMb)

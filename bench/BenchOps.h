@@ -25,3 +25,6 @@ QStringList benchSourceFiles(const QString& projectDir);
 
 // Parses "<ms> ms, peak memory <MB> MB" out of an operation's output.
 bool parseOperationLine(const QString& output, double* ms, double* peakMb);
+// The "longest gap <ms> ms" of a rename's output (the longest stretch without a turn of the GUI
+// thread's event loop); -1 when there is none.
+double parseLongestGap(const QString& output);

@@ -189,6 +189,13 @@ private slots:
             QVERIFY(file.bytes.isEmpty());
             QCOMPARE(file.size, QFileInfo(file.path).size());
         }
+        // Names kept whole whatever the needles.
+        options.keepWhole = [](const QString& name) { return name == QLatin1String("other.h"); };
+        const auto kept = byPath(ParallelReader::read(options));
+        QVERIFY(kept.value(root + "/other.h").matched);
+        QCOMPARE(kept.value(root + "/other.h").bytes, fileBytes(root + "/other.h"));
+        QVERIFY(!kept.value(root + "/other16.h").matched);
+
         // A needle that is not ASCII, in UTF-16 form.
         QVERIFY(ParallelReader::containsAny(fileBytes(root + "/nobom16.h"), {QStringLiteral("\u65e5").toUtf8()}));
         QVERIFY(!ParallelReader::containsAny("plain", {QByteArray("Items")}));

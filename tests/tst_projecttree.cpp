@@ -483,7 +483,7 @@ private slots:
             {QStringLiteral("Source/MyGame/Public/A/Three.h"), "#pragma once\n"},
             {QStringLiteral("Source/MyGame/Public/B/Three.h"), "#pragma once\n"},
             {QStringLiteral("Source/MyGame/Private/Use.cpp"), "#include \"A/One.h\"\n#include \"A/Two.h\"\n#include \"A/Three.h\"\n"},
-            {QStringLiteral("Source/Other/Other.Build.cs"), "x\n"},
+            {QStringLiteral("Source/Other/Other.Build.cs"), "PublicDependencyModuleNames.Add(\"MyGame\");\n"},
             {QStringLiteral("Source/Other/Private/Other.cpp"), "#include \"A/Two.h\"\r\n"},
         });
         appSettings.outputEncoding = EEncodingType::Utf8;
@@ -510,6 +510,8 @@ private slots:
         // The target has a Three.h already: the dragged one stays, and so does its include.
         QVERIFY(QFileInfo(pub + "/A/Three.h").isFile());
         QVERIFY(hasMessage(EStatusLevel::Warning, QStringLiteral("Three.h")));
+        // The status line says the move finished.
+        QVERIFY(hasMessage(EStatusLevel::Info, QStringLiteral("ファイルを移動しました: 3 件")));
     }
 
     void dropOnOwnFolderChangesNothing()

@@ -9,6 +9,10 @@
 #include "core/ProjectDescriptor.h"
 #include "core/FileRename.h"
 #include "core/Renames.h"
+#include "core/RenamesScan.h"
+#include "core/RenamesRuleText.h"
+#include "core/FileDrop.h"
+#include "core/PathUtility.h"
 #include "window/FolderRowFileOps.h"
 #include "core/SourceText.h"
 #include "core/StatusMessages.h"
@@ -509,12 +513,14 @@ private slots:
         QString reason;
         QVERIFY(!renameModule(oldName, newName, &reason));
         QCOMPARE(snapshot(root), before);
-        QCOMPARE(prompts.size(), locked ? 1 : 0);
+        // Core asks nothing: the outcome names the files, and the window asks to close them.
+        QVERIFY(prompts.isEmpty());
+        QVERIFY(!reason.isEmpty());
         if (locked) {
-            QCOMPARE(prompts.first().title, QStringLiteral("上書きする可能性があるので、ファイルを閉じてください"));
-            QVERIFY(prompts.first().text.endsWith(QLatin1String("/Source/MyGame/MyGame.cpp")));
-        } else {
-            QVERIFY(!reason.isEmpty());
+            const RenameOutcome outcome = renameModuleFolder(root + "/Source/MyGame", newName);
+            QCOMPARE(outcome.unwritable, QStringList{root + "/Source/MyGame/MyGame.cpp"});
+            QVERIFY(reason.contains(QLatin1String("/Source/MyGame/MyGame.cpp")));
+            QCOMPARE(snapshot(root), before);
         }
     }
 
@@ -552,7 +558,7 @@ private slots:
         QVERIFY(::renameSourceFolder(uiRow, QStringLiteral("HUD"), {&moduleRow}));
         QVERIFY(QFileInfo(mod + "/Public/HUD/Widgets/Bar.h").isFile());
         QCOMPARE(fileBytes(mod + "/Private/Game.cpp"),
-                 utf8Bom + QStringLiteral("// 画面の部品\n#include \"HUD/Foo.h\"\n#include \"HUD/Widgets/Bar.h\"\n#include <UI/Foo.h>\n").toUtf8());
+                 utf8Bom + QStringLiteral("// 画面の部品\n#include \"HUD/Foo.h\"\n#include \"HUD/Widgets/Bar.h\"\n#include <HUD/Foo.h>\n").toUtf8());
         QCOMPARE(fileBytes(mod + "/Public/HUD/Widgets/Bar.h"), utf8Bom + "#include \"HUD/Foo.h\"\n");
         QCOMPARE(fileBytes(mod + "/Private/Plain.cpp"), QByteArray("#include \"Plain.h\"\r\n"));
         QCOMPARE(uiRow->path, mod + "/Public/UI"); // the caller moves the row
@@ -834,6 +840,375 @@ private slots:
     }
 
     // Values of the descriptor that the model does not own are written back as they were.
+
+    // One project for the include-resolution table: same-named headers and folders in two
+    // modules, a module's own header named like another module, includes with backslashes,
+    // relative paths and through the module folder, a module that depends on nothing, a plugin.
+    static QMap<QString, QByteArray> resolutionProject()
+    {
+        return {
+            {"Source/SampleGame/SampleGame.Build.cs",
+             "public class SampleGame : ModuleRules\n{\n\tpublic SampleGame(ReadOnlyTargetRules Target) : base(Target)\n"
+             "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\" });\n\t}\n}\n"},
+            {"Source/SampleGame/SampleGame.h", "#pragma once\n"},
+            {"Source/SampleGame/SampleGame.cpp",
+             "#include \"SampleGame.h\"\nIMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, SampleGame, \"SampleGame\" );\n"},
+            {"Source/SampleGame/Public/Data/Types.h", "#pragma once\n#include \"Types.generated.h\"\n"},
+            {"Source/SampleGame/Public/Items/X.h", "#pragma once\n"},
+            {"Source/SampleGame/Private/Use.cpp",
+             "#include \"Data/Types.h\"\n#include \"Items/X.h\"\n#include \"Items\\X.h\"\n"
+             "#include \"../Public/Items/X.h\"\n#include \"SampleGame/Public/Items/X.h\"\n#include \"SampleGame.h\"\n"},
+            {"Source/SampleGameEditor/SampleGameEditor.Build.cs",
+             "public class SampleGameEditor : ModuleRules\n{\n\tpublic SampleGameEditor(ReadOnlyTargetRules Target) : base(Target)\n"
+             "\t{\n\t\t// \"SampleGame\" first\n\t\tPrivateDependencyModuleNames.AddRange(new string[] { \"SampleGame\" });\n\t}\n}\n"},
+            {"Source/SampleGameEditor/Public/Data/Types.h", "#pragma once\n#include \"Types.generated.h\"\n"},
+            {"Source/SampleGameEditor/Public/Items/X.h", "#pragma once\n"},
+            {"Source/SampleGameEditor/Private/SampleGame.h", "#pragma once\n"},
+            {"Source/SampleGameEditor/Private/EdUse.cpp",
+             "#include \"Data/Types.h\"\n#include \"Items/X.h\"\n#include \"SampleGame.h\"\n"},
+            {"Source/SampleGameEditor/Private/Through.cpp", "#include \"SampleGame/Public/Data/Types.h\"\n"},
+            {"Source/Lonely/Lonely.Build.cs", "public class Lonely : ModuleRules {}\n"},
+            {"Source/Lonely/Private/Lonely.cpp", "#include \"Data/Types.h\"\n#include \"Items/X.h\"\n"},
+            {"Source/SampleGame.Target.cs", "public class SampleGameTarget : TargetRules\n{\n\tType = TargetType.Game;\n"
+                                            "\tExtraModuleNames.Add(\"SampleGame\");\n}\n"},
+            {"Plugins/SampleTools/SampleTools.uplugin", "{}"},
+            {"Plugins/SampleTools/Source/SampleTools/SampleTools.Build.cs", "public class SampleTools : ModuleRules {}\n"},
+            {"Plugins/SampleTools/Source/SampleTools/Public/Pub/Tool.h", "#pragma once\n#include \"Tool.generated.h\"\n"},
+            {"Plugins/SampleTools/Source/SampleTools/Public/Other/", QByteArray()},
+            {"Plugins/SampleTools/Source/SampleTools/Private/ToolUse.cpp", "#include \"Pub/Tool.h\"\n"},
+        };
+    }
+
+    void includeResolution_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("newName");
+        // Files that change (path after the rename -> text without its byte-order mark); every
+        // other file of the project must stay byte for byte.
+        QTest::addColumn<QMap<QString, QByteArray>>("changed");
+        QTest::addColumn<QStringList>("gone");
+
+        QTest::newRow("header in one of two modules")
+            << "file" << "Source/SampleGame/Public/Data/Types.h" << "Kinds.h"
+            << QMap<QString, QByteArray>{
+                   {"Source/SampleGame/Public/Data/Kinds.h", "#pragma once\n#include \"Kinds.generated.h\"\n"},
+                   {"Source/SampleGame/Private/Use.cpp",
+                    "#include \"Data/Kinds.h\"\n#include \"Items/X.h\"\n#include \"Items\\X.h\"\n"
+                    "#include \"../Public/Items/X.h\"\n#include \"SampleGame/Public/Items/X.h\"\n#include \"SampleGame.h\"\n"},
+                   {"Source/SampleGameEditor/Private/Through.cpp", "#include \"SampleGame/Public/Data/Kinds.h\"\n"}}
+            << QStringList{"Source/SampleGame/Public/Data/Types.h"};
+
+        QTest::newRow("folder in one of two modules")
+            << "folder" << "Source/SampleGame/Public/Items" << "Things"
+            << QMap<QString, QByteArray>{
+                   {"Source/SampleGame/Public/Things/X.h", "#pragma once\n"},
+                   {"Source/SampleGame/Private/Use.cpp",
+                    "#include \"Data/Types.h\"\n#include \"Things/X.h\"\n#include \"Things\\X.h\"\n"
+                    "#include \"../Public/Things/X.h\"\n#include \"SampleGame/Public/Things/X.h\"\n#include \"SampleGame.h\"\n"},
+                   {"Source/SampleGame/Public/Things/", "<dir>"}}
+            << QStringList{"Source/SampleGame/Public/Items/X.h", "Source/SampleGame/Public/Items"};
+
+        QTest::newRow("plugin header")
+            << "file" << "Plugins/SampleTools/Source/SampleTools/Public/Pub/Tool.h" << "Gadget.h"
+            << QMap<QString, QByteArray>{
+                   {"Plugins/SampleTools/Source/SampleTools/Public/Pub/Gadget.h", "#pragma once\n#include \"Gadget.generated.h\"\n"},
+                   {"Plugins/SampleTools/Source/SampleTools/Private/ToolUse.cpp", "#include \"Pub/Gadget.h\"\n"}}
+            << QStringList{"Plugins/SampleTools/Source/SampleTools/Public/Pub/Tool.h"};
+
+        QTest::newRow("plugin header dropped on another folder")
+            << "drop" << "Plugins/SampleTools/Source/SampleTools/Public/Pub/Tool.h" << "Plugins/SampleTools/Source/SampleTools/Public/Other"
+            << QMap<QString, QByteArray>{
+                   {"Plugins/SampleTools/Source/SampleTools/Public/Other/Tool.h", "#pragma once\n#include \"Tool.generated.h\"\n"},
+                   {"Plugins/SampleTools/Source/SampleTools/Private/ToolUse.cpp", "#include \"Other/Tool.h\"\n"}}
+            << QStringList{"Plugins/SampleTools/Source/SampleTools/Public/Pub/Tool.h"};
+
+        QMap<QString, QByteArray> module;
+        module = {
+            {"Source/Shooter/Shooter.Build.cs",
+             "public class Shooter : ModuleRules\n{\n\tpublic Shooter(ReadOnlyTargetRules Target) : base(Target)\n"
+             "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\" });\n\t}\n}\n"},
+            {"Source/Shooter/Shooter.h", "#pragma once\n"},
+            {"Source/Shooter/Shooter.cpp",
+             "#include \"Shooter.h\"\nIMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, Shooter, \"SampleGame\" );\n"},
+            {"Source/Shooter/Public/Data/Types.h", "#pragma once\n#include \"Types.generated.h\"\n"},
+            {"Source/Shooter/Public/Items/X.h", "#pragma once\n"},
+            {"Source/Shooter/Private/Use.cpp",
+             "#include \"Data/Types.h\"\n#include \"Items/X.h\"\n#include \"Items\\X.h\"\n"
+             "#include \"../Public/Items/X.h\"\n#include \"Shooter/Public/Items/X.h\"\n#include \"Shooter.h\"\n"},
+            {"Source/SampleGameEditor/SampleGameEditor.Build.cs",
+             "public class SampleGameEditor : ModuleRules\n{\n\tpublic SampleGameEditor(ReadOnlyTargetRules Target) : base(Target)\n"
+             "\t{\n\t\t// \"SampleGame\" first\n\t\tPrivateDependencyModuleNames.AddRange(new string[] { \"Shooter\" });\n\t}\n}\n"},
+            {"Source/SampleGameEditor/Private/Through.cpp", "#include \"Shooter/Public/Data/Types.h\"\n"},
+            {"Source/SampleGame.Target.cs", "public class SampleGameTarget : TargetRules\n{\n\tType = TargetType.Game;\n"
+                                            "\tExtraModuleNames.Add(\"Shooter\");\n}\n"},
+            {"Source/Shooter/", "<dir>"},
+            {"Source/Shooter/Public/", "<dir>"},
+            {"Source/Shooter/Public/Data/", "<dir>"},
+            {"Source/Shooter/Public/Items/", "<dir>"},
+            {"Source/Shooter/Private/", "<dir>"},
+        };
+        QStringList gone;
+        const QMap<QString, QByteArray> project = resolutionProject();
+        for (auto it = project.cbegin(); it != project.cend(); ++it) {
+            if (it.key().startsWith("Source/SampleGame/")) {
+                gone.append(it.key());
+                QString folder = it.key();
+                while ((folder = folder.left(folder.lastIndexOf('/'))).startsWith("Source/SampleGame"))
+                    gone.append(folder);
+            }
+        }
+        QTest::newRow("module with a namesake header elsewhere") << "module" << "Source/SampleGame" << "Shooter" << module << gone;
+    }
+    void includeResolution()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(QString, newName);
+        QFETCH(decltype(QMap<QString, QByteArray>()), changed);
+        QFETCH(QStringList, gone);
+        const QString root = openProject(resolutionProject());
+        QMap<QString, QByteArray> expected = snapshot(root);
+        QString reason;
+        bool done = false;
+        const QString full = root + '/' + path;
+        if (operation == "file") {
+            done = renameSourceFile(full, parentDirOf(full) + '/' + newName, {}, &reason);
+        } else if (operation == "drop") {
+            QStringList moved;
+            const RenameOutcome outcome = moveFilesToFolder({full}, root + '/' + newName, {}, &moved);
+            done = outcome.done;
+            reason = outcome.reason;
+        } else if (operation == "folder") {
+            const RenameOutcome outcome = renameFolderWithIncludes(full, newName, {});
+            done = outcome.done;
+            reason = outcome.reason;
+        } else {
+            const RenameOutcome outcome = renameModuleFolder(full, newName);
+            done = outcome.done;
+            reason = outcome.reason;
+        }
+        QVERIFY2(done, qPrintable(reason));
+        for (const QString& path : qAsConst(gone))
+            expected.remove(path);
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+            expected.insert(it.key().endsWith('/') ? it.key().chopped(1) : it.key(), it.value());
+        QMap<QString, QByteArray> after = snapshot(root);
+        after.remove("Game.uproject");
+        expected.remove("Game.uproject");
+        // Rewritten files carry the byte-order mark of the output encoding.
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (it.value().startsWith(utf8Bom))
+                it.value().remove(0, utf8Bom.size());
+        }
+        QCOMPARE(after, expected);
+    }
+
+    // Rule files read as code: the name is renamed in string literals that name the module or a
+    // path through its folder and, in its own rule file, in the class and constructor names;
+    // never in comments, members of enumerations or longer names.
+    void ruleFileText_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("dependency") << "PublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Game\" });" << false
+                                    << "PublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Shooter\" });";
+        QTest::newRow("target type") << "Type = TargetType.Game;" << false << "Type = TargetType.Game;";
+        QTest::newRow("line comment") << "// \"Game\" is the module\nExtraModuleNames.Add(\"Game\");" << false
+                                      << "// \"Game\" is the module\nExtraModuleNames.Add(\"Shooter\");";
+        QTest::newRow("block comment") << "/* Add(\"Game\") */ Add(\"Game\");" << false << "/* Add(\"Game\") */ Add(\"Shooter\");";
+        QTest::newRow("path through the folder") << "PublicIncludePaths.Add(\"Game/Public\");" << false
+                                                 << "PublicIncludePaths.Add(\"Shooter/Public\");";
+        QTest::newRow("longer names") << "Add(\"GameEditor\"); Add(\"MyGame\");" << false << "Add(\"GameEditor\"); Add(\"MyGame\");";
+        QTest::newRow("escaped quote") << "s = \"a\\\"Game\"; Add(\"Game\");" << false << "s = \"a\\\"Game\"; Add(\"Shooter\");";
+        QTest::newRow("own class and constructor") << "public class Game : ModuleRules { public Game(ReadOnlyTargetRules Target) : base(Target) { Game x; } }"
+                                                   << true
+                                                   << "public class Shooter : ModuleRules { public Shooter(ReadOnlyTargetRules Target) : base(Target) { Game x; } }";
+        QTest::newRow("class of another file") << "public class Game : ModuleRules {}" << false << "public class Game : ModuleRules {}";
+    }
+    void ruleFileText()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, own);
+        QFETCH(QString, after);
+        QString text = before;
+        QCOMPARE(rewriteRuleFileText(text, QStringLiteral("Game"), QStringLiteral("Shooter"), own), before != after);
+        QCOMPARE(text, after);
+    }
+
+    // The modules a rule file lets its module see, as the build reads them.
+    void ruleFileDependencyLists()
+    {
+        const QString text = QStringLiteral(
+            "PublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine\" });\n"
+            "// PrivateDependencyModuleNames.Add(\"Commented\");\n"
+            "PrivateDependencyModuleNames.Add(\"Slate\");\n"
+            "PrivateIncludePathModuleNames.AddRange(new[] { \"Tools\" });\n"
+            "DynamicallyLoadedModuleNames.Add(\"Loaded\");\n");
+        QCOMPARE(ruleFileDependencies(text), (QStringList{"Core", "Engine", "Slate", "Tools"}));
+    }
+
+    // An include that found the moved file but cannot find it from its new place is named in
+    // the outcome and left as it was.
+    void unfixableIncludesAreNamed()
+    {
+        const QString root = openProject({
+            {"Plugins/A/A.uplugin", "{}"},
+            {"Plugins/A/Source/AMod/AMod.Build.cs", "x\n"},
+            {"Plugins/A/Source/AMod/Public/X.h", "#pragma once\n"},
+            {"Plugins/A/Source/AMod/Private/Own.cpp", "#include \"X.h\"\n"},
+            {"Plugins/B/B.uplugin", "{}"},
+            {"Plugins/B/Source/BMod/BMod.Build.cs", "PrivateDependencyModuleNames.Add(\"AMod\");\n"},
+            {"Plugins/B/Source/BMod/Public/", QByteArray()},
+            {"Source/Other/Other.Build.cs", "PrivateDependencyModuleNames.Add(\"AMod\");\n"},
+            {"Source/Other/Private/Other.cpp", "#include \"X.h\"\n"},
+        });
+        QStringList moved;
+        const RenameOutcome outcome =
+            moveFilesToFolder({root + "/Plugins/A/Source/AMod/Public/X.h"}, root + "/Plugins/B/Source/BMod/Public", {}, &moved);
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        // Other depends on AMod only: nothing it searches holds the header any more.
+        QVERIFY2(outcome.reason.contains(root + "/Source/Other/Private/Other.cpp (X.h)"), qPrintable(outcome.reason));
+        QCOMPARE(fileBytes(root + "/Source/Other/Private/Other.cpp"), QByteArray("#include \"X.h\"\n"));
+        QVERIFY2(outcome.reason.contains(root + "/Plugins/A/Source/AMod/Private/Own.cpp (X.h)"), qPrintable(outcome.reason));
+    }
+
+    // A module named like a member of the build's enumerations: TargetType.Game stays, comments
+    // stay, string literals naming the module change.
+    void moduleNamedGame()
+    {
+        const QString root = openProject({
+            {"Source/Game/Game.Build.cs", "public class Game : ModuleRules\n{\n\tpublic Game(ReadOnlyTargetRules Target) : base(Target) { }\n}\n"},
+            {"Source/Game/Game.cpp", "#include \"Game.h\"\nIMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, Game, \"Game\" );\n"},
+            {"Source/Game/Game.h", "#pragma once\n"},
+            {"Source/Game.Target.cs", "public class GameTarget : TargetRules\n{\n\t// the Game module\n\tType = TargetType.Game;\n"
+                                      "\tExtraModuleNames.AddRange( new string[] { \"Game\" } );\n}\n"},
+            {"Source/GameEditor.Target.cs", "public class GameEditorTarget : TargetRules\n{\n\tType = TargetType.Editor;\n"
+                                            "\tExtraModuleNames.Add(\"Game\");\n\tstring s = \"Game is fun\";\n}\n"},
+        });
+        QString reason;
+        QVERIFY2(renameModule("Game", "Shooter", &reason), qPrintable(reason));
+        QCOMPARE(fileBytes(root + "/Source/Game.Target.cs"),
+                 utf8Bom + "public class GameTarget : TargetRules\n{\n\t// the Game module\n\tType = TargetType.Game;\n"
+                           "\tExtraModuleNames.AddRange( new string[] { \"Shooter\" } );\n}\n");
+        QCOMPARE(fileBytes(root + "/Source/GameEditor.Target.cs"),
+                 utf8Bom + "public class GameEditorTarget : TargetRules\n{\n\tType = TargetType.Editor;\n"
+                           "\tExtraModuleNames.Add(\"Shooter\");\n\tstring s = \"Game is fun\";\n}\n");
+        QCOMPARE(fileBytes(root + "/Source/Shooter/Shooter.Build.cs"),
+                 utf8Bom + "public class Shooter : ModuleRules\n{\n\tpublic Shooter(ReadOnlyTargetRules Target) : base(Target) { }\n}\n");
+    }
+
+    // Nothing outside the project is renamed or written: a linked module folder or a linked
+    // Config folder refuses the rename, naming the link, and nothing changes on either side.
+    void linksOutOfTheProjectRefuse_data()
+    {
+        QTest::addColumn<bool>("linkedModule");
+        QTest::newRow("linked module folder") << true;
+        QTest::newRow("linked Config") << false;
+    }
+    void linksOutOfTheProjectRefuse()
+    {
+        QFETCH(bool, linkedModule);
+        const QString outside = sandbox.newFolder(QStringLiteral("outside%1").arg(linkedModule));
+        const QMap<QString, QByteArray> module{
+            {"MyGame.Build.cs", "public class MyGame : ModuleRules {}\n"},
+            {"MyGame.cpp", "#include \"MyGame.h\"\nIMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyGame );\n"},
+            {"MyGame.h", "#pragma once\n"},
+            {"Public/Hero.h", "#pragma once\nUCLASS()\nclass MYGAME_API AHero : public AActor\n{\n};\n"}};
+        QMap<QString, QByteArray> files;
+        if (linkedModule) {
+            QVERIFY(writeTree(outside, module));
+            files.insert("Config/DefaultEngine.ini", "[/Script/Engine.Engine]\n");
+        } else {
+            for (auto it = module.cbegin(); it != module.cend(); ++it)
+                files.insert("Source/MyGame/" + it.key(), it.value());
+            QVERIFY(writeTree(outside, {{"DefaultEngine.ini", "[/Script/Engine.Engine]\n"}}));
+        }
+        const QString root = openProject(files);
+        const QString link = root + (linkedModule ? "/Source/MyGame" : "/Config");
+        QDir().mkpath(root + "/Source");
+        QVERIFY(QFile::link(outside, link));
+        const auto before = snapshot(root);
+        const auto outsideBefore = snapshot(outside);
+        QString reason;
+        QVERIFY(!renameModule("MyGame", "MyShooter", &reason));
+        QVERIFY2(reason.contains(link), qPrintable(reason));
+        QCOMPARE(snapshot(root), before);
+        QCOMPARE(snapshot(outside), outsideBefore);
+    }
+
+    // A rename adds class redirects only to a DefaultEngine.ini the project has; and it renames the
+    // module of the row's own folder, not a namesake directly in Source.
+    void renameCreatesNoIniAndKeepsToItsFolder()
+    {
+        const QString root = openProject({
+            {"Source/MyModule/MyModule.Build.cs", "public class MyModule : ModuleRules {}\n"},
+            {"Source/MyModule/Public/Thing.h", "#pragma once\n"},
+            {"Source/Programs/MyModule/MyModule.Build.cs", "public class MyModule : ModuleRules {}\n"},
+            {"Source/Programs/MyModule/Public/Hero.h", "#pragma once\nUCLASS()\nclass MYMODULE_API AHero : public AActor\n{\n};\n"},
+        });
+        const auto namesake = snapshot(root + "/Source/MyModule");
+        const RenameOutcome outcome = renameModuleFolder(root + "/Source/Programs/MyModule", "Tool");
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QVERIFY(outcome.reason.contains("DefaultEngine.ini"));
+        QVERIFY(!QFileInfo::exists(root + "/Config/DefaultEngine.ini"));
+        QVERIFY(!QFileInfo::exists(root + "/Config"));
+        QVERIFY(QFileInfo(root + "/Source/Programs/Tool/Tool.Build.cs").isFile());
+        QCOMPARE(snapshot(root + "/Source/MyModule"), namesake);
+    }
+
+    // A failed rename puts every rewritten file back with its old modification time, so the
+    // build sees nothing changed.
+    void undoKeepsModificationTimes()
+    {
+        const QString root = openProject({
+            {"Source/MyGame/MyGame.Build.cs", "x\n"},
+            {"Source/MyGame/Public/UI/Foo.h", "#pragma once\n"},
+            {"Source/MyGame/Private/Small.cpp", "#include \"UI/Foo.h\"\n"},
+            {"Source/MyGame/Private/Big.cpp", bigSource("#include \"UI/Foo.h\"\n")},
+        });
+        const QString small = root + "/Source/MyGame/Private/Small.cpp";
+        const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+        {
+            QFile file(small);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        const QDateTime before = QFileInfo(small).lastModified();
+        const auto files = snapshot(root);
+        RenameOutcome outcome;
+        {
+            FileSizeLimit limit(kFileSizeLimit);
+            outcome = renameFolderWithIncludes(root + "/Source/MyGame/Public/UI", "HUD", {});
+        }
+        QVERIFY(!outcome.done);
+        QVERIFY2(outcome.reason.contains(QStringLiteral("元に戻しました")), qPrintable(outcome.reason));
+        QCOMPARE(snapshot(root), files);
+        QCOMPARE(QFileInfo(small).lastModified(), before);
+    }
+
+    // The include path the build finds a header by: below the module's include folders, also
+    // in plugins.
+    void includePathOfHeaders()
+    {
+        const QString root = openProject({
+            {"Source/MyGame/MyGame.Build.cs", "x\n"},
+            {"Source/MyGame/MyGame.h", "x\n"},
+            {"Source/MyGame/Public/UI/Foo.h", "x\n"},
+            {"Source/MyGame/Classes/Old.h", "x\n"},
+            {"Plugins/Tools/Tools.uplugin", "{}"},
+            {"Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs", "x\n"},
+            {"Plugins/Tools/Source/ToolsCore/Public/Pub/Tool.h", "x\n"},
+            {"Loose/Free.h", "x\n"},
+        });
+        QCOMPARE(includePathOfHeader(root + "/Source/MyGame/Public/UI/Foo.h"), QStringLiteral("UI/Foo.h"));
+        QCOMPARE(includePathOfHeader(root + "/Source/MyGame/Classes/Old.h"), QStringLiteral("Old.h"));
+        QCOMPARE(includePathOfHeader(root + "/Source/MyGame/MyGame.h"), QStringLiteral("MyGame.h"));
+        QCOMPARE(includePathOfHeader(root + "/Plugins/Tools/Source/ToolsCore/Public/Pub/Tool.h"), QStringLiteral("Pub/Tool.h"));
+        QCOMPARE(includePathOfHeader(root + "/Loose/Free.h"), QStringLiteral("Free.h"));
+    }
+
     void descriptorKeepsForeignValues()
     {
         const QString root = openProject({});

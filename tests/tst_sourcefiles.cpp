@@ -27,6 +27,8 @@
 #include <QTextCodec>
 #include <QTreeWidgetItemIterator>
 #include <QSplitter>
+#include "core/UserPrompt.h"
+#include "core/Renames.h"
 #include <QtTest>
 #include <algorithm>
 #include <sys/stat.h>
@@ -302,6 +304,53 @@ private slots:
         QCOMPARE(fileBytes(p.source + QStringLiteral("/SampleGame/Private/Foo.cpp")),
                  QByteArray("#include \"Foo.h\"\n#include \"YourFoo.h\"\n"));
         QTRY_VERIFY(listedRow(QStringLiteral("YourFoo.h")));
+    }
+
+    // A rename refused for a file that cannot be decoded keeps that reason on the status line;
+    // one refused for a file that cannot be written asks, over the main window, to close it.
+    void refusedRenameSaysWhy()
+    {
+        ProjectWindow p(projectFolder());
+        writeTree(p.source, {{QStringLiteral("SampleGame/Private/Chinese.cpp"),
+                              QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("// 中文注释\n#include \"Foo.h\"\n"))}});
+        QList<QPair<QWidget*, PromptRequest>> prompts;
+        const PromptHandler previous = setPromptHandler([&prompts](QWidget* parent, const PromptRequest& request) {
+            prompts.append({parent, request});
+            return QMessageBox::Ok;
+        });
+        p.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+        StatusRecorder status;
+        QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Public")));
+        HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+        const auto renameByKeys = [list](const QString& from, const QString& to) {
+            list->setCurrentItem(listedRow(from), 0);
+            QTest::keyClick(list, Qt::Key_F2);
+            auto* line = list->viewport()->findChild<QLineEdit*>();
+            if (!line)
+                return false;
+            line->selectAll();
+            QTest::keyClicks(line, to);
+            QTest::keyClick(line, Qt::Key_Return);
+            return true;
+        };
+        QVERIFY(renameByKeys(QStringLiteral("Foo.h"), QStringLiteral("Bar.h")));
+        QTRY_VERIFY(!status.warnings.isEmpty());
+        QVERIFY2(status.warnings.last().contains(QStringLiteral("Chinese.cpp")), qPrintable(status.warnings.last()));
+        QVERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Public/Foo.h")));
+        QVERIFY(prompts.isEmpty());
+
+        QFile::remove(p.source + QStringLiteral("/SampleGame/Private/Chinese.cpp"));
+        setWritableCheck([](const QString& path) { return !path.endsWith(QLatin1String("UsesFoo.cpp")); });
+        QTRY_VERIFY(listedRow(QStringLiteral("Foo.h")));
+        QVERIFY(renameByKeys(QStringLiteral("Foo.h"), QStringLiteral("Bar.h")));
+        QTRY_COMPARE(prompts.size(), 1);
+        setWritableCheck({});
+        QCOMPARE(prompts.first().first, static_cast<QWidget*>(&p.window));
+        QCOMPARE(prompts.first().second.title, QStringLiteral("上書きする可能性があるので、ファイルを閉じてください"));
+        QVERIFY(prompts.first().second.text.endsWith(QStringLiteral("/SampleGameEditor/Private/UsesFoo.cpp")));
+        QVERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Public/Foo.h")));
+        setPromptHandler(previous);
     }
 
     // Images get a preview no larger than the view, below the list in a splitter that leaves
@@ -684,49 +733,51 @@ private slots:
         }
     }
 
-    // Renaming a header fixes the includes of it and of its generated header in every module,
-    // whole names only; other files are renamed without touching any include.
+    // Renaming a file fixes the includes that find it as the compiler looks them up (its folder,
+    // the module's include folders, the modules depended on), and a header's own generated
+    // header; includes that find another file, or none, stay.
     void renameSourceFile_data()
     {
         QTest::addColumn<QString>("oldName");
         QTest::addColumn<QString>("newName");
-        QTest::addColumn<bool>("rewrites");
+        QTest::addColumn<bool>("ownGenerated");
         QTest::newRow("header") << "Foo.h" << "Bar.h" << true;
-        QTest::newRow("header to hpp") << "Foo.h" << "Bar.hpp" << true;
+        QTest::newRow("header to hpp") << "Foo.h" << "Bar.hpp" << false;
         QTest::newRow("source") << "Foo.cpp" << "Bar.cpp" << false;
         QTest::newRow("hpp") << "Foo.hpp" << "Bar.hpp" << false;
         QTest::newRow("upper H") << "Foo.H" << "Bar.H" << false;
-        QTest::newRow("generated") << "Foo.generated.h" << "Bar.generated.h" << false;
     }
     void renameSourceFile()
     {
         QFETCH(QString, oldName);
         QFETCH(QString, newName);
-        QFETCH(bool, rewrites);
+        QFETCH(bool, ownGenerated);
         appSettings.outputEncoding = EEncodingType::Utf8;
         const QString root = sandbox.newFolder(QStringLiteral("rename%1").arg(++fileCounter));
-        const QByteArray user = "#include \"Foo.h\"\n#include \"Sub/Foo.h\"\n#include \"MyFoo.h\"\n#include \"Foo.generated.h\"\n"
-                                "#include \"Foo.cpp\"\n#include \"Foo.hpp\"\n#include \"Foo.H\"\n";
-        QVERIFY(writeTree(root, {{QStringLiteral("A/Public/") + oldName, "#include \"Foo.generated.h\"\n"},
-                                 {QStringLiteral("A/Private/User.cpp"), user},
-                                 {QStringLiteral("B/Deep/Other.h"), user},
-                                 {QStringLiteral("Outside/User.cpp"), user}}));
+        const QString user = QStringLiteral("#include \"%1\"\n#include \"Sub/%1\"\n#include \"My%1\"\n#include \"Foo.generated.h\"\n")
+                                 .arg(oldName);
+        QVERIFY(writeTree(root, {{QStringLiteral("A/A.Build.cs"), "class A : ModuleRules {}\n"},
+                                 {QStringLiteral("A/Public/") + oldName, "#include \"Foo.generated.h\"\n"},
+                                 {QStringLiteral("A/Private/User.cpp"), user.toUtf8()},
+                                 {QStringLiteral("B/B.Build.cs"), "PrivateDependencyModuleNames.Add(\"A\");\n"},
+                                 {QStringLiteral("B/Deep/Other.h"), user.toUtf8()},
+                                 {QStringLiteral("C/C.Build.cs"), "class C : ModuleRules {}\n"},
+                                 {QStringLiteral("C/Private/User.cpp"), user.toUtf8()},
+                                 {QStringLiteral("Outside/User.cpp"), user.toUtf8()}}));
         const QString oldPath = root + QStringLiteral("/A/Public/") + oldName;
         const QString newPath = root + QStringLiteral("/A/Public/") + newName;
-        QVERIFY(::renameSourceFile(oldPath, newPath, {root + QStringLiteral("/A"), root + QStringLiteral("/B")}));
+        QVERIFY(::renameSourceFile(oldPath, newPath, {root + QStringLiteral("/A"), root + QStringLiteral("/B"), root + QStringLiteral("/C")}));
         QVERIFY(!QFile::exists(oldPath));
         QVERIFY(QFile::exists(newPath));
 
-        const QByteArray fixed = QStringLiteral("#include \"%1\"\n#include \"Sub/%1\"\n#include \"MyFoo.h\"\n"
-                                                "#include \"Bar.generated.h\"\n#include \"Foo.cpp\"\n"
-                                                "#include \"Foo.hpp\"\n#include \"Foo.H\"\n")
-                                     .arg(newName)
-                                     .toUtf8();
-        const QByteArray expected = rewrites ? fixed : user;
-        QCOMPARE(fileBytes(root + QStringLiteral("/A/Private/User.cpp")), expected);
-        QCOMPARE(fileBytes(root + QStringLiteral("/B/Deep/Other.h")), expected);
-        QCOMPARE(fileBytes(root + QStringLiteral("/Outside/User.cpp")), user);
-        QCOMPARE(fileBytes(newPath), rewrites ? QByteArray("#include \"Bar.generated.h\"\n") : QByteArray("#include \"Foo.generated.h\"\n"));
+        QByteArray fixed = user.toUtf8();
+        fixed.replace(QStringLiteral("#include \"%1\"").arg(oldName).toUtf8(), QStringLiteral("#include \"%1\"").arg(newName).toUtf8());
+        QCOMPARE(fileBytes(root + QStringLiteral("/A/Private/User.cpp")), fixed);
+        QCOMPARE(fileBytes(root + QStringLiteral("/B/Deep/Other.h")), fixed);
+        // C does not depend on A, and Outside is no module: their includes never found the file.
+        QCOMPARE(fileBytes(root + QStringLiteral("/C/Private/User.cpp")), user.toUtf8());
+        QCOMPARE(fileBytes(root + QStringLiteral("/Outside/User.cpp")), user.toUtf8());
+        QCOMPARE(fileBytes(newPath), ownGenerated ? QByteArray("#include \"Bar.generated.h\"\n") : QByteArray("#include \"Foo.generated.h\"\n"));
     }
 
     // A header renamed to a name without a dot is no header any more: its own text stays.

@@ -304,13 +304,12 @@ private slots:
         QCOMPARE(modules.last().toObject().value("Name").toString(), QString("Inventory"));
     }
 
-    void emptyModuleNameAsks()
+    // Core refuses without a question of its own: the dialog asks.
+    void emptyModuleNameRefused()
     {
         const auto before = snapshot(project);
         QVERIFY(!UProjectFileUtility::createModule("", 0, 6, false));
-        QCOMPARE(prompts.size(), 1);
-        QCOMPARE(prompts[0].title, QString("Info"));
-        QCOMPARE(prompts[0].text, QString("Please enter the module name"));
+        QVERIFY(prompts.isEmpty());
         QCOMPARE(snapshot(project), before);
     }
 

@@ -1047,6 +1047,37 @@ private slots:
         QVERIFY2(status->toolTip().contains("変更がない") || status->text().contains("変更がない"), qPrintable(status->text()));
         QCOMPARE(snapshot(root), before);
     }
+
+    // A sub-folder renamed in place by F2 and typing, in the real window: the folder moves, the
+    // includes that found its headers follow, and the status line says so. On a copy of its own.
+    void renameSubFolderByKeys()
+    {
+        const QString uproject = copySampleGame(QDir::currentPath() + "/projects/RenameCopy");
+        const QString source = QFileInfo(uproject).path() + "/Source/SampleGame";
+        // Leaving the project writes its save file: put it back as it was afterwards.
+        const QString saveFile = root + "/SampleGame.kestrum";
+        const bool hadSaveFile = QFileInfo::exists(saveFile);
+        const QByteArray saved = hadSaveFile ? fileBytes(saveFile) : QByteArray();
+        UProjectFileUtility::openProject(uproject);
+        QTreeWidgetItem* row = rowAt("Source/SampleGame/Public/Items");
+        QVERIFY(row);
+        QVERIFY(click(row));
+        QTest::keyClick(leftTree(), Qt::Key_F2);
+        auto* line = leftTree()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(line);
+        typeInto(line, "Pickups");
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(QFileInfo(source + "/Public/Pickups/SamplePickupComponent.h").isFile());
+        QVERIFY(!QFileInfo::exists(source + "/Public/Items"));
+        QVERIFY(fileBytes(source + "/Private/SampleCharacter.cpp").contains("#include \"Pickups/SamplePickupComponent.h\""));
+        QVERIFY(fileBytes(source + "/Private/Items/SamplePickupComponent.cpp").contains("#include \"Pickups/SamplePickupComponent.h\""));
+        UProjectFileUtility::openProject(root + "/SampleGame.uproject");
+        QVERIFY(rowAt("SampleGame.uproject"));
+        if (hadSaveFile)
+            QVERIFY(writeTree(root, {{"SampleGame.kestrum", saved}}));
+        else
+            QFile::remove(saveFile);
+    }
 };
 
 KESTRUM_TEST_MAIN_WITH(tst_WholeWindow, KestrumApp, setup.runner = execInsideRunningApp;

@@ -2,23 +2,21 @@
 
 #include "core/AppSettings.h"
 #include "core/PathUtility.h"
-#include "core/Renames.h"
-#include "core/StatusMessages.h"
 
 #include <QFileInfo>
-#include <QSet>
 
-QStringList moveFilesToFolder(const QStringList& files, const QString& targetFolder, const QString& oldIncludeDir,
-                              const QString& newIncludeDir, const QStringList& searchRoots)
+RenameOutcome moveFilesToFolder(const QStringList& files, const QString& targetFolder, const QStringList& searchRoots,
+                                QStringList* moved)
 {
+    moved->clear();
+    RenameOutcome outcome;
     if (targetFolder.isEmpty() || files.isEmpty())
-        return {};
+        return outcome;
 
     // All or nothing: every file must be free to move before any moves.
     QList<QPair<QString, QString>> moves;
     QStringList taken;
     QStringList missing;
-    QList<IncludeMove> includeMoves;
     for (const QString& file : files) {
         const QString name = fileNameOf(file);
         const QString target = QStringLiteral("%1/%2").arg(targetFolder, name);
@@ -34,8 +32,6 @@ QStringList moveFilesToFolder(const QStringList& files, const QString& targetFol
             continue;
         }
         moves.append({file, target});
-        if (completeSuffixOf(target) == QLatin1String("h"))
-            includeMoves.append({oldIncludeDir + name, newIncludeDir + name});
     }
     QStringList problems;
     if (!taken.isEmpty())
@@ -43,37 +39,16 @@ QStringList moveFilesToFolder(const QStringList& files, const QString& targetFol
     if (!missing.isEmpty())
         problems.append(QStringLiteral("ファイルがありません: %1").arg(missing.join(QStringLiteral(", "))));
     if (!problems.isEmpty()) {
-        statusWarning(QStringLiteral("ファイルを移動しませんでした: %1").arg(problems.join(QStringLiteral(" / "))));
-        return {};
+        outcome.reason = problems.join(QStringLiteral(" / "));
+        return outcome;
     }
     if (moves.isEmpty())
-        return {};
+        return outcome;
 
-    // Listed before the moves; the moved headers are rewritten where they go, so headers dropped
-    // together keep including each other.
-    QStringList candidates;
-    if (!includeMoves.isEmpty()) {
-        QSet<QString> seen;
-        for (const QString& root : searchRoots) {
-            for (const QString& file : listFiles(root, QStringLiteral("*.cpp;*.h"), 1)) {
-                const QString key = QFileInfo(file).absoluteFilePath();
-                if (!seen.contains(key)) {
-                    seen.insert(key);
-                    candidates.append(file);
-                }
-            }
-        }
+    outcome = moveFilesFixingIncludes(moves, appSettings.outputEncoding, QStringLiteral("ファイルの移動"), searchRoots);
+    if (outcome.done) {
+        for (const auto& move : qAsConst(moves))
+            moved->append(move.second);
     }
-    QString why;
-    if (!moveFilesWithIncludes(moves, includeMoves, candidates, appSettings.outputEncoding,
-                               QStringLiteral("ファイルの移動"), &why)) {
-        statusWarning(QStringLiteral("ファイルを移動しませんでした: %1").arg(why));
-        return {};
-    }
-    if (!why.isEmpty())
-        statusWarning(why);
-    QStringList moved;
-    for (const auto& move : qAsConst(moves))
-        moved.append(move.second);
-    return moved;
+    return outcome;
 }

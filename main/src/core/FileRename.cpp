@@ -41,27 +41,21 @@ FileRenameCheck checkFileRename(const QString& oldPath, const QString& typedName
     return check;
 }
 
+RenameOutcome renameSourceFileWithIncludes(const QString& oldPath, const QString& newPath,
+                                           const QStringList& moduleFolders)
+{
+    // Every include that finds the file today is fixed, whatever the file's kind; a header's
+    // own generated-header include follows its new name.
+    return moveFilesFixingIncludes({{oldPath, newPath}}, appSettings.outputEncoding, QStringLiteral("ファイル名の変更"),
+                                   moduleFolders);
+}
+
 bool renameSourceFile(const QString& oldPath, const QString& newPath, const QStringList& moduleFolders, QString* reason)
 {
-    const bool isHeader = completeSuffixOf(oldPath) == QLatin1String("h");
-    QList<IncludeMove> includeMoves;
-    QStringList files;
-    if (isHeader) {
-        includeMoves.append({fileNameOf(oldPath), fileNameOf(newPath)});
-        // Listed before the rename: the header itself is rewritten under its new name (it usually
-        // includes its own generated header), unless the new name has no dot and so names no
-        // generated header.
-        for (const QString& folder : moduleFolders)
-            files += listFiles(folder, QStringLiteral("*.cpp;*.h"), 1);
-        if (!fileNameOf(newPath).contains(QLatin1Char('.')))
-            files.removeAll(oldPath);
-    }
-    QString why;
-    const bool renamed = moveFilesWithIncludes({{oldPath, newPath}}, includeMoves, files, appSettings.outputEncoding,
-                                               QStringLiteral("ファイル名の変更"), &why);
+    const RenameOutcome outcome = renameSourceFileWithIncludes(oldPath, newPath, moduleFolders);
     if (reason)
-        *reason = why;
-    else if (!why.isEmpty())
-        statusWarning(why);
-    return renamed;
+        *reason = outcome.reason;
+    else if (!outcome.reason.isEmpty())
+        statusWarning(outcome.reason);
+    return outcome.done;
 }

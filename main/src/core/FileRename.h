@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/Renames.h"
+
 // In-place renames of the source-file list. The typed name is checked first, the file is
 // renamed next, and the include lines that name a renamed header are rewritten only once the
 // rename has succeeded, so a failed rename never leaves includes naming a file that is not there.
@@ -26,9 +28,12 @@ struct FileRenameCheck
 // file's complete suffix ("Bar" for "Foo.generated.h" becomes "Bar.generated.h").
 FileRenameCheck checkFileRename(const QString& oldPath, const QString& typedName, bool keepExtension);
 
-// Renames oldPath to newPath; when the old file was a header (its complete suffix exactly "h"),
-// also rewrites the includes of it in every .cpp and .h file below the module folders, all or
-// nothing. False when refused or failed; nothing has changed then. The reason (or, without
+// Renames oldPath to newPath with the include fix-ups of every source of the project (and below
+// moduleFolders) whose include finds the file today, all or nothing; the outcome says why not.
+RenameOutcome renameSourceFileWithIncludes(const QString& oldPath, const QString& newPath,
+                                           const QStringList& moduleFolders);
+
+// The same, as a flag: False when refused or failed; nothing has changed then. The reason (or, without
 // reason, a status warning) says why, or on success names the files skipped.
 bool renameSourceFile(const QString& oldPath, const QString& newPath, const QStringList& moduleFolders,
                       QString* reason = nullptr);

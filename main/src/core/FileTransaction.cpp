@@ -10,12 +10,55 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QSet>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 namespace {
 
-// Big batches report progress between their parts.
-const int kWriteChunk = 200;
+// The modification time (ns since the epoch) and size of a file; false when it is not there.
+bool statOf(const QString& path, qint64* size, qint64* mtimeNs)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    *size = qint64(info.st_size);
+    *mtimeNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return true;
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    *size = info.size();
+    *mtimeNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    return true;
+#endif
+}
+
+// Gives a file put back by an undo its old modification time, so the build does not take it
+// for changed. Where the file system refuses, the file keeps the time of the undo.
+void setModificationTime(const QString& path, qint64 mtimeNs)
+{
+    if (mtimeNs <= 0)
+        return;
+#ifdef Q_OS_UNIX
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(mtimeNs / 1000000000);
+    times[1].tv_nsec = long(mtimeNs % 1000000000);
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+#else
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(QDateTime::fromMSecsSinceEpoch(mtimeNs / 1000000), QFileDevice::FileModificationTime);
+#endif
+}
 
 } // namespace
 
@@ -43,39 +86,51 @@ void FileTransaction::writeFiles(const QList<PlannedWrite>& writes)
     if (writes.isEmpty())
         return;
     auto written = std::make_shared<QList<PlannedWrite>>();
-    for (int start = 0; start < writes.size(); start += kWriteChunk) {
-        const QList<PlannedWrite> chunk = writes.mid(start, kWriteChunk);
-        Step step;
-        step.weight = chunk.size();
-        step.run = [chunk, written](QString* error) {
-            FileBatchWriter out;
-            for (const PlannedWrite& write : chunk)
-                out.add(write.path, write.newBytes);
-            const QStringList failed = out.commit();
-            const QSet<QString> failedSet(failed.cbegin(), failed.cend());
-            // The files that were replaced before the failure are put back by the undo.
-            for (const PlannedWrite& write : chunk) {
-                if (!failedSet.contains(write.path))
-                    written->append(write);
-            }
-            if (failed.isEmpty())
-                return true;
-            *error = QStringLiteral("書き込めませんでした: %1").arg(failed.join(QStringLiteral(", ")));
+    Step step;
+    step.weight = writes.size();
+    step.run = [writes, written](QString* error) {
+        // Read as planned, or another program changed it meanwhile: then nothing is written.
+        QStringList changed;
+        for (const PlannedWrite& write : writes) {
+            qint64 size = 0, mtime = 0;
+            if (write.oldSize < 0)
+                continue;
+            if (!statOf(write.path, &size, &mtime) || size != write.oldSize || mtime != write.oldMtimeNs)
+                changed.append(write.path);
+        }
+        if (!changed.isEmpty()) {
+            *error = QStringLiteral("読み込んだ後に変更されたファイルがあります: %1").arg(changed.join(QStringLiteral(", ")));
             return false;
-        };
-        step.undo = [chunk, written]() -> QStringList {
-            QSet<QString> mine;
-            for (const PlannedWrite& write : chunk)
-                mine.insert(write.path);
-            FileBatchWriter out;
-            for (const PlannedWrite& done : qAsConst(*written)) {
-                if (mine.contains(done.path))
-                    out.add(done.path, done.oldBytes);
-            }
-            return out.commit();
-        };
-        m_steps.append(step);
-    }
+        }
+        // One batch: the disk is waited on once for all files.
+        FileBatchWriter out;
+        for (const PlannedWrite& write : writes)
+            out.add(write.path, write.newBytes);
+        const QStringList failed = out.commit();
+        const QSet<QString> failedSet(failed.cbegin(), failed.cend());
+        // The files that were replaced before the failure are put back by the undo.
+        for (const PlannedWrite& write : writes) {
+            if (!failedSet.contains(write.path))
+                written->append(write);
+        }
+        if (failed.isEmpty())
+            return true;
+        *error = QStringLiteral("書き込めませんでした: %1").arg(failed.join(QStringLiteral(", ")));
+        return false;
+    };
+    step.undo = [written]() -> QStringList {
+        FileBatchWriter out;
+        for (const PlannedWrite& done : qAsConst(*written))
+            out.add(done.path, done.oldBytes);
+        const QStringList left = out.commit();
+        for (const PlannedWrite& done : qAsConst(*written)) {
+            if (!left.contains(done.path))
+                setModificationTime(done.path, done.oldMtimeNs);
+        }
+        written->clear();
+        return left;
+    };
+    m_steps.append(step);
 }
 
 void FileTransaction::writeFromCurrent(const QString& path, const MakeBytes& make)
@@ -85,11 +140,15 @@ void FileTransaction::writeFromCurrent(const QString& path, const MakeBytes& mak
         bool existed = false;
         bool written = false;
         QByteArray before;
+        qint64 mtimeNs = 0;
     };
     auto state = std::make_shared<State>();
     Step step;
     step.run = [path, make, state](QString* error) {
         state->existed = QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+        qint64 size = 0;
+        if (state->existed)
+            statOf(path, &size, &state->mtimeNs);
         if (state->existed && FileReader::read(path, &state->before) != FileReader::Result::Ok) {
             *error = QStringLiteral("読み込めませんでした: %1").arg(path);
             return false;
@@ -110,6 +169,8 @@ void FileTransaction::writeFromCurrent(const QString& path, const MakeBytes& mak
         if (!state->written)
             return {};
         const bool ok = state->existed ? writeAllBytes(path, state->before) : QFile::remove(path);
+        if (ok && state->existed)
+            setModificationTime(path, state->mtimeNs);
         return ok ? QStringList() : QStringList{path};
     };
     m_steps.append(step);

@@ -1,5 +1,8 @@
 #include "core/Renames.h"
 
+#include "core/RenamesRuleText.h"
+#include "core/RenamesScan.h"
+
 #include "core/UnrealNames.h"
 
 #include "core/AppSettings.h"
@@ -14,7 +17,19 @@
 #include "core/UserPrompt.h"
 #include "platform/FileReader.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
+#include <atomic>
+#include <future>
+#include <mutex>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <QRegularExpression>
 #include <QSet>
 
@@ -38,18 +53,6 @@ bool pathTaken(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
-}
-
-// The writability guard both renames start with.
-bool writableOrAsk()
-{
-    const QStringList locked = unwritableSourceFiles();
-    if (locked.isEmpty())
-        return true;
-    showMessage(nullptr, QMessageBox::Critical,
-                QStringLiteral("上書きする可能性があるので、ファイルを閉じてください"),
-                locked.join(QLatin1Char('\n')));
-    return false;
 }
 
 bool isPathBoundaryBefore(const QString& line, int index)
@@ -100,22 +103,6 @@ QString generatedHeaderOf(const QString& include)
     return QStringLiteral("%1.generated.h").arg(dot < 0 ? name : name.left(dot));
 }
 
-// Every file below the folders, each once, in the order found.
-QStringList filesBelow(const QStringList& folders, const QString& filter)
-{
-    QStringList files;
-    QSet<QString> seen;
-    for (const QString& folder : folders) {
-        // Nested roots list a shared file under the same path text.
-        for (const QString& file : listFiles(folder, filter, 1)) {
-            if (seen.contains(file))
-                continue;
-            seen.insert(file);
-            files.append(file);
-        }
-    }
-    return files;
-}
 
 // The files of the list that exist, each once.
 QStringList existingFilesOnce(const QStringList& files)
@@ -135,16 +122,6 @@ QStringList existingFilesOnce(const QStringList& files)
 // include or its generated header.
 void applyIncludeMoves(SourceRewrite& batch, const QList<IncludeMove>& moves);
 
-// Problems of a rename that went through: handed to the caller when it asks, else shown.
-void reportProblems(QStringList problems, QString* reason)
-{
-    problems.removeAll(QString());
-    const QString text = problems.join(QStringLiteral(" / "));
-    if (reason)
-        *reason = text;
-    else if (!text.isEmpty())
-        statusWarning(text);
-}
 
 } // namespace
 
@@ -375,16 +352,6 @@ WritableCheck setWritableCheck(WritableCheck check)
 
 namespace {
 
-// The paths of planned writes, for files that lie in a folder that is renamed first.
-QList<PlannedWrite> movedWith(QList<PlannedWrite> writes, const QString& oldFolder, const QString& newFolder)
-{
-    const QString prefix = oldFolder + QLatin1Char('/');
-    for (PlannedWrite& write : writes) {
-        if (write.path.startsWith(prefix))
-            write.path = newFolder + write.path.mid(oldFolder.size());
-    }
-    return writes;
-}
 
 // The files a rename must rewrite but cannot: read errors, and text whose encoding no check
 // names with confidence. Empty when there are none.
@@ -399,77 +366,343 @@ QString unrewritableText(const SourceRewrite& batch)
     return parts.join(QStringLiteral(" / "));
 }
 
-// The include prefix of a folder below a module ("UI/Widgets/" for Public/UI/Widgets): the path
-// below the module's folder (the nearest one holding a *.Build.cs) without its first level.
-// Empty text with found false when no module folder lies above it.
-QString moduleIncludeDir(const QString& folder, bool* found, QString* moduleFolder = nullptr)
+
+
+} // namespace
+
+
+namespace {
+
+// What a rename's background work reports to the thread that waits for it.
+struct WorkProgress
 {
-    *found = false;
-    QStringList below;
-    QString current = folder;
-    while (!current.isEmpty()) {
-        if (!listFiles(current, QStringLiteral("*.Build.cs"), 0).isEmpty()) {
-            *found = true;
-            if (moduleFolder)
-                *moduleFolder = current;
-            if (below.isEmpty())
-                return QString();
-            below.removeFirst();
-            return below.isEmpty() ? QString() : below.join(QLatin1Char('/')) + QLatin1Char('/');
-        }
-        const int slash = current.lastIndexOf(QLatin1Char('/'));
-        if (slash <= 0)
-            break;
-        below.prepend(current.mid(slash + 1));
-        current = current.left(slash);
+    std::atomic<int> phase{0}; // 0 reading, 1 checking, 2 writing
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
+};
+
+QString progressText(const QString& what, const WorkProgress& progress)
+{
+    switch (progress.phase.load()) {
+    case 0:
+        return QStringLiteral("%1: ファイルを読み込んでいます (%2)").arg(what).arg(progress.done.load());
+    case 1:
+        return QStringLiteral("%1: 変更を確認しています").arg(what);
+    default:
+        return QStringLiteral("%1: 書き込んでいます %2 / %3").arg(what).arg(progress.done.load()).arg(progress.total.load());
     }
-    return QString();
 }
 
-// Runs the planned change with a busy status line and says how it ended.
-bool applyChange(FileTransaction& change, const QString& what, QString* error)
+// Runs the work in a thread of its own. On the GUI thread the window keeps repainting (the
+// status line shows the progress) while user input waits, so nothing else starts meanwhile.
+RenameOutcome runOffGuiThread(const QString& what, WorkProgress& progress, const std::function<RenameOutcome()>& work)
 {
-    change.setProgress([what](int done, int total) {
-        statusProgress(QStringLiteral("%1: %2 / %3").arg(what).arg(done).arg(total));
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return work();
+    std::future<RenameOutcome> result = std::async(std::launch::async, work);
+    QElapsedTimer sinceStatus;
+    sinceStatus.start();
+    statusInfo(progressText(what, progress));
+    while (result.wait_for(std::chrono::milliseconds(4)) != std::future_status::ready) {
+        if (sinceStatus.elapsed() >= 50) {
+            statusInfo(progressText(what, progress));
+            sinceStatus.restart();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return result.get();
+}
+
+// The module rename's edit of its own sources: the module-name argument of the
+// IMPLEMENT_*_GAME_MODULE lines and the "<OLD>_API" macro. Includes are left to the fixer.
+bool rewriteModuleCodeLines(QStringList& lines, const QString& oldName, const QString& newName)
+{
+    const QString oldMacro = oldName.toUpper() + QStringLiteral("_API");
+    bool any = false;
+    for (const QString& line : qAsConst(lines)) {
+        if (line.contains(QLatin1String("IMPLEMENT_")) || line.contains(oldMacro)) {
+            any = true;
+            break;
+        }
+    }
+    if (!any)
+        return false;
+    QStringList code;
+    QList<int> at;
+    for (int i = 0; i < lines.size(); ++i) {
+        int start, length;
+        bool angle;
+        if (!parseIncludeLine(lines.at(i), &start, &length, &angle)) {
+            code.append(lines.at(i));
+            at.append(i);
+        }
+    }
+    if (!rewriteModuleSourceLines(code, oldName, newName))
+        return false;
+    for (int k = 0; k < at.size(); ++k)
+        lines[at.at(k)] = code.at(k);
+    return true;
+}
+
+// The class redirects of a module rename from its headers as read: one pair per class declared
+// with an export macro after a UCLASS line.
+QList<QPair<QString, QString>> classRedirectsOf(const ProjectScan& scan, const QString& folder, const QString& oldName,
+                                                const QString& newName)
+{
+    static const QRegularExpression classLine(QStringLiteral("_API\\s+(\\w+)[^:;(]*:"));
+    QList<QPair<QString, QString>> pairs;
+    const QString prefix = folder + QLatin1Char('/');
+    for (const ParallelReader::File& file : scan.files) {
+        if (!file.path.startsWith(prefix) || !file.name.endsWith(QLatin1String(".h")) || file.bytes.isEmpty()
+            || !file.bytes.contains("UCLASS"))
+            continue;
+        bool afterUClass = false;
+        for (const QString& line : QString::fromUtf8(file.bytes).split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("UCLASS")))
+                afterUClass = true;
+            if (!afterUClass)
+                continue;
+            const QRegularExpressionMatch match = classLine.match(line);
+            if (!match.hasMatch())
+                continue;
+            const QString className = match.captured(1).mid(1);
+            if (!className.isEmpty())
+                pairs.append({QStringLiteral("%1.%2").arg(oldName, className), QStringLiteral("%1.%2").arg(newName, className)});
+            afterUClass = false;
+        }
+    }
+    return pairs;
+}
+
+// Size and time of a file as read, for the check right before the write.
+void stampOf(const QString& path, PlannedWrite* write)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    write->oldSize = info.size();
+    write->oldMtimeNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        write->oldMtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#endif
+}
+
+// The shared tail of every rename: what would leave the project, what cannot be written, then
+// the change itself. Returns false with the outcome filled when refused or failed.
+struct ChangePlan
+{
+    QList<PlannedWrite> writes;
+    QList<QPair<QString, QString>> renames; // in order
+};
+
+bool checkAndApply(const ProjectScan& scan, const ChangePlan& plan, const QString& what, WorkProgress& progress,
+                   RenameOutcome* outcome)
+{
+    progress.phase = 1;
+    // Nothing outside the project is renamed or written: a link that leads out refuses it all.
+    if (!scan.realProjectDir.isEmpty()) {
+        QStringList leaving;
+        auto check = [&](const QString& path, const QString& real) {
+            if (real.isEmpty() || scan.insideProject(real))
+                return;
+            const QString link = scan.linkLeadingOut(path);
+            const QString named = link.isEmpty() ? path : QStringLiteral("%1 → %2").arg(link, QFileInfo(link).canonicalFilePath());
+            if (!leaving.contains(named))
+                leaving.append(named);
+        };
+        // Files are judged by their folder (looked up once each), links by where they lead.
+        QHash<QString, QString> realFolders;
+        for (const ParallelReader::Folder& folder : scan.folders)
+            realFolders.insert(folder.path, folder.realPath);
+        QHash<QString, bool> linked;
+        for (const ParallelReader::Link& link : scan.links)
+            linked.insert(link.path, true);
+        for (const PlannedWrite& write : plan.writes) {
+            const QString folder = write.path.left(write.path.lastIndexOf(QLatin1Char('/')));
+            QString real;
+            if (!linked.contains(write.path) && !realFolders.value(folder).isEmpty()) {
+                real = realFolders.value(folder) + write.path.mid(folder.size());
+            } else {
+                const QFileInfo info(write.path);
+                real = info.exists() ? info.canonicalFilePath() : QFileInfo(info.path()).canonicalFilePath();
+            }
+            check(write.path, real);
+        }
+        for (const auto& rename : plan.renames) {
+            // What a rename changes is its folder's entry; for the first rename that is the
+            // folder as it is now, for later ones the folder they land in.
+            const QString parent = parentDirOf(rename.first);
+            QString real = QFileInfo(parent).canonicalFilePath();
+            if (real.isEmpty()) {
+                // Inside a folder renamed before: judged by the folder it had.
+                for (const auto& earlier : plan.renames) {
+                    if (parent == earlier.second || parent.startsWith(earlier.second + QLatin1Char('/')))
+                        real = QFileInfo(earlier.first + parent.mid(earlier.second.size())).canonicalFilePath();
+                }
+            }
+            check(rename.first, real);
+        }
+        if (!leaving.isEmpty()) {
+            outcome->reason = QStringLiteral("プロジェクトの外にあるファイルを変更することになるため変更しませんでした（リンク: %1）")
+                                  .arg(leaving.join(QStringLiteral(", ")));
+            return false;
+        }
+    }
+    // Only what is to be written or renamed must be writable.
+    QStringList locked;
+    for (const PlannedWrite& write : plan.writes) {
+        if (QFileInfo::exists(write.path) && !writableCheck()(write.path))
+            locked.append(write.path);
+    }
+    for (int i = 0; i < plan.renames.size(); ++i) {
+        // A rename after a folder's rename names the file by its new folder.
+        QString from = plan.renames.at(i).first;
+        for (int k = i - 1; k >= 0; --k) {
+            const auto& earlier = plan.renames.at(k);
+            if (from.startsWith(earlier.second + QLatin1Char('/')))
+                from = earlier.first + from.mid(earlier.second.size());
+        }
+        if (!writableCheck()(from))
+            locked.append(from);
+    }
+    locked.removeDuplicates();
+    if (!locked.isEmpty()) {
+        outcome->unwritable = locked;
+        QStringList parts, sources;
+        for (const QString& path : qAsConst(locked)) {
+            if (path.endsWith(QLatin1String(".uproject")))
+                parts.append(QStringLiteral("プロジェクトファイルに書き込めません: %1").arg(path));
+            else if (fileNameOf(path) == QLatin1String("DefaultEngine.ini"))
+                parts.append(QStringLiteral("DefaultEngine.ini に書き込めません: %1").arg(path));
+            else
+                sources.append(path);
+        }
+        if (!sources.isEmpty())
+            parts.append(QStringLiteral("書き込めないファイルがあるため変更しませんでした: %1").arg(sources.join(QStringLiteral(", "))));
+        outcome->reason = parts.join(QStringLiteral(" / "));
+        return false;
+    }
+
+    FileTransaction change;
+    change.writeFiles(plan.writes);
+    for (const auto& rename : plan.renames)
+        change.renamePath(rename.first, rename.second);
+    progress.phase = 2;
+    change.setProgress([&progress](int done, int total) {
+        progress.done = done;
+        progress.total = total;
     });
     QString why;
-    if (change.apply(&why))
-        return true;
-    *error = QStringLiteral("%1に失敗しました: %2").arg(what, why);
-    return false;
+    if (!change.apply(&why)) {
+        outcome->reason = QStringLiteral("%1に失敗しました: %2").arg(what, why);
+        return false;
+    }
+    return true;
+}
+
+QString notesOf(const SourceRewrite& batch, const QStringList& unfixed, const QStringList& more = {})
+{
+    QStringList notes;
+    const QString skipped = batch.skippedText();
+    if (!skipped.isEmpty())
+        notes.append(skipped);
+    if (!unfixed.isEmpty())
+        notes.append(QStringLiteral("移動後のファイルを指すように書き換えられないインクルードがあります: %1")
+                         .arg(unfixed.join(QStringLiteral(", "))));
+    notes += more;
+    return notes.join(QStringLiteral(" / "));
+}
+
+// Plans the include fix-ups of moved files over the scan: every file that may name a moved
+// file is looked at, and rewritten in encodingType when one of its includes changes.
+bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QStringList& movedFiles,
+                      const std::function<bool(const QString& path, QStringList& lines)>& moreEdits, int encodingType,
+                      QList<PlannedWrite>* writes, QString* notes, RenameOutcome* outcome)
+{
+    const IncludeFixer fixer(scan, moves, movedFiles);
+    SourceRewrite batch(scan.files);
+    QStringList unfixed;
+    // Without edits of its own, a file needs a look only when it names a moved file: the fixer
+    // changes no other include (a moved header's own generated header names it too).
+    QList<QByteArray> needles;
+    if (!moreEdits) {
+        for (const QString& name : fixer.movedNames()) {
+            needles.append(name.toUtf8());
+            if (name.endsWith(QLatin1String(".h")))
+                needles.append((name.chopped(2) + QStringLiteral(".generated.h")).toUtf8());
+        }
+    }
+    std::mutex unfixedMutex;
+    batch.applyInParallel([&](int index, QStringList& lines) {
+        const QString& path = scan.files.at(index).path;
+        bool changed = moreEdits ? moreEdits(path, lines) : false;
+        QStringList mine;
+        changed = fixer.fix(path, lines, &mine) || changed;
+        if (!mine.isEmpty()) {
+            const std::lock_guard<std::mutex> lock(unfixedMutex);
+            unfixed += mine;
+        }
+        return changed;
+    }, needles);
+    unfixed.sort(); // the same order whatever thread finished first
+    *writes = batch.plan(encodingType);
+    const QString unrewritable = unrewritableText(batch);
+    if (!unrewritable.isEmpty()) {
+        outcome->reason = unrewritable;
+        return false;
+    }
+    *notes = notesOf(batch, unfixed);
+    return true;
+}
+
+// Every file the scan found below a folder.
+QStringList scannedFilesBelow(const ProjectScan& scan, const QString& folder)
+{
+    QStringList files;
+    const QString prefix = folder + QLatin1Char('/');
+    for (const ParallelReader::File& file : scan.files) {
+        if (file.path.startsWith(prefix))
+            files.append(file.path);
+    }
+    return files;
+}
+
+QString cleanFolder(const QString& path)
+{
+    return QDir::cleanPath(path);
 }
 
 } // namespace
 
-bool renameModule(const QString& oldName, const QString& newName, QString* reason)
+RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& newName)
 {
+    RenameOutcome outcome;
     QString why;
-    auto refuse = [&](const QString& text) {
-        if (reason)
-            *reason = text;
-        return false;
-    };
-    if (!isValidModuleName(newName, &why))
-        return refuse(why);
-    // The old name must name a folder directly in Source too, never a path out of it.
-    if (!isValidFolderName(oldName))
-        return refuse(QStringLiteral("Source フォルダの直下にないモジュールです"));
+    if (!isValidModuleName(newName, &why)) {
+        outcome.reason = why;
+        return outcome;
+    }
+    const QString oldFolder = cleanFolder(moduleFolder);
+    const QString oldName = fileNameOf(oldFolder);
     if (oldName == newName)
-        return refuse(QString());
-    const QString source = UProjectFileUtility::sourceDirectory();
-    const QString oldFolder = QStringLiteral("%1/%2").arg(source, oldName);
-    const QString newFolder = QStringLiteral("%1/%2").arg(source, newName);
-    if (source.isEmpty() || !isDirectory(oldFolder))
-        return refuse(QStringLiteral("Source フォルダの直下にないモジュールです"));
-    if (pathTaken(newFolder))
-        return refuse(QStringLiteral("同じ名前のファイルかフォルダがあります"));
-    if (!writableOrAsk())
-        return refuse(QStringLiteral("書き込めないファイルがあるため変更しませんでした"));
-    const QString what = QStringLiteral("モジュール名の変更");
-    statusProgress(QStringLiteral("%1: ファイルを読み込んでいます").arg(what), true);
-
-    // Everything is planned and checked before the first change.
+        return outcome;
+    const QString parent = parentDirOf(oldFolder);
+    const QString newFolder = parent + QLatin1Char('/') + newName;
+    const QString ruleFile = oldFolder + QLatin1Char('/') + oldName + QStringLiteral(".Build.cs");
+    if (moduleFolder.isEmpty() || !isDirectory(oldFolder) || !isFile(ruleFile)) {
+        outcome.reason = QStringLiteral("モジュールのフォルダではありません: %1").arg(moduleFolder);
+        return outcome;
+    }
+    if (pathTaken(newFolder)) {
+        outcome.reason = QStringLiteral("同じ名前のファイルかフォルダがあります");
+        return outcome;
+    }
+    const QString projectDir = UProjectFileUtility::projectDirectory();
     const QString uproject = UProjectFileUtility::uprojectPath();
+    const QString iniPath = UProjectFileUtility::defaultEngineIniPath();
     const auto renameEntry = [oldName, newName](ProjectDescriptor& descriptor) {
         bool changed = false;
         for (ModuleDescriptor& module : descriptor.Modules) {
@@ -480,235 +713,264 @@ bool renameModule(const QString& oldName, const QString& newName, QString* reaso
         }
         return changed;
     };
-    QByteArray descriptorBytes;
-    QByteArray plannedDescriptor;
-    if (FileReader::read(uproject, &descriptorBytes) != FileReader::Result::Ok)
-        return refuse(QStringLiteral("プロジェクトファイルを読み込めません: %1").arg(uproject));
-    if (!UProjectFileUtility::planProjectEdit(renameEntry, descriptorBytes, &plannedDescriptor, &why))
-        return refuse(why);
-    if (plannedDescriptor != descriptorBytes && !writableCheck()(uproject))
-        return refuse(QStringLiteral("プロジェクトファイルに書き込めません: %1").arg(uproject));
+    const QString what = QStringLiteral("モジュール名の変更");
+    WorkProgress progress;
+    outcome = runOffGuiThread(what, progress, [&]() {
+        RenameOutcome result;
+        const QString oldMacro = oldName.toUpper() + QStringLiteral("_API");
+        ProjectScan scan = scanProject(projectDir, {oldFolder},
+                                             {oldName.toUtf8(), oldMacro.toUtf8(), QByteArrayLiteral("IMPLEMENT_")},
+                                             &progress.done);
+        scan.boundTo(oldFolder);
+        progress.phase = 1;
+        if (!scan.unreadableFolders.isEmpty()) {
+            result.reason = QStringLiteral("読み込めないフォルダがあります: %1").arg(scan.unreadableFolders.join(QStringLiteral(", ")));
+            return result;
+        }
 
-    // Rule files anywhere in Source; the module's sources; every other source for includes
-    // through the module's folder.
-    QStringList ruleFiles, moduleSources, otherSources;
-    const QString oldPrefix = oldFolder + QLatin1Char('/');
-    for (const QString& file : listFiles(source, QStringLiteral("*.cs;*.cpp;*.h"), 1)) {
-        if (file.endsWith(QLatin1String(".cs"), Qt::CaseInsensitive))
-            ruleFiles.append(file);
-        else if (file.startsWith(oldPrefix))
-            moduleSources.append(file);
-        else
-            otherSources.append(file);
-    }
-    SourceRewrite batch(ruleFiles + moduleSources + otherSources, UProjectFileUtility::projectDirectory());
-    const int moduleEnd = ruleFiles.size() + moduleSources.size();
-    batch.apply([&](int, QStringList& lines) { return rewriteRuleFileLines(lines, oldName, newName); },
-                SourceRewrite::asciiNeedles({oldName}), 0, ruleFiles.size());
-    batch.apply([&](int, QStringList& lines) { return rewriteModuleSourceLines(lines, oldName, newName); },
-                SourceRewrite::asciiNeedles({oldName, QStringLiteral("IMPLEMENT_"), oldName.toUpper() + QStringLiteral("_API")}),
-                ruleFiles.size(), moduleEnd);
-    batch.apply([&](int, QStringList& lines) { return rewriteModuleIncludeLines(lines, oldName, newName); },
-                SourceRewrite::asciiNeedles({oldName + QLatin1Char('/'), oldName + QStringLiteral(".h")}), moduleEnd);
-    const QList<PlannedWrite> writes = batch.plan(EEncodingType::Utf8Bom);
-    const QString unrewritable = unrewritableText(batch);
-    if (!unrewritable.isEmpty())
-        return refuse(unrewritable);
-
-    // The module's main files get its new name, when no other file has it.
-    QStringList mainFiles;
-    for (const QString& ending : {QStringLiteral(".cpp"), QStringLiteral(".h"), QStringLiteral(".Build.cs")}) {
-        if (!isFile(oldFolder + QLatin1Char('/') + oldName + ending))
-            continue;
-        if (pathTaken(oldFolder + QLatin1Char('/') + newName + ending))
-            return refuse(QStringLiteral("同じ名前のファイルがあります: %1").arg(newName + ending));
-        mainFiles.append(ending);
-    }
-
-    QList<QPair<QString, QString>> redirects;
-    UProjectFileUtility::collectClassRedirects(redirects, oldFolder, oldName, newName);
-    const QString iniPath = UProjectFileUtility::defaultEngineIniPath();
-    if (!redirects.isEmpty() && pathTaken(iniPath)) {
-        IniFile ini;
-        if (!ini.load(iniPath))
-            return refuse(QStringLiteral("DefaultEngine.ini を読み込めません: %1").arg(iniPath));
-        if (!writableCheck()(iniPath))
-            return refuse(QStringLiteral("DefaultEngine.ini に書き込めません: %1").arg(iniPath));
-    }
-
-    FileTransaction change;
-    change.renamePath(oldFolder, newFolder);
-    change.writeFiles(movedWith(writes, oldFolder, newFolder));
-    for (const QString& ending : qAsConst(mainFiles))
-        change.renamePath(newFolder + QLatin1Char('/') + oldName + ending, newFolder + QLatin1Char('/') + newName + ending);
-    if (!redirects.isEmpty()) {
-        // Read again right before the write: the engine's editor may have saved it meanwhile.
-        change.writeFromCurrent(iniPath, [iniPath, redirects](const QByteArray& current, QByteArray* bytes, QString* error) {
-            IniFile ini;
-            if (!ini.loadBytes(current)) {
-                *error = QStringLiteral("DefaultEngine.ini を読み込めません: %1").arg(iniPath);
-                return false;
+        // The folder moves first, then the module's main files take the new name.
+        ChangePlan plan;
+        PathMoves moves;
+        moves.add(oldFolder, newFolder);
+        plan.renames.append({oldFolder, newFolder});
+        for (const QString& ending : {QStringLiteral(".cpp"), QStringLiteral(".h"), QStringLiteral(".Build.cs")}) {
+            if (!isFile(oldFolder + QLatin1Char('/') + oldName + ending))
+                continue;
+            if (pathTaken(oldFolder + QLatin1Char('/') + newName + ending)) {
+                result.reason = QStringLiteral("同じ名前のファイルがあります: %1").arg(newName + ending);
+                return result;
             }
-            ini.addActiveClassRedirects(redirects);
-            makePath(parentDirOf(iniPath));
-            *bytes = ini.toBytes();
-            return true;
-        });
-    }
-    change.writeFromCurrent(uproject, [renameEntry](const QByteArray& current, QByteArray* bytes, QString* error) {
-        return UProjectFileUtility::planProjectEdit(renameEntry, current, bytes, error);
+            const QString from = newFolder + QLatin1Char('/') + oldName + ending;
+            const QString to = newFolder + QLatin1Char('/') + newName + ending;
+            moves.add(from, to);
+            plan.renames.append({from, to});
+        }
+
+        const QString oldPrefix = oldFolder + QLatin1Char('/');
+        const QString ownRuleFile = ruleFile;
+        QString notes;
+        if (!planIncludeFixes(scan, moves, scannedFilesBelow(scan, oldFolder),
+                              [&](const QString& path, QStringList& lines) {
+                                  if (path.endsWith(QLatin1String(".cs"), Qt::CaseInsensitive)) {
+                                      QString text = lines.join(QLatin1Char('\n'));
+                                      if (!rewriteRuleFileText(text, oldName, newName, path == ownRuleFile))
+                                          return false;
+                                      lines = text.split(QLatin1Char('\n'));
+                                      return true;
+                                  }
+                                  return path.startsWith(oldPrefix) && rewriteModuleCodeLines(lines, oldName, newName);
+                              },
+                              EEncodingType::Utf8Bom, &plan.writes, &notes, &result))
+            return result;
+
+        // The descriptor, read now and planned from what is on disk.
+        QByteArray descriptorBytes;
+        if (FileReader::read(uproject, &descriptorBytes) != FileReader::Result::Ok) {
+            result.reason = QStringLiteral("プロジェクトファイルを読み込めません: %1").arg(uproject);
+            return result;
+        }
+        PlannedWrite descriptor{uproject, descriptorBytes, QByteArray()};
+        if (!UProjectFileUtility::planProjectEdit(renameEntry, descriptorBytes, &descriptor.newBytes, &result.reason))
+            return result;
+        if (descriptor.newBytes != descriptorBytes) {
+            stampOf(uproject, &descriptor);
+            plan.writes.append(descriptor);
+        }
+
+        // Class redirects go to DefaultEngine.ini, but only to one the project has.
+        QStringList more;
+        const QList<QPair<QString, QString>> redirects = classRedirectsOf(scan, oldFolder, oldName, newName);
+        if (!redirects.isEmpty()) {
+            if (!pathTaken(iniPath)) {
+                more.append(QStringLiteral("DefaultEngine.ini がないため ActiveClassRedirects を追加しませんでした"));
+            } else {
+                PlannedWrite ini{iniPath, QByteArray(), QByteArray()};
+                IniFile document;
+                if (FileReader::read(iniPath, &ini.oldBytes) != FileReader::Result::Ok || !document.loadBytes(ini.oldBytes)) {
+                    result.reason = QStringLiteral("DefaultEngine.ini を読み込めません: %1").arg(iniPath);
+                    return result;
+                }
+                document.addActiveClassRedirects(redirects);
+                ini.newBytes = document.toBytes();
+                stampOf(iniPath, &ini);
+                plan.writes.append(ini);
+            }
+        }
+        if (!checkAndApply(scan, plan, what, progress, &result))
+            return result;
+        result.done = true;
+        if (!notes.isEmpty())
+            more.prepend(notes);
+        result.reason = more.join(QStringLiteral(" / "));
+        return result;
     });
-    if (!applyChange(change, what, &why))
-        return refuse(why);
-    UProjectFileUtility::adoptProjectEdit(renameEntry);
-    reportProblems({batch.skippedText()}, reason);
-    return true;
+    if (outcome.done)
+        UProjectFileUtility::adoptProjectEdit(renameEntry);
+    return outcome;
+}
+
+RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString& newName, const QStringList& extraRoots)
+{
+    RenameOutcome outcome;
+    QString why;
+    if (folderPath.isEmpty()) {
+        outcome.reason = QStringLiteral("フォルダがありません");
+        return outcome;
+    }
+    if (!isValidFolderName(newName, &why)) {
+        outcome.reason = why;
+        return outcome;
+    }
+    const QString oldPath = cleanFolder(folderPath);
+    if (!isDirectory(oldPath)) {
+        outcome.reason = QStringLiteral("フォルダがありません");
+        return outcome;
+    }
+    const QString parent = parentDirOf(oldPath);
+    const QString newPath = QStringLiteral("%1/%2").arg(parent, newName);
+    if (fileNameOf(oldPath) == newName)
+        return outcome;
+    for (const QString& sibling : listDirectories(parent, QStringLiteral("*"), 0)) {
+        if (baseNameOf(sibling) == newName) {
+            outcome.reason = QStringLiteral("同じ名前のフォルダがあります");
+            return outcome;
+        }
+    }
+    if (pathTaken(newPath)) {
+        outcome.reason = QStringLiteral("同じ名前のファイルかフォルダがあります");
+        return outcome;
+    }
+    const QString projectDir = UProjectFileUtility::projectDirectory();
+    const QString what = QStringLiteral("フォルダ名の変更");
+    WorkProgress progress;
+    return runOffGuiThread(what, progress, [&]() {
+        RenameOutcome result;
+        // An include reaches a file of the folder through the folder's name, unless the folder
+        // is one the build searches itself (a module's Public) or holds such folders: then the
+        // names of its files are what to look for.
+        const QString name = fileNameOf(oldPath);
+        QList<QByteArray> needles{name.toUtf8()};
+        bool searchFolder = name == QLatin1String("Public") || name == QLatin1String("Private")
+            || name == QLatin1String("Classes");
+        if (!searchFolder) {
+            QDirIterator rules(oldPath, {QStringLiteral("*.Build.cs")}, QDir::Files, QDirIterator::Subdirectories);
+            searchFolder = rules.hasNext();
+        }
+        ProjectScan scan;
+        if (searchFolder) {
+            // A first look at the folder's own names, then the project for them.
+            QSet<QString> names;
+            QDirIterator files(oldPath, QDir::Files, QDirIterator::Subdirectories);
+            while (files.hasNext())
+                names.insert(QFileInfo(files.next()).fileName());
+            for (const QString& file : qAsConst(names))
+                needles.append(file.toUtf8());
+        }
+        scan = scanProject(projectDir, extraRoots + QStringList{oldPath}, needles, &progress.done);
+        scan.boundTo(oldPath);
+        if (!scan.unreadableFolders.isEmpty()) {
+            result.reason = QStringLiteral("読み込めないフォルダがあります: %1").arg(scan.unreadableFolders.join(QStringLiteral(", ")));
+            return result;
+        }
+        ChangePlan plan;
+        PathMoves moves;
+        moves.add(oldPath, newPath);
+        plan.renames.append({oldPath, newPath});
+        QString notes;
+        if (!planIncludeFixes(scan, moves, scannedFilesBelow(scan, oldPath), {}, EEncodingType::Utf8Bom, &plan.writes,
+                              &notes, &result))
+            return result;
+        if (!checkAndApply(scan, plan, what, progress, &result))
+            return result;
+        result.done = true;
+        result.reason = notes;
+        return result;
+    });
+}
+
+RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& moves, int encodingType,
+                                      const QString& what, const QStringList& extraRoots)
+{
+    const QString projectDir = UProjectFileUtility::projectDirectory();
+    WorkProgress progress;
+    return runOffGuiThread(what, progress, [&]() {
+        RenameOutcome result;
+        PathMoves pathMoves;
+        ChangePlan plan;
+        QStringList movedFiles;
+        QList<QByteArray> needles;
+        for (const auto& move : moves) {
+            const QString from = QDir::cleanPath(move.first);
+            const QString to = QDir::cleanPath(move.second);
+            pathMoves.add(from, to);
+            plan.renames.append({from, to});
+            movedFiles.append(from);
+            needles.append(fileNameOf(from).toUtf8());
+            const QString base = fileNameOf(from);
+            if (base.endsWith(QLatin1String(".h")))
+                needles.append((base.chopped(2) + QStringLiteral(".generated.h")).toUtf8());
+        }
+        QStringList roots = extraRoots;
+        for (const auto& move : moves)
+            roots.append(parentDirOf(move.first));
+        ProjectScan scan = scanProject(projectDir, roots, needles, &progress.done);
+        if (!moves.isEmpty())
+            scan.boundTo(moves.first().first);
+        QString notes;
+        if (!planIncludeFixes(scan, pathMoves, movedFiles, {}, encodingType, &plan.writes, &notes, &result))
+            return result;
+        // The moves come after the writes: a moved file is written at its old place first.
+        if (!checkAndApply(scan, plan, what, progress, &result))
+            return result;
+        result.done = true;
+        result.reason = notes;
+        return result;
+    });
+}
+
+bool renameModule(const QString& oldName, const QString& newName, QString* reason)
+{
+    const QString source = UProjectFileUtility::sourceDirectory();
+    RenameOutcome outcome;
+    // The old name must name a folder directly in Source, never a path out of it.
+    if (source.isEmpty() || !isValidFolderName(oldName) || !isDirectory(source + QLatin1Char('/') + oldName))
+        outcome.reason = QStringLiteral("Source フォルダの直下にないモジュールです");
+    else
+        outcome = renameModuleFolder(source + QLatin1Char('/') + oldName, newName);
+    if (reason)
+        *reason = outcome.reason;
+    return outcome.done;
 }
 
 bool renameSourceFolder(const QString& folderPath, const QString& newName,
                         const std::function<QString(const QString& path)>& includeDirOf, const QStringList& searchRoots,
                         QString* reason)
 {
-    QString why;
-    auto refuse = [&](const QString& text) {
-        if (reason)
-            *reason = text;
-        return false;
-    };
-    if (folderPath.isEmpty() || !includeDirOf)
-        return refuse(QString());
-    if (!isValidFolderName(newName, &why))
-        return refuse(why);
-
-    const QString oldPath = folderPath;
-    if (!isDirectory(oldPath))
-        return refuse(QStringLiteral("フォルダがありません"));
-    const QString parent = parentDirOf(oldPath);
-    const QString newPath = QStringLiteral("%1/%2").arg(parent, newName);
-    for (const QString& sibling : listDirectories(parent, QStringLiteral("*"), 0)) {
-        if (baseNameOf(sibling) == newName)
-            return refuse(QStringLiteral("同じ名前のフォルダがあります"));
-    }
-    if (pathTaken(newPath))
-        return refuse(QStringLiteral("同じ名前のファイルかフォルダがあります"));
-    if (!writableOrAsk())
-        return refuse(QStringLiteral("書き込めないファイルがあるため変更しませんでした"));
-    const QString what = QStringLiteral("フォルダ名の変更");
-    statusProgress(QStringLiteral("%1: ファイルを読み込んでいます").arg(what), true);
-
-    // Include paths of every header below the folder, before and after. Below a module folder
-    // (also one inside a plugin) the path is counted from the module's first level.
-    bool inModule = false;
-    QString moduleFolder;
-    QString oldDir = moduleIncludeDir(oldPath, &inModule, &moduleFolder);
-    QString newDir;
-    if (inModule) {
-        // The renamed folder's own level, unless it is the module's first level (Public).
-        bool parentInModule = false;
-        if (!oldDir.isEmpty())
-            newDir = moduleIncludeDir(parent, &parentInModule) + newName + QLatin1Char('/');
-    } else {
-        oldDir = includeDirOf(QString());
-        newDir = includeDirOf(newPath);
-    }
-    // Includes through the module's folder ("MyGame/Public/UI/Foo.h") follow the folder too.
-    QString oldModuleDir, newModuleDir;
-    if (inModule) {
-        const QString module = fileNameOf(moduleFolder);
-        oldModuleDir = module + oldPath.mid(moduleFolder.size()) + QLatin1Char('/');
-        newModuleDir = module + newPath.mid(moduleFolder.size()) + QLatin1Char('/');
-    }
-    const QDir folder(oldPath);
-    QList<IncludeMove> pairs;
-    QStringList oldIncludes, oldModuleIncludes;
-    for (const QString& header : listFiles(oldPath, QStringLiteral("*.h"), 1)) {
-        const QString below = folder.relativeFilePath(header);
-        pairs.append({quoted(oldDir + below), quoted(newDir + below)});
-        oldIncludes.append(pairs.last().oldInclude);
-        if (inModule) {
-            pairs.append({quoted(oldModuleDir + below), quoted(newModuleDir + below)});
-            oldModuleIncludes.append(pairs.last().oldInclude);
-        }
-    }
-
-    // No needles (a name that is not ASCII) means every file is looked at.
-    QList<QByteArray> needles = SourceRewrite::asciiNeedles(oldIncludes);
-    if (!oldModuleIncludes.isEmpty()) {
-        const QList<QByteArray> more = SourceRewrite::asciiNeedles(oldModuleIncludes);
-        needles = needles.isEmpty() || more.isEmpty() ? QList<QByteArray>() : needles + more;
-    }
-    QList<PlannedWrite> writes;
-    QString skipped;
-    if (!pairs.isEmpty()) {
-        SourceRewrite batch(filesBelow(searchRoots, QStringLiteral("*.cpp;*.h")), UProjectFileUtility::projectDirectory());
-        batch.apply([&pairs](int, QStringList& lines) {
-            bool changed = false;
-            for (QString& line : lines) {
-                // A plain search: the directive holds no pattern characters, and compiling a
-                // regular expression for every line of every source made large renames crawl.
-                if (!line.contains(includeDirective))
-                    continue;
-                for (const IncludeMove& pair : pairs) {
-                    if (line.contains(pair.oldInclude)) {
-                        line.replace(pair.oldInclude, pair.newInclude);
-                        changed = true;
-                        break;
-                    }
-                }
-            }
-            return changed;
-        }, needles);
-        writes = batch.plan(EEncodingType::Utf8Bom);
-        const QString unrewritable = unrewritableText(batch);
-        if (!unrewritable.isEmpty())
-            return refuse(unrewritable);
-        skipped = batch.skippedText();
-    }
-
-    FileTransaction change;
-    change.renamePath(oldPath, newPath);
-    change.writeFiles(movedWith(writes, oldPath, newPath));
-    if (!applyChange(change, what, &why))
-        return refuse(why);
-    reportProblems({skipped}, reason);
-    return true;
+    RenameOutcome outcome;
+    if (!includeDirOf)
+        outcome.reason = QString();
+    else
+        outcome = renameFolderWithIncludes(folderPath, newName, searchRoots);
+    if (reason)
+        *reason = outcome.reason;
+    return outcome.done;
 }
 
 bool moveFilesWithIncludes(const QList<QPair<QString, QString>>& moves, const QList<IncludeMove>& includeMoves,
                            const QStringList& candidates, int encodingType, const QString& what, QString* reason)
 {
-    QString why;
-    auto refuse = [&](const QString& text) {
-        if (reason)
-            *reason = text;
-        return false;
-    };
-    QList<PlannedWrite> writes;
-    QString skipped;
-    if (!includeMoves.isEmpty()) {
-        statusProgress(QStringLiteral("%1: ファイルを読み込んでいます").arg(what), true);
-        SourceRewrite batch(existingFilesOnce(candidates), UProjectFileUtility::projectDirectory());
-        applyIncludeMoves(batch, includeMoves);
-        writes = batch.plan(encodingType);
-        const QString unrewritable = unrewritableText(batch);
-        if (!unrewritable.isEmpty())
-            return refuse(unrewritable);
-        skipped = batch.skippedText();
-        // A moved file is written where it goes.
-        for (PlannedWrite& write : writes) {
-            for (const auto& move : moves) {
-                if (write.path == move.first)
-                    write.path = move.second;
-            }
+    Q_UNUSED(includeMoves)
+    QStringList roots;
+    QSet<QString> seen;
+    for (const QString& file : candidates) {
+        const QString folder = parentDirOf(file);
+        if (!seen.contains(folder)) {
+            seen.insert(folder);
+            roots.append(folder);
         }
     }
-    FileTransaction change;
-    for (const auto& move : moves)
-        change.renamePath(move.first, move.second);
-    change.writeFiles(writes);
-    if (!applyChange(change, what, &why))
-        return refuse(why);
+    const RenameOutcome outcome = moveFilesFixingIncludes(moves, encodingType, what, roots);
     if (reason)
-        *reason = skipped;
-    return true;
+        *reason = outcome.reason;
+    return outcome.done;
 }

@@ -41,8 +41,9 @@ QStringList rewriteIncludes(const QStringList& files, const QString& oldInclude,
 // With warning set, the warning text is handed back instead of shown (empty when none).
 QStringList rewriteIncludes(const QStringList& files, const QList<IncludeMove>& moves, QString* warning = nullptr);
 
-// The module rename's text changes. Rule files: the old name wherever it stands as a whole word
-// (not inside MyGameEditor or MyGameTarget). Sources: the
+// Line-based text changes kept for callers of the old text form (the renames themselves use the
+// rule-file reader and the include resolution). Rule files: the old name wherever it stands as a
+// whole word (not inside MyGameEditor or MyGameTarget). Sources: the
 // module-name argument of IMPLEMENT_GAME_MODULE and IMPLEMENT_PRIMARY_GAME_MODULE lines, then
 // "<Old>.h" in include lines, then the "<OLD>_API" macro. Both return true when the file is to be
 // written back.
@@ -52,38 +53,64 @@ bool rewriteModuleSourceLines(QStringList& lines, const QString& oldName, const 
 // header, by whole path parts.
 bool rewriteModuleIncludeLines(QStringList& lines, const QString& oldName, const QString& newName);
 
-// Renames the module folder Source/<old> to Source/<new> with its fix-ups: rule files, sources
-// (also includes through the module's folder in other modules), the module's main file names,
-// class redirects in DefaultEngine.ini and the module's entry in the project descriptor. All or
-// nothing: everything is planned and checked first (descriptor and ini readable and parseable,
-// every file to rewrite readable and decodable with confidence, names free); a step that fails
-// midway undoes the steps done. False with nothing changed (or everything put back) when
-// refused or failed; reason then says why. On success reason receives the files skipped
-// (pipes, devices, files over the source size, files outside the project).
+// The outcome of a rename or move: done, or refused (nothing changed) or failed (everything put
+// back) with the reason. The window says it: core asks no questions.
+struct RenameOutcome
+{
+    bool done = false;
+    // Not done: why (empty when there was nothing to do). Done: what the user should know
+    // (files skipped, includes that could not be fixed).
+    QString reason;
+    // Refused because these files, which the rename would write or rename, cannot be written
+    // (another program may hold them open).
+    QStringList unwritable;
+};
+
+// The renames below read the project's Source and Plugins folders once (in a pool of readers),
+// plan every change, check it (no file to write or rename outside the project, through a link;
+// every file to rewrite decodable with confidence; every file to write or rename writable),
+// then write all files in one batch and rename; a failing step undoes what was done, giving
+// rewritten files back their modification times. An include is rewritten only when it finds a
+// moved file today as the compiler looks it up (IncludeFixer); it then gets the path that finds
+// the file afterwards (or is named in the outcome). The work runs in a thread of its own; called
+// on the GUI thread, the window keeps repainting and shows the progress while it waits.
+
+// Renames the module whose folder (holding <name>.Build.cs) is given, wherever it lies below
+// the project: the folder and its main files (<name>.cpp/.h/.Build.cs), the includes that find
+// its files, the module's name in rule files where it names the module (string literals, and
+// the class and constructor of its own rule file; never TargetType.Game or a comment), the
+// IMPLEMENT_*_GAME_MODULE argument and "<OLD>_API" in its sources, class redirects in an
+// existing DefaultEngine.ini (none is created) and the descriptor's module entry.
+RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& newName);
+// Renames a folder with the include fix-ups of the files below it, anywhere in the project's
+// Source and Plugins folders (and below extraRoots), all or nothing.
+RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString& newName, const QStringList& extraRoots);
+// Moves or renames files (from, to) with the include fix-ups of the moved files; rewritten files
+// are written in encodingType. what names the operation in messages.
+RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& moves, int encodingType,
+                                      const QString& what, const QStringList& extraRoots);
+
+// renameModuleFolder of Source/<old>, as a flag: false with nothing changed (or everything put
+// back) when refused or failed; reason then says why. On success reason receives what the user
+// should know (files skipped: pipes, devices, files over the source size; includes not fixed).
 bool renameModule(const QString& oldName, const QString& newName, QString* reason = nullptr);
 
-// Renames a folder in place with the include fix-ups of its headers (also those in its
-// sub-folders) in the .cpp and .h files below the search roots, all or nothing as renameModule.
-// Below a module folder (one holding a *.Build.cs, also inside a plugin) the include prefix is
-// the path below the module's first level; elsewhere includeDirOf gives it for the current path
-// (an empty argument) and for the path the folder is to get.
+// renameFolderWithIncludes as a flag, the search roots searched besides the project. includeDirOf
+// is no longer needed (includes are resolved) but must be set.
 bool renameSourceFolder(const QString& folderPath, const QString& newName,
                         const std::function<QString(const QString& path)>& includeDirOf, const QStringList& searchRoots,
                         QString* reason = nullptr);
 
-// Renames or moves files (from, to) with the include fix-ups of the moved headers, all or
-// nothing: the candidates (listed before the moves, under their old paths) are read and the
-// changes planned first; a file to rewrite that cannot be read or decoded with confidence
-// refuses the whole step; a step failing midway is undone. Rewritten files are written in
-// encodingType. what names the operation in messages. False with reason when refused or
-// failed; on success reason names the files skipped.
+// moveFilesFixingIncludes as a flag; the candidates' folders are searched besides the project
+// (includeMoves is no longer needed: includes are resolved).
 bool moveFilesWithIncludes(const QList<QPair<QString, QString>>& moves, const QList<IncludeMove>& includeMoves,
                            const QStringList& candidates, int encodingType, const QString& what, QString* reason);
 
-// Every "*.cpp;*.h;*.cs" file below the project's Source folder that cannot be written.
+// Every "*.cpp;*.h;*.cs" file below the project's Source folder that cannot be written. The
+// renames check only the files they write or rename.
 QStringList unwritableSourceFiles();
 
-// The check unwritableSourceFiles uses; tests replace it (as root every file is writable).
+// The check of writability the renames use; tests replace it (as root every file is writable).
 // An empty check restores the real one. Returns the previous check.
 using WritableCheck = std::function<bool(const QString& path)>;
 WritableCheck setWritableCheck(WritableCheck check);

@@ -6,6 +6,9 @@
 #include "platform/FileReader.h"
 
 #include <algorithm>
+#include <cstring>
+#include <thread>
+#include <vector>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
@@ -158,12 +161,36 @@ bool encodeSourceText(const SourceText& text, int encodingType, QByteArray* byte
     return true;
 }
 
+SourceRewrite::SourceRewrite(const QVector<ParallelReader::File>& files)
+{
+    m_files.reserve(files.size());
+    for (const ParallelReader::File& read : files) {
+        File file;
+        file.text.path = read.path;
+        file.size = read.size;
+        file.mtimeNs = read.mtimeNs;
+        switch (read.status) {
+        case ParallelReader::Status::Ok:
+            file.readable = true;
+            file.matched = read.matched;
+            file.bytes = read.bytes;
+            break;
+        case ParallelReader::Status::NotRegular:
+        case ParallelReader::Status::TooLarge:
+            m_skipped.append(read.path);
+            break;
+        default:
+            m_unreadable.append(read.path);
+            break;
+        }
+        m_files.append(file);
+    }
+}
+
 SourceRewrite::SourceRewrite(const QStringList& paths, const QString& projectRoot)
     : m_projectRoot(projectRoot)
 {
     for (const QString& path : paths) {
-        if ((m_files.size() & 255) == 0)
-            statusProgress(QStringLiteral("ファイルを読み込んでいます: %1 / %2").arg(m_files.size()).arg(paths.size()));
         File file;
         file.text.path = path;
         switch (FileReader::read(path, &file.bytes)) {
@@ -182,27 +209,99 @@ SourceRewrite::SourceRewrite(const QStringList& paths, const QString& projectRoo
     }
 }
 
+namespace {
+// Needles in their byte form and, for UTF-16 text, in UTF-16LE/BE form, prepared once.
+class NeedleMatcher
+{
+public:
+    explicit NeedleMatcher(const QList<QByteArray>& needles)
+    {
+        for (const QByteArray& needle : needles) {
+            if (needle.isEmpty())
+                continue;
+            m_plain.append(needle);
+            QByteArray le, be;
+            for (const QChar c : QString::fromUtf8(needle)) {
+                le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+                be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+            }
+            m_utf16 << le << be;
+        }
+    }
+    bool isEmpty() const { return m_plain.isEmpty(); }
+    bool matches(const QByteArray& bytes) const
+    {
+        for (const QByteArray& needle : m_plain) {
+            if (find(bytes, needle))
+                return true;
+        }
+        if (!ParallelReader::looksLikeUtf16(bytes))
+            return false;
+        for (const QByteArray& needle : m_utf16) {
+            if (find(bytes, needle))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static bool find(const QByteArray& bytes, const QByteArray& needle)
+    {
+#ifdef Q_OS_UNIX
+        return ::memmem(bytes.constData(), size_t(bytes.size()), needle.constData(), size_t(needle.size())) != nullptr;
+#else
+        return bytes.contains(needle);
+#endif
+    }
+
+    QList<QByteArray> m_plain;
+    QList<QByteArray> m_utf16;
+};
+} // namespace
+
 void SourceRewrite::apply(const Edit& edit, const QList<QByteArray>& needles, int first, int end)
 {
     if (end < 0 || end > m_files.size())
         end = m_files.size();
+    const NeedleMatcher matcher(needles);
     for (int i = qMax(0, first); i < end; ++i) {
         File& file = m_files[i];
-        if (!file.readable)
+        if (!file.readable || !file.matched)
             continue;
-        if ((i & 63) == 0)
-            statusProgress(QStringLiteral("ファイルを調べています: %1 / %2").arg(i).arg(m_files.size()));
         // In every encoding but UTF-16 an ASCII character is its own byte, so a file without
-        // the bytes of any needle holds none of them in its text.
-        if (!needles.isEmpty() && !file.bytes.contains('\0')
-            && std::none_of(needles.cbegin(), needles.cend(),
-                            [&file](const QByteArray& needle) { return file.bytes.contains(needle); }))
+        // the bytes of any needle holds none of them in its text; UTF-16 text is searched in
+        // its own form.
+        if (!matcher.isEmpty() && !matcher.matches(file.bytes))
             continue;
         if (!decodeSourceText(file.bytes, detectedEncodingOf(file.bytes), &file.text))
             file.text.lines = splitLines(QString::fromLatin1(file.bytes));
         const QStringList before = file.text.lines;
         file.changed = edit(i, file.text.lines) && file.text.lines != before;
     }
+}
+
+void SourceRewrite::applyInParallel(const Edit& edit, const QList<QByteArray>& needles)
+{
+    const NeedleMatcher matcher(needles);
+    const int threads = qBound(1, int(std::thread::hardware_concurrency()) / 2, 4);
+    m_files.detach(); // the threads write to distinct files, never to the list itself
+    auto run = [&](int part) {
+        for (int i = part; i < m_files.size(); i += threads) {
+            File& file = m_files[i];
+            if (!file.readable || !file.matched || (!matcher.isEmpty() && !matcher.matches(file.bytes)))
+                continue;
+            if (!decodeSourceText(file.bytes, detectedEncodingOf(file.bytes), &file.text))
+                file.text.lines = splitLines(QString::fromLatin1(file.bytes));
+            const QStringList before = file.text.lines;
+            file.changed = edit(i, file.text.lines) && file.text.lines != before;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int part = 1; part < threads; ++part)
+        pool.emplace_back(run, part);
+    run(0);
+    for (std::thread& thread : pool)
+        thread.join();
 }
 
 QList<QByteArray> SourceRewrite::asciiNeedles(const QStringList& texts)
@@ -265,7 +364,7 @@ QList<PlannedWrite> SourceRewrite::plan(int encodingType)
                 m_skipped.append(path);
             continue;
         }
-        writes.append({path, file.bytes, bytes});
+        writes.append({path, file.bytes, bytes, file.size, file.mtimeNs});
     }
     return writes;
 }

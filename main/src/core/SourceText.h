@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include "platform/ParallelReader.h"
 
 // The text of one source file as the renames and moves rewrite it: decoded in the encoding the
 // file was written in, so that writing it back loses no character.
@@ -40,6 +43,10 @@ struct PlannedWrite
     QString path;
     QByteArray oldBytes;
     QByteArray newBytes;
+    // The file as it was read (size -1: not known): a file found changed right before the write
+    // stops the operation, and an undo gives the file back its modification time.
+    qint64 oldSize = -1;
+    qint64 oldMtimeNs = 0;
 };
 
 // A set of source files rewritten as one step: every file is read when the batch is made, and
@@ -55,14 +62,20 @@ public:
     // With projectRoot set, a file that lies outside it (reached through a link) is never
     // written: it is skipped and named when the edit marks it.
     explicit SourceRewrite(const QStringList& paths, const QString& projectRoot = QString());
+    // Files read already (by a ParallelReader walk); files whose bytes were dropped for holding
+    // none of the walk's needles are never edited.
+    explicit SourceRewrite(const QVector<ParallelReader::File>& files);
 
     // Runs the edit on every file that could be read, except files whose bytes hold none of the
-    // needles: ASCII texts at least one of which a line must contain for the edit to touch it.
-    // That spares decoding (and detecting the encoding of) the untouched majority. With no
-    // needles every file is edited.
+    // needles: ASCII texts at least one of which a line must contain for the edit to touch it
+    // (UTF-16 files are searched for their UTF-16 form). That spares decoding (and detecting the
+    // encoding of) the untouched majority. With no needles every file is edited.
     // Only the files from index first up to (not including) end, when given. A file counts as
     // marked only when its lines really changed.
     void apply(const Edit& edit, const QList<QByteArray>& needles, int first = 0, int end = -1);
+    // The same over all files in a few threads at once: the edit must be safe to run on
+    // several files at the same time.
+    void applyInParallel(const Edit& edit, const QList<QByteArray>& needles);
 
     // The needles for texts that are all ASCII; none (so no file is left out) when one is not.
     static QList<QByteArray> asciiNeedles(const QStringList& texts);
@@ -96,7 +109,10 @@ private:
     {
         QByteArray bytes;
         bool readable = false;
+        bool matched = true;
         bool changed = false;
+        qint64 size = -1;
+        qint64 mtimeNs = 0;
         SourceText text;
     };
     QList<File> m_files;

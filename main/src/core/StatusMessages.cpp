@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QThread>
 
 void postToCaptures(EStatusLevel level, const QString& text);
 
@@ -15,8 +16,20 @@ StatusSink& sink()
     return s;
 }
 
+bool offGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() != app->thread();
+}
+
 void post(EStatusLevel level, const QString& text, int msec)
 {
+    // Work running in a pool thread reports through the GUI thread, which owns the status line.
+    if (offGuiThread()) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [level, text, msec] { post(level, text, msec); },
+                                  Qt::QueuedConnection);
+        return;
+    }
     postToCaptures(level, text);
     if (sink())
         sink()(level, text, msec);
@@ -32,6 +45,9 @@ void statusError(const QString& text, int msec) { post(EStatusLevel::Error, text
 
 void statusProgress(const QString& text, bool first)
 {
+    if (offGuiThread())
+        return; // the GUI thread shows the progress of work it waits for
+
     static QElapsedTimer sinceLast;
     if (!first && sinceLast.isValid() && sinceLast.elapsed() < 100)
         return;

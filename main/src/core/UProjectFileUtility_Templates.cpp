@@ -248,8 +248,9 @@ bool UProjectFileUtility::createClassByTemplateIndex(const QString& moduleName, 
 
 bool UProjectFileUtility::createModule(const QString& moduleName, int hostType, int loadingPhase, bool primary)
 {
+    // The dialog asks for a name before it calls this; core only refuses.
     if (moduleName.isEmpty()) {
-        showMessage(nullptr, QMessageBox::Information, QStringLiteral("Info"), tr("Please enter the module name"));
+        statusError(tr("Please enter the module name"));
         return false;
     }
     if (!isIdentifierName(moduleName)) {

@@ -1,4 +1,6 @@
 #include "editors/UIDialog_CreateModule.h"
+
+#include "core/UserPrompt.h"
 #include "ui_UIDialog_CreateModule.h"
 
 #include "core/App.h"

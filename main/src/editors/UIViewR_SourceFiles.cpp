@@ -6,6 +6,9 @@
 #include "window/ContextMenu.h"
 #include "core/FileRename.h"
 #include "core/FolderListing.h"
+
+#include <QApplication>
+#include "window/FolderRowFileOps.h"
 #include "window/HTreeWidget.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "editors/ItemR_File.h"
@@ -470,11 +473,20 @@ public:
         QStringList moduleFolders;
         for (const ItemL_SourceDirectory* module : UIViewL::moduleItems())
             moduleFolders.append(module->path);
-        if (!renameSourceFile(row->path, check.newPath, moduleFolders)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const RenameOutcome outcome = renameSourceFileWithIncludes(row->path, check.newPath, moduleFolders);
+        QApplication::restoreOverrideCursor();
+        if (!outcome.done) {
             showOldName();
-            statusWarning(QStringLiteral("ファイル名を変更できませんでした: %1").arg(check.newName));
+            askToCloseUnwritable(outcome);
+            // The reason stays on screen: an undecodable file or a link is what the user must fix.
+            statusWarning(outcome.reason.isEmpty()
+                              ? QStringLiteral("ファイル名を変更できませんでした: %1").arg(check.newName)
+                              : QStringLiteral("ファイル名を変更できませんでした: %1 / %2").arg(check.newName, outcome.reason));
             return;
         }
+        if (!outcome.reason.isEmpty())
+            statusWarning(outcome.reason);
         UProjectFileUtility::generateProjectFilesIfEnabled();
         // The list is rebuilt from the disk; row is gone after this.
         reactivate();

@@ -1,5 +1,9 @@
 #include "platform/FileBatchWriter.h"
 
+#include <functional>
+#include <thread>
+#include <vector>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -62,6 +66,22 @@ bool writeAll(int fd, const QByteArray& bytes)
 }
 
 enum class Unnamed { Written, Unsupported, Failed };
+
+// Runs work(0 .. count-1) in a few threads; many small files are written faster side by side.
+void parallelFor(int count, const std::function<void(int)>& work)
+{
+    const int threads = count < 16 ? 1 : qBound(1, int(std::thread::hardware_concurrency()) / 2, 4);
+    auto run = [&](int part) {
+        for (int k = part; k < count; k += threads)
+            work(k);
+    };
+    std::vector<std::thread> pool;
+    for (int part = 1; part < threads; ++part)
+        pool.emplace_back(run, part);
+    run(0);
+    for (std::thread& thread : pool)
+        thread.join();
+}
 
 // The bytes in a new file without a name in the target's folder, with the permissions of the
 // file it replaces.
@@ -127,13 +147,21 @@ QStringList FileBatchWriter::commit()
     const int chunk = chunkSize();
     for (int start = 0; start < items.size(); start += chunk) {
         const int end = qMin(start + chunk, int(items.size()));
+        // The new contents are written in a few threads: each file is its own.
+        const int count = end - start;
+        QVector<int> fds(count, -1);
+        QVector<Unnamed> written(count, Unnamed::Failed);
+        QVector<QByteArray> targets(count);
+        parallelFor(count, [&](int k) {
+            targets[k] = QFile::encodeName(finalTarget(items.at(start + k).path));
+            written[k] = writeUnnamed(targets[k], items.at(start + k).bytes, &fds[k]);
+        });
         QVector<Pending> pending;
-        for (int i = start; i < end; ++i) {
-            const QByteArray target = QFile::encodeName(finalTarget(items.at(i).path));
-            int fd = -1;
-            switch (writeUnnamed(target, items.at(i).bytes, &fd)) {
+        for (int k = 0; k < count; ++k) {
+            const int i = start + k;
+            switch (written[k]) {
             case Unnamed::Written:
-                pending.append({i, target, fd});
+                pending.append({i, targets[k], fds[k]});
                 break;
             case Unnamed::Unsupported:
                 // A file system without unnamed files: a save file of its own, flushed alone.
@@ -158,14 +186,17 @@ QStringList FileBatchWriter::commit()
             durable[p] = flushed.value(info.st_dev) || ::fdatasync(pending[p].fd) == 0;
         }
 
+        QVector<bool> replaced(pending.size(), false);
+        parallelFor(pending.size(), [&](int p) {
+            replaced[p] = durable[p] && replaceWithUnnamed(pending[p].fd, pending[p].target);
+            ::close(pending[p].fd);
+        });
         for (int p = 0; p < pending.size(); ++p) {
             const Item& item = items.at(pending[p].item);
-            bool replaced = durable[p] && replaceWithUnnamed(pending[p].fd, pending[p].target);
-            ::close(pending[p].fd);
             // Without a way to name the file (no /proc), a save file still does it safely.
-            if (!replaced && durable[p])
-                replaced = saveOne(item.path, item.bytes);
-            if (!replaced)
+            if (!replaced[p] && durable[p])
+                replaced[p] = saveOne(item.path, item.bytes);
+            if (!replaced[p])
                 failed.append(item.path);
         }
     }

@@ -247,7 +247,7 @@ void readOne(int dirFd, ParallelReader::File& file, const ParallelReader::Option
         return;
     data.resize(int(size));
     file.size = size;
-    file.matched = matches(data, needles);
+    file.matched = (options.keepWhole && options.keepWhole(file.name)) || matches(data, needles);
     if (file.matched)
         file.bytes = std::move(data);
 }
@@ -333,6 +333,7 @@ struct PendingFolder
     std::shared_ptr<FolderHandle> parent; // null for a root
     QByteArray name;                      // below parent, or the root's path
     QString path;
+    QString realPath;                     // known unless reached through a link or a root
 };
 
 ParallelReader::Result readUnix(const ParallelReader::Options& options)
@@ -352,7 +353,7 @@ ParallelReader::Result readUnix(const ParallelReader::Options& options)
             QString root = options.roots.at(i);
             while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
                 root.chop(1);
-            stack.push_back({nullptr, QFile::encodeName(root), root});
+            stack.push_back({nullptr, QFile::encodeName(root), root, QString()});
         }
         while (!stack.empty()) {
             if (cancelled(options)) {
@@ -388,7 +389,9 @@ ParallelReader::Result readUnix(const ParallelReader::Options& options)
             if (!seen.insert({info.st_dev, info.st_ino}).second)
                 continue;
             const int folderIndex = result.folders.size();
-            result.folders.append({pending.path, QString()});
+            // Only roots and links need the file system's look-up of where they lie.
+            const QString realPath = pending.realPath.isEmpty() ? canonicalOf(pending.path) : pending.realPath;
+            result.folders.append({pending.path, realPath});
 
             const int listFd = ::dup(fd);
             DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
@@ -431,7 +434,8 @@ ParallelReader::Result readUnix(const ParallelReader::Options& options)
                         result.links.append({path, canonicalOf(path), true});
                     if (!options.recursive || options.skipFolders.contains(name) || (link && !options.followLinks))
                         continue;
-                    subfolders.push_back({handle, QByteArray(raw), path});
+                    subfolders.push_back({handle, QByteArray(raw), path,
+                                          link || realPath.isEmpty() ? QString() : realPath + QLatin1Char('/') + name});
                     continue;
                 }
                 if (!nameKept(name, options))
@@ -467,8 +471,6 @@ ParallelReader::Result readUnix(const ParallelReader::Options& options)
         for (ParallelReader::File& file : chunk)
             result.files.append(std::move(file));
     }
-    for (ParallelReader::Folder& folder : result.folders)
-        folder.realPath = canonicalOf(folder.path);
     return result;
 }
 
@@ -532,7 +534,7 @@ ParallelReader::Result readPortable(const ParallelReader::Options& options)
                 if (in.open(QIODevice::ReadOnly)) {
                     file.bytes = in.readAll();
                     file.status = ParallelReader::Status::Ok;
-                    file.matched = matches(file.bytes, needles);
+                    file.matched = (options.keepWhole && options.keepWhole(file.name)) || matches(file.bytes, needles);
                     if (!file.matched)
                         file.bytes.clear();
                 }

@@ -43,7 +43,7 @@ public:
         int folder = -1;      // index into Result::folders
         Status status = Status::Unreadable;
         int error = 0;        // errno of a failed open or read
-        bool matched = true;  // a needle was found (always true without needles)
+        bool matched = true;  // bytes kept: a needle was found, keepWhole named it, or no needles
         QByteArray bytes;     // the whole file when status is Ok and matched
         qint64 size = -1;     // size in bytes (-1 when unknown)
         qint64 mtimeNs = 0;   // modification time, nanoseconds since the epoch (UTC)
@@ -82,6 +82,8 @@ public:
         bool readBytes = true;         // false: only list (size, time, identity)
         // Needles: see the class comment. Bytes of files without any are dropped (matched false).
         QList<QByteArray> needles;
+        // Optional: names whose files keep their bytes whatever the needles (e.g. rule files).
+        std::function<bool(const QString& name)> keepWhole;
         qint64 sizeLimit = 64 * 1024 * 1024;
         int threads = 0;               // 0: chosen from the number of cores
         // Optional: the count of files done is kept here (read it from another thread for progress).

@@ -2,6 +2,7 @@
 
 #include "core/Connect.h"
 #include "core/IniFile.h"
+#include "core/RenamesScan.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/IFileRow.h"
 #include "core/PathUtility.h"
@@ -119,8 +120,8 @@ public:
                 statusWarning(QStringLiteral("インクルードパスをコピーできませんでした: プロジェクトツリーでフォルダを選択してください"));
                 return;
             }
-            const QString line =
-                QStringLiteral("#include \"%1%2\"").arg(folder->relativeDir(QString()), fileNameOf(file->filePath()));
+            // Counted from the module's include folders, as the build finds it (also in plugins).
+            const QString line = QStringLiteral("#include \"%1\"").arg(includePathOfHeader(file->filePath()));
             QGuiApplication::clipboard()->setText(line, QClipboard::Clipboard);
             statusInfo(QStringLiteral("クリップボードにコピーしました: %1").arg(line));
         });

@@ -1,8 +1,11 @@
 #include "window/FolderRowFileOps.h"
 
 #include "core/FileDrop.h"
-#include "core/Renames.h"
+#include "core/PathUtility.h"
+#include "core/StatusMessages.h"
+#include "core/UserPrompt.h"
 #include "window/ItemL_SourceDirectory.h"
+#include "window/UIMainWindow.h"
 
 namespace {
 
@@ -37,17 +40,37 @@ QStringList searchRoots(const QList<ItemL_SourceDirectory*>& moduleRoots,
 
 } // namespace
 
+RenameOutcome renameModuleRow(const ItemL_SourceDirectory* row, const QString& newName)
+{
+    if (!row)
+        return {};
+    return renameModuleFolder(row->path, newName);
+}
+
+RenameOutcome renameFolderRow(const ItemL_SourceDirectory* row, const QString& newName,
+                              const QList<ItemL_SourceDirectory*>& moduleRoots)
+{
+    if (!row)
+        return {};
+    return renameFolderWithIncludes(row->path, newName, searchRoots(moduleRoots, {row}));
+}
+
 bool renameSourceFolder(ItemL_SourceDirectory* row, const QString& newName,
                         const QList<ItemL_SourceDirectory*>& moduleRoots, QString* reason)
 {
-    if (!row) {
-        if (reason)
-            reason->clear();
-        return false;
-    }
-    return renameSourceFolder(
-        row->path, newName, [row](const QString& path) { return row->relativeDir(path); },
-        searchRoots(moduleRoots, {row}), reason);
+    const RenameOutcome outcome = renameFolderRow(row, newName, moduleRoots);
+    if (reason)
+        *reason = outcome.reason;
+    return outcome.done;
+}
+
+void askToCloseUnwritable(const RenameOutcome& outcome)
+{
+    if (outcome.unwritable.isEmpty())
+        return;
+    showMessage(mainWindowInstance, QMessageBox::Critical,
+                QStringLiteral("上書きする可能性があるので、ファイルを閉じてください"),
+                outcome.unwritable.join(QLatin1Char('\n')));
 }
 
 QStringList moveFilesToFolder(const QStringList& files, const ItemL_SourceDirectory* from,
@@ -55,6 +78,18 @@ QStringList moveFilesToFolder(const QStringList& files, const ItemL_SourceDirect
 {
     if (!from || !to)
         return {};
-    return moveFilesToFolder(files, to->path, from->relativeDir(QString()), to->relativeDir(QString()),
-                             searchRoots(moduleRoots, {from, to}));
+    QStringList moved;
+    const RenameOutcome outcome = moveFilesToFolder(files, to->path, searchRoots(moduleRoots, {from, to}), &moved);
+    if (!outcome.done) {
+        askToCloseUnwritable(outcome);
+        if (!outcome.reason.isEmpty())
+            statusWarning(QStringLiteral("ファイルを移動しませんでした: %1").arg(outcome.reason));
+        return {};
+    }
+    const QString done = QStringLiteral("ファイルを移動しました: %1 件 > %2").arg(moved.size()).arg(to->path);
+    if (outcome.reason.isEmpty())
+        statusInfo(done);
+    else
+        statusWarning(done + QStringLiteral(" / ") + outcome.reason);
+    return moved;
 }

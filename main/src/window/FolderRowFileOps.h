@@ -1,21 +1,35 @@
 #pragma once
 
+#include "core/Renames.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class ItemL_SourceDirectory;
 
-// The project tree's folder rows handed to the file operations of core: a row gives its folder,
-// its include prefix and the roots whose sources may name its headers.
+// The project tree's folder rows handed to the file operations of core, and what the window
+// says about their outcome: a row gives its folder and the roots whose sources may name its
+// files.
 
-// Renames the row's folder with its include fix-ups (core's renameSourceFolder), searching the
-// module roots and the row's own plugin root. The row itself is not changed: the caller updates
-// its path.
+// Renames the module of a module-root row (its own folder, wherever it lies below Source).
+RenameOutcome renameModuleRow(const ItemL_SourceDirectory* row, const QString& newName);
+
+// Renames the row's folder with its include fix-ups (core's renameFolderWithIncludes), searching
+// the project, the module roots and the row's own plugin root. The row itself is not changed:
+// the caller updates its path.
+RenameOutcome renameFolderRow(const ItemL_SourceDirectory* row, const QString& newName,
+                              const QList<ItemL_SourceDirectory*>& moduleRoots);
+// The same as a flag, reason receiving the outcome's text.
 bool renameSourceFolder(ItemL_SourceDirectory* row, const QString& newName,
                         const QList<ItemL_SourceDirectory*>& moduleRoots, QString* reason = nullptr);
 
+// A rename refused for files that cannot be written: asks the user, over the main window, to
+// close them. Nothing when the outcome names none.
+void askToCloseUnwritable(const RenameOutcome& outcome);
+
 // Moves files listed for the row `from` into the folder of the row `to` (core's
-// moveFilesToFolder), fixing includes below the module roots and the two rows' own roots.
+// moveFilesToFolder) and says on the status line how it ended. Returns the new paths of the
+// files that moved.
 QStringList moveFilesToFolder(const QStringList& files, const ItemL_SourceDirectory* from,
                               const ItemL_SourceDirectory* to, const QList<ItemL_SourceDirectory*>& moduleRoots);

@@ -339,29 +339,34 @@ public:
         if (newName == oldName)
             return;
 
-        QString reason;
-        bool renamed = false;
-        // A rename reads every source of the project: the cursor shows the window is busy, and
-        // the status line its progress (the renames let the window repaint meanwhile).
+        RenameOutcome outcome;
+        // A rename reads every source of the project in a thread of its own: the cursor shows
+        // the window is busy, the status line its progress, and the window keeps repainting.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         if (row->kind == EFolderKind::ModuleRoot) {
             if (!moduleRoots.contains(row)) {
-                reason = QStringLiteral("プラグインのフォルダ名は変更できません");
+                outcome.reason = QStringLiteral("プラグインのフォルダ名は変更できません");
             } else if (newName.isEmpty()) {
-                reason = QStringLiteral("名前が空です");
+                outcome.reason = QStringLiteral("名前が空です");
             } else if (std::any_of(moduleRoots.cbegin(), moduleRoots.cend(), [&](const ItemL_SourceDirectory* other) {
                            return other != row && other->text(0) == newName;
                        })) {
-                reason = QStringLiteral("同じ名前のモジュールがあります");
+                outcome.reason = QStringLiteral("同じ名前のモジュールがあります");
             } else {
-                renamed = renameModule(oldName, newName, &reason);
+                // The row's own folder: a module below Source/Programs is not its namesake in Source.
+                outcome = renameModuleRow(row, newName);
             }
         } else {
-            renamed = renameSourceFolder(row, newName, moduleRoots, &reason);
+            outcome = renameFolderRow(row, newName, moduleRoots);
         }
+        restoreCursor.dismiss();
+        QApplication::restoreOverrideCursor();
+        const bool renamed = outcome.done;
+        const QString reason = outcome.reason;
 
         if (!renamed) {
+            askToCloseUnwritable(outcome);
             {
                 const QSignalBlocker blocker(treeWidget);
                 row->resetText();
