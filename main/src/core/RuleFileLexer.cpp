@@ -94,6 +94,7 @@ QList<Token> tokenize(const QString& s)
                 continue;
             }
             ++j; // after the opening quote
+            const int open = j;
             bool escapes = false;
             while (j < n) {
                 const QChar d = s.at(j);
@@ -117,6 +118,9 @@ QList<Token> tokenize(const QString& s)
             const int e = qMin(n, j + 1);
             t.type = Tok::String;
             t.end = e;
+            t.prefixed = prefixed;
+            t.valueStart = open;
+            t.valueEnd = qMin(n, j);
             t.plainString = !prefixed && !escapes && e - i >= 2 && s.at(e - 1) == QLatin1Char('"');
             if (t.plainString)
                 t.text = s.mid(i + 1, e - i - 2);

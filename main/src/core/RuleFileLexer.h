@@ -18,6 +18,9 @@ struct Token
     bool inIf;      // inside an #if region, or a directive itself
     QString text;   // identifier or punctuation text; the content of a plain string
     bool plainString = false; // "..." without escapes or prefixes
+    bool prefixed = false;    // a string with @ or $ before its quote
+    int valueStart = 0;       // a string's characters between its quotes (to the text's end when open)
+    int valueEnd = 0;
 };
 
 QList<Token> tokenize(const QString& s);
