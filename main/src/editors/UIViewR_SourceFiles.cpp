@@ -235,12 +235,17 @@ public:
         tree_src->show();
         const int total = splitter->height();
         const int wanted = int(total * specifierShare);
+        if (splitter->sizes().value(splitter->indexOf(tree_src)) >= wanted / 2)
+            return;
+        giveSplitterRoom(tree_src, wanted, total);
+    }
+
+    // The pane gets the wanted height; the list keeps the rest of total.
+    void giveSplitterRoom(QWidget* pane, int wanted, int total)
+    {
         QList<int> sizes = splitter->sizes();
         const int list = splitter->indexOf(treeWidget);
-        const int rows = splitter->indexOf(tree_src);
-        if (sizes.value(rows) >= wanted / 2)
-            return;
-        sizes[rows] = wanted;
+        sizes[splitter->indexOf(pane)] = wanted;
         sizes[list] = 0;
         int rest = total;
         for (int size : qAsConst(sizes))
@@ -395,16 +400,7 @@ public:
             const int total = splitter->height();
             const int wanted = qMin(preview.height(), int(total * previewShare));
             preview_image->show();
-            QList<int> sizes = splitter->sizes();
-            const int list = splitter->indexOf(treeWidget);
-            const int image = splitter->indexOf(preview_image);
-            sizes[image] = wanted;
-            sizes[list] = 0;
-            int rest = total;
-            for (int size : qAsConst(sizes))
-                rest -= size;
-            sizes[list] = qMax(rest, 0);
-            splitter->setSizes(sizes);
+            giveSplitterRoom(preview_image, wanted, total);
         }
         scalePreview();
     }
