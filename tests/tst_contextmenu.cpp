@@ -22,16 +22,6 @@
 #include <QTextCodec>
 #include <QtTest>
 
-// Records what would have been handed to the desktop.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 namespace {
 
 QStringList texts(const ContextMenu* menu)

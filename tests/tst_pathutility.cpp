@@ -23,15 +23,6 @@ QStringList relative(const QString& root, const QStringList& paths)
 }
 } // namespace
 
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 class tst_PathUtility : public QObject
 {
     Q_OBJECT

@@ -39,16 +39,6 @@ const QString textFileName = QStringLiteral("新しいテキスト ドキュメ�
 
 } // namespace
 
-// Takes the desktop's file URLs in place of the desktop.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 class tst_ToolBar : public QObject
 {
     Q_OBJECT
@@ -392,11 +382,11 @@ private slots:
         QVERIFY(prompts.at(0).text.contains("終了コード 3"));
         QVERIFY(prompts.at(0).text.contains("no engine found"));
 
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler("file", &recorder, "open");
         solution->click();
         QDesktopServices::unsetUrlHandler("file");
-        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(root + "/Gen.sln")});
+        QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(root + "/Gen.sln")});
 
         // "Clean and regenerate" removes the build folders first.
         QVERIFY(writeTree(root, {{"Binaries/x.dll", "x"}, {"Intermediate/y.obj", "y"}}));

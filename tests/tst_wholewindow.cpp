@@ -331,16 +331,6 @@ bool typeRowName(const QString& name)
 
 } // namespace
 
-// Answers the desktop's file handler for the tests: records what it was asked to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 class tst_WholeWindow : public QObject
 {
     Q_OBJECT

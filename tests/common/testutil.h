@@ -6,8 +6,10 @@
 #include <QList>
 #include <QByteArray>
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 // A sandbox for one test program: HOME, the XDG folders and the working directory all point into
 // a temporary folder, so no test touches the user's real files, trash or settings.
@@ -83,4 +85,15 @@ public:
     bool isEmpty() const { return entries.isEmpty(); }
 
     QList<Entry> entries;
+};
+
+// Stands in for the desktop's file handler: records the URLs it was asked to open
+// (QDesktopServices::setUrlHandler("file", &recorder, "open")).
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
 };
