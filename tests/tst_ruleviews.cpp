@@ -17,6 +17,7 @@
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
 
+#include <functional>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,6 +48,32 @@ QStringList childTexts(QTreeWidgetItem* parent)
     for (int i = 0; i < parent->childCount(); ++i)
         texts << parent->child(i)->text(0);
     return texts;
+}
+
+// The engine's module names the picker offers, written to its cache in place of the engine's.
+bool cacheEngineModules(const QStringList& runtime, const QStringList& editor)
+{
+    QFile::remove(EngineModuleLists::cachePath());
+    EngineModuleLists cached;
+    cached.runtime = runtime;
+    cached.editor = editor;
+    return EngineModuleLists::writeCache(EngineModuleLists::cachePath(), cached);
+}
+
+// Opens the picker by the toolbar's button, checks the names pick chooses and confirms; false
+// when no picker opened.
+bool pickThroughToolBar(const std::function<bool(const QString&)>& pick)
+{
+    DialogAnswer<UIDialog_ModuleSelect> answer([&pick](UIDialog_ModuleSelect* dialog) {
+        auto* modules = dialog->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+        for (int i = 0; i < modules->topLevelItemCount(); ++i) {
+            if (pick(modules->topLevelItem(i)->text(0)))
+                modules->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        }
+        dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+    });
+    toolBarInstance->findChild<QPushButton*>(QStringLiteral("button_add_depndency"))->click();
+    return answer.opened;
 }
 
 bool hasReasonRow(QTreeWidget* tree)
@@ -260,26 +287,14 @@ private slots:
     // The toolbar's button opens the picker; its names join the list of the open view.
     void pickerAddsThroughTheToolbar()
     {
-        QFile::remove(EngineModuleLists::cachePath());
-        EngineModuleLists cached;
-        cached.runtime = QStringList{"Core", "Slate", "SlateCore"};
-        cached.editor = QStringList{"UnrealEd"};
-        QVERIFY(EngineModuleLists::writeCache(EngineModuleLists::cachePath(), cached));
+        QVERIFY(cacheEngineModules({"Core", "Slate", "SlateCore"}, {"UnrealEd"}));
 
         showModule(QStringLiteral("SampleGame"));
         const QString path = moduleRow->buildCsPath;
         const QByteArray original = fileBytes(path);
-        DialogAnswer<UIDialog_ModuleSelect> answer([](UIDialog_ModuleSelect* dialog) {
-            auto* modules = dialog->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
-            for (int i = 0; i < modules->topLevelItemCount(); ++i) {
-                const QString name = modules->topLevelItem(i)->text(0);
-                if (name == QLatin1String("Slate") || name == QLatin1String("UnrealEd") || name == QLatin1String("Core"))
-                    modules->topLevelItem(i)->setCheckState(0, Qt::Checked);
-            }
-            dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
-        });
-        toolBarInstance->findChild<QPushButton*>(QStringLiteral("button_add_depndency"))->click();
-        QVERIFY(answer.opened);
+        QVERIFY(pickThroughToolBar([](const QString& name) {
+            return name == QLatin1String("Slate") || name == QLatin1String("UnrealEd") || name == QLatin1String("Core");
+        }));
         const QByteArray changed = fileBytes(path);
         QVERIFY(changed.contains("\t\t\t\"EnhancedInput\",\n\t\t\t\"Slate\",\n\t\t\t\"UnrealEd\",\n"));
         // Core was listed already: not added twice.
@@ -295,25 +310,12 @@ private slots:
     // a comment (an unchecked row) is added to the file; one that is listed already is reported.
     void pickerAddsEachNameOnce()
     {
-        QFile::remove(EngineModuleLists::cachePath());
-        EngineModuleLists cached;
-        cached.runtime = QStringList{"Core", "Slate", "UMG"};
-        cached.editor = QStringList{"Slate"};
-        QVERIFY(EngineModuleLists::writeCache(EngineModuleLists::cachePath(), cached));
+        QVERIFY(cacheEngineModules({"Core", "Slate", "UMG"}, {"Slate"}));
         showModule(QStringLiteral("SampleGame"));
         const QString path = moduleRow->buildCsPath;
         const QByteArray original = fileBytes(path);
         QCOMPARE(dependency("UMG")->checkState(0), Qt::Unchecked);
-        DialogAnswer<UIDialog_ModuleSelect> answer([](UIDialog_ModuleSelect* dialog) {
-            auto* modules = dialog->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
-            for (int i = 0; i < modules->topLevelItemCount(); ++i) {
-                if (modules->topLevelItem(i)->text(0) != QLatin1String("Core"))
-                    modules->topLevelItem(i)->setCheckState(0, Qt::Checked);
-            }
-            dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
-        });
-        toolBarInstance->findChild<QPushButton*>(QStringLiteral("button_add_depndency"))->click();
-        QVERIFY(answer.opened);
+        QVERIFY(pickThroughToolBar([](const QString& name) { return name != QLatin1String("Core"); }));
         const QByteArray changed = fileBytes(path);
         QCOMPARE(changed.count("\"Slate\""), 1);
         QVERIFY(changed.contains("\t\t\t\"UMG\",\n\t\t\t// \"UMG\",\n"));
@@ -324,13 +326,7 @@ private slots:
         QCOMPARE(fileBytes(path), original);
 
         statuses.clear();
-        DialogAnswer<UIDialog_ModuleSelect> again([](UIDialog_ModuleSelect* dialog) {
-            auto* modules = dialog->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
-            modules->topLevelItem(0)->setCheckState(0, Qt::Checked); // Core
-            dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
-        });
-        toolBarInstance->findChild<QPushButton*>(QStringLiteral("button_add_depndency"))->click();
-        QVERIFY(again.opened);
+        QVERIFY(pickThroughToolBar([](const QString& name) { return name == QLatin1String("Core"); }));
         QCOMPARE(fileBytes(path), original);
         QVERIFY(statuses.has(EStatusLevel::Info, QStringLiteral("Core")));
     }
