@@ -11,6 +11,7 @@
 #include "core/StatusMessages.h"
 #include "platform/QtAwesome.h"
 #include "core/UProjectFileUtility.h"
+#include "editors/RefusalLabel.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/UIViewL.h"
 
@@ -43,9 +44,8 @@ public:
             if (!createAction()) {
                 // Nothing typed is lost: the user mends the name and tries again.
                 const QString reason = capture.lastProblem();
-                labelError->setText(reason.isEmpty() ? ::UIDialog_CreateCpp::tr("クラスを作成できませんでした") : reason);
-                labelError->show();
-                textBox_fileName->setFocus();
+                RefusalLabel::refuse(labelError, textBox_fileName,
+                                     reason.isEmpty() ? ::UIDialog_CreateCpp::tr("クラスを作成できませんでした") : reason);
                 return;
             }
         }
@@ -79,12 +79,7 @@ UIDialog_CreateCpp::UIDialog_CreateCpp(QWidget* parent)
     hookCurrentIndexChanged(impl->comboBox_addCpp, [this](int index) { templateIndex = index; });
     onStateChanged(impl->checkBox, [](int state) { setFlag(ESettingsFlag::PrefixFileName, state); });
     onStateChanged(impl->checkBox_2, [](int state) { setFlag(ESettingsFlag::SourceInPublic, state); });
-    impl->labelError = new QLabel(impl->widget);
-    impl->labelError->setObjectName(QStringLiteral("labelError"));
-    impl->labelError->setStyleSheet(QStringLiteral("color:red"));
-    impl->labelError->setWordWrap(true);
-    impl->labelError->hide();
-    impl->verticalLayout->insertWidget(impl->verticalLayout->indexOf(impl->textBox_fileName) + 1, impl->labelError);
+    impl->labelError = RefusalLabel::addBelow(impl->verticalLayout, impl->textBox_fileName);
 
     onTextChanged(impl->textBox_fileName, [this](const QString& text) {
         impl->pushButton->setEnabled(isIdentifierName(text));

@@ -10,6 +10,7 @@
 #include "platform/QtAwesome.h"
 #include "core/UProjectFileUtility.h"
 #include "core/UnrealNames.h"
+#include "editors/RefusalLabel.h"
 
 #include <QLabel>
 #include <QRegularExpressionValidator>
@@ -29,12 +30,7 @@ public:
         labelError->hide();
     }
 
-    void refuse(const QString& reason)
-    {
-        labelError->setText(reason);
-        labelError->show();
-        lineEdit->setFocus();
-    }
+    void refuse(const QString& reason) { RefusalLabel::refuse(labelError, lineEdit, reason); }
 
     void create()
     {
@@ -83,12 +79,7 @@ UIDialog_CreateModule::UIDialog_CreateModule(QWidget* parent)
 
     impl->lineEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[a-zA-Z]\\w*")), this));
 
-    impl->labelError = new QLabel(impl->widget);
-    impl->labelError->setObjectName(QStringLiteral("labelError"));
-    impl->labelError->setStyleSheet(QStringLiteral("color:red"));
-    impl->labelError->setWordWrap(true);
-    impl->labelError->hide();
-    impl->verticalLayout->insertWidget(impl->verticalLayout->indexOf(impl->lineEdit) + 1, impl->labelError);
+    impl->labelError = RefusalLabel::addBelow(impl->verticalLayout, impl->lineEdit);
 
     onTextChanged(impl->lineEdit, [this](const QString& text) { impl->validateName(text); });
     onClicked(impl->pushButton, [this](bool) { impl->create(); });

@@ -7,6 +7,7 @@
 #include "platform/QtAwesome.h"
 #include "core/UProjectFileUtility.h"
 #include "core/UnrealNames.h"
+#include "editors/RefusalLabel.h"
 
 #include <QRegularExpressionValidator>
 
@@ -39,10 +40,9 @@ public:
             if (!createAction()) {
                 // Nothing typed is lost: the user mends the name and tries again.
                 const QString reason = capture.lastProblem();
-                labelError->setText(reason.isEmpty() ? ::UIDialog_CreateTargetRules::tr("ターゲットを作成できませんでした")
-                                                     : reason);
-                labelError->show();
-                lineEdit->setFocus();
+                RefusalLabel::refuse(labelError, lineEdit,
+                                     reason.isEmpty() ? ::UIDialog_CreateTargetRules::tr("ターゲットを作成できませんでした")
+                                                      : reason);
                 return;
             }
         }

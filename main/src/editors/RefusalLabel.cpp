@@ -1,0 +1,26 @@
+#include "editors/RefusalLabel.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace RefusalLabel {
+
+QLabel* addBelow(QVBoxLayout* layout, QWidget* field)
+{
+    auto* label = new QLabel(layout->parentWidget());
+    label->setObjectName(QStringLiteral("labelError"));
+    label->setStyleSheet(QStringLiteral("color:red"));
+    label->setWordWrap(true);
+    label->hide();
+    layout->insertWidget(layout->indexOf(field) + 1, label);
+    return label;
+}
+
+void refuse(QLabel* label, QWidget* field, const QString& reason)
+{
+    label->setText(reason);
+    label->show();
+    field->setFocus();
+}
+
+} // namespace RefusalLabel
