@@ -1,5 +1,7 @@
 #include "editors/RefusalLabel.h"
 
+#include "core/StatusMessages.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -21,6 +23,18 @@ void refuse(QLabel* label, QWidget* field, const QString& reason)
     label->setText(reason);
     label->show();
     field->setFocus();
+}
+
+bool runOrRefuse(const std::function<bool()>& action, QLabel* label, QWidget* field, const QString& fallback)
+{
+    if (!action)
+        return true;
+    const StatusCapture capture;
+    if (action())
+        return true;
+    const QString reason = capture.lastProblem();
+    refuse(label, field, reason.isEmpty() ? fallback : reason);
+    return false;
 }
 
 } // namespace RefusalLabel

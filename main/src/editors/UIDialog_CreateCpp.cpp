@@ -39,16 +39,9 @@ public:
         if (!isIdentifierName(textBox_fileName->text()))
             return;
         owner->templateIndex = comboBox_addCpp->currentIndex();
-        if (createAction) {
-            const StatusCapture capture;
-            if (!createAction()) {
-                // Nothing typed is lost: the user mends the name and tries again.
-                const QString reason = capture.lastProblem();
-                RefusalLabel::refuse(labelError, textBox_fileName,
-                                     reason.isEmpty() ? ::UIDialog_CreateCpp::tr("クラスを作成できませんでした") : reason);
-                return;
-            }
-        }
+        if (!RefusalLabel::runOrRefuse(createAction, labelError, textBox_fileName,
+                                       ::UIDialog_CreateCpp::tr("クラスを作成できませんでした")))
+            return;
         owner->accept();
     }
 

@@ -6,7 +6,6 @@
 #include "core/App.h"
 #include "core/Connect.h"
 #include "core/PathUtility.h"
-#include "core/StatusMessages.h"
 #include "platform/QtAwesome.h"
 #include "core/UProjectFileUtility.h"
 #include "core/UnrealNames.h"
@@ -42,14 +41,9 @@ public:
             refuse(::UIDialog_CreateModule::tr("モジュール名を入力してください"));
             return;
         }
-        if (createAction) {
-            const StatusCapture capture;
-            if (!createAction()) {
-                const QString reason = capture.lastProblem();
-                refuse(reason.isEmpty() ? ::UIDialog_CreateModule::tr("モジュールを作成できませんでした") : reason);
-                return;
-            }
-        }
+        if (!RefusalLabel::runOrRefuse(createAction, labelError, lineEdit,
+                                       ::UIDialog_CreateModule::tr("モジュールを作成できませんでした")))
+            return;
         owner->accept();
     }
 

@@ -35,17 +35,9 @@ public:
     {
         owner->name = lineEdit->text();
         owner->type = comboBox->currentIndex();
-        if (createAction) {
-            const StatusCapture capture;
-            if (!createAction()) {
-                // Nothing typed is lost: the user mends the name and tries again.
-                const QString reason = capture.lastProblem();
-                RefusalLabel::refuse(labelError, lineEdit,
-                                     reason.isEmpty() ? ::UIDialog_CreateTargetRules::tr("ターゲットを作成できませんでした")
-                                                      : reason);
-                return;
-            }
-        }
+        if (!RefusalLabel::runOrRefuse(createAction, labelError, lineEdit,
+                                       ::UIDialog_CreateTargetRules::tr("ターゲットを作成できませんでした")))
+            return;
         owner->accept();
     }
 
