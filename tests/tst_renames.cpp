@@ -1026,6 +1026,11 @@ private slots:
                                                    << true
                                                    << "public class Shooter : ModuleRules { public Shooter(ReadOnlyTargetRules Target) : base(Target) { Game x; } }";
         QTest::newRow("class of another file") << "public class Game : ModuleRules {}" << false << "public class Game : ModuleRules {}";
+        QTest::newRow("directive and verbatim string") << "#define Game\nAdd(@\"Game\");" << false
+                                                       << "#define Game\nAdd(@\"Shooter\");";
+        QTest::newRow("verbatim identifiers, a quote as a character")
+            << "public class @Game : ModuleRules { public @Game(ReadOnlyTargetRules T) : base(T) { c = '\"'; } }" << true
+            << "public class @Shooter : ModuleRules { public @Shooter(ReadOnlyTargetRules T) : base(T) { c = '\"'; } }";
     }
     void ruleFileText()
     {
