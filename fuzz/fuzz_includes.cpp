@@ -107,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The same mark and encoding; split at line feeds, every piece is as it was but the edited
     // lines, which hold their new text before the carriage return they had.
     const QByteArray mark = text.hadBom ? byteOrderMark(text.codecName) : QByteArray();
-    if (!after.startsWith(mark) || (mark.isEmpty() && !byteOrderMark(text.codecName).isEmpty()
-                                    && after.startsWith(byteOrderMark(text.codecName))))
+    // (A mark added to a file without one would show as a character in the first piece.)
+    if (!after.startsWith(mark))
         fuzzFail("includes: the byte-order mark changed");
     const QString was = decodeExactly(before.mid(mark.size()), text.codecName);
     const QString now = decodeExactly(after.mid(mark.size()), text.codecName);

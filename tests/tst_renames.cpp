@@ -420,6 +420,62 @@ private slots:
         }
     }
 
+    void lineEndsOfEditedLines_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("ends");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QStringList>("expected");
+        const QString crlf = QStringLiteral("\r\n");
+        const QString lf = QStringLiteral("\n");
+        QTest::newRow("same count") << QStringList{"a", "b"} << QStringList{crlf, ""} << QStringList{"a", "B"} << QStringList{crlf, ""};
+        QTest::newRow("added in the middle") << QStringList{"a", "b", "c"} << QStringList{crlf, crlf, lf}
+                                             << QStringList{"a", "x", "b", "c"} << QStringList{crlf, crlf, crlf, lf};
+        QTest::newRow("added after an open last line") << QStringList{"a", "b"} << QStringList{lf, ""}
+                                                       << QStringList{"a", "b", "c"} << QStringList{lf, lf, ""};
+        QTest::newRow("edited last line split in two") << QStringList{"a", "b"} << QStringList{crlf, ""}
+                                                       << QStringList{"a", "b1", "b2"} << QStringList{crlf, crlf, ""};
+        QTest::newRow("removed") << QStringList{"a", "b", "c"} << QStringList{lf, crlf, lf} << QStringList{"a", "c"}
+                                 << QStringList{lf, lf};
+    }
+
+    // A rewrite that adds or removes lines keeps the ends of the lines it did not touch.
+    void lineEndsOfEditedLines()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, ends);
+        QFETCH(QStringList, after);
+        QFETCH(QStringList, expected);
+        QCOMPARE(alignLineEnds(before, ends, after), expected);
+    }
+
+    // A module rename changes names only: CRLF rule files and sources, a source without a final
+    // newline and a Shift JIS header keep everything else byte for byte.
+    void renameModuleKeepsFileForms()
+    {
+        const QByteArray cpp = "#include \"MyGame.h\"\r\nIMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, MyGame, \"MyGame\" );";
+        const QByteArray rules = "public class MyGame : ModuleRules\r\n{\r\n\tpublic MyGame(ReadOnlyTargetRules Target) : base(Target) { }\r\n}\r\n";
+        const QByteArray header = sjis(QStringLiteral("#pragma once\r\n// 主人公\r\nclass MYGAME_API AHero {};\n"));
+        const QByteArray other = utf8Bom + "#include \"MyGame/MyGame.h\"\r\n";
+        const QString root = openProject({
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), rules},
+            {QStringLiteral("Source/MyGame/MyGame.h"), "#pragma once\r\n"},
+            {QStringLiteral("Source/MyGame/MyGame.cpp"), cpp},
+            {QStringLiteral("Source/MyGame/Public/Hero.h"), header},
+            {QStringLiteral("Source/Other/Other.Build.cs"), "public class Other : ModuleRules { string[] d = { \"MyGame\" }; }\r\n"},
+            {QStringLiteral("Source/Other/Private/Other.cpp"), other},
+        });
+        QString reason;
+        QVERIFY2(renameModule(QStringLiteral("MyGame"), QStringLiteral("MyShooter"), &reason), qPrintable(reason));
+        const QString mod = root + QStringLiteral("/Source/MyShooter/");
+        QCOMPARE(fileBytes(mod + "MyShooter.cpp"), QByteArray(cpp).replace("MyGame.h", "MyShooter.h").replace("Impl, MyGame,", "Impl, MyShooter,"));
+        QCOMPARE(fileBytes(mod + "MyShooter.Build.cs"), QByteArray(rules).replace("MyGame", "MyShooter"));
+        QCOMPARE(fileBytes(mod + "Public/Hero.h"), QByteArray(header).replace("MYGAME_API", "MYSHOOTER_API"));
+        QCOMPARE(fileBytes(root + "/Source/Other/Private/Other.cpp"), QByteArray(other).replace("MyGame/MyGame.h", "MyShooter/MyShooter.h"));
+        QCOMPARE(fileBytes(root + "/Source/Other/Other.Build.cs"),
+                 QByteArray("public class Other : ModuleRules { string[] d = { \"MyShooter\" }; }\r\n"));
+    }
+
     void rewriteIncludesKeepsText()
     {
         const QString root = sandbox.newFolder(QStringLiteral("rewrite"));
