@@ -476,6 +476,25 @@ private slots:
                  QByteArray("public class Other : ModuleRules { string[] d = { \"MyShooter\" }; }\r\n"));
     }
 
+    // A new name that the file's own encoding cannot hold refuses the rename, naming the file,
+    // and changes nothing (the file is not converted to another encoding behind the user's back).
+    void newNameOutsideTheFilesEncodingRefuses()
+    {
+        const QString root = openProject({
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"},
+            {QStringLiteral("Source/MyGame/Public/UI/Foo.h"), "#pragma once\n"},
+            {QStringLiteral("Source/MyGame/Private/Spanish.cpp"),
+             QStringLiteral("// Configuración del señor\n#include \"UI/Foo.h\"\n").toLatin1()},
+        });
+        const auto before = snapshot(root);
+        const RenameOutcome outcome =
+            renameFolderWithIncludes(root + QStringLiteral("/Source/MyGame/Public/UI"), QStringLiteral("画面"), {});
+        QVERIFY(!outcome.done);
+        QVERIFY2(outcome.reason.contains(QStringLiteral("文字コードで表せない")) && outcome.reason.contains("Spanish.cpp"),
+                 qPrintable(outcome.reason));
+        QCOMPARE(snapshot(root), before);
+    }
+
     void rewriteIncludesKeepsText()
     {
         const QString root = sandbox.newFolder(QStringLiteral("rewrite"));

@@ -213,7 +213,7 @@ QStringList rewriteIncludes(const QStringList& files, const QList<IncludeMove>& 
         *warning = batch.leftAloneText();
     else
         batch.warnLeftAlone();
-    return batch.notDecodable() + batch.notWritten();
+    return batch.notDecodable() + batch.notEncodable() + batch.notWritten();
 }
 
 bool rewriteRuleFileLines(QStringList& lines, const QString& oldName, const QString& newName)
@@ -360,6 +360,9 @@ QString unrewritableText(const SourceRewrite& batch)
     if (!batch.notDecodable().isEmpty())
         parts.append(QStringLiteral("文字コードを確実に判別できないため書き換えられないファイルがあります: %1")
                          .arg(batch.notDecodable().join(QStringLiteral(", "))));
+    if (!batch.notEncodable().isEmpty())
+        parts.append(QStringLiteral("新しい名前をファイルの文字コードで表せないため書き換えられないファイルがあります: %1")
+                         .arg(batch.notEncodable().join(QStringLiteral(", "))));
     if (!batch.unreadable().isEmpty())
         parts.append(QStringLiteral("読み込めないファイルがあります: %1").arg(batch.unreadable().join(QStringLiteral(", "))));
     return parts.join(QStringLiteral(" / "));

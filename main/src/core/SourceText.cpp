@@ -384,13 +384,18 @@ QList<PlannedWrite> SourceRewrite::plan()
 {
     QList<PlannedWrite> writes;
     m_notDecodable.clear();
+    m_notEncodable.clear();
     for (const File& file : qAsConst(m_files)) {
         if (!file.changed)
             continue;
         const QString& path = file.text.path;
         QByteArray bytes;
-        if (!file.text.lossless || !encodeSourceText(file.text, &bytes)) {
+        if (!file.text.lossless) {
             m_notDecodable.append(path);
+            continue;
+        }
+        if (!encodeSourceText(file.text, &bytes)) {
+            m_notEncodable.append(path);
             continue;
         }
         if (bytes == file.bytes)
@@ -415,7 +420,7 @@ bool SourceRewrite::write()
     // Each file is replaced only when complete, as with a save file per file; the batch waits
     // for the disk once instead of once per file.
     m_notWritten.append(out.commit());
-    return m_notDecodable.isEmpty() && m_notWritten.isEmpty();
+    return m_notDecodable.isEmpty() && m_notEncodable.isEmpty() && m_notWritten.isEmpty();
 }
 
 QString SourceRewrite::skippedText() const
@@ -432,6 +437,9 @@ QString SourceRewrite::leftAloneText() const
     if (!m_notDecodable.isEmpty())
         parts.append(QStringLiteral("文字コードを正しく読めないため書き換えなかったファイル: %1")
                          .arg(m_notDecodable.join(QStringLiteral(", "))));
+    if (!m_notEncodable.isEmpty())
+        parts.append(QStringLiteral("新しい名前をファイルの文字コードで表せないため書き換えなかったファイル: %1")
+                         .arg(m_notEncodable.join(QStringLiteral(", "))));
     if (!m_notWritten.isEmpty())
         parts.append(QStringLiteral("読み書きできなかったファイル: %1").arg(m_notWritten.join(QStringLiteral(", "))));
     if (!m_skipped.isEmpty())

@@ -96,6 +96,8 @@ public:
     bool write();
     // Marked files that could not be rewritten, by reason.
     const QStringList& notDecodable() const { return m_notDecodable; }
+    // Files whose new text has a character their own encoding cannot hold (a new name).
+    const QStringList& notEncodable() const { return m_notEncodable; }
     const QStringList& notWritten() const { return m_notWritten; }
     // Files that could not be read although they may have needed the edit.
     const QStringList& unreadable() const { return m_unreadable; }
@@ -125,6 +127,7 @@ private:
     QList<File> m_files;
     QString m_projectRoot;
     QStringList m_notDecodable;
+    QStringList m_notEncodable;
     QStringList m_notWritten;
     QStringList m_unreadable;
     QStringList m_skipped;
