@@ -35,8 +35,8 @@ bool rewriteIncludeLines(QStringList& lines, const QList<IncludeMove>& moves);
 // The same over files on disk: call it after the header has moved, with the files listed after
 // the move. A rewritten file changes only in the edited characters: it keeps its encoding, its
 // byte-order mark and each line's end. Returns the files that needed a change but were left
-// alone (unreadable, not decodable without loss, or not writable); they are also named in a
-// warning.
+// alone (unreadable, not decodable without loss, a new name their encoding cannot hold, or not
+// writable); they are also named in a warning.
 QStringList rewriteIncludes(const QStringList& files, const QString& oldInclude, const QString& newInclude);
 // With warning set, the warning text is handed back instead of shown (empty when none).
 QStringList rewriteIncludes(const QStringList& files, const QList<IncludeMove>& moves, QString* warning = nullptr);

@@ -88,8 +88,9 @@ public:
     static QList<QByteArray> asciiNeedles(const QStringList& texts);
 
     // The new bytes of every file the edit marked, in its own encoding with its own line ends
-    // (see encodeSourceText); files whose bytes would not change are left out. Marked files that cannot be rewritten (their
-    // text not decodable with confidence, or lying outside the project) are collected instead.
+    // (see encodeSourceText); files whose bytes would not change are left out. Marked files that
+    // cannot be rewritten (text not decodable with confidence, a new character the encoding
+    // cannot hold, or lying outside the project) are collected instead.
     QList<PlannedWrite> plan();
 
     // plan() and then the writes. Returns false when some marked file was left alone.
