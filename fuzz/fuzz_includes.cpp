@@ -1,6 +1,7 @@
 // The include fix-up of one source file. The first input byte picks the header moves, the second
-// the output encoding, the rest is the file. Whatever the bytes, the file is either left byte for
-// byte as it was, or it holds exactly the lines the line rewrite gives, without a lost character.
+// the output encoding setting (which must not matter), the rest is the file. Whatever the bytes,
+// the file is either left byte for byte as it was, or it differs only inside the lines the line
+// rewrite changes: same encoding, byte-order mark, line ends and final-newline state.
 #include "fuzzcommon.h"
 #include "core/AppSettings.h"
 #include "core/FileIO.h"
@@ -25,19 +26,6 @@ const QList<QList<IncludeMove>>& moveSets()
         {{QStringLiteral("Foo.h"), QString()}},
     };
     return sets;
-}
-
-// Lines as the rewrite sees them: split at line feeds, one carriage return before each dropped.
-QStringList lineView(const QString& text)
-{
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    return lines;
 }
 
 // The text of bytes written in codec, or a null string when they do not decode cleanly.
@@ -101,38 +89,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool lossless = decodeSourceText(before, detectEncodingOfBytes(before), &text);
     QStringList expected = lossless ? text.lines : QStringList();
     const bool named = lossless && rewriteIncludeLines(expected, moves);
+    const bool changes = named && expected != text.lines;
     if (after == before) {
-        // Untouched: no line named a move, the named lines stay as they were (a file whose text
-        // does not change is not written), or the rewritten text has these very bytes.
-        if (named && expected != text.lines) {
-            SourceText rewritten = text;
-            rewritten.lines = expected;
-            QByteArray bytes;
-            if (!encodeSourceText(rewritten, appSettings.outputEncoding, &bytes) || bytes != before)
-                fuzzFail("includes: a file that names a move was neither rewritten nor reported");
-        }
+        // Untouched: no line named a move, or the named lines stay as they were (a file whose
+        // text does not change is not written).
+        if (changes)
+            fuzzFail("includes: a file that names a move was neither rewritten nor reported");
         return 0;
     }
     if (!lossless)
         fuzzFail("includes: a file that does not decode without loss was rewritten");
-    if (!named || expected == text.lines)
+    if (!changes)
         fuzzFail("includes: a file whose text does not change was rewritten");
+    if (expected.size() != text.lines.size())
+        fuzzFail("includes: the line rewrite changed the number of lines");
 
-    // The new bytes hold the rewritten lines, in the wanted encoding (with its byte-order mark
-    // for UTF-8 with BOM) or else in the file's own (with a mark when it had one).
-    const int output = appSettings.outputEncoding;
-    const QByteArray wanted = output == 3 ? QByteArray("Shift-JIS") : QByteArray("UTF-8");
-    const QList<QPair<QByteArray, QByteArray>> forms{
-        {wanted, output == 1 ? byteOrderMark(wanted) : QByteArray()},
-        {text.codecName, text.hadBom ? byteOrderMark(text.codecName) : QByteArray()},
-    };
-    const QStringList want = lineView(expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    for (const auto& form : forms) {
-        if (!after.startsWith(form.second))
-            continue;
-        const QString decoded = decodeExactly(after.mid(form.second.size()), form.first);
-        if (!decoded.isNull() && lineView(decoded) == want)
-            return 0;
+    // The same mark and encoding; split at line feeds, every piece is as it was but the edited
+    // lines, which hold their new text before the carriage return they had.
+    const QByteArray mark = text.hadBom ? byteOrderMark(text.codecName) : QByteArray();
+    // (A mark added to a file without one would show as a character in the first piece.)
+    if (!after.startsWith(mark))
+        fuzzFail("includes: the byte-order mark changed");
+    const QString was = decodeExactly(before.mid(mark.size()), text.codecName);
+    const QString now = decodeExactly(after.mid(mark.size()), text.codecName);
+    if (was.isNull() || now.isNull())
+        fuzzFail("includes: the rewritten file is not in the file's own encoding");
+    const QStringList oldPieces = was.split(QLatin1Char('\n'));
+    const QStringList newPieces = now.split(QLatin1Char('\n'));
+    if (oldPieces.size() != newPieces.size())
+        fuzzFail("includes: the line ends changed");
+    for (int i = 0; i < oldPieces.size(); ++i) {
+        QString want = oldPieces.at(i);
+        if (i < expected.size() && expected.at(i) != text.lines.at(i)) {
+            const bool cr = i + 1 < oldPieces.size() && want.endsWith(QLatin1Char('\r'));
+            want = expected.at(i) + (cr ? QStringLiteral("\r") : QString());
+        }
+        if (newPieces.at(i) != want)
+            fuzzFail("includes: the rewritten file differs outside the edited lines");
     }
-    fuzzFail("includes: the rewritten file does not hold the rewritten lines");
+    return 0;
 }

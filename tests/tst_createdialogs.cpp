@@ -279,6 +279,33 @@ private slots:
         QCOMPARE(other.result(), int(QDialog::Rejected));
     }
 
+    // A class whose second file cannot be written leaves nothing behind; the dialog stays open
+    // with the reason beside the name.
+    void classDialogShowsAFailedWrite()
+    {
+        const QString folder = QDir::currentPath() + "/bigTemplate";
+        QVERIFY(writeTree(folder, {{"ABig.h", "// header\n"}, {"ABig.cpp", QByteArray(64 * 1024, ' ') + "\n"}}));
+        const ClassTemplate big{"Big", folder + "/ABig.cpp", folder + "/ABig.h", "A"};
+        const QString module = UProjectFileUtility::sourceDirectory() + "/Game";
+        const auto before = snapshot(module);
+        UIDialog_CreateCpp dialog;
+        dialog.setCreateAction([&dialog, &big] {
+            const FileSizeLimit limit(32 * 1024);
+            return UProjectFileUtility::createClassFiles("Game", &big, "", dialog.fileName(), false, false);
+        });
+        auto* edit = child<QLineEdit>(&dialog, "textBox_fileName");
+        auto* error = child<QLabel>(&dialog, "labelError");
+        QVERIFY(edit && error);
+        typeText(edit, "Hero");
+        QTest::mouseClick(child<QPushButton>(&dialog, "pushButton"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!error->isHidden());
+        QVERIFY2(error->text().contains("Hero.cpp") && error->text().contains(QStringLiteral("元に戻しました")),
+                 qPrintable(error->text()));
+        QCOMPARE(edit->text(), QString("Hero"));
+        QCOMPARE(snapshot(module), before);
+    }
+
     // The two option boxes write the settings at once, also when the dialog is then cancelled,
     // and the next dialog opens with the stored states.
     void classDialogOptionsWriteSettings()

@@ -37,7 +37,6 @@ QTreeWidgetItem* childNamed(QTreeWidgetItem* row, const QString& text)
     return nullptr;
 }
 
-const QByteArray utf8Bom("\xEF\xBB\xBF");
 
 } // namespace
 
@@ -418,7 +417,7 @@ private slots:
         tree->setCurrentItem(ui);
         ui->setText(0, QStringLiteral("HUD"));
         QCOMPARE(ui->path, root + "/Source/MyGame/Public/HUD");
-        QCOMPARE(fileBytes(root + "/Source/MyGame/Private/Foo.cpp"), utf8Bom + "#include \"HUD/Foo.h\"\n");
+        QCOMPARE(fileBytes(root + "/Source/MyGame/Private/Foo.cpp"), QByteArray("#include \"HUD/Foo.h\"\n"));
         QVERIFY(hasMessage(EStatusLevel::Info, QStringLiteral("[busy] フォルダ名の変更: ")));
         QVERIFY(!QApplication::overrideCursor());
         QTRY_COMPARE(row({"Source", "MyGame", "Public", "HUD", "Deep"})->path, root + "/Source/MyGame/Public/HUD/Deep");
@@ -506,7 +505,8 @@ private slots:
         QCOMPARE(fileBytes(pub + "/B/Two.cpp"), QByteArray("#include \"B/Two.h\"\n"));
         QCOMPARE(fileBytes(root + "/Source/MyGame/Private/Use.cpp"),
                  QByteArray("#include \"B/One.h\"\n#include \"B/Two.h\"\n#include \"A/Three.h\"\n"));
-        QCOMPARE(fileBytes(root + "/Source/Other/Private/Other.cpp"), QByteArray("#include \"B/Two.h\"\n"));
+        // Only the include's characters change: the line keeps its CRLF.
+        QCOMPARE(fileBytes(root + "/Source/Other/Private/Other.cpp"), QByteArray("#include \"B/Two.h\"\r\n"));
         // The target has a Three.h already: the dragged one stays, and so does its include.
         QVERIFY(QFileInfo(pub + "/A/Three.h").isFile());
         QVERIFY(hasMessage(EStatusLevel::Warning, QStringLiteral("Three.h")));

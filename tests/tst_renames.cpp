@@ -368,14 +368,131 @@ private slots:
         QVERIFY(!decodeSourceText(QByteArray("abc\xFF\xFE\xFDxyz"), 3, &broken));
         QVERIFY(!broken.lossless);
 
-        // Shift-JIS cannot hold an emoji: the file keeps its own encoding.
-        SourceText utf8;
-        QVERIFY(decodeSourceText(QStringLiteral("// 😀\n").toUtf8(), 3, &utf8));
+        // Written back, the file keeps its encoding, mark, line ends and missing final newline.
         QByteArray out;
-        QVERIFY(encodeSourceText(utf8, EEncodingType::ShiftJis, &out));
-        QCOMPARE(out, QStringLiteral("// 😀\n").toUtf8());
-        QVERIFY(encodeSourceText(decoded, EEncodingType::Utf8Bom, &out));
-        QCOMPARE(out, utf8Bom + QStringLiteral("// 日本語のコメント\n#include \"A.h\"\nint x;\n").toUtf8());
+        QVERIFY(encodeSourceText(decoded, &out));
+        QCOMPARE(out, sjis(text));
+        QVERIFY(encodeSourceText(withBom, &out));
+        QCOMPARE(out, utf8Bom + text.toUtf8());
+        // A character the file's encoding cannot hold is refused, not written in another one.
+        decoded.lines[2] = QStringLiteral("// 😀");
+        QVERIFY(!encodeSourceText(decoded, &out));
+    }
+
+    void rewriteKeepsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<QString>("text"); // "@" stands for the include path that changes
+        const QString body = QStringLiteral("// 説明\r\n#include \"@\"\r\n\tint x;\r\n");
+        QTest::newRow("crlf") << QByteArray("UTF-8") << QByteArray() << QStringLiteral("// x\r\n#include \"@\"\r\n\tint x; \r\n");
+        QTest::newRow("mixed ends") << QByteArray("UTF-8") << QByteArray()
+                                    << QStringLiteral("a\n#include \"@\"\r\nb\r\r\nc\rd\n  #include \"@\" // again\n");
+        QTest::newRow("no final newline") << QByteArray("UTF-8") << QByteArray() << QStringLiteral("#pragma once\r\n#include \"@\"");
+        QTest::newRow("crlf, last line open") << QByteArray("UTF-8") << QByteArray() << QStringLiteral("#include \"@\"\r\nint y;");
+        QTest::newRow("shift jis") << QByteArray("Shift-JIS") << QByteArray() << body;
+        QTest::newRow("utf-16le bom") << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE") << body;
+        QTest::newRow("utf-8 bom") << QByteArray("UTF-8") << utf8Bom << body;
+        QTest::newRow("utf-8 no bom") << QByteArray("UTF-8") << QByteArray() << body;
+    }
+
+    // An include fix-up changes the include's characters and nothing else of the file.
+    void rewriteKeepsBytes()
+    {
+        QFETCH(QByteArray, codec);
+        QFETCH(QByteArray, mark);
+        QFETCH(QString, text);
+        QTextCodec* c = QTextCodec::codecForName(codec);
+        const auto bytesOf = [&](const QString& include) {
+            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+            const QString t = QString(text).replace(QLatin1Char('@'), include);
+            return mark + c->fromUnicode(t.constData(), t.size(), &state);
+        };
+        const QString root = sandbox.newFolder(QStringLiteral("keep"));
+        const QString path = root + QStringLiteral("/A.cpp");
+        writeTree(root, {{QStringLiteral("A.cpp"), bytesOf(QStringLiteral("UI/Foo.h"))}});
+        for (const int output : {int(EEncodingType::Utf8Bom), int(EEncodingType::Utf8), int(EEncodingType::ShiftJis)}) {
+            appSettings.outputEncoding = output; // the setting is for new files only
+            const QString from = output == EEncodingType::Utf8 ? QStringLiteral("HUD/Foo.h") : QStringLiteral("UI/Foo.h");
+            const QString to = output == EEncodingType::Utf8 ? QStringLiteral("UI/Foo.h") : QStringLiteral("HUD/Foo.h");
+            QCOMPARE(rewriteIncludes({path}, from, to), QStringList());
+            QCOMPARE(fileBytes(path), bytesOf(to));
+        }
+    }
+
+    void lineEndsOfEditedLines_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("ends");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QStringList>("expected");
+        const QString crlf = QStringLiteral("\r\n");
+        const QString lf = QStringLiteral("\n");
+        QTest::newRow("same count") << QStringList{"a", "b"} << QStringList{crlf, ""} << QStringList{"a", "B"} << QStringList{crlf, ""};
+        QTest::newRow("added in the middle") << QStringList{"a", "b", "c"} << QStringList{crlf, crlf, lf}
+                                             << QStringList{"a", "x", "b", "c"} << QStringList{crlf, crlf, crlf, lf};
+        QTest::newRow("added after an open last line") << QStringList{"a", "b"} << QStringList{lf, ""}
+                                                       << QStringList{"a", "b", "c"} << QStringList{lf, lf, ""};
+        QTest::newRow("edited last line split in two") << QStringList{"a", "b"} << QStringList{crlf, ""}
+                                                       << QStringList{"a", "b1", "b2"} << QStringList{crlf, crlf, ""};
+        QTest::newRow("removed") << QStringList{"a", "b", "c"} << QStringList{lf, crlf, lf} << QStringList{"a", "c"}
+                                 << QStringList{lf, lf};
+    }
+
+    // A rewrite that adds or removes lines keeps the ends of the lines it did not touch.
+    void lineEndsOfEditedLines()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, ends);
+        QFETCH(QStringList, after);
+        QFETCH(QStringList, expected);
+        QCOMPARE(alignLineEnds(before, ends, after), expected);
+    }
+
+    // A module rename changes names only: CRLF rule files and sources, a source without a final
+    // newline and a Shift JIS header keep everything else byte for byte.
+    void renameModuleKeepsFileForms()
+    {
+        const QByteArray cpp = "#include \"MyGame.h\"\r\nIMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, MyGame, \"MyGame\" );";
+        const QByteArray rules = "public class MyGame : ModuleRules\r\n{\r\n\tpublic MyGame(ReadOnlyTargetRules Target) : base(Target) { }\r\n}\r\n";
+        const QByteArray header = sjis(QStringLiteral("#pragma once\r\n// 主人公\r\nclass MYGAME_API AHero {};\n"));
+        const QByteArray other = utf8Bom + "#include \"MyGame/MyGame.h\"\r\n";
+        const QString root = openProject({
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), rules},
+            {QStringLiteral("Source/MyGame/MyGame.h"), "#pragma once\r\n"},
+            {QStringLiteral("Source/MyGame/MyGame.cpp"), cpp},
+            {QStringLiteral("Source/MyGame/Public/Hero.h"), header},
+            {QStringLiteral("Source/Other/Other.Build.cs"), "public class Other : ModuleRules { string[] d = { \"MyGame\" }; }\r\n"},
+            {QStringLiteral("Source/Other/Private/Other.cpp"), other},
+        });
+        QString reason;
+        QVERIFY2(renameModule(QStringLiteral("MyGame"), QStringLiteral("MyShooter"), &reason), qPrintable(reason));
+        const QString mod = root + QStringLiteral("/Source/MyShooter/");
+        QCOMPARE(fileBytes(mod + "MyShooter.cpp"), QByteArray(cpp).replace("MyGame.h", "MyShooter.h").replace("Impl, MyGame,", "Impl, MyShooter,"));
+        QCOMPARE(fileBytes(mod + "MyShooter.Build.cs"), QByteArray(rules).replace("MyGame", "MyShooter"));
+        QCOMPARE(fileBytes(mod + "Public/Hero.h"), QByteArray(header).replace("MYGAME_API", "MYSHOOTER_API"));
+        QCOMPARE(fileBytes(root + "/Source/Other/Private/Other.cpp"), QByteArray(other).replace("MyGame/MyGame.h", "MyShooter/MyShooter.h"));
+        QCOMPARE(fileBytes(root + "/Source/Other/Other.Build.cs"),
+                 QByteArray("public class Other : ModuleRules { string[] d = { \"MyShooter\" }; }\r\n"));
+    }
+
+    // A new name that the file's own encoding cannot hold refuses the rename, naming the file,
+    // and changes nothing (the file is not converted to another encoding behind the user's back).
+    void newNameOutsideTheFilesEncodingRefuses()
+    {
+        const QString root = openProject({
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"},
+            {QStringLiteral("Source/MyGame/Public/UI/Foo.h"), "#pragma once\n"},
+            {QStringLiteral("Source/MyGame/Private/Spanish.cpp"),
+             QStringLiteral("// Configuración del señor\n#include \"UI/Foo.h\"\n").toLatin1()},
+        });
+        const auto before = snapshot(root);
+        const RenameOutcome outcome =
+            renameFolderWithIncludes(root + QStringLiteral("/Source/MyGame/Public/UI"), QStringLiteral("画面"), {});
+        QVERIFY(!outcome.done);
+        QVERIFY2(outcome.reason.contains(QStringLiteral("文字コードで表せない")) && outcome.reason.contains("Spanish.cpp"),
+                 qPrintable(outcome.reason));
+        QCOMPARE(snapshot(root), before);
     }
 
     void rewriteIncludesKeepsText()
@@ -392,15 +509,15 @@ private slots:
         appSettings.outputEncoding = EEncodingType::ShiftJis;
         const QStringList left = rewriteIncludes({root + "/A.cpp", root + "/B.cpp", root + "/C.cpp", root + "/D.cpp", root + "/E.cpp", root + "/Missing.cpp"},
                                                  QStringLiteral("UI/Foo.h"), QStringLiteral("HUD/Foo.h"));
-        QCOMPARE(fileBytes(root + "/A.cpp"), sjis(comment + QStringLiteral("\n#include \"HUD/Foo.h\"\n")));
+        QCOMPARE(fileBytes(root + "/A.cpp"), sjis(comment + QStringLiteral("\r\n#include \"HUD/Foo.h\"\r\n")));
         // Undecodable: left byte for byte and named.
         QCOMPARE(fileBytes(root + "/B.cpp"), QByteArray("#include \"UI/Foo.h\"\n// \x82\xA0\xFF\xFF broken\n"));
         QCOMPARE(left, QStringList{root + "/B.cpp"});
         QVERIFY(warned(QStringLiteral("B.cpp")));
-        // UTF-16 text is found too, and comes out in the output encoding.
-        QCOMPARE(fileBytes(root + "/D.cpp"), sjis(QStringLiteral("// 説明\n#include \"HUD/Foo.h\"\n")));
+        // UTF-16 text is found too, and stays UTF-16 (the output encoding is for new files).
+        QCOMPARE(fileBytes(root + "/D.cpp"), utf16le(QStringLiteral("// 説明\n#include \"HUD/Foo.h\"\n")));
         // Also without a byte-order mark, though every byte of it is 7-bit.
-        QCOMPARE(fileBytes(root + "/E.cpp"), QByteArray("#include \"HUD/Foo.h\"\n"));
+        QCOMPARE(fileBytes(root + "/E.cpp"), utf16le(QStringLiteral("#include \"HUD/Foo.h\"\n")).mid(2));
         // Not named: not touched at all.
         QCOMPARE(fileBytes(root + "/C.cpp"), QByteArray("#include \"Other.h\"\r\n"));
     }
@@ -428,7 +545,8 @@ private slots:
         const QString cpp = readAllText(mod + "/MyShooter.cpp", EEncodingType::Utf8Bom);
         QVERIFY(cpp.contains(QStringLiteral("#include \"MyShooter.h\"")));
         QVERIFY(cpp.contains(QStringLiteral("IMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, MyShooter, \"SampleGame\" );")));
-        QVERIFY(fileBytes(mod + "/MyShooter.cpp").startsWith(utf8Bom));
+        // The rename edits names only: the file keeps its own form (no byte-order mark added).
+        QVERIFY(!fileBytes(mod + "/MyShooter.cpp").startsWith(utf8Bom));
 
         const QString build = readAllText(mod + "/MyShooter.Build.cs", EEncodingType::Utf8Bom);
         QVERIFY(build.contains(QStringLiteral("public class MyShooter : ModuleRules")));
@@ -450,7 +568,7 @@ private slots:
         QVERIFY(character.contains(QStringLiteral("MYSHOOTER_API")));
 
         const QByteArray note = fileBytes(mod + "/Public/Items/Note.h");
-        QCOMPARE(note, utf8Bom + QStringLiteral("#pragma once\n// 拾えるアイテムの部品\n#include \"MyShooter.h\"\n").toUtf8());
+        QCOMPARE(note, sjis(QStringLiteral("#pragma once\n// 拾えるアイテムの部品\n#include \"MyShooter.h\"\n")));
 
         IniFile ini(root + "/Config/DefaultEngine.ini");
         const QStringList redirects = ini.section(QStringLiteral("/Script/Engine.Engine"))->values(QStringLiteral("+ActiveClassRedirects"));
@@ -558,8 +676,8 @@ private slots:
         QVERIFY(::renameSourceFolder(uiRow, QStringLiteral("HUD"), {&moduleRow}));
         QVERIFY(QFileInfo(mod + "/Public/HUD/Widgets/Bar.h").isFile());
         QCOMPARE(fileBytes(mod + "/Private/Game.cpp"),
-                 utf8Bom + QStringLiteral("// 画面の部品\n#include \"HUD/Foo.h\"\n#include \"HUD/Widgets/Bar.h\"\n#include <HUD/Foo.h>\n").toUtf8());
-        QCOMPARE(fileBytes(mod + "/Public/HUD/Widgets/Bar.h"), utf8Bom + "#include \"HUD/Foo.h\"\n");
+                 sjis(QStringLiteral("// 画面の部品\n#include \"HUD/Foo.h\"\n#include \"HUD/Widgets/Bar.h\"\n#include <HUD/Foo.h>\n")));
+        QCOMPARE(fileBytes(mod + "/Public/HUD/Widgets/Bar.h"), QByteArray("#include \"HUD/Foo.h\"\n"));
         QCOMPARE(fileBytes(mod + "/Private/Plain.cpp"), QByteArray("#include \"Plain.h\"\r\n"));
         QCOMPARE(uiRow->path, mod + "/Public/UI"); // the caller moves the row
     }
@@ -698,11 +816,11 @@ private slots:
         const QString mod = root + QStringLiteral("/Source/MyShooter");
         QVERIFY(!QFileInfo::exists(root + "/Source/MyGame"));
         QCOMPARE(fileBytes(mod + "/MyShooter.cpp"),
-                 utf8Bom + "#include \"MyShooter.h\"\nIMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyShooter );\n");
+                 QByteArray("#include \"MyShooter.h\"\nIMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyShooter );\n"));
         QVERIFY(fileBytes(mod + "/Public/Hero.h").contains("class MYSHOOTER_API AHero"));
-        QCOMPARE(fileBytes(mod + "/Private/Hero.cpp"), utf8Bom + "#include \"Hero.h\"\n#include \"MyShooter.h\"\n");
+        QCOMPARE(fileBytes(mod + "/Private/Hero.cpp"), QByteArray("#include \"Hero.h\"\n#include \"MyShooter.h\"\n"));
         QCOMPARE(fileBytes(root + "/Source/Other/Private/Other.cpp"),
-                 utf8Bom + "#include \"MyShooter/Public/Hero.h\"\n#include \"OtherMyGame.h\"\nclass OTHERMYGAME_API X;\n");
+                 QByteArray("#include \"MyShooter/Public/Hero.h\"\n#include \"OtherMyGame.h\"\nclass OTHERMYGAME_API X;\n"));
         QVERIFY(fileBytes(root + "/Source/Other/Other.Build.cs").contains("\"MyShooter\""));
         QVERIFY(fileBytes(root + "/Config/DefaultEngine.ini").contains("/Script/MyShooter.Hero"));
         const QByteArray descriptor = fileBytes(uproject);
@@ -715,7 +833,7 @@ private slots:
         }
         if (f == Fault::Windows1252File) {
             QCOMPARE(fileBytes(mod + "/Private/Spanish.cpp"),
-                     utf8Bom + QStringLiteral("// Configuración del señor\n#include \"MyShooter.h\"\n").toUtf8());
+                     QStringLiteral("// Configuración del señor\n#include \"MyShooter.h\"\n").toLatin1());
         }
         if (f == Fault::LinkToPipe)
             QVERIFY(QFileInfo(mod + "/Private/Pipe.h").isSymLink());
@@ -777,13 +895,13 @@ private slots:
         if (!checkOutcome(renamed, reason, Expect(expect), named, root, before))
             return;
         QVERIFY(!QFileInfo::exists(mod + "/Public/UI"));
-        QCOMPARE(fileBytes(mod + "/Public/HUD/Widgets/Bar.h"), utf8Bom + "#include \"HUD/Foo.h\"\n");
-        QCOMPARE(fileBytes(priv + "Game.cpp"), utf8Bom + "#include \"HUD/Foo.h\"\n#include \"MyUI/Foo.h\"\n");
+        QCOMPARE(fileBytes(mod + "/Public/HUD/Widgets/Bar.h"), QByteArray("#include \"HUD/Foo.h\"\n"));
+        QCOMPARE(fileBytes(priv + "Game.cpp"), QByteArray("#include \"HUD/Foo.h\"\n#include \"MyUI/Foo.h\"\n"));
         // Through the module's folder too.
-        QCOMPARE(fileBytes(priv + "Long.cpp"), utf8Bom + "#include \"MyGame/Public/HUD/Widgets/Bar.h\"\n");
+        QCOMPARE(fileBytes(priv + "Long.cpp"), QByteArray("#include \"MyGame/Public/HUD/Widgets/Bar.h\"\n"));
         if (f == Fault::Windows1252File) {
             QCOMPARE(fileBytes(priv + "Spanish.cpp"),
-                     utf8Bom + QStringLiteral("// Configuración del señor\n#include \"HUD/Foo.h\"\n").toUtf8());
+                     QStringLiteral("// Configuración del señor\n#include \"HUD/Foo.h\"\n").toLatin1());
         }
     }
 
@@ -836,7 +954,7 @@ private slots:
         QVERIFY2(::renameSourceFolder(mod + QStringLiteral("/Public/UI"), QStringLiteral("Widgets"),
                                     [](const QString&) { return QStringLiteral("wrong/"); }, QStringList{plugin}, &reason),
                  qPrintable(reason));
-        QCOMPARE(fileBytes(mod + "/Private/Panel.cpp"), utf8Bom + "#include \"Widgets/Panel.h\"\n");
+        QCOMPARE(fileBytes(mod + "/Private/Panel.cpp"), QByteArray("#include \"Widgets/Panel.h\"\n"));
     }
 
     // Values of the descriptor that the model does not own are written back as they were.
@@ -1095,13 +1213,13 @@ private slots:
         QString reason;
         QVERIFY2(renameModule("Game", "Shooter", &reason), qPrintable(reason));
         QCOMPARE(fileBytes(root + "/Source/Game.Target.cs"),
-                 utf8Bom + "public class GameTarget : TargetRules\n{\n\t// the Game module\n\tType = TargetType.Game;\n"
-                           "\tExtraModuleNames.AddRange( new string[] { \"Shooter\" } );\n}\n");
+                 QByteArray("public class GameTarget : TargetRules\n{\n\t// the Game module\n\tType = TargetType.Game;\n"
+                           "\tExtraModuleNames.AddRange( new string[] { \"Shooter\" } );\n}\n"));
         QCOMPARE(fileBytes(root + "/Source/GameEditor.Target.cs"),
-                 utf8Bom + "public class GameEditorTarget : TargetRules\n{\n\tType = TargetType.Editor;\n"
-                           "\tExtraModuleNames.Add(\"Shooter\");\n\tstring s = \"Game is fun\";\n}\n");
+                 QByteArray("public class GameEditorTarget : TargetRules\n{\n\tType = TargetType.Editor;\n"
+                           "\tExtraModuleNames.Add(\"Shooter\");\n\tstring s = \"Game is fun\";\n}\n"));
         QCOMPARE(fileBytes(root + "/Source/Shooter/Shooter.Build.cs"),
-                 utf8Bom + "public class Shooter : ModuleRules\n{\n\tpublic Shooter(ReadOnlyTargetRules Target) : base(Target) { }\n}\n");
+                 QByteArray("public class Shooter : ModuleRules\n{\n\tpublic Shooter(ReadOnlyTargetRules Target) : base(Target) { }\n}\n"));
     }
 
     // Nothing outside the project is renamed or written: a linked module folder or a linked

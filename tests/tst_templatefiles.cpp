@@ -232,6 +232,48 @@ private slots:
         QCOMPARE(snapshot(source), before);
     }
 
+    // A write that fails midway leaves no half class: the written file and the folders made for
+    // it are taken back, and the error says what failed and that it was undone.
+    void classCreationIsAllOrNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("flat");
+        QTest::newRow("full disk at the source") << "big source" << false;
+        QTest::newRow("full disk at the source, flat") << "big source" << true;
+        QTest::newRow("full disk at the header") << "big header" << false;
+        QTest::newRow("file where the source folder goes") << "file as Private" << false;
+    }
+
+    void classCreationIsAllOrNothing()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, flat);
+        clearModuleFolders();
+        QVERIFY(writeTree(source, {{"MyGame/MyGame.Build.cs", "// rules\n"}}));
+        if (fault == "file as Private")
+            QVERIFY(writeTree(source, {{"MyGame/Private", "not a folder\n"}}));
+        const QString big = QString(64 * 1024, QLatin1Char(' '));
+        const QString folder = QDir::currentPath() + "/bigTemplates";
+        QVERIFY(writeTree(folder, {{"ABig.h", (fault == "big header" ? big : QString("// header")).toUtf8() + "\n"},
+                                   {"ABig.cpp", (fault == "big source" ? big : QString("// source")).toUtf8() + "\n"}}));
+        const ClassTemplate bigClass{"Big", folder + "/ABig.cpp", folder + "/ABig.h", "A"};
+        const auto before = snapshot(source);
+        bool created = true;
+        {
+            FileSizeLimit limit(32 * 1024);
+            QVERIFY(limit.ok());
+            created = UProjectFileUtility::createClassFiles("MyGame", &bigClass, "UI/", "Hero", false, flat);
+        }
+        QVERIFY(!created);
+        QCOMPARE(snapshot(source), before);
+        QVERIFY(!QFileInfo::exists(source + "/MyGame/Public"));
+        QVERIFY(!QFileInfo::exists(source + "/MyGame/Hero.h"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(QStringLiteral("元に戻しました")), qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(fault == "file as Private" ? QStringLiteral("Private") : QStringLiteral("Hero")),
+                 qPrintable(errors.first()));
+    }
+
     // Each shipped class template yields a header and a source with every placeholder filled.
     void shippedClassTemplates()
     {

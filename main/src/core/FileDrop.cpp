@@ -1,6 +1,5 @@
 #include "core/FileDrop.h"
 
-#include "core/AppSettings.h"
 #include "core/PathUtility.h"
 
 #include <QFileInfo>
@@ -45,7 +44,7 @@ RenameOutcome moveFilesToFolder(const QStringList& files, const QString& targetF
     if (moves.isEmpty())
         return outcome;
 
-    outcome = moveFilesFixingIncludes(moves, appSettings.outputEncoding, QStringLiteral("ファイルの移動"), searchRoots);
+    outcome = moveFilesFixingIncludes(moves, QStringLiteral("ファイルの移動"), searchRoots);
     if (outcome.done) {
         for (const auto& move : qAsConst(moves))
             moved->append(move.second);

@@ -1,6 +1,5 @@
 #include "core/FileRename.h"
 
-#include "core/AppSettings.h"
 #include "core/PathUtility.h"
 #include "core/StatusMessages.h"
 #include "core/Renames.h"
@@ -46,7 +45,7 @@ RenameOutcome renameSourceFileWithIncludes(const QString& oldPath, const QString
 {
     // Every include that finds the file today is fixed, whatever the file's kind; a header's
     // own generated-header include follows its new name.
-    return moveFilesFixingIncludes({{oldPath, newPath}}, appSettings.outputEncoding, QStringLiteral("ファイル名の変更"),
+    return moveFilesFixingIncludes({{oldPath, newPath}}, QStringLiteral("ファイル名の変更"),
                                    moduleFolders);
 }
 

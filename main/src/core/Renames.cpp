@@ -5,7 +5,6 @@
 
 #include "core/UnrealNames.h"
 
-#include "core/AppSettings.h"
 #include "core/FileIO.h"
 #include "core/FileTransaction.h"
 #include "core/IniFile.h"
@@ -209,12 +208,12 @@ QStringList rewriteIncludes(const QStringList& files, const QList<IncludeMove>& 
     }
     SourceRewrite batch(existingFilesOnce(files));
     applyIncludeMoves(batch, moves);
-    batch.write(appSettings.outputEncoding);
+    batch.write();
     if (warning)
         *warning = batch.leftAloneText();
     else
         batch.warnLeftAlone();
-    return batch.notDecodable() + batch.notWritten();
+    return batch.notDecodable() + batch.notEncodable() + batch.notWritten();
 }
 
 bool rewriteRuleFileLines(QStringList& lines, const QString& oldName, const QString& newName)
@@ -361,6 +360,9 @@ QString unrewritableText(const SourceRewrite& batch)
     if (!batch.notDecodable().isEmpty())
         parts.append(QStringLiteral("文字コードを確実に判別できないため書き換えられないファイルがあります: %1")
                          .arg(batch.notDecodable().join(QStringLiteral(", "))));
+    if (!batch.notEncodable().isEmpty())
+        parts.append(QStringLiteral("新しい名前をファイルの文字コードで表せないため書き換えられないファイルがあります: %1")
+                         .arg(batch.notEncodable().join(QStringLiteral(", "))));
     if (!batch.unreadable().isEmpty())
         parts.append(QStringLiteral("読み込めないファイルがあります: %1").arg(batch.unreadable().join(QStringLiteral(", "))));
     return parts.join(QStringLiteral(" / "));
@@ -617,9 +619,9 @@ QString notesOf(const SourceRewrite& batch, const QStringList& unfixed, const QS
 }
 
 // Plans the include fix-ups of moved files over the scan: every file that may name a moved
-// file is looked at, and rewritten in encodingType when one of its includes changes.
+// file is looked at, and rewritten (only its edited characters) when one of its includes changes.
 bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QStringList& movedFiles,
-                      const std::function<bool(const QString& path, QStringList& lines)>& moreEdits, int encodingType,
+                      const std::function<bool(const QString& path, QStringList& lines)>& moreEdits,
                       QList<PlannedWrite>* writes, QString* notes, RenameOutcome* outcome)
 {
     const IncludeFixer fixer(scan, moves, movedFiles);
@@ -648,7 +650,7 @@ bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QSt
         return changed;
     }, needles);
     unfixed.sort(); // the same order whatever thread finished first
-    *writes = batch.plan(encodingType);
+    *writes = batch.plan();
     const QString unrewritable = unrewritableText(batch);
     if (!unrewritable.isEmpty()) {
         outcome->reason = unrewritable;
@@ -760,7 +762,7 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
                                   }
                                   return path.startsWith(oldPrefix) && rewriteModuleCodeLines(lines, oldName, newName);
                               },
-                              EEncodingType::Utf8Bom, &plan.writes, &notes, &result))
+                              &plan.writes, &notes, &result))
             return result;
 
         // The descriptor, read now and planned from what is on disk.
@@ -877,8 +879,8 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
         moves.add(oldPath, newPath);
         plan.renames.append({oldPath, newPath});
         QString notes;
-        if (!planIncludeFixes(scan, moves, scannedFilesBelow(scan, oldPath), {}, EEncodingType::Utf8Bom, &plan.writes,
-                              &notes, &result))
+        if (!planIncludeFixes(scan, moves, scannedFilesBelow(scan, oldPath), {}, &plan.writes, &notes,
+                              &result))
             return result;
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
@@ -888,8 +890,7 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
     });
 }
 
-RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& moves, int encodingType,
-                                      const QString& what, const QStringList& extraRoots)
+RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& moves, const QString& what, const QStringList& extraRoots)
 {
     const QString projectDir = UProjectFileUtility::projectDirectory();
     WorkProgress progress;
@@ -917,7 +918,7 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
         if (!moves.isEmpty())
             scan.boundTo(moves.first().first);
         QString notes;
-        if (!planIncludeFixes(scan, pathMoves, movedFiles, {}, encodingType, &plan.writes, &notes, &result))
+        if (!planIncludeFixes(scan, pathMoves, movedFiles, {}, &plan.writes, &notes, &result))
             return result;
         // The moves come after the writes: a moved file is written at its old place first.
         if (!checkAndApply(scan, plan, what, progress, &result))
@@ -957,7 +958,7 @@ bool renameSourceFolder(const QString& folderPath, const QString& newName,
 }
 
 bool moveFilesWithIncludes(const QList<QPair<QString, QString>>& moves, const QList<IncludeMove>& includeMoves,
-                           const QStringList& candidates, int encodingType, const QString& what, QString* reason)
+                           const QStringList& candidates, const QString& what, QString* reason)
 {
     Q_UNUSED(includeMoves)
     QStringList roots;
@@ -969,7 +970,7 @@ bool moveFilesWithIncludes(const QList<QPair<QString, QString>>& moves, const QL
             roots.append(folder);
         }
     }
-    const RenameOutcome outcome = moveFilesFixingIncludes(moves, encodingType, what, roots);
+    const RenameOutcome outcome = moveFilesFixingIncludes(moves, what, roots);
     if (reason)
         *reason = outcome.reason;
     return outcome.done;

@@ -33,10 +33,10 @@ struct IncludeMove
 bool rewriteIncludeLines(QStringList& lines, const QList<IncludeMove>& moves);
 
 // The same over files on disk: call it after the header has moved, with the files listed after
-// the move. Rewritten files are written in the "outputEncoding" setting (or in their own encoding
-// when that one cannot hold their text). Returns the files that needed a change but were left
-// alone (unreadable, not decodable without loss, or not writable); they are also named in a
-// warning.
+// the move. A rewritten file changes only in the edited characters: it keeps its encoding, its
+// byte-order mark and each line's end. Returns the files that needed a change but were left
+// alone (unreadable, not decodable without loss, a new name their encoding cannot hold, or not
+// writable); they are also named in a warning.
 QStringList rewriteIncludes(const QStringList& files, const QString& oldInclude, const QString& newInclude);
 // With warning set, the warning text is handed back instead of shown (empty when none).
 QStringList rewriteIncludes(const QStringList& files, const QList<IncludeMove>& moves, QString* warning = nullptr);
@@ -85,10 +85,10 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
 // Renames a folder with the include fix-ups of the files below it, anywhere in the project's
 // Source and Plugins folders (and below extraRoots), all or nothing.
 RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString& newName, const QStringList& extraRoots);
-// Moves or renames files (from, to) with the include fix-ups of the moved files; rewritten files
-// are written in encodingType. what names the operation in messages.
-RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& moves, int encodingType,
-                                      const QString& what, const QStringList& extraRoots);
+// Moves or renames files (from, to) with the include fix-ups of the moved files. what names the
+// operation in messages.
+RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& moves, const QString& what,
+                                      const QStringList& extraRoots);
 
 // renameModuleFolder of Source/<old>, as a flag: false with nothing changed (or everything put
 // back) when refused or failed; reason then says why. On success reason receives what the user
@@ -104,7 +104,7 @@ bool renameSourceFolder(const QString& folderPath, const QString& newName,
 // moveFilesFixingIncludes as a flag; the candidates' folders are searched besides the project
 // (includeMoves is no longer needed: includes are resolved).
 bool moveFilesWithIncludes(const QList<QPair<QString, QString>>& moves, const QList<IncludeMove>& includeMoves,
-                           const QStringList& candidates, int encodingType, const QString& what, QString* reason);
+                           const QStringList& candidates, const QString& what, QString* reason);
 
 // Every "*.cpp;*.h;*.cs" file below the project's Source folder that cannot be written. The
 // renames check only the files they write or rename.

@@ -46,9 +46,12 @@ bool encodeExactly(QTextCodec* codec, const QString& text, QByteArray* out)
     return back.invalidChars == 0 && back.remainingChars == 0 && again == text;
 }
 
-QStringList splitLines(const QString& text)
+// Splits at line feeds; a carriage return right before one belongs to the line's end, any other
+// stays in the line.
+void splitLines(const QString& text, SourceText* out)
 {
-    QStringList lines;
+    out->lines.clear();
+    out->ends.clear();
     int start = 0;
     const int n = text.size();
     for (int i = 0; i < n; ++i) {
@@ -57,12 +60,14 @@ QStringList splitLines(const QString& text)
         int end = i;
         if (end > start && text.at(end - 1) == QLatin1Char('\r'))
             --end;
-        lines.append(text.mid(start, end - start));
+        out->lines.append(text.mid(start, end - start));
+        out->ends.append(text.mid(end, i + 1 - end));
         start = i + 1;
     }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
+    if (start < n) {
+        out->lines.append(text.mid(start));
+        out->ends.append(QString());
+    }
 }
 
 // The detection of the encoding-guessing layer; 7-bit text without escape bytes is plain ASCII,
@@ -113,7 +118,7 @@ bool decodeSourceText(const QByteArray& bytes, int detectedEncoding, SourceText*
 
     text->codecName = codecName;
     text->lossless = true;
-    text->lines = splitLines(decoded);
+    splitLines(decoded, text);
     return true;
 }
 
@@ -121,44 +126,71 @@ bool readSourceText(const QString& path, SourceText* text)
 {
     text->path = path;
     text->lines.clear();
+    text->ends.clear();
     text->lossless = false;
     QByteArray bytes;
     if (!FileReader::readAll(path, &bytes))
         return false;
     if (!decodeSourceText(bytes, detectedEncodingOf(bytes), text))
-        text->lines = splitLines(QString::fromLatin1(bytes));
+        splitLines(QString::fromLatin1(bytes), text);
     return true;
 }
 
-bool encodeSourceText(const SourceText& text, int encodingType, QByteArray* bytes)
+bool encodeSourceText(const SourceText& text, QByteArray* bytes)
 {
     bytes->clear();
-    if (text.lines.isEmpty())
-        return true;
-    QString content = text.lines.join(QLatin1Char('\n'));
-    content.append(QLatin1Char('\n'));
-
-    QByteArray wanted;
-    bool withBom = false;
-    switch (encodingType) {
-    case 1: wanted = "UTF-8"; withBom = true; break;
-    case 2: wanted = "UTF-8"; break;
-    case 3: wanted = "Shift-JIS"; break;
-    default: break;
-    }
-    QTextCodec* codec = wanted.isEmpty() ? QTextCodec::codecForLocale() : QTextCodec::codecForName(wanted);
-    QByteArray out;
-    if (codec && encodeExactly(codec, content, &out)) {
-        *bytes = withBom ? QByteArray(kUtf8Bom, 3) + out : out;
-        return true;
-    }
-
-    // The wanted encoding would lose characters: keep the file's own.
+    if (text.ends.size() != text.lines.size())
+        return false;
+    QString content;
+    for (int i = 0; i < text.lines.size(); ++i)
+        content.append(text.lines.at(i)).append(text.ends.at(i));
     QTextCodec* own = QTextCodec::codecForName(text.codecName);
+    QByteArray out;
     if (!own || !encodeExactly(own, content, &out))
         return false;
     *bytes = text.hadBom ? bomFor(text.codecName) + out : out;
     return true;
+}
+
+QStringList alignLineEnds(const QStringList& before, const QStringList& beforeEnds, const QStringList& after)
+{
+    if (before.size() == after.size() || beforeEnds.size() != before.size())
+        return before.size() == after.size() ? beforeEnds : QStringList();
+    // The end most lines have, for lines the edit added.
+    int crlf = 0;
+    int lf = 0;
+    for (const QString& end : beforeEnds) {
+        if (end.size() == 2)
+            ++crlf;
+        else if (!end.isEmpty())
+            ++lf;
+    }
+    const QString common = crlf > lf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    int head = 0;
+    while (head < before.size() && head < after.size() && before.at(head) == after.at(head))
+        ++head;
+    int tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head
+           && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+        ++tail;
+    const int oldMiddle = before.size() - head - tail;
+    const int newMiddle = after.size() - head - tail;
+    QStringList ends = beforeEnds.mid(0, head);
+    for (int j = 0; j < newMiddle; ++j) {
+        if (oldMiddle > 0 && j == newMiddle - 1)
+            ends.append(beforeEnds.at(head + oldMiddle - 1)); // the last keeps the final-newline state
+        else if (j < oldMiddle - 1)
+            ends.append(beforeEnds.at(head + j));
+        else
+            ends.append(common);
+    }
+    // Lines added after a last line without an end: that line now needs one.
+    if (oldMiddle == 0 && newMiddle > 0 && tail == 0 && head > 0 && ends.at(head - 1).isEmpty()) {
+        ends[head - 1] = common;
+        ends[ends.size() - 1] = QString();
+    }
+    ends += beforeEnds.mid(before.size() - tail);
+    return ends;
 }
 
 SourceRewrite::SourceRewrite(const QVector<ParallelReader::File>& files)
@@ -274,9 +306,11 @@ void SourceRewrite::apply(const Edit& edit, const QList<QByteArray>& needles, in
         if (!matcher.isEmpty() && !matcher.matches(file.bytes))
             continue;
         if (!decodeSourceText(file.bytes, detectedEncodingOf(file.bytes), &file.text))
-            file.text.lines = splitLines(QString::fromLatin1(file.bytes));
+            splitLines(QString::fromLatin1(file.bytes), &file.text);
         const QStringList before = file.text.lines;
         file.changed = edit(i, file.text.lines) && file.text.lines != before;
+        if (file.changed)
+            file.text.ends = alignLineEnds(before, file.text.ends, file.text.lines);
     }
 }
 
@@ -291,9 +325,11 @@ void SourceRewrite::applyInParallel(const Edit& edit, const QList<QByteArray>& n
             if (!file.readable || !file.matched || (!matcher.isEmpty() && !matcher.matches(file.bytes)))
                 continue;
             if (!decodeSourceText(file.bytes, detectedEncodingOf(file.bytes), &file.text))
-                file.text.lines = splitLines(QString::fromLatin1(file.bytes));
+                splitLines(QString::fromLatin1(file.bytes), &file.text);
             const QStringList before = file.text.lines;
             file.changed = edit(i, file.text.lines) && file.text.lines != before;
+            if (file.changed)
+                file.text.ends = alignLineEnds(before, file.text.ends, file.text.lines);
         }
     };
     std::vector<std::thread> pool;
@@ -344,17 +380,22 @@ bool leavesRoot(const QString& path, const QString& root)
 }
 } // namespace
 
-QList<PlannedWrite> SourceRewrite::plan(int encodingType)
+QList<PlannedWrite> SourceRewrite::plan()
 {
     QList<PlannedWrite> writes;
     m_notDecodable.clear();
+    m_notEncodable.clear();
     for (const File& file : qAsConst(m_files)) {
         if (!file.changed)
             continue;
         const QString& path = file.text.path;
         QByteArray bytes;
-        if (!file.text.lossless || !encodeSourceText(file.text, encodingType, &bytes)) {
+        if (!file.text.lossless) {
             m_notDecodable.append(path);
+            continue;
+        }
+        if (!encodeSourceText(file.text, &bytes)) {
+            m_notEncodable.append(path);
             continue;
         }
         if (bytes == file.bytes)
@@ -369,17 +410,17 @@ QList<PlannedWrite> SourceRewrite::plan(int encodingType)
     return writes;
 }
 
-bool SourceRewrite::write(int encodingType)
+bool SourceRewrite::write()
 {
     // A file that could not be read may have needed the edit.
     m_notWritten = m_unreadable;
     FileBatchWriter out;
-    for (const PlannedWrite& write : plan(encodingType))
+    for (const PlannedWrite& write : plan())
         out.add(write.path, write.newBytes);
     // Each file is replaced only when complete, as with a save file per file; the batch waits
     // for the disk once instead of once per file.
     m_notWritten.append(out.commit());
-    return m_notDecodable.isEmpty() && m_notWritten.isEmpty();
+    return m_notDecodable.isEmpty() && m_notEncodable.isEmpty() && m_notWritten.isEmpty();
 }
 
 QString SourceRewrite::skippedText() const
@@ -396,6 +437,9 @@ QString SourceRewrite::leftAloneText() const
     if (!m_notDecodable.isEmpty())
         parts.append(QStringLiteral("文字コードを正しく読めないため書き換えなかったファイル: %1")
                          .arg(m_notDecodable.join(QStringLiteral(", "))));
+    if (!m_notEncodable.isEmpty())
+        parts.append(QStringLiteral("新しい名前をファイルの文字コードで表せないため書き換えなかったファイル: %1")
+                         .arg(m_notEncodable.join(QStringLiteral(", "))));
     if (!m_notWritten.isEmpty())
         parts.append(QStringLiteral("読み書きできなかったファイル: %1").arg(m_notWritten.join(QStringLiteral(", "))));
     if (!m_skipped.isEmpty())

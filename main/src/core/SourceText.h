@@ -20,6 +20,9 @@ struct SourceText
     // for finding ASCII names but never to be written back.
     bool lossless = false;
     QStringList lines; // without their line ends
+    // Each line's own end ("\n", "\r\n", or "" for a last line without one), so that a
+    // rewrite changes only the characters it edits.
+    QStringList ends;
 };
 
 // Decodes the bytes of a file that encoding detection judged to be detectedEncoding (an
@@ -32,10 +35,14 @@ bool decodeSourceText(const QByteArray& bytes, int detectedEncoding, SourceText*
 // Latin-1 reading, good for finding ASCII names but never to be written back.
 bool readSourceText(const QString& path, SourceText* text);
 
-// The bytes to write: every line followed by "\n", encoded as encodingType (an EEncodingType:
-// 1 UTF-8 with BOM, 2 UTF-8, 3 Shift-JIS, other the locale's codec). When that encoding cannot hold
-// every character of the text, the file's own encoding is used instead. False when even that fails.
-bool encodeSourceText(const SourceText& text, int encodingType, QByteArray* bytes);
+// The bytes to write: the file's own encoding and byte-order mark, every line followed by its own
+// end. False when that encoding cannot hold every character of the text.
+bool encodeSourceText(const SourceText& text, QByteArray* bytes);
+
+// The line ends for lines edited from before (with beforeEnds): unchanged lines at the start and
+// the end keep theirs, an edited line takes the end of the line it replaced, and an added line
+// the end most lines of the file have.
+QStringList alignLineEnds(const QStringList& before, const QStringList& beforeEnds, const QStringList& after);
 
 // One file of a planned change: its bytes as read and as they are to be written.
 struct PlannedWrite
@@ -80,15 +87,18 @@ public:
     // The needles for texts that are all ASCII; none (so no file is left out) when one is not.
     static QList<QByteArray> asciiNeedles(const QStringList& texts);
 
-    // The new bytes of every file the edit marked, in encodingType (see encodeSourceText); files
-    // whose bytes would not change are left out. Marked files that cannot be rewritten (their
-    // text not decodable with confidence, or lying outside the project) are collected instead.
-    QList<PlannedWrite> plan(int encodingType);
+    // The new bytes of every file the edit marked, in its own encoding with its own line ends
+    // (see encodeSourceText); files whose bytes would not change are left out. Marked files that
+    // cannot be rewritten (text not decodable with confidence, a new character the encoding
+    // cannot hold, or lying outside the project) are collected instead.
+    QList<PlannedWrite> plan();
 
     // plan() and then the writes. Returns false when some marked file was left alone.
-    bool write(int encodingType);
+    bool write();
     // Marked files that could not be rewritten, by reason.
     const QStringList& notDecodable() const { return m_notDecodable; }
+    // Files whose new text has a character their own encoding cannot hold (a new name).
+    const QStringList& notEncodable() const { return m_notEncodable; }
     const QStringList& notWritten() const { return m_notWritten; }
     // Files that could not be read although they may have needed the edit.
     const QStringList& unreadable() const { return m_unreadable; }
@@ -118,6 +128,7 @@ private:
     QList<File> m_files;
     QString m_projectRoot;
     QStringList m_notDecodable;
+    QStringList m_notEncodable;
     QStringList m_notWritten;
     QStringList m_unreadable;
     QStringList m_skipped;

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTextCodec>
 
 namespace {
 
@@ -86,6 +87,20 @@ bool writeLines(const QString& path, const QStringList& lines, int encoding)
         return true;
     statusError(UProjectFileUtility::tr("ファイルを書き込めませんでした: %1").arg(path));
     return false;
+}
+
+// The bytes writeAllLines gives: every line followed by LF, in the encoding (an EEncodingType).
+QByteArray bytesOfLines(const QStringList& lines, int encoding)
+{
+    QString text;
+    for (const QString& line : lines)
+        text.append(line).append(QLatin1Char('\n'));
+    QTextCodec* codec = encoding == EEncodingType::Utf8Bom || encoding == EEncodingType::Utf8
+        ? QTextCodec::codecForName("UTF-8")
+        : encoding == EEncodingType::ShiftJis ? QTextCodec::codecForName("Shift-JIS") : QTextCodec::codecForLocale();
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QByteArray body = codec->fromUnicode(text.constData(), text.size(), &state);
+    return encoding == EEncodingType::Utf8Bom ? QByteArray("\xEF\xBB\xBF") + body : body;
 }
 
 bool projectIsOpen()
@@ -217,15 +232,31 @@ bool UProjectFileUtility::createClassFiles(const QString& moduleName, const Clas
         {QStringLiteral("$(FileClassName)"), fileBase},
         {QStringLiteral("$(FileName)"), fileName},
     };
-    if (hasHeader) {
-        makePath(headerDir);
-        if (!writeLines(headerPath, replaced(headerLines, replacements), encoding))
-            return false;
+    // All or nothing: a failed write takes back the file and the folders made before it.
+    FileTransaction change;
+    QList<QPair<QString, QStringList>> files;
+    if (hasHeader)
+        files.append({headerPath, replaced(headerLines, replacements)});
+    if (hasSource)
+        files.append({sourcePath, replaced(sourceLines, replacements)});
+    for (const auto& file : qAsConst(files)) {
+        const QString path = file.first;
+        const QByteArray bytes = bytesOfLines(file.second, encoding);
+        change.makeFolder(parentDirOf(path));
+        change.writeFromCurrent(path, [path, bytes](const QByteArray&, QByteArray* out, QString* why) {
+            // Made meanwhile by another program: it stays as it is.
+            if (existsIgnoringCase(path)) {
+                *why = tr("ファイルが既にあります: %1").arg(path);
+                return false;
+            }
+            *out = bytes;
+            return true;
+        });
     }
-    if (hasSource) {
-        makePath(sourceDir);
-        if (!writeLines(sourcePath, replaced(sourceLines, replacements), encoding))
-            return false;
+    QString error;
+    if (!change.apply(&error)) {
+        statusError(tr("クラスを作成できませんでした: %1").arg(error));
+        return false;
     }
     return true;
 }
