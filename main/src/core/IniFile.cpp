@@ -52,11 +52,29 @@ QStringList IniSection::values(const QString& key) const
     return result;
 }
 
+bool IniSection::originInStep() const
+{
+    return origin.size() == entries.size() && originEntries == entries;
+}
+
+void IniSection::keepOrigin(const std::function<void()>& edit)
+{
+    if (!originInStep()) {
+        edit();
+        origin.clear();
+        originEntries.clear();
+        return;
+    }
+    edit();
+    originEntries = entries;
+}
+
 void IniSection::addEntry(const QString& key, const QString& value)
 {
-    if (origin.size() == entries.size())
+    keepOrigin([&] {
         origin.append(-1);
-    entries.append(IniEntry(key, value));
+        entries.append(IniEntry(key, value));
+    });
 }
 
 IniEntry* IniSection::findEntry(const QString& key, const QString& value)
@@ -76,19 +94,39 @@ void IniSection::removeEntry(const QString& key, const QString& value)
     }
 }
 
+void IniSection::setValue(const QString& key, const QString& value)
+{
+    bool found = false;
+    for (int i = 0; i < entries.size();) {
+        if (entries.at(i).first != key) {
+            ++i;
+        } else if (found) {
+            removeEntryAt(i);
+        } else {
+            keepOrigin([&] { entries[i].second = value; }); // written anew in its place
+            found = true;
+            ++i;
+        }
+    }
+    if (!found)
+        addEntry(key, value);
+}
+
 void IniSection::setEntries(const QList<IniEntry>& list)
 {
     entries = list;
     origin.clear(); // matched by text at the save
+    originEntries.clear();
 }
 
 void IniSection::removeEntryAt(int index)
 {
     if (index < 0 || index >= entries.size())
         return;
-    if (origin.size() == entries.size())
+    keepOrigin([&] {
         origin.removeAt(index);
-    entries.removeAt(index);
+        entries.removeAt(index);
+    });
 }
 
 int IniSection::indexOfEntry(const QString& key, const QString& value, int occurrence) const
@@ -138,9 +176,10 @@ int IniSection::insertEntryAtLine(int line, const QString& key, const QString& v
             ++index;
     }
     index = qMin(index, entries.size());
-    if (origin.size() == entries.size())
+    keepOrigin([&] {
         origin.insert(index, -1);
-    entries.insert(index, IniEntry(key, value));
+        entries.insert(index, IniEntry(key, value));
+    });
     placeHints.append(IniPlaceHint{IniEntry(key, value), line, ends});
     return index;
 }
@@ -297,7 +336,7 @@ QVector<int> matchEntries(const QList<IniEntry>& a, const QList<IniEntry>& b)
 QVector<int> originOf(const IniSection& section)
 {
     const QList<IniEntry>& entries = section.entries;
-    if (section.origin.size() == entries.size()) {
+    if (section.originInStep()) {
         QVector<int> result(entries.size(), -1);
         int previous = -1;
         bool inStep = true;
@@ -371,10 +410,10 @@ void appendLoadedBody(const IniSection& section, const QString& lineEnd, QList<I
         const int nextOld = k < m ? match[k] : -1;
         const int lo = previousOld >= 0 ? last[previousOld] + 1 : 0;
         const int hi = nextOld >= 0 ? first[nextOld] : lines.size();
-        QList<int> freed; // lines of removed entries in this gap: an edited entry keeps its place
+        QList<int> freed; // removed entries in this gap: an edited entry keeps its place and line ends
         for (int old = previousOld + 1; old < (nextOld >= 0 ? nextOld : n); ++old) {
             if (!kept[old] && first[old] >= 0)
-                freed.append(first[old]);
+                freed.append(old);
         }
         int fallback = lo;
         if (previousOld < 0 && nextOld >= 0) {
@@ -397,14 +436,31 @@ void appendLoadedBody(const IniSection& section, const QString& lineEnd, QList<I
                     break;
                 }
             }
-            if (slot < 0 && t - j < freed.size() && freed.at(t - j) >= minimum)
-                slot = freed.at(t - j);
+            if (slot < 0 && t - j < freed.size() && first[freed.at(t - j)] >= minimum) {
+                slot = first[freed.at(t - j)];
+                endsOf.insert(t, section.lineEndsOfEntry(freed.at(t - j)));
+            }
             if (slot < 0)
                 slot = qMax(fallback, minimum);
             slotted[slot].append(t);
             minimum = slot;
         }
         j = k;
+    }
+
+    // A kept value that goes on past its section's last line would take a line written after
+    // it into itself: what would go there goes in front of that entry.
+    for (int p = lines.size(); p > 0; --p) {
+        if (slotted[p].isEmpty())
+            continue;
+        int q = p - 1;
+        while (q >= 0 && lines.at(q).entry >= 0 && lines.at(q).entry < n && !kept[lines.at(q).entry])
+            --q;
+        if (q < 0 || lines.at(q).entry < 0 || !continues(lines.at(q).text))
+            continue;
+        const int target = first[lines.at(q).entry];
+        slotted[target] += slotted[p];
+        slotted[p].clear();
     }
 
     for (int p = 0; p <= lines.size(); ++p) {
@@ -512,6 +568,7 @@ bool IniFile::loadBytes(const QByteArray& bytes)
         section->entries = section->loadedEntries;
         for (int i = 0; i < section->entries.size(); ++i)
             section->origin.append(i);
+        section->originEntries = section->entries;
         sections.insert(section->name, section);
     }
     return true;
@@ -537,7 +594,8 @@ QByteArray IniFile::toBytes() const
             continue;
         }
         // A new section goes at the end, set off by a blank line, and is followed by one.
-        if (!out.isEmpty() && !isBlank(out.last().text))
+        // (Not after a value that goes on: it would take the blank line into itself.)
+        if (!out.isEmpty() && !isBlank(out.last().text) && !continues(out.last().text))
             out.append(IniLine{QString(), lineEnd, -1});
         out.append(IniLine{QLatin1Char('[') + section->name + QLatin1Char(']') + section->headerTail, lineEnd, -1});
         for (const IniEntry& entry : section->entries)
@@ -633,7 +691,7 @@ void IniFile::setGamepadEditorControlDisabled(bool disable)
             ++i;
             continue;
         }
-        settings->entries.removeAt(i);
+        settings->removeEntryAt(i);
     }
     if (disable && !keptOne)
         settings->addEntry(key, off);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 using IniEntry = QPair<QString, QString>;
 
 // One physical line as read: its text and its own line end ("\r\n", "\n", "\r", or none on the
@@ -41,6 +43,9 @@ struct IniSection
     // The first entry with this key and value, or null. Valid until the entries change.
     IniEntry* findEntry(const QString& key, const QString& value);
     void removeEntry(const QString& key, const QString& value);
+    // The first entry with this key gets the value in place and later ones with the key go;
+    // without one, the entry is added at the end.
+    void setValue(const QString& key, const QString& value);
     // Replaces all entries; those equal to loaded ones keep their lines.
     void setEntries(const QList<IniEntry>& list);
     // Removes that one entry; of equal lines, the one the index names loses its line.
@@ -67,9 +72,15 @@ struct IniSection
     QList<IniLine> lines; // the body below the header
     QList<IniEntry> loadedEntries;
     QList<IniPlaceHint> placeHints;
-    // For each entry, the loaded entry it is, or -1; kept by this struct's own edits. When
-    // direct edits of entries leave it out of step, save() matches entries by their text.
+    // For each entry, the loaded entry it is, or -1; kept by this struct's own edits while
+    // entries are what those edits left (originEntries). After direct edits of entries, save()
+    // matches entries by their text.
     QList<int> origin;
+    QList<IniEntry> originEntries;
+    bool originInStep() const;
+
+private:
+    void keepOrigin(const std::function<void()>& edit);
 };
 
 // An engine configuration file (DefaultEngine.ini, EditorPerProjectUserSettings.ini), edited

@@ -222,24 +222,9 @@ public:
         if (refuseUnwritable(colours))
             return;
         editSection(path, [&colours](IniSection* section) {
-            for (const IniEntry& colour : qAsConst(colours)) {
-                bool found = false;
-                for (int i = 0; i < section->entries.size();) {
-                    if (section->entries.at(i).first != colour.first) {
-                        ++i;
-                        continue;
-                    }
-                    if (found) {
-                        section->removeEntryAt(i); // a second line for the folder would read as another colour
-                        continue;
-                    }
-                    section->entries[i].second = colour.second;
-                    found = true;
-                    ++i;
-                }
-                if (!found)
-                    section->addEntry(colour.first, colour.second);
-            }
+            // A second line for a folder would read as another colour: setValue keeps one.
+            for (const IniEntry& colour : qAsConst(colours))
+                section->setValue(colour.first, colour.second);
         }, true);
     }
 
