@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSplitter>
@@ -46,6 +47,29 @@ const QString redirectA = QStringLiteral("(OldClassName=\"/Script/Game.OldActor\
 const QString redirectWithBlank =
     QStringLiteral("(OldClassName=\"/Script/Old.MyActor\", NewClassName=\"/Script/New.MyActor\")");
 
+
+// An ini file as the engine and people write them, with every section the tools edit.
+QByteArray toolFixture()
+{
+    return utf8Bom +
+        "; Written by hand\r\n"
+        "[/Script/Engine.Engine]\r\n"
+        "; keep me\r\n"
+        "+ActiveClassRedirects=(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.B\",OldSubobjName=\"S\",NewSubobjName=\"T\")\r\n"
+        "\r\n"
+        "+ActiveClassRedirects=(OldClassName=\"/Script/G.C\", NewClassName=\"/Script/G.D\")\r\n"
+        "Paths=first \\\r\n"
+        "  second\r\n"
+        "   \r\n"
+        "[PathColor]\r\n"
+        "# colours\r\n"
+        "/Game/Maps=(R=1,G=0,B=0,A=1.000000)\r\n"
+        "\r\n"
+        "[/Script/UnrealEd.LevelEditorViewportSettings]\r\n"
+        "bLevelEditorJoystickControls=True\r\n"
+        "CameraSpeed=4\r\n"
+        "\r\n";
+}
 
 QTreeWidget* treeOf(QWidget* panel, const char* name = "treeWidget")
 {
@@ -190,6 +214,9 @@ private slots:
         QCOMPARE(statuses.size(), 4);
         QVERIFY(hasStatus(EStatusLevel::Warning, QStringLiteral("プロジェクトが開かれていません")));
         QVERIFY(projectSaveData.savePath.isEmpty());
+        // No ini path is built from the empty project folder.
+        QVERIFY(UProjectFileUtility::editorPerProjectUserSettingsIniPath().isEmpty());
+        QVERIFY(UProjectFileUtility::defaultEngineIniPath().isEmpty());
 
         auto* junk = panel<UIToolJunkRemove>();
         QCOMPARE(treeOf(junk)->topLevelItemCount(), 0);
@@ -637,6 +664,15 @@ private slots:
         QCOMPARE(saveFileList(root + "/Game.kestrum", "pathColor"), line);
         QCOMPARE(fileBytes(root + "/" + editorIni), iniBefore);
 
+        // A row named with "=" would read back as another folder: the preset stays.
+        actionOf(colors, "actionLoadPreset")->trigger();
+        targets->topLevelItem(0)->setText(0, QStringLiteral("/Game/A=B"));
+        statuses.clear();
+        actionOf(colors, "actionSavePreset")->trigger();
+        QCOMPARE(saveFileList(root + "/Game.kestrum", "pathColor"), line);
+        QCOMPARE(statuses.size(), 1);
+        QCOMPARE(statuses.first().level, EStatusLevel::Error);
+
         // Another project has its own presets.
         const QString other = makeProject(QStringLiteral("presets2"), {});
         UProjectFileUtility::openProject(other);
@@ -815,6 +851,93 @@ private slots:
         QTRY_COMPARE(list->topLevelItem(1)->checkState(0), Qt::Unchecked);
         list->topLevelItem(1)->setCheckState(0, Qt::Checked);
         QCOMPARE(fileBytes(ini), original);
+    }
+
+    // Each tool's edit, made with keys and clicks on the tool's own widgets, changes its own
+    // lines only, in files with a byte-order mark, CR LF, comments, blank and continuation lines.
+    void eachToolChangesOnlyItsLines_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray f = toolFixture();
+        const QByteArray r1 = "+ActiveClassRedirects=(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.B\",OldSubobjName=\"S\",NewSubobjName=\"T\")\r\n";
+        const QByteArray r2 = "+ActiveClassRedirects=(OldClassName=\"/Script/G.C\", NewClassName=\"/Script/G.D\")\r\n";
+        QTest::newRow("redirect off") << "off" << "Config/DefaultEngine.ini" << QByteArray(f).replace(r1, "");
+        QTest::newRow("redirect renamed") << "rename" << "Config/DefaultEngine.ini"
+                                          << QByteArray(f).replace(r1, QByteArray(r1).replace("G.B", "G.Better"));
+        QTest::newRow("redirect removed") << "remove" << "Config/DefaultEngine.ini" << QByteArray(f).replace(r2, "");
+        QTest::newRow("game-pad option") << "gamepad" << editorIni
+                                         << QByteArray(f).replace("bLevelEditorJoystickControls=True\r\nCameraSpeed=4\r\n",
+                                                                  "CameraSpeed=4\r\nbLevelEditorJoystickControls=False\r\n");
+        QTest::newRow("folder colours applied") << "apply" << editorIni
+                                                << QByteArray(f).replace("/Game/Maps=(R=1,G=0,B=0,A=1.000000)", "/Game/Maps=(R=0,G=0,B=1,A=1.000000)");
+        QTest::newRow("folder colour written") << "colour" << editorIni
+                                               << QByteArray(f).replace("/Game/Maps=(R=1,G=0,B=0,A=1.000000)", "/Game/Maps=(R=0.00000,G=1.00000,B=0.00000,A=1.00000)");
+    }
+    void eachToolChangesOnlyItsLines()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, expected);
+        appSettings.pathColor = {{true, QStringLiteral("Maps"), int(0xff0000ff)}};
+        const QString uproject = makeProject(QStringLiteral("only-") + QTest::currentDataTag(), {
+            {"Config/DefaultEngine.ini", toolFixture()},
+            {editorIni, toolFixture()},
+            {"Content/Maps/", ""},
+        });
+        const QString root = QFileInfo(uproject).absolutePath();
+        UProjectFileUtility::openProject(uproject);
+        const QString other = file == editorIni ? QStringLiteral("Config/DefaultEngine.ini") : editorIni;
+
+        if (edit == "off" || edit == "rename" || edit == "remove") {
+            showToolsPage(2);
+            QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
+            QCOMPARE(list->topLevelItemCount(), 2);
+            QCoreApplication::processEvents(); // what earlier edits left queued runs first
+            list->setFocus();
+            if (edit == "off") {
+                list->setCurrentItem(list->topLevelItem(0), 0);
+                QTest::keyClick(list, Qt::Key_Space);
+                QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
+            } else if (edit == "rename") {
+                list->setCurrentItem(list->topLevelItem(0), 2);
+                QTest::keyClick(list, Qt::Key_F2);
+                QLineEdit* editor = nullptr;
+                for (QLineEdit* open : list->viewport()->findChildren<QLineEdit*>()) {
+                    if (open->isVisible())
+                        editor = open;
+                }
+                QVERIFY(editor);
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(editor, QStringLiteral("/Script/G.Better"));
+                QTest::keyClick(editor, Qt::Key_Return);
+            } else {
+                list->setCurrentItem(list->topLevelItem(1), 1);
+                actionOf(panel<UIToolRedirecter>(), "action_remove")->trigger();
+            }
+        } else if (edit == "gamepad") {
+            showToolsPage(3);
+            auto* box = panel<UIToolOptions>()->findChild<QCheckBox*>(QStringLiteral("checkBox"));
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+            QVERIFY(box->isChecked());
+        } else {
+            showToolsPage(0);
+            auto* colors = panel<UIToolPathColor>();
+            if (edit == "apply") {
+                actionOf(colors, "actionApply")->trigger();
+            } else {
+                QTreeWidget* targets = treeOf(colors, "treeWidget_2");
+                QCOMPARE(columnTexts(targets, 0), QStringList({"/Game/Maps"}));
+                const ColorChoiceHandler old = setColorChoiceHandler([](QWidget*, const QColor&, const QString&) { return QColor(0, 255, 0); });
+                QTest::mouseClick(targets->itemWidget(targets->topLevelItem(0), 1), Qt::LeftButton);
+                setColorChoiceHandler(old);
+                actionOf(colors, "actionSaveSettings")->trigger();
+            }
+        }
+        // (An inline edit is committed from the event loop.)
+        QTRY_COMPARE(fileBytes(root + "/" + file), expected);
+        QCOMPARE(fileBytes(root + "/" + other), toolFixture());
     }
 
     void redirectsRenameAndRemove()

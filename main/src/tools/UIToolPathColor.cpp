@@ -297,9 +297,15 @@ public:
     {
         if (!projectIsOpen())
             return;
+        QList<IniEntry> rows;
         QStringList lines;
-        for (TreeItemColor* row : targetRows())
-            lines.append(row->text(0) + QLatin1Char('=') + listForm(opaque(row->color)));
+        for (TreeItemColor* row : targetRows()) {
+            rows.append(IniEntry(row->text(0), listForm(opaque(row->color))));
+            lines.append(rows.last().first + QLatin1Char('=') + rows.last().second);
+        }
+        // A preset line is read back split at its first "=", as an ini line is.
+        if (refuseUnwritable(rows))
+            return;
         openProjectSaveFile(UProjectFileUtility::uprojectPath());
         const QStringList previous = projectSaveData.pathColor;
         projectSaveData.pathColor = lines;
