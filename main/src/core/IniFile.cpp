@@ -57,22 +57,23 @@ bool IniSection::originInStep() const
     return origin.size() == entries.size() && originEntries == entries;
 }
 
-void IniSection::keepOrigin(const std::function<void()>& edit)
+void IniSection::keepOrigin(const std::function<void(bool inStep)>& edit)
 {
-    if (!originInStep()) {
-        edit();
+    const bool inStep = originInStep();
+    edit(inStep);
+    if (inStep) {
+        originEntries = entries;
+    } else {
         origin.clear();
         originEntries.clear();
-        return;
     }
-    edit();
-    originEntries = entries;
 }
 
 void IniSection::addEntry(const QString& key, const QString& value)
 {
-    keepOrigin([&] {
-        origin.append(-1);
+    keepOrigin([&](bool inStep) {
+        if (inStep)
+            origin.append(-1);
         entries.append(IniEntry(key, value));
     });
 }
@@ -103,7 +104,7 @@ void IniSection::setValue(const QString& key, const QString& value)
         } else if (found) {
             removeEntryAt(i);
         } else {
-            keepOrigin([&] { entries[i].second = value; }); // written anew in its place
+            keepOrigin([&](bool) { entries[i].second = value; }); // written anew in its place
             found = true;
             ++i;
         }
@@ -123,8 +124,9 @@ void IniSection::removeEntryAt(int index)
 {
     if (index < 0 || index >= entries.size())
         return;
-    keepOrigin([&] {
-        origin.removeAt(index);
+    keepOrigin([&](bool inStep) {
+        if (inStep)
+            origin.removeAt(index);
         entries.removeAt(index);
     });
 }
@@ -140,6 +142,8 @@ int IniSection::indexOfEntry(const QString& key, const QString& value, int occur
 
 int IniSection::lineOfEntry(int index) const
 {
+    if (index < 0)
+        return -1;
     for (int i = 0; i < lines.size(); ++i) {
         if (lines.at(i).entry == index)
             return i;
@@ -176,8 +180,9 @@ int IniSection::insertEntryAtLine(int line, const QString& key, const QString& v
             ++index;
     }
     index = qMin(index, entries.size());
-    keepOrigin([&] {
-        origin.insert(index, -1);
+    keepOrigin([&](bool inStep) {
+        if (inStep)
+            origin.insert(index, -1);
         entries.insert(index, IniEntry(key, value));
     });
     placeHints.append(IniPlaceHint{IniEntry(key, value), line, ends});

@@ -80,7 +80,7 @@ struct IniSection
     bool originInStep() const;
 
 private:
-    void keepOrigin(const std::function<void()>& edit);
+    void keepOrigin(const std::function<void(bool inStep)>& edit);
 };
 
 // An engine configuration file (DefaultEngine.ini, EditorPerProjectUserSettings.ini), edited
