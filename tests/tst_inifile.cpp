@@ -221,6 +221,7 @@ private slots:
         QTest::newRow("header") << "[A]" << "1" << false;
         QTest::newRow("empty key") << "" << "1" << false;
         QTest::newRow("continued value") << "k" << "a\\" << false;
+        QTest::newRow("blank at the end of the key") << "/Game/A " << "1" << false;
     }
     void canWriteEntry()
     {

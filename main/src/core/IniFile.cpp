@@ -662,8 +662,9 @@ bool IniFile::canWriteEntry(const QString& key, const QString& value)
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             return false;
     }
-    return !key.contains(QLatin1Char('=')) && !isBlank(key) && !isComment(key) && !continues(line)
-        && !headerPattern().match(line).hasMatch();
+    // The engine trims blanks around a key: "/Game/A " would name the folder "/Game/A".
+    return !key.contains(QLatin1Char('=')) && !isBlank(key) && key.trimmed() == key && !isComment(key)
+        && !continues(line) && !headerPattern().match(line).hasMatch();
 }
 
 void IniFile::addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects)

@@ -114,8 +114,8 @@ public:
     QList<IniSection*> sectionsNamed(const QString& name) const;
 
     // True when the line "key=value" reads back as this one entry: no line break, a key that
-    // holds no "=" and does not read as a comment, a header or a blank, a value that does not
-    // continue on the next line.
+    // holds no "=", has no blank at either end and does not read as a comment, a header or a
+    // blank, a value that does not continue on the next line.
     static bool canWriteEntry(const QString& key, const QString& value);
 
     // Appends "+ActiveClassRedirects" entries to "/Script/Engine.Engine", one per (old, new) pair.
