@@ -940,6 +940,25 @@ private slots:
         QCOMPARE(fileBytes(root + "/" + other), toolFixture());
     }
 
+    // A redirect switched off in an earlier session goes back after the last redirect.
+    void redirectsOnWithoutKnownPlace()
+    {
+        const QString r2 = QStringLiteral("(OldClassName=\"/Script/Game.B\",NewClassName=\"/Script/Game.C\")");
+        const QString root = openRedirectProject(QStringLiteral("noplace"),
+            "[/Script/Engine.Engine]\r\n+ActiveClassRedirects=" + redirectA + "\r\n+ActiveClassRedirects=" + r2
+            + "\r\nPaths=x\r\n\r\n[Other]\r\nX=1\r\n");
+        const QString ini = root + "/Config/DefaultEngine.ini";
+        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
+        list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        // Another project and back: what this session knew of the place is gone.
+        UProjectFileUtility::openProject(makeProject(QStringLiteral("noplace-other"), {}));
+        UProjectFileUtility::openProject(root + "/Game.uproject");
+        QCOMPARE(list->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        QCOMPARE(fileBytes(ini), ("[/Script/Engine.Engine]\r\n+ActiveClassRedirects=" + r2 + "\r\n+ActiveClassRedirects="
+                                  + redirectA + "\r\nPaths=x\r\n\r\n[Other]\r\nX=1\r\n").toUtf8());
+    }
+
     void redirectsRenameAndRemove()
     {
         const QString withField = QStringLiteral("(OldClassName=\"/Script/Game.A\",NewClassName=\"/Script/Game.B\",OldSubobjName=\"S\",NewSubobjName=\"T\",InstanceOnly=true)");

@@ -260,6 +260,20 @@ public:
                 }
             }
             if (entryIndex < 0) {
+                // Its place unknown (switched off before a restart): after the last redirect.
+                for (int n = engine.size() - 1; n >= 0 && entryIndex < 0; --n) {
+                    IniSection* section = engine.at(n);
+                    for (int i = section->entries.size() - 1; i >= 0; --i) {
+                        if (!ClassRedirectText::isRedirectKey(section->entries.at(i).first))
+                            continue;
+                        const int after = section->lineOfEntry(i) + section->lineCountOfEntry(i);
+                        sectionNumber = n;
+                        entryIndex = section->insertEntryAtLine(after, key, line);
+                        break;
+                    }
+                }
+            }
+            if (entryIndex < 0) {
                 IniSection* section = ini.section(engineSectionName);
                 section->addEntry(key, line);
                 sectionNumber = ini.sectionsNamed(engineSectionName).indexOf(section);
