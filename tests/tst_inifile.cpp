@@ -252,6 +252,7 @@ private slots:
             << "/Script/G.A" << "/Script/G.B" << "(OldClassName=\"/Script/G.A\",NewClassName=\"N\",OldSubobjName=\"S\",NewSubobjName=\"T\")";
         QTest::newRow("new name first, unquoted") << "( NewClassName=/Script/G.B , OldClassName=\"/Script/G.A\" )" << true
                                                   << "/Script/G.A" << "/Script/G.B" << "( NewClassName=N , OldClassName=\"/Script/G.A\" )";
+        QTest::newRow("continued line") << "(OldClassName=A,NewClassName=B\\\n )" << true << "A" << "B" << "(OldClassName=A,NewClassName=N\\\n )";
         QTest::newRow("letter case") << "(oldclassname=\"A\",newclassname=\"B\")" << true << "A" << "B" << "(oldclassname=\"A\",newclassname=\"N\")";
         QTest::newRow("inside quotes only") << "(OldGameName=\"OldClassName=x\",NewClassName=\"B\")" << false << "" << "" << "";
         QTest::newRow("game name redirect") << "(OldGameName=\"A\",NewGameName=\"B\")" << false << "" << "" << "";

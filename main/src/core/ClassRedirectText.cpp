@@ -31,8 +31,10 @@ void findField(const QString& value, const QString& field, int* start, int* leng
             if (end < 0)
                 return;
         } else {
+            // (A backslash before a line break continues the line; it is not part of the name.)
             while (end < value.size() && !value.at(end).isSpace() && value.at(end) != QLatin1Char(',')
-                   && value.at(end) != QLatin1Char(')'))
+                   && value.at(end) != QLatin1Char(')')
+                   && !(value.at(end) == QLatin1Char('\\') && value.midRef(end + 1, 1) == QLatin1String("\n")))
                 ++end;
         }
         *start = begin;

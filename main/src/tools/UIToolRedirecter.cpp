@@ -348,6 +348,12 @@ public:
         const QString renamed = ClassRedirectText::parse(line).withClassNames(line, oldName, newName);
         if (renamed == line)
             return;
+        const ClassRedirectText check = ClassRedirectText::parse(renamed);
+        if (!check.valid || check.oldClassName != oldName || check.newClassName != newName) {
+            statusError(tr("この行のクラス名は書き換えられません: %1").arg(line), 5000);
+            revertRow(row);
+            return;
+        }
 
         int occurrence = 0;
         if (row->inIni) {
