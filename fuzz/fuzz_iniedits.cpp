@@ -81,7 +81,15 @@ void checkOnlyEditedLinesChanged(const IniFile& before, const QByteArray& after,
             && editedEntries.contains({owner.first, owner.first->lines.at(owner.second).entry}))
             continue;
         const QString segment = old.lines.at(i).text + old.lines.at(i).end;
-        while (!text.midRef(pos).startsWith(segment)) {
+        // A line without its end matches only a whole line, not the start of a longer one.
+        auto matchesHere = [&] {
+            if (!text.midRef(pos).startsWith(segment))
+                return false;
+            const int after = pos + segment.size();
+            return !old.lines.at(i).end.isEmpty() || after == text.size() || text.at(after) == QLatin1Char('\r')
+                || text.at(after) == QLatin1Char('\n');
+        };
+        while (!matchesHere()) {
             if (pos >= text.size())
                 fuzzFail("edits: a line outside the edit was lost");
             skipWrittenLine(segment);
