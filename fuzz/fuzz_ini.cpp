@@ -1,5 +1,5 @@
-// The ini document: a file that loads, saved and loaded again, keeps its sections, entries and
-// leading lines, and a second save writes the same bytes.
+// The ini document: a file that loads is saved with its own bytes; loaded again it keeps its
+// sections, entries and leading lines, and a second save writes the same bytes.
 #include "fuzzcommon.h"
 #include "core/FileIO.h"
 #include "core/IniFile.h"
@@ -9,8 +9,12 @@
 namespace {
 bool sameDocument(const IniFile& a, const IniFile& b)
 {
-    if (a.leadingLines != b.leadingLines || a.sectionOrder.size() != b.sectionOrder.size())
+    if (a.leadingLines.size() != b.leadingLines.size() || a.sectionOrder.size() != b.sectionOrder.size())
         return false;
+    for (int i = 0; i < a.leadingLines.size(); ++i) {
+        if (a.leadingLines[i].text != b.leadingLines[i].text || a.leadingLines[i].end != b.leadingLines[i].end)
+            return false;
+    }
     for (int i = 0; i < a.sectionOrder.size(); ++i) {
         if (a.sectionOrder[i]->name != b.sectionOrder[i]->name
             || a.sectionOrder[i]->entries != b.sectionOrder[i]->entries)
@@ -34,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ini.path = second;
     if (!ini.save())
         fuzzFail("ini: save failed");
+    if (readAllBytes(second) != QByteArray(reinterpret_cast<const char*>(data), int(size)))
+        fuzzFail("ini: an unedited document was saved with other bytes");
     IniFile again;
     if (!again.load(second))
         fuzzFail("ini: a saved file does not load");

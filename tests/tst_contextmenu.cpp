@@ -421,8 +421,9 @@ private slots:
         list->setCurrentItem(actor);
         QScopedPointer<ContextMenu> menu(ContextMenu::build(list, actor));
         actionNamed(menu.data(), "ActiveClassRedirectsに追加")->trigger();
-        QCOMPARE(fileBytes(ini), QByteArray("\xEF\xBB\xBF[/Script/Engine.Engine]\n"
-                                            "+ActiveClassRedirects=(OldClassName=\"/Script/MyGame.MyActor\",NewClassName=\"/Script/MyGame.MyActor\")\n\n"));
+        // Added below the section's last line; the file keeps its encoding (here no byte-order mark).
+        QCOMPARE(fileBytes(ini), QByteArray("[/Script/Engine.Engine]\n"
+                                            "+ActiveClassRedirects=(OldClassName=\"/Script/MyGame.MyActor\",NewClassName=\"/Script/MyGame.MyActor\")\n"));
         QCOMPARE(messages.last().first, EStatusLevel::Info);
         QVERIFY(messages.last().second.contains(QStringLiteral("/Script/MyGame.MyActor")));
 

@@ -1,31 +1,40 @@
+#include "core/ClassRedirectText.h"
 #include "core/IniFile.h"
 #include "testmain.h"
 #include "testutil.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QTextCodec>
 #include <QtTest>
 
 namespace {
 const QByteArray utf8Bom("\xEF\xBB\xBF");
 
-QStringList contentLines(const QString& text)
-{
-    QStringList lines;
-    for (QString line : text.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!line.isEmpty())
-            lines.append(line);
-    }
-    return lines;
-}
 } // namespace
 
 class tst_IniFile : public QObject
 {
     Q_OBJECT
     TestSandbox sandbox;
+
+    static QByteArray fixture()
+    {
+        return utf8Bom +
+            "; top comment\r\n"
+            "[/Script/Engine.Engine]\r\n"
+            "; keep me\r\n"
+            "+ActiveClassRedirects=(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.B\",OldSubobjName=\"S\",NewSubobjName=\"T\")\r\n"
+            "\r\n"
+            "+ActiveClassRedirects=(OldClassName=\"/Script/G.C\", NewClassName=\"/Script/G.D\")\r\n"
+            "Paths=first \\\r\n"
+            "  second\r\n"
+            "   \r\n"
+            "[PathColor]\r\n"
+            "# colours\r\n"
+            "/Game/Maps=(R=1,G=0,B=0,A=1.000000)\r\n"
+            "\r\n";
+    }
 
     QString put(const QString& name, const QByteArray& bytes)
     {
@@ -45,7 +54,7 @@ private slots:
         QCOMPARE(ini.section("B")->entries, QList<IniEntry>({{"y", "a=b"}}));
         QCOMPARE(ini.section("A")->values("x"), QStringList({"1", "2"}));
         QVERIFY(ini.save());
-        QCOMPARE(fileBytes(path), utf8Bom + "[A]\nx=1\nx=2\n\n[B]\ny=a=b\n\n");
+        QCOMPARE(fileBytes(path), QByteArray("[A]\nx=1\nx=2\n\n[B]\ny=a=b\n"));
     }
 
     void entryLinesAreSplitAtTheFirstEquals_data()
@@ -55,7 +64,7 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::newRow("blanks kept") << "key = value" << "key " << " value";
         QTest::newRow("empty value") << "key=" << "key" << "";
-        QTest::newRow("no equals") << "; a comment" << "; a comment" << "";
+        QTest::newRow("no equals") << "Key" << "Key" << "";
         QTest::newRow("plus key") << "+Paths=(A=1)" << "+Paths" << "(A=1)";
         QTest::newRow("header with blank") << " [NotAHeader]" << " [NotAHeader]" << "";
         QTest::newRow("carriage returns") << "k=v\r\r" << "k" << "v";
@@ -77,24 +86,107 @@ private slots:
         QCOMPARE(ini.sectionOrder[1]->name, QStringLiteral("x]y"));
     }
 
-    // Old Mac line ends and comments after a header lose nothing on a save.
-    void lineEndsAndHeaderTails_data()
+    // A save without an edit writes the file's own bytes: line ends, blank lines, comments,
+    // continuation lines, lines above the first section, byte-order mark and encoding.
+    void unchangedFilesKeepTheirBytes_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QByteArray>("saved");
-        QTest::newRow("cr only") << QByteArray("[A]\rx=1\r[B]\ry=2\r") << QByteArray("[A]\nx=1\n\n[B]\ny=2\n\n");
-        QTest::newRow("mixed") << QByteArray("[A]\r\nx=1\ry=2\n") << QByteArray("[A]\nx=1\ny=2\n\n");
-        QTest::newRow("text after the bracket") << QByteArray("[A] ; engine\nx=1\n") << QByteArray("[A] ; engine\nx=1\n\n");
+        QTest::newRow("cr only") << QByteArray("[A]\rx=1\r[B]\ry=2\r");
+        QTest::newRow("mixed line ends") << QByteArray("[A]\r\nx=1\ry=2\n");
+        QTest::newRow("text after the bracket") << QByteArray("[A] ; engine\nx=1\n");
+        QTest::newRow("no final line end") << QByteArray("[A]\nx=1");
+        QTest::newRow("comments and blanks") << QByteArray("; top\n\n[A]\n; keep me\n# hash\n   \n\t\nx = 1 \n\n\n");
+        QTest::newRow("continuation") << QByteArray("[A]\nPaths=a \\\n  b \\\n\n[B]\ny=2\n");
+        QTest::newRow("bom and crlf") << utf8Bom + "[A]\r\nx=1\r\n\r\n";
+        QTest::newRow("bom only") << utf8Bom;
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("utf-16le") << QTextCodec::codecForName("UTF-16LE")->fromUnicode(QStringLiteral("[A]\r\n; ノート\r\nx=マップ\r\n"));
+        QTest::newRow("utf-16be") << QTextCodec::codecForName("UTF-16BE")->fromUnicode(QStringLiteral("[A]\nx=1\n"));
+        QTest::newRow("utf-32le") << QTextCodec::codecForName("UTF-32LE")->fromUnicode(QStringLiteral("[A]\nx=1\n"));
     }
-    void lineEndsAndHeaderTails()
+    void unchangedFilesKeepTheirBytes()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(QByteArray, saved);
-        const QString path = put("ends", bytes);
+        const QString path = put(QTest::currentDataTag(), bytes);
         IniFile ini;
         QVERIFY(ini.load(path));
         QVERIFY(ini.save());
-        QCOMPARE(fileBytes(path), utf8Bom + saved);
+        QCOMPARE(fileBytes(path), bytes);
+    }
+
+    void commentsBlanksAndContinuationsAreNoEntries()
+    {
+        IniFile ini;
+        QVERIFY(ini.loadBytes("; top\n[A]\n; note\n# hash\n   \nPaths=a \\\n  b\nx=1\n"));
+        QCOMPARE(ini.leadingLines.size(), 1);
+        QCOMPARE(ini.section("A")->entries, QList<IniEntry>({{"Paths", "a \\\n  b"}, {"x", "1"}}));
+    }
+
+    // Each edit changes its own lines and nothing else: comments, blank lines, continuation
+    // lines, CR LF and the byte-order mark stay.
+    void editsChangeOnlyTheirLines_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray r1 = "+ActiveClassRedirects=(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.B\",OldSubobjName=\"S\",NewSubobjName=\"T\")\r\n";
+        const QByteArray r2 = "+ActiveClassRedirects=(OldClassName=\"/Script/G.C\", NewClassName=\"/Script/G.D\")\r\n";
+        QByteArray f = fixture();
+        QTest::newRow("add at the end of a section")
+            << "add" << QByteArray(f).replace("  second\r\n", "  second\r\n+ActiveClassRedirects=(X)\r\n");
+        QTest::newRow("edit in place")
+            << "rename" << QByteArray(f).replace(r1, QByteArray(r1).replace("G.B", "G.Better"));
+        QTest::newRow("remove one line") << "remove" << QByteArray(f).replace(r2, "");
+        QTest::newRow("remove and put back") << "off and on" << f;
+        QTest::newRow("new section at the end")
+            << "gamepad" << f + "[/Script/UnrealEd.LevelEditorViewportSettings]\r\nbLevelEditorJoystickControls=False\r\n\r\n";
+        QTest::newRow("replace a section's entries")
+            << "path colours"
+            << QByteArray(f).replace("/Game/Maps=(R=1,G=0,B=0,A=1.000000)\r\n",
+                                     "/Game/Maps=(R=0,G=1,B=0,A=1.000000)\r\n/Game/New=(R=0,G=0,B=1,A=1.000000)\r\n");
+        QTest::newRow("module rename redirects")
+            << "module rename"
+            << QByteArray(f).replace("  second\r\n", "  second\r\n+ActiveClassRedirects=(OldClassName=\"/Script/Old.A\", NewClassName=\"/Script/New.A\")\r\n");
+    }
+    void editsChangeOnlyTheirLines()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QByteArray, expected);
+        const QString path = put(QTest::currentDataTag(), fixture());
+        IniFile ini(path);
+        IniSection* engine = ini.section("/Script/Engine.Engine");
+        if (edit == "add") {
+            engine->addEntry("+ActiveClassRedirects", "(X)");
+        } else if (edit == "rename") {
+            engine->entries[0].second.replace("G.B", "G.Better");
+        } else if (edit == "remove") {
+            engine->entries.removeAt(1);
+        } else if (edit == "off and on") {
+            const int line = engine->lineOfEntry(1);
+            const IniEntry entry = engine->entries.takeAt(1);
+            QVERIFY(ini.save());
+            QVERIFY(ini.load(path));
+            ini.section("/Script/Engine.Engine")->insertEntryAtLine(line, entry.first, entry.second);
+        } else if (edit == "gamepad") {
+            ini.setGamepadEditorControlDisabled(true);
+        } else if (edit == "path colours") {
+            ini.setSectionEntries("PathColor", {{"/Game/Maps", "(R=0,G=1,B=0,A=1.000000)"},
+                                                {"/Game/New", "(R=0,G=0,B=1,A=1.000000)"}});
+        } else if (edit == "module rename") {
+            ini.addActiveClassRedirects({{"Old.A", "New.A"}});
+        }
+        QVERIFY(ini.save());
+        QCOMPARE(fileBytes(path), expected);
+    }
+
+    // A UTF-16 file stays UTF-16 with its mark; the edited line is written in it too.
+    void editsKeepTheEncoding()
+    {
+        QTextCodec* codec = QTextCodec::codecForName("UTF-16LE");
+        const QString path = put("utf16", codec->fromUnicode(QStringLiteral("[A]\r\n; マップ\r\nx=1\r\n")));
+        IniFile ini(path);
+        ini.section("A")->entries[0].second = QStringLiteral("色");
+        QVERIFY(ini.save());
+        QCOMPARE(fileBytes(path), codec->fromUnicode(QStringLiteral("[A]\r\n; マップ\r\nx=色\r\n")));
     }
 
     void repeatedSectionsAreBothKept()
@@ -103,59 +195,100 @@ private slots:
         IniFile ini(path);
         QCOMPARE(ini.sectionOrder.size(), 3);
         QCOMPARE(ini.section("A")->entries, QList<IniEntry>({{"a", "2"}}));
+        QCOMPARE(ini.sectionsNamed("A").size(), 2);
         ini.section("New")->addEntry("k", "v");
         QVERIFY(ini.save());
-        QCOMPARE(fileBytes(path), utf8Bom + "[A]\na=1\n\n[B]\nb=1\n\n[A]\na=2\n\n[New]\nk=v\n\n");
+        QCOMPARE(fileBytes(path), QByteArray("[A]\na=1\n[B]\nb=1\n[A]\na=2\n\n[New]\nk=v\n\n"));
     }
 
-    void realisticFileKeepsEveryLine()
+    void newDocumentIsUtf8WithMark()
     {
-        // CRLF, a byte-order mark, lines above the first section, "+"/"-" keys, repeated keys,
-        // a line of blanks and non-ASCII text.
-        const QByteArray original = utf8Bom +
-            "; Written by hand, keep this note\r\n"
-            ";METADATA=(Diff=true, UseCommands=true)\r\n"
-            "[/Script/EngineSettings.GameMapsSettings]\r\n"
-            "GameDefaultMap=/Game/Maps/Main.Main\r\n"
-            "\r\n"
-            "[/Script/WindowsTargetPlatform.WindowsTargetSettings]\r\n"
-            "-D3D12TargetedShaderFormats=PCD3D_SM5\r\n"
-            "+D3D12TargetedShaderFormats=PCD3D_SM6\r\n"
-            "+D3D12TargetedShaderFormats=PCD3D_SM6\r\n"
-            "   \r\n"
-            "[/Script/Engine.Engine]\r\n"
-            "+ActiveClassRedirects=(OldClassName=\"/Script/Game.Old\",NewClassName=\"/Script/Game.New\")\r\n"
-            "+ActiveClassRedirects=(OldClassName=\"/Script/Game.Old2\",NewClassName=\"/Script/Game.New2\")\r\n"
-            "[/Script/Engine.CollisionProfile]\r\n" +
-            QStringLiteral("+Profiles=(Name=\"Pickup\",HelpMessage=\"拾えるアイテム\")\r\n").toUtf8();
-        const QString path = put("realistic", original);
         IniFile ini;
-        QVERIFY(ini.load(path));
-        QCOMPARE(ini.leadingLines.size(), 2);
-        QCOMPARE(ini.section("/Script/WindowsTargetPlatform.WindowsTargetSettings")->entries.size(), 3);
-        QVERIFY(ini.save());
-
-        const QByteArray saved = fileBytes(path);
-        QVERIFY(saved.startsWith(utf8Bom + "; Written by hand, keep this note\n;METADATA="));
-        QVERIFY(!saved.contains('\r'));
-        QCOMPARE(contentLines(QString::fromUtf8(saved.mid(3))),
-                 contentLines(QString::fromUtf8(original.mid(3))).filter(QRegularExpression("\\S")));
-
-        // A second round changes nothing more.
-        QVERIFY(ini.load(path));
-        QVERIFY(ini.save());
-        QCOMPARE(fileBytes(path), saved);
+        ini.section("A")->addEntry("x", "1");
+        QCOMPARE(ini.toBytes(), utf8Bom + "[A]\nx=1\n\n");
     }
 
-    void sampleGameDefaultEngineKeepsItsContent()
+    void canWriteEntry_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("folder") << "/Game/Maps" << "(R=1)" << true;
+        QTest::newRow("equals in the key") << "/Game/A=B" << "(R=1)" << false;
+        QTest::newRow("line feed") << "/Game/A\nB" << "(R=1)" << false;
+        QTest::newRow("carriage return") << "/Game/A\rB" << "(R=1)" << false;
+        QTest::newRow("comment") << "; x" << "1" << false;
+        QTest::newRow("header") << "[A]" << "1" << false;
+        QTest::newRow("empty key") << "" << "1" << false;
+        QTest::newRow("continued value") << "k" << "a\\" << false;
+        QTest::newRow("blank at the end of the key") << "/Game/A " << "1" << false;
+    }
+    void canWriteEntry()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, writable);
+        QCOMPARE(IniFile::canWriteEntry(key, value), writable);
+        if (writable) {
+            IniFile ini;
+            QVERIFY(ini.loadBytes("[S]\n" + (key + "=" + value).toUtf8() + "\n"));
+            QCOMPARE(ini.section("S")->entries, QList<IniEntry>({{key, value}}));
+        }
+    }
+
+    void classRedirectFields_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("oldName");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QString>("renamed"); // with the new name "N"
+        QTest::newRow("tool form") << "(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.B\")" << true
+                                   << "/Script/G.A" << "/Script/G.B" << "(OldClassName=\"/Script/G.A\",NewClassName=\"N\")";
+        QTest::newRow("blank after the comma") << "(OldClassName=\"/Script/G.A\", NewClassName=\"/Script/G.B\")" << true
+                                               << "/Script/G.A" << "/Script/G.B" << "(OldClassName=\"/Script/G.A\", NewClassName=\"N\")";
+        QTest::newRow("sub-object fields")
+            << "(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.B\",OldSubobjName=\"S\",NewSubobjName=\"T\")" << true
+            << "/Script/G.A" << "/Script/G.B" << "(OldClassName=\"/Script/G.A\",NewClassName=\"N\",OldSubobjName=\"S\",NewSubobjName=\"T\")";
+        QTest::newRow("new name first, unquoted") << "( NewClassName=/Script/G.B , OldClassName=\"/Script/G.A\" )" << true
+                                                  << "/Script/G.A" << "/Script/G.B" << "( NewClassName=N , OldClassName=\"/Script/G.A\" )";
+        QTest::newRow("continued line") << "(OldClassName=A,NewClassName=B\\\n )" << true << "A" << "B" << "(OldClassName=A,NewClassName=N\\\n )";
+        QTest::newRow("letter case") << "(oldclassname=\"A\",newclassname=\"B\")" << true << "A" << "B" << "(oldclassname=\"A\",newclassname=\"N\")";
+        QTest::newRow("inside quotes only") << "(OldGameName=\"OldClassName=x\",NewClassName=\"B\")" << false << "" << "" << "";
+        QTest::newRow("game name redirect") << "(OldGameName=\"A\",NewGameName=\"B\")" << false << "" << "" << "";
+    }
+    void classRedirectFields()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, valid);
+        QFETCH(QString, oldName);
+        QFETCH(QString, newName);
+        QFETCH(QString, renamed);
+        const ClassRedirectText redirect = ClassRedirectText::parse(value);
+        QCOMPARE(redirect.valid, valid);
+        if (!valid)
+            return;
+        QCOMPARE(redirect.oldClassName, oldName);
+        QCOMPARE(redirect.newClassName, newName);
+        QCOMPARE(redirect.withClassNames(value, oldName, "N"), renamed);
+        QCOMPARE(redirect.withClassNames(value, oldName, newName), value);
+    }
+
+    void sampleGameIniFilesKeepTheirBytes()
     {
         const QString root = sandbox.newFolder("sample");
-        const QString uproject = copySampleGame(root);
-        const QString path = QFileInfo(uproject).absolutePath() + "/Config/DefaultEngine.ini";
-        const QByteArray original = fileBytes(path);
-        IniFile ini(path);
-        QVERIFY(ini.save());
-        QCOMPARE(contentLines(QString::fromUtf8(fileBytes(path).mid(3))), contentLines(QString::fromUtf8(original)));
+        const QString project = QFileInfo(copySampleGame(root)).absolutePath();
+        QDirIterator it(project, {"*.ini"}, QDir::Files, QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QByteArray original = fileBytes(path);
+            IniFile ini(path);
+            QVERIFY2(ini.save(), qPrintable(path));
+            QCOMPARE(fileBytes(path), original);
+            ++files;
+        }
+        QVERIFY(files > 0);
     }
 
     void unicodeFilesAreRead_data()
@@ -182,8 +315,7 @@ private slots:
         QCOMPARE(ini.section("/Script/UnrealEd.ContentBrowserSettings")->values("Folder"),
                  QStringList({QStringLiteral("(Path=\"/Game/マップ\")")}));
         QVERIFY(ini.save());
-        QCOMPARE(fileBytes(path),
-                 utf8Bom + QStringLiteral("[/Script/UnrealEd.ContentBrowserSettings]\nFolder=(Path=\"/Game/マップ\")\n\n").toUtf8());
+        QCOMPARE(fileBytes(path), bytes);
     }
 
     void filesThatCannotBeLoadedAreLeftAlone()
@@ -251,11 +383,11 @@ private slots:
         IniFile ini(path);
         ini.addActiveClassRedirects({{"Old.MyActor", "New.MyActor"}, {"Old.B", "New.B"}});
         QVERIFY(ini.save());
-        QCOMPARE(fileBytes(path), utf8Bom +
+        QCOMPARE(fileBytes(path), QByteArray(
                  "[/Script/Engine.Engine]\n"
                  "+ActiveGameNameRedirects=(A)\n"
                  "+ActiveClassRedirects=(OldClassName=\"/Script/Old.MyActor\", NewClassName=\"/Script/New.MyActor\")\n"
-                 "+ActiveClassRedirects=(OldClassName=\"/Script/Old.B\", NewClassName=\"/Script/New.B\")\n\n");
+                 "+ActiveClassRedirects=(OldClassName=\"/Script/Old.B\", NewClassName=\"/Script/New.B\")\n"));
     }
 
     void gamepadEditorControl_data()
@@ -267,7 +399,8 @@ private slots:
         const IniEntry on("bLevelEditorJoystickControls", "True");
         const IniEntry off("bLevelEditorJoystickControls", "False");
         QTest::newRow("disable, key present") << QList<IniEntry>{other, on} << true << QList<IniEntry>{other, off};
-        QTest::newRow("disable, already disabled twice") << QList<IniEntry>{off, other, off} << true << QList<IniEntry>{other, off};
+        // The first "False" line stays where it is.
+        QTest::newRow("disable, already disabled twice") << QList<IniEntry>{off, other, off} << true << QList<IniEntry>{off, other};
         QTest::newRow("disable, key missing") << QList<IniEntry>{other} << true << QList<IniEntry>{other, off};
         QTest::newRow("enable, key missing") << QList<IniEntry>{other} << false << QList<IniEntry>{other};
         QTest::newRow("enable, key present twice") << QList<IniEntry>{off, other, off} << false << QList<IniEntry>{other};

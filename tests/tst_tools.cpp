@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSplitter>
@@ -46,6 +47,29 @@ const QString redirectA = QStringLiteral("(OldClassName=\"/Script/Game.OldActor\
 const QString redirectWithBlank =
     QStringLiteral("(OldClassName=\"/Script/Old.MyActor\", NewClassName=\"/Script/New.MyActor\")");
 
+
+// An ini file as the engine and people write them, with every section the tools edit.
+QByteArray toolFixture()
+{
+    return utf8Bom +
+        "; Written by hand\r\n"
+        "[/Script/Engine.Engine]\r\n"
+        "; keep me\r\n"
+        "+ActiveClassRedirects=(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.B\",OldSubobjName=\"S\",NewSubobjName=\"T\")\r\n"
+        "\r\n"
+        "+ActiveClassRedirects=(OldClassName=\"/Script/G.C\", NewClassName=\"/Script/G.D\")\r\n"
+        "Paths=first \\\r\n"
+        "  second\r\n"
+        "   \r\n"
+        "[PathColor]\r\n"
+        "# colours\r\n"
+        "/Game/Maps=(R=1,G=0,B=0,A=1.000000)\r\n"
+        "\r\n"
+        "[/Script/UnrealEd.LevelEditorViewportSettings]\r\n"
+        "bLevelEditorJoystickControls=True\r\n"
+        "CameraSpeed=4\r\n"
+        "\r\n";
+}
 
 QTreeWidget* treeOf(QWidget* panel, const char* name = "treeWidget")
 {
@@ -190,6 +214,9 @@ private slots:
         QCOMPARE(statuses.size(), 4);
         QVERIFY(hasStatus(EStatusLevel::Warning, QStringLiteral("プロジェクトが開かれていません")));
         QVERIFY(projectSaveData.savePath.isEmpty());
+        // No ini path is built from the empty project folder.
+        QVERIFY(UProjectFileUtility::editorPerProjectUserSettingsIniPath().isEmpty());
+        QVERIFY(UProjectFileUtility::defaultEngineIniPath().isEmpty());
 
         auto* junk = panel<UIToolJunkRemove>();
         QCOMPARE(treeOf(junk)->topLevelItemCount(), 0);
@@ -511,14 +538,15 @@ private slots:
                                     "Saved/ShaderCompileWorker-7812.tmp"}));
     }
 
-    // "適用": every enabled rule's folders below Content, as content paths, replace the section.
+    // "適用": every enabled rule's folders below Content, as content paths, get their colour in
+    // the section; colours of other folders stay, and the lower list shows the file.
     void applyWritesThePathColorSection()
     {
         const QString uproject = makeProject(QStringLiteral("colors"), {
             {"Content/Maps/", ""},
             {"Content/Levels/Maps/", ""},
             {"Content/Props/", ""},
-            {editorIni, "[PathColor]\n/Game/Old=(R=1,G=1,B=1,A=1.000000)\n\n[Other]\nKeep=1\n"},
+            {editorIni, "; colours\n[PathColor]\n/Game/Old=(R=1,G=1,B=1,A=1.000000)\n/Game/Maps=(R=0,G=0,B=0,A=1.000000)\n\n[Other]\nKeep=1\n"},
         });
         const QString root = QFileInfo(uproject).absolutePath();
         // A folder path that holds the content folder's path once more below it.
@@ -528,34 +556,48 @@ private slots:
                                  {true, QStringLiteral("Nothing*"), int(0xff0000ff)}};
         UProjectFileUtility::openProject(uproject);
         auto* colors = panel<UIToolPathColor>();
+        QTreeWidget* targets = treeOf(colors, "treeWidget_2");
         // Opening the project filled the target list from the section.
-        QCOMPARE(columnTexts(treeOf(colors, "treeWidget_2"), 0), QStringList({"/Game/Old"}));
+        QCOMPARE(columnTexts(targets, 0), QStringList({"/Game/Old", "/Game/Maps"}));
         actionOf(colors, "actionApply")->trigger();
-        const QString value = QStringLiteral("(R=1,G=0.501961,B=0,A=1.000000)");
-        QStringList expected = {"/Game/Deep" + root + "/Content/Maps=" + value, "/Game/Levels/Maps=" + value,
-                                "/Game/Maps=" + value};
-        QStringList lines = sectionLines(root + "/" + editorIni, "PathColor");
-        QCOMPARE(lines, expected);
-        QCOMPARE(sectionLines(root + "/" + editorIni, "Other"), QStringList({"Keep=1"}));
+        const QByteArray value = "(R=1,G=0.501961,B=0,A=1.000000)";
+        const QByteArray written = "; colours\n[PathColor]\n/Game/Old=(R=1,G=1,B=1,A=1.000000)\n/Game/Maps=" + value + "\n"
+            "/Game/Deep" + root.toUtf8() + "/Content/Maps=" + value + "\n/Game/Levels/Maps=" + value + "\n\n[Other]\nKeep=1\n";
+        QCOMPARE(fileBytes(root + "/" + editorIni), written);
         QVERIFY(hasStatus(EStatusLevel::Info, QStringLiteral("PathColor write")));
-        QVERIFY(fileBytes(root + "/" + editorIni).startsWith(utf8Bom));
+        QStringList shown = columnTexts(targets, 0);
+        shown.sort();
+        QCOMPARE(shown, QStringList({"/Game/Deep" + root + "/Content/Maps", "/Game/Levels/Maps", "/Game/Maps", "/Game/Old"}));
 
-        // No enabled rule: the section stays, empty.
+        // No enabled rule: nothing to change.
         appSettings.pathColor = {{false, QStringLiteral("Maps"), int(0xffff8000)}};
         actionOf(colors, "actionApply")->trigger();
-        QCOMPARE(sectionLines(root + "/" + editorIni, "PathColor"), QStringList());
+        QCOMPARE(fileBytes(root + "/" + editorIni), written);
+
+        // A folder whose name holds "=" would read back as another folder: nothing is written.
+        QVERIFY(QDir().mkpath(root + "/Content/Props=2"));
+        appSettings.pathColor = {{true, QStringLiteral("Props*"), int(0xff0000ff)}};
+        statuses.clear();
+        actionOf(colors, "actionApply")->trigger();
+        QCOMPARE(fileBytes(root + "/" + editorIni), written);
+        QCOMPARE(statuses.size(), 1);
+        QCOMPARE(statuses.first().level, EStatusLevel::Error);
+        QVERIFY(statuses.first().text.contains("/Game/Props=2"));
     }
 
-    // The target list read from and written to the section; "Windows" before "WindowsEditor".
+    // The target list read from and written to the section of the file the editor reads
+    // ("WindowsEditor" when both exist); only the rows that changed change their lines.
     void targetListLoadAndSave()
     {
         const QString windows = QStringLiteral("Saved/Config/Windows/EditorPerProjectUserSettings.ini");
+        const QByteArray original = utf8Bom + "[PathColor]\r\n; mine\r\n/Game/Half=(R=0.501961,G=0.25098,B=0,A=0.5)\r\n"
+                                              "/Game/Red=(R=1.00000,G=0.00000,B=0.00000,A=1.00000)\r\n\r\n[Other]\r\nA=1\r\n";
         const QString uproject = makeProject(QStringLiteral("targets"), {
-            {windows, "[PathColor]\r\n/Game/Half=(R=0.501961,G=0.25098,B=0,A=0.5)\r\n/Game/Red=(R=1.00000,G=0.00000,B=0.00000,A=1.00000)\r\n"},
-            {editorIni, "[PathColor]\n/Game/Other=(R=0,G=0,B=1,A=1.000000)\n"},
+            {editorIni, original},
+            {windows, "[PathColor]\n/Game/Other=(R=0,G=0,B=1,A=1.000000)\n"},
         });
         const QString root = QFileInfo(uproject).absolutePath();
-        const QByteArray editorBefore = fileBytes(root + "/" + editorIni);
+        const QByteArray windowsBefore = fileBytes(root + "/" + windows);
         UProjectFileUtility::openProject(uproject);
         auto* colors = panel<UIToolPathColor>();
         QTreeWidget* targets = treeOf(colors, "treeWidget_2");
@@ -563,17 +605,36 @@ private slots:
         QCOMPARE(columnTexts(targets, 0), QStringList({"/Game/Red", "/Game/Half"}));
         QCOMPARE(dynamic_cast<TreeItemColor*>(targets->topLevelItem(1))->color.alpha(), 128);
 
+        // Unchanged rows: the file stays as it is.
         actionOf(colors, "actionSaveSettings")->trigger();
-        QCOMPARE(sectionLines(root + "/" + windows, "PathColor"),
-                 QStringList({"/Game/Red=(R=1.00000,G=0.00000,B=0.00000,A=1.00000)",
-                              "/Game/Half=(R=0.50196,G=0.25098,B=0.00000,A=1.00000)"}));
-        QCOMPARE(fileBytes(root + "/" + editorIni), editorBefore);
+        QCOMPARE(fileBytes(root + "/" + editorIni), original);
+
+        // A colour picked on a row changes that row's line only.
+        const ColorChoiceHandler old = setColorChoiceHandler([](QWidget*, const QColor&, const QString&) { return QColor(128, 64, 0); });
+        auto* swatch = qobject_cast<ColorButtonColumn*>(targets->itemWidget(targets->topLevelItem(0), 1));
+        QVERIFY(swatch);
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        setColorChoiceHandler(old);
+        actionOf(colors, "actionSaveSettings")->trigger();
+        QCOMPARE(fileBytes(root + "/" + editorIni),
+                 QByteArray(original).replace("/Game/Red=(R=1.00000,G=0.00000,B=0.00000,A=1.00000)",
+                                              "/Game/Red=(R=0.50196,G=0.25098,B=0.00000,A=1.00000)"));
+        QCOMPARE(fileBytes(root + "/" + windows), windowsBefore);
 
         // The file changed by the editor meanwhile: "設定ファイルから読み込み" shows it.
-        QVERIFY(writeTree(root, {{windows, "[PathColor]\n/Game/New=(R=0,G=1,B=0,A=1.000000)\n"}}));
+        QVERIFY(writeTree(root, {{editorIni, "[PathColor]\n/Game/New=(R=0,G=1,B=0,A=1.000000)\n"}}));
         actionOf(colors, "actionLoadSettings")->trigger();
         QCOMPARE(columnTexts(targets, 0), QStringList({"/Game/New"}));
         QCOMPARE(dynamic_cast<TreeItemColor*>(targets->topLevelItem(0))->color, QColor(0, 255, 0));
+
+        // A row renamed to a name with a line break is refused.
+        targets->topLevelItem(0)->setText(0, QStringLiteral("/Game/A\nB"));
+        const QByteArray before = fileBytes(root + "/" + editorIni);
+        statuses.clear();
+        actionOf(colors, "actionSaveSettings")->trigger();
+        QCOMPARE(fileBytes(root + "/" + editorIni), before);
+        QCOMPARE(statuses.size(), 1);
+        QCOMPARE(statuses.first().level, EStatusLevel::Error);
 
         // Without the file: saving says so and creates nothing.
         QVERIFY(QFile::remove(root + "/" + windows));
@@ -583,6 +644,7 @@ private slots:
         QCOMPARE(statuses.size(), 1);
         QCOMPARE(statuses.first().level, EStatusLevel::Warning);
         QVERIFY(!QFileInfo::exists(root + "/" + windows));
+        QVERIFY(!QFileInfo::exists(root + "/" + editorIni));
     }
 
     void presets()
@@ -607,6 +669,15 @@ private slots:
         QCOMPARE(targets->topLevelItemCount(), 0);
         QCOMPARE(saveFileList(root + "/Game.kestrum", "pathColor"), line);
         QCOMPARE(fileBytes(root + "/" + editorIni), iniBefore);
+
+        // A row named with "=" would read back as another folder: the preset stays.
+        actionOf(colors, "actionLoadPreset")->trigger();
+        targets->topLevelItem(0)->setText(0, QStringLiteral("/Game/A=B"));
+        statuses.clear();
+        actionOf(colors, "actionSavePreset")->trigger();
+        QCOMPARE(saveFileList(root + "/Game.kestrum", "pathColor"), line);
+        QCOMPARE(statuses.size(), 1);
+        QCOMPARE(statuses.first().level, EStatusLevel::Error);
 
         // Another project has its own presets.
         const QString other = makeProject(QStringLiteral("presets2"), {});
@@ -697,6 +768,8 @@ private slots:
         QCOMPARE(fileBytes(path), before);
     }
 
+    // Every line the engine reads as a redirect is listed, whatever its spacing; switched off
+    // and on, a redirect goes back to its place.
     void redirectsListAndToggle()
     {
         const QString root = openRedirectProject(QStringLiteral("redirects"),
@@ -704,11 +777,13 @@ private slots:
             "+ActiveClassRedirects=" + redirectA + "\n+ActiveClassRedirects=" + redirectWithBlank + "\n\n[Other]\nX=1\n");
         const QString ini = root + "/Config/DefaultEngine.ini";
         QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
-        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItemCount(), 2);
         QTreeWidgetItem* row = list->topLevelItem(0);
         QCOMPARE(row->checkState(0), Qt::Checked);
         QCOMPARE(row->text(1), QStringLiteral("/Script/Game.OldActor"));
         QCOMPARE(row->text(2), QStringLiteral("/Script/Game.NewActor"));
+        QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("/Script/Old.MyActor"));
+        QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("/Script/New.MyActor"));
 
         // Off: out of the file, into the stash, both written.
         row->setCheckState(0, Qt::Unchecked);
@@ -717,7 +792,7 @@ private slots:
                               "+ActiveClassRedirects=" + redirectWithBlank}));
         QCOMPARE(saveFileList(root + "/Game.kestrum", "activeClassRedirects"), QStringList({redirectA}));
 
-        // Written meanwhile by someone else: kept when the redirect goes back on.
+        // Written meanwhile by someone else: kept when the redirect goes back on, in its place.
         const QString added = QStringLiteral("(OldClassName=\"/Script/Game.X\",NewClassName=\"/Script/Game.Y\")");
         IniFile other(ini);
         other.section("/Script/Engine.Engine")->addEntry("+ActiveClassRedirects", added);
@@ -725,8 +800,8 @@ private slots:
         row->setCheckState(0, Qt::Checked);
         QCOMPARE(sectionLines(ini, "/Script/Engine.Engine"),
                  QStringList({"+ActiveGameNameRedirects=(OldGameName=\"A\",NewGameName=\"B\")",
-                              "+ActiveClassRedirects=" + redirectWithBlank, "+ActiveClassRedirects=" + added,
-                              "+ActiveClassRedirects=" + redirectA}));
+                              "+ActiveClassRedirects=" + redirectA, "+ActiveClassRedirects=" + redirectWithBlank,
+                              "+ActiveClassRedirects=" + added}));
         QCOMPARE(saveFileList(root + "/Game.kestrum", "activeClassRedirects"), QStringList());
         QCOMPARE(sectionLines(ini, "Other"), QStringList({"X=1"}));
 
@@ -738,12 +813,161 @@ private slots:
         // Shown again: the file's current list.
         chooseTool(0);
         chooseTool(2);
-        QCOMPARE(columnTexts(list, 1), QStringList({"/Script/Game.X", "/Script/Game.OldActor"}));
+        QCOMPARE(columnTexts(list, 1), QStringList({"/Script/Game.OldActor", "/Script/Old.MyActor", "/Script/Game.X"}));
+    }
+
+    // Off changes exactly the redirect's line; on gives the file's bytes back, also for one of
+    // two equal lines, in a file with a byte-order mark, CR LF, comments and continuation lines.
+    void redirectsOffAndOnGiveTheBytesBack()
+    {
+        const QByteArray twin = "+ActiveClassRedirects=" + redirectA.toUtf8() + "\r\n";
+        const QByteArray original = utf8Bom + "; keep me\r\n[/Script/Engine.Engine]\r\n" + twin + "; between\r\n\r\n" + twin
+            + "Paths=a \\\r\n  b\r\n\r\n[Other]\r\nX=1\r\n";
+        const QString root = openRedirectProject(QStringLiteral("bytes"), QString());
+        const QString ini = root + "/Config/DefaultEngine.ini";
+        QVERIFY(writeTree(root, {{"Config/DefaultEngine.ini", original}}));
+        chooseTool(0);
+        chooseTool(2);
+        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
+        QCOMPARE(list->topLevelItemCount(), 2);
+
+        // The second of the two equal lines: only it goes.
+        list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(fileBytes(ini), utf8Bom + "; keep me\r\n[/Script/Engine.Engine]\r\n" + twin + "; between\r\n\r\n"
+                                     + "Paths=a \\\r\n  b\r\n\r\n[Other]\r\nX=1\r\n");
+        QCOMPARE(projectSaveData.activeClassRedirects, QStringList({redirectA}));
+        QTRY_COMPARE(list->topLevelItemCount(), 2);
+        QTreeWidgetItem* stashed = list->topLevelItem(1);
+        QCOMPARE(stashed->checkState(0), Qt::Unchecked);
+        stashed->setCheckState(0, Qt::Checked);
+        QCOMPARE(fileBytes(ini), original);
+        QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
+
+        // The first one, then both off and on again in the other order.
+        QTRY_COMPARE(list->topLevelItem(1)->checkState(0), Qt::Checked);
+        list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(fileBytes(ini), utf8Bom + "; keep me\r\n[/Script/Engine.Engine]\r\n; between\r\n\r\n" + twin
+                                     + "Paths=a \\\r\n  b\r\n\r\n[Other]\r\nX=1\r\n");
+        QTRY_COMPARE(columnTexts(list, 0).size(), 2);
+        QTRY_COMPARE(list->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        QTRY_COMPARE(projectSaveData.activeClassRedirects.size(), 2);
+        QTRY_COMPARE(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
+        list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        QTRY_COMPARE(list->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        QCOMPARE(fileBytes(ini), original);
+    }
+
+    // Each tool's edit, made with keys and clicks on the tool's own widgets, changes its own
+    // lines only, in files with a byte-order mark, CR LF, comments, blank and continuation lines.
+    void eachToolChangesOnlyItsLines_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray f = toolFixture();
+        const QByteArray r1 = "+ActiveClassRedirects=(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.B\",OldSubobjName=\"S\",NewSubobjName=\"T\")\r\n";
+        const QByteArray r2 = "+ActiveClassRedirects=(OldClassName=\"/Script/G.C\", NewClassName=\"/Script/G.D\")\r\n";
+        QTest::newRow("redirect off") << "off" << "Config/DefaultEngine.ini" << QByteArray(f).replace(r1, "");
+        QTest::newRow("redirect renamed") << "rename" << "Config/DefaultEngine.ini"
+                                          << QByteArray(f).replace(r1, QByteArray(r1).replace("G.B", "G.Better"));
+        QTest::newRow("redirect removed") << "remove" << "Config/DefaultEngine.ini" << QByteArray(f).replace(r2, "");
+        QTest::newRow("game-pad option") << "gamepad" << editorIni
+                                         << QByteArray(f).replace("bLevelEditorJoystickControls=True\r\nCameraSpeed=4\r\n",
+                                                                  "CameraSpeed=4\r\nbLevelEditorJoystickControls=False\r\n");
+        QTest::newRow("folder colours applied") << "apply" << editorIni
+                                                << QByteArray(f).replace("/Game/Maps=(R=1,G=0,B=0,A=1.000000)", "/Game/Maps=(R=0,G=0,B=1,A=1.000000)");
+        QTest::newRow("folder colour written") << "colour" << editorIni
+                                               << QByteArray(f).replace("/Game/Maps=(R=1,G=0,B=0,A=1.000000)", "/Game/Maps=(R=0.00000,G=1.00000,B=0.00000,A=1.00000)");
+    }
+    void eachToolChangesOnlyItsLines()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, expected);
+        appSettings.pathColor = {{true, QStringLiteral("Maps"), int(0xff0000ff)}};
+        const QString uproject = makeProject(QStringLiteral("only-") + QTest::currentDataTag(), {
+            {"Config/DefaultEngine.ini", toolFixture()},
+            {editorIni, toolFixture()},
+            {"Content/Maps/", ""},
+        });
+        const QString root = QFileInfo(uproject).absolutePath();
+        UProjectFileUtility::openProject(uproject);
+        const QString other = file == editorIni ? QStringLiteral("Config/DefaultEngine.ini") : editorIni;
+
+        if (edit == "off" || edit == "rename" || edit == "remove") {
+            showToolsPage(2);
+            QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
+            QCOMPARE(list->topLevelItemCount(), 2);
+            QCoreApplication::processEvents(); // what earlier edits left queued runs first
+            list->setFocus();
+            if (edit == "off") {
+                list->setCurrentItem(list->topLevelItem(0), 0);
+                QTest::keyClick(list, Qt::Key_Space);
+                QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
+            } else if (edit == "rename") {
+                list->setCurrentItem(list->topLevelItem(0), 2);
+                QTest::keyClick(list, Qt::Key_F2);
+                QLineEdit* editor = nullptr;
+                for (QLineEdit* open : list->viewport()->findChildren<QLineEdit*>()) {
+                    if (open->isVisible())
+                        editor = open;
+                }
+                QVERIFY(editor);
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(editor, QStringLiteral("/Script/G.Better"));
+                QTest::keyClick(editor, Qt::Key_Return);
+            } else {
+                list->setCurrentItem(list->topLevelItem(1), 1);
+                actionOf(panel<UIToolRedirecter>(), "action_remove")->trigger();
+            }
+        } else if (edit == "gamepad") {
+            showToolsPage(3);
+            auto* box = panel<UIToolOptions>()->findChild<QCheckBox*>(QStringLiteral("checkBox"));
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+            QVERIFY(box->isChecked());
+        } else {
+            showToolsPage(0);
+            auto* colors = panel<UIToolPathColor>();
+            if (edit == "apply") {
+                actionOf(colors, "actionApply")->trigger();
+            } else {
+                QTreeWidget* targets = treeOf(colors, "treeWidget_2");
+                QCOMPARE(columnTexts(targets, 0), QStringList({"/Game/Maps"}));
+                const ColorChoiceHandler old = setColorChoiceHandler([](QWidget*, const QColor&, const QString&) { return QColor(0, 255, 0); });
+                QTest::mouseClick(targets->itemWidget(targets->topLevelItem(0), 1), Qt::LeftButton);
+                setColorChoiceHandler(old);
+                actionOf(colors, "actionSaveSettings")->trigger();
+            }
+        }
+        // (An inline edit is committed from the event loop.)
+        QTRY_COMPARE(fileBytes(root + "/" + file), expected);
+        QCOMPARE(fileBytes(root + "/" + other), toolFixture());
+    }
+
+    // A redirect switched off in an earlier session goes back after the last redirect.
+    void redirectsOnWithoutKnownPlace()
+    {
+        const QString r2 = QStringLiteral("(OldClassName=\"/Script/Game.B\",NewClassName=\"/Script/Game.C\")");
+        const QString root = openRedirectProject(QStringLiteral("noplace"),
+            "[/Script/Engine.Engine]\r\n+ActiveClassRedirects=" + redirectA + "\r\n+ActiveClassRedirects=" + r2
+            + "\r\nPaths=x\r\n\r\n[Other]\r\nX=1\r\n");
+        const QString ini = root + "/Config/DefaultEngine.ini";
+        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
+        list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        // Another project and back: what this session knew of the place is gone.
+        UProjectFileUtility::openProject(makeProject(QStringLiteral("noplace-other"), {}));
+        UProjectFileUtility::openProject(root + "/Game.uproject");
+        QCOMPARE(list->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        QCOMPARE(fileBytes(ini), ("[/Script/Engine.Engine]\r\n+ActiveClassRedirects=" + r2 + "\r\n+ActiveClassRedirects="
+                                  + redirectA + "\r\nPaths=x\r\n\r\n[Other]\r\nX=1\r\n").toUtf8());
     }
 
     void redirectsRenameAndRemove()
     {
-        const QString withField = QStringLiteral("(OldClassName=\"/Script/Game.A\",NewClassName=\"/Script/Game.B\",InstanceOnly=true)");
+        const QString withField = QStringLiteral("(OldClassName=\"/Script/Game.A\",NewClassName=\"/Script/Game.B\",OldSubobjName=\"S\",NewSubobjName=\"T\",InstanceOnly=true)");
         const QString stashed = QString(redirectA).replace("NewActor", "Stashed");
         const QString root = openRedirectProject(QStringLiteral("rename"),
             "[/Script/Engine.Engine]\n+ActiveClassRedirects=" + redirectA + "\n+ActiveClassRedirects=" + withField + "\n",
@@ -758,7 +982,7 @@ private slots:
         list->topLevelItem(2)->setText(2, QStringLiteral("/Script/Game.Stashed2"));
         QCOMPARE(sectionLines(ini, "/Script/Engine.Engine"),
                  QStringList({"+ActiveClassRedirects=(OldClassName=\"/Script/Game.OldActor\",NewClassName=\"/Script/Game.BetterActor\")",
-                              "+ActiveClassRedirects=(OldClassName=\"/Script/Game.A2\",NewClassName=\"/Script/Game.B\",InstanceOnly=true)"}));
+                              "+ActiveClassRedirects=(OldClassName=\"/Script/Game.A2\",NewClassName=\"/Script/Game.B\",OldSubobjName=\"S\",NewSubobjName=\"T\",InstanceOnly=true)"}));
         QCOMPARE(saveFileList(root + "/Game.kestrum", "activeClassRedirects"),
                  QStringList({"(OldClassName=\"/Script/Game.OldActor\",NewClassName=\"/Script/Game.Stashed2\")"}));
 
@@ -779,7 +1003,7 @@ private slots:
         QVERIFY(hasStatus(EStatusLevel::Warning, QStringLiteral("アイテムを選択してください")));
         list->topLevelItem(1)->setSelected(true);
         actionOf(panel<UIToolRedirecter>(), "action_remove")->trigger();
-        QVERIFY(hasStatus(EStatusLevel::Info, QStringLiteral("削除しました: (OldClassName=\"/Script/Game.A2\",NewClassName=\"/Script/Game.B\",InstanceOnly=true)")));
+        QVERIFY(hasStatus(EStatusLevel::Info, QStringLiteral("削除しました: (OldClassName=\"/Script/Game.A2\",NewClassName=\"/Script/Game.B\",OldSubobjName=\"S\",NewSubobjName=\"T\",InstanceOnly=true)")));
         QCOMPARE(list->topLevelItemCount(), 2);
         list->clearSelection();
         list->topLevelItem(1)->setSelected(true);
@@ -872,14 +1096,12 @@ private slots:
         const auto before = snapshot(root);
         list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
         list->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        // The file loses its blank lines and gains a byte-order mark, its entries stay in order.
-        IniFile original;
-        QVERIFY(writeTree(projects, {{"original.ini", before.value("Config/DefaultEngine.ini")}}));
-        QVERIFY(original.load(projects + "/original.ini"));
-        IniFile now(root + "/Config/DefaultEngine.ini");
-        QCOMPARE(now.sectionOrder.size(), original.sectionOrder.size());
-        for (int i = 0; i < now.sectionOrder.size(); ++i)
-            QCOMPARE(now.sectionOrder.at(i)->entries, original.sectionOrder.at(i)->entries);
+        // Off and on again: the file's bytes come back; only the stash file was written.
+        auto after = snapshot(root);
+        after.remove("SampleGame.kestrum");
+        auto beforeOthers = before;
+        beforeOthers.remove("SampleGame.kestrum");
+        QCOMPARE(after, beforeOthers);
     }
 
     // The tools page is built when first shown, which may be after a project was opened: its

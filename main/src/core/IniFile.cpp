@@ -7,6 +7,40 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextCodec>
+#include <QVector>
+
+#include <algorithm>
+
+namespace {
+
+const QRegularExpression& headerPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\[(.*)\\]"));
+    return pattern;
+}
+
+bool isBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+bool isComment(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+            continue;
+        return c == QLatin1Char(';') || c == QLatin1Char('#');
+    }
+    return false;
+}
+
+// A value ending in a backslash goes on on the next line.
+bool continues(const QString& text)
+{
+    return text.endsWith(QLatin1Char('\\'));
+}
+
+} // namespace
 
 QStringList IniSection::values(const QString& key) const
 {
@@ -18,9 +52,30 @@ QStringList IniSection::values(const QString& key) const
     return result;
 }
 
+bool IniSection::originInStep() const
+{
+    return origin.size() == entries.size() && originEntries == entries;
+}
+
+void IniSection::keepOrigin(const std::function<void(bool inStep)>& edit)
+{
+    const bool inStep = originInStep();
+    edit(inStep);
+    if (inStep) {
+        originEntries = entries;
+    } else {
+        origin.clear();
+        originEntries.clear();
+    }
+}
+
 void IniSection::addEntry(const QString& key, const QString& value)
 {
-    entries.append(IniEntry(key, value));
+    keepOrigin([&](bool inStep) {
+        if (inStep)
+            origin.append(-1);
+        entries.append(IniEntry(key, value));
+    });
 }
 
 IniEntry* IniSection::findEntry(const QString& key, const QString& value)
@@ -34,7 +89,104 @@ IniEntry* IniSection::findEntry(const QString& key, const QString& value)
 
 void IniSection::removeEntry(const QString& key, const QString& value)
 {
-    entries.removeAll(IniEntry(key, value));
+    for (int i = entries.size() - 1; i >= 0; --i) {
+        if (entries.at(i).first == key && entries.at(i).second == value)
+            removeEntryAt(i);
+    }
+}
+
+void IniSection::setValue(const QString& key, const QString& value)
+{
+    bool found = false;
+    for (int i = 0; i < entries.size();) {
+        if (entries.at(i).first != key) {
+            ++i;
+        } else if (found) {
+            removeEntryAt(i);
+        } else {
+            keepOrigin([&](bool) { entries[i].second = value; }); // written anew in its place
+            found = true;
+            ++i;
+        }
+    }
+    if (!found)
+        addEntry(key, value);
+}
+
+void IniSection::setEntries(const QList<IniEntry>& list)
+{
+    entries = list;
+    origin.clear(); // matched by text at the save
+    originEntries.clear();
+}
+
+void IniSection::removeEntryAt(int index)
+{
+    if (index < 0 || index >= entries.size())
+        return;
+    keepOrigin([&](bool inStep) {
+        if (inStep)
+            origin.removeAt(index);
+        entries.removeAt(index);
+    });
+}
+
+int IniSection::indexOfEntry(const QString& key, const QString& value, int occurrence) const
+{
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).first == key && entries.at(i).second == value && occurrence-- == 0)
+            return i;
+    }
+    return -1;
+}
+
+int IniSection::lineOfEntry(int index) const
+{
+    if (index < 0)
+        return -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).entry == index)
+            return i;
+    }
+    return -1;
+}
+
+int IniSection::lineCountOfEntry(int index) const
+{
+    int count = 0;
+    for (const IniLine& line : lines) {
+        if (line.entry == index)
+            ++count;
+    }
+    return count;
+}
+
+QStringList IniSection::lineEndsOfEntry(int index) const
+{
+    QStringList ends;
+    for (const IniLine& line : lines) {
+        if (line.entry == index)
+            ends.append(line.end);
+    }
+    return ends;
+}
+
+int IniSection::insertEntryAtLine(int line, const QString& key, const QString& value, const QStringList& ends)
+{
+    line = qBound(0, line, lines.size());
+    int index = 0;
+    for (int i = 0; i < line; ++i) {
+        if (lines.at(i).entry >= 0 && (i == 0 || lines.at(i - 1).entry != lines.at(i).entry))
+            ++index;
+    }
+    index = qMin(index, entries.size());
+    keepOrigin([&](bool inStep) {
+        if (inStep)
+            origin.insert(index, -1);
+        entries.insert(index, IniEntry(key, value));
+    });
+    placeHints.append(IniPlaceHint{IniEntry(key, value), line, ends});
+    return index;
 }
 
 IniFile::IniFile() = default;
@@ -60,39 +212,271 @@ void IniFile::clear()
 namespace {
 
 // The engine writes some ini files as UTF-16 with a byte-order mark; the rest are UTF-8, with
-// or without one. A UTF-32 mark is honoured like every other text read. Text that is not valid
-// in its encoding is refused rather than decoded with replacement characters, which a later save
-// would write over the user's bytes.
-bool decodeIniText(const QByteArray& bytes, QString& text)
+// or without one. A UTF-32 mark is honoured like every other text read.
+QByteArray detectCodec(const QByteArray& bytes, int* skip)
 {
-    QTextCodec* codec = nullptr;
-    int skip = 0;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        codec = QTextCodec::codecForName("UTF-8");
-        skip = 3;
-    } else if (bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4))) {
-        // Before the UTF-16 mark, which begins the same way.
-        codec = QTextCodec::codecForName("UTF-32LE");
-        skip = 4;
-    } else if (bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4))) {
-        codec = QTextCodec::codecForName("UTF-32BE");
-        skip = 4;
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        codec = QTextCodec::codecForName("UTF-16LE");
-        skip = 2;
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        codec = QTextCodec::codecForName("UTF-16BE");
-        skip = 2;
-    } else {
-        codec = QTextCodec::codecForName("UTF-8");
+    struct Mark
+    {
+        QByteArray bytes;
+        const char* codec;
+    };
+    // UTF-32 LE before UTF-16 LE, whose mark begins the same way.
+    const Mark marks[] = {
+        {QByteArray("\xEF\xBB\xBF"), "UTF-8"},
+        {QByteArray("\xFF\xFE\0\0", 4), "UTF-32LE"},
+        {QByteArray("\0\0\xFE\xFF", 4), "UTF-32BE"},
+        {QByteArray("\xFF\xFE"), "UTF-16LE"},
+        {QByteArray("\xFE\xFF"), "UTF-16BE"},
+    };
+    for (const Mark& mark : marks) {
+        if (bytes.startsWith(mark.bytes)) {
+            *skip = mark.bytes.size();
+            return mark.codec;
+        }
     }
-    if (!codec)
-        return false;
+    *skip = 0;
+    return "UTF-8";
+}
 
+QByteArray encode(const QByteArray& codecName, const QString& text)
+{
+    QTextCodec* codec = QTextCodec::codecForName(codecName);
+    if (!codec)
+        return QByteArray();
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    text = codec->toUnicode(bytes.constData() + skip, bytes.size() - skip, &state);
-    // A lone UTF-16 surrogate has no UTF-8 form either.
-    return state.invalidChars == 0 && state.remainingChars == 0 && QStringView(text).isValidUtf16();
+    return codec->fromUnicode(text.constData(), text.size(), &state);
+}
+
+// Splits at "\r\n", "\n" and a lone "\r", keeping each line's end.
+QList<IniLine> splitLines(const QString& text)
+{
+    QList<IniLine> lines;
+    int start = 0;
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        IniLine line;
+        line.text = text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n')) {
+            line.end = QStringLiteral("\r\n");
+            ++i;
+        } else {
+            line.end = QString(c);
+        }
+        lines.append(line);
+        start = i + 1;
+    }
+    if (start < size) {
+        IniLine last;
+        last.text = text.mid(start);
+        lines.append(last);
+    }
+    return lines;
+}
+
+// For each entry of b, the index of the same entry in a, or -1: a longest common subsequence,
+// so that entries the caller did not touch keep their lines.
+QVector<int> matchEntries(const QList<IniEntry>& a, const QList<IniEntry>& b)
+{
+    const int n = a.size();
+    const int m = b.size();
+    QVector<int> result(m, -1);
+    int prefix = 0;
+    while (prefix < n && prefix < m && a.at(prefix) == b.at(prefix)) {
+        result[prefix] = prefix;
+        ++prefix;
+    }
+    int suffix = 0;
+    while (suffix < n - prefix && suffix < m - prefix && a.at(n - 1 - suffix) == b.at(m - 1 - suffix)) {
+        result[m - 1 - suffix] = n - 1 - suffix;
+        ++suffix;
+    }
+    const int an = n - prefix - suffix;
+    const int bn = m - prefix - suffix;
+    if (an == 0 || bn == 0)
+        return result;
+    if (qint64(an) * bn > 4000000) {
+        // Too large for a table: match in order, greedily.
+        int i = 0;
+        for (int j = 0; j < bn && i < an; ++j) {
+            for (int k = i; k < an; ++k) {
+                if (a.at(prefix + k) == b.at(prefix + j)) {
+                    result[prefix + j] = prefix + k;
+                    i = k + 1;
+                    break;
+                }
+            }
+        }
+        return result;
+    }
+    // lcs[i][j]: length of the common subsequence of a[i..] and b[j..] (middle parts).
+    QVector<int> lcs((an + 1) * (bn + 1), 0);
+    auto at = [bn](int i, int j) { return i * (bn + 1) + j; };
+    for (int i = an - 1; i >= 0; --i) {
+        for (int j = bn - 1; j >= 0; --j) {
+            lcs[at(i, j)] = a.at(prefix + i) == b.at(prefix + j) ? lcs[at(i + 1, j + 1)] + 1
+                                                                  : qMax(lcs[at(i + 1, j)], lcs[at(i, j + 1)]);
+        }
+    }
+    int i = 0;
+    int j = 0;
+    while (i < an && j < bn) {
+        if (a.at(prefix + i) == b.at(prefix + j)) {
+            result[prefix + j] = prefix + i;
+            ++i;
+            ++j;
+        } else if (lcs[at(i + 1, j)] >= lcs[at(i, j + 1)]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return result;
+}
+
+// The loaded entry of each entry: from the section's own record of its edits when that is in
+// step (equal lines then keep their own places), else by matching the texts.
+QVector<int> originOf(const IniSection& section)
+{
+    const QList<IniEntry>& entries = section.entries;
+    if (section.originInStep()) {
+        QVector<int> result(entries.size(), -1);
+        int previous = -1;
+        bool inStep = true;
+        for (int i = 0; i < entries.size() && inStep; ++i) {
+            const int old = section.origin.at(i);
+            if (old < 0)
+                continue;
+            if (old <= previous || old >= section.loadedEntries.size()) {
+                inStep = false;
+                break;
+            }
+            previous = old;
+            // An entry edited in place is written anew.
+            if (section.loadedEntries.at(old) == entries.at(i))
+                result[i] = old;
+        }
+        if (inStep)
+            return result;
+    }
+    return matchEntries(section.loadedEntries, entries);
+}
+
+void appendEntryLines(const IniEntry& entry, const QString& lineEnd, QList<IniLine>& out, const QStringList& ends = {})
+{
+    const QStringList parts = (entry.first + QLatin1Char('=') + entry.second).split(QLatin1Char('\n'));
+    for (int i = 0; i < parts.size(); ++i) {
+        IniLine line;
+        line.text = parts.at(i);
+        line.end = ends.size() == parts.size() ? ends.at(i) : lineEnd;
+        out.append(line);
+    }
+}
+
+// The body of a loaded section: unchanged entries, comments and blanks from their own lines;
+// new entries where the entries around them put them.
+void appendLoadedBody(const IniSection& section, const QString& lineEnd, QList<IniLine>& out)
+{
+    const QList<IniLine>& lines = section.lines;
+    const int n = section.loadedEntries.size();
+    const int m = section.entries.size();
+    const QVector<int> match = originOf(section);
+    QVector<bool> kept(n, false);
+    for (int old : match) {
+        if (old >= 0)
+            kept[old] = true;
+    }
+    QVector<int> first(n, -1);
+    QVector<int> last(n, -1);
+    for (int i = 0; i < lines.size(); ++i) {
+        const int e = lines.at(i).entry;
+        if (e < 0 || e >= n)
+            continue;
+        if (first[e] < 0)
+            first[e] = i;
+        last[e] = i;
+    }
+
+    QList<IniPlaceHint> hints = section.placeHints;
+    QVector<QList<int>> slotted(lines.size() + 1);
+    QHash<int, QStringList> endsOf; // line ends of entries placed by a hint
+    int previousOld = -1;
+    for (int j = 0; j < m;) {
+        if (match[j] >= 0) {
+            previousOld = match[j];
+            ++j;
+            continue;
+        }
+        int k = j;
+        while (k < m && match[k] < 0)
+            ++k;
+        const int nextOld = k < m ? match[k] : -1;
+        const int lo = previousOld >= 0 ? last[previousOld] + 1 : 0;
+        const int hi = nextOld >= 0 ? first[nextOld] : lines.size();
+        QList<int> freed; // removed entries in this gap: an edited entry keeps its place and line ends
+        for (int old = previousOld + 1; old < (nextOld >= 0 ? nextOld : n); ++old) {
+            if (!kept[old] && first[old] >= 0)
+                freed.append(old);
+        }
+        int fallback = lo;
+        if (previousOld < 0 && nextOld >= 0) {
+            fallback = hi;
+        } else if (previousOld < 0) {
+            // No entry left to stand by: after the section's last non-blank line.
+            fallback = hi;
+            while (fallback > lo && lines.at(fallback - 1).entry < 0 && isBlank(lines.at(fallback - 1).text))
+                --fallback;
+        }
+        int minimum = lo;
+        for (int t = j; t < k; ++t) {
+            int slot = -1;
+            for (int h = 0; h < hints.size(); ++h) {
+                if (hints.at(h).entry == section.entries.at(t) && hints.at(h).line >= minimum
+                    && hints.at(h).line <= hi) {
+                    slot = hints.at(h).line;
+                    endsOf.insert(t, hints.at(h).ends);
+                    hints.removeAt(h);
+                    break;
+                }
+            }
+            if (slot < 0 && t - j < freed.size() && first[freed.at(t - j)] >= minimum) {
+                slot = first[freed.at(t - j)];
+                endsOf.insert(t, section.lineEndsOfEntry(freed.at(t - j)));
+            }
+            if (slot < 0)
+                slot = qMax(fallback, minimum);
+            slotted[slot].append(t);
+            minimum = slot;
+        }
+        j = k;
+    }
+
+    // A kept value that goes on past its section's last line would take a line written after
+    // it into itself: what would go there goes in front of that entry.
+    for (int p = lines.size(); p > 0; --p) {
+        if (slotted[p].isEmpty())
+            continue;
+        int q = p - 1;
+        while (q >= 0 && lines.at(q).entry >= 0 && lines.at(q).entry < n && !kept[lines.at(q).entry])
+            --q;
+        if (q < 0 || lines.at(q).entry < 0 || !continues(lines.at(q).text))
+            continue;
+        const int target = first[lines.at(q).entry];
+        slotted[target] += slotted[p];
+        slotted[p].clear();
+    }
+
+    for (int p = 0; p <= lines.size(); ++p) {
+        for (int t : qAsConst(slotted[p]))
+            appendEntryLines(section.entries.at(t), lineEnd, out, endsOf.value(t));
+        if (p == lines.size())
+            break;
+        const IniLine& line = lines.at(p);
+        if (line.entry < 0 || line.entry >= n || kept[line.entry])
+            out.append(line);
+    }
 }
 
 } // namespace
@@ -119,62 +503,120 @@ bool IniFile::load(const QString& path)
 
 bool IniFile::loadBytes(const QByteArray& bytes)
 {
-    QString text;
-    if (!decodeIniText(bytes, text))
+    int skip = 0;
+    const QByteArray codecName = detectCodec(bytes, &skip);
+    QTextCodec* codec = QTextCodec::codecForName(codecName);
+    if (!codec)
+        return false;
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QString text = codec->toUnicode(bytes.constData() + skip, bytes.size() - skip, &state);
+    // Text that does not give its own bytes back (invalid sequences, a lone surrogate) is
+    // refused: a save would write other bytes over the user's lines.
+    if (state.invalidChars != 0 || state.remainingChars != 0 || !QStringView(text).isValidUtf16()
+        || encode(codecName, text) != bytes.mid(skip))
         return false;
 
     clear();
-    static const QRegularExpression headerPattern(QStringLiteral("^\\[(.*)\\]"));
-    IniSection* current = nullptr;
-    // Lines end in LF, CR LF or a lone CR (old Mac files); all three end a line.
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
-        // A line of blanks is as empty as an empty one; as an entry it would come back as "   =".
-        if (line.trimmed().isEmpty())
-            continue;
+    fromBytes = true;
+    this->codecName = codecName;
+    byteOrderMark = bytes.left(skip);
+    lineEnd = QStringLiteral("\n");
 
-        const QRegularExpressionMatch header = headerPattern.match(line);
+    const QList<IniLine> lines = splitLines(text);
+    for (const IniLine& line : lines) {
+        if (!line.end.isEmpty()) {
+            lineEnd = line.end;
+            break;
+        }
+    }
+
+    IniSection* current = nullptr;
+    bool continued = false; // the previous line's value goes on on this one
+    for (const IniLine& read : lines) {
+        const QRegularExpressionMatch header = headerPattern().match(read.text);
         if (header.hasMatch()) {
             current = new IniSection;
             current->name = header.captured(1);
             // Text after the "]" (a comment) is kept with the header.
-            current->headerTail = line.mid(header.capturedEnd(0));
+            current->headerTail = read.text.mid(header.capturedEnd(0));
+            current->loaded = true;
+            current->headerText = read.text;
+            current->headerEnd = read.end;
+            current->loadedName = current->name;
+            current->loadedHeaderTail = current->headerTail;
             sectionOrder.append(current);
+            continued = false;
             continue;
         }
         if (!current) {
-            leadingLines.append(line);
+            leadingLines.append(read);
             continue;
         }
-        const int equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0)
-            current->entries.append(IniEntry(line, QString()));
-        else
-            current->entries.append(IniEntry(line.left(equals), line.mid(equals + 1)));
+        IniLine line = read;
+        if (continued) {
+            const int e = current->loadedEntries.size() - 1;
+            line.entry = e;
+            current->loadedEntries[e].second += QLatin1Char('\n') + read.text;
+            continued = continues(read.text);
+        } else if (!isBlank(read.text) && !isComment(read.text)) {
+            const int equals = read.text.indexOf(QLatin1Char('='));
+            const IniEntry entry = equals < 0 ? IniEntry(read.text, QString())
+                                              : IniEntry(read.text.left(equals), read.text.mid(equals + 1));
+            line.entry = current->loadedEntries.size();
+            current->loadedEntries.append(entry);
+            continued = continues(read.text);
+        }
+        current->lines.append(line);
     }
 
-    for (IniSection* section : qAsConst(sectionOrder))
+    for (IniSection* section : qAsConst(sectionOrder)) {
+        section->entries = section->loadedEntries;
+        for (int i = 0; i < section->entries.size(); ++i)
+            section->origin.append(i);
+        section->originEntries = section->entries;
         sections.insert(section->name, section);
+    }
     return true;
 }
 
 QByteArray IniFile::toBytes() const
 {
-    QString text;
-    for (const QString& line : qAsConst(leadingLines))
-        text += line + QLatin1Char('\n');
+    QList<IniLine> out = leadingLines;
     for (const IniSection* section : qAsConst(sectionOrder)) {
-        text += QLatin1Char('[') + section->name + QLatin1Char(']') + section->headerTail + QLatin1Char('\n');
+        if (section->loaded) {
+            if (section->name == section->loadedName && section->headerTail == section->loadedHeaderTail) {
+                IniLine header;
+                header.text = section->headerText;
+                header.end = section->headerEnd;
+                out.append(header);
+            } else {
+                IniLine header;
+                header.text = QLatin1Char('[') + section->name + QLatin1Char(']') + section->headerTail;
+                header.end = lineEnd;
+                out.append(header);
+            }
+            appendLoadedBody(*section, lineEnd, out);
+            continue;
+        }
+        // A new section goes at the end, set off by a blank line, and is followed by one.
+        // (Not after a value that goes on: it would take the blank line into itself.)
+        if (!out.isEmpty() && !isBlank(out.last().text) && !continues(out.last().text))
+            out.append(IniLine{QString(), lineEnd, -1});
+        out.append(IniLine{QLatin1Char('[') + section->name + QLatin1Char(']') + section->headerTail, lineEnd, -1});
         for (const IniEntry& entry : section->entries)
-            text += entry.first + QLatin1Char('=') + entry.second + QLatin1Char('\n');
-        text += QLatin1Char('\n');
+            appendEntryLines(entry, lineEnd, out);
+        out.append(IniLine{QString(), lineEnd, -1});
     }
-    // Like every rewritten engine file: UTF-8 with a byte-order mark (none on an empty file).
-    if (text.isEmpty())
+
+    QString text;
+    for (int i = 0; i < out.size(); ++i) {
+        text += out.at(i).text;
+        // Only the file's last line may go without a line end.
+        text += out.at(i).end.isEmpty() && i + 1 < out.size() ? lineEnd : out.at(i).end;
+    }
+    if (text.isEmpty() && !fromBytes)
         return QByteArray();
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return byteOrderMark + encode(codecName, text);
 }
 
 bool IniFile::save()
@@ -200,7 +642,29 @@ IniSection* IniFile::section(const QString& name)
 
 void IniFile::setSectionEntries(const QString& name, const QList<IniEntry>& entries)
 {
-    section(name)->entries = entries;
+    section(name)->setEntries(entries);
+}
+
+QList<IniSection*> IniFile::sectionsNamed(const QString& name) const
+{
+    QList<IniSection*> result;
+    for (IniSection* section : sectionOrder) {
+        if (section->name == name)
+            result.append(section);
+    }
+    return result;
+}
+
+bool IniFile::canWriteEntry(const QString& key, const QString& value)
+{
+    const QString line = key + QLatin1Char('=') + value;
+    for (const QChar c : line) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            return false;
+    }
+    // The engine trims blanks around a key: "/Game/A " would name the folder "/Game/A".
+    return !key.contains(QLatin1Char('=')) && !isBlank(key) && key.trimmed() == key && !isComment(key)
+        && !continues(line) && !headerPattern().match(line).hasMatch();
 }
 
 void IniFile::addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects)
@@ -216,14 +680,25 @@ void IniFile::addActiveClassRedirects(const QList<QPair<QString, QString>>& redi
 void IniFile::setGamepadEditorControlDisabled(bool disable)
 {
     static const QString key = QStringLiteral("bLevelEditorJoystickControls");
+    static const QString off = QStringLiteral("False");
     IniSection* settings = section(QStringLiteral("/Script/UnrealEd.LevelEditorViewportSettings"));
 
     // Whatever the section held before, disabling leaves exactly one "False" entry and enabling
-    // none: removing an existing "True" entry on a disable would switch the control on.
-    for (int i = settings->entries.size() - 1; i >= 0; --i) {
-        if (settings->entries.at(i).first == key)
-            settings->entries.removeAt(i);
+    // none: removing an existing "True" entry on a disable would switch the control on. An
+    // existing "False" entry stays where it is, so a file already in that state is unchanged.
+    bool keptOne = false;
+    for (int i = 0; i < settings->entries.size();) {
+        if (settings->entries.at(i).first != key) {
+            ++i;
+            continue;
+        }
+        if (disable && !keptOne && settings->entries.at(i).second == off) {
+            keptOne = true;
+            ++i;
+            continue;
+        }
+        settings->removeEntryAt(i);
     }
-    if (disable)
-        settings->addEntry(key, QStringLiteral("False"));
+    if (disable && !keptOne)
+        settings->addEntry(key, off);
 }

@@ -7,10 +7,30 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 using IniEntry = QPair<QString, QString>;
 
+// One physical line as read: its text and its own line end ("\r\n", "\n", "\r", or none on the
+// last line of a file).
+struct IniLine
+{
+    QString text;
+    QString end;
+    int entry = -1; // the loaded entry this line belongs to (continuation lines too); -1 for comments and blanks
+};
+
+// Where insertEntryAtLine put an entry: in front of body line `line`, with these line ends.
+struct IniPlaceHint
+{
+    IniEntry entry;
+    int line = 0;
+    QStringList ends;
+};
+
 // One "[name]" block of an engine ini file: its key / value lines in file order. Keys repeat
-// freely ("+ActiveClassRedirects=...").
+// freely ("+ActiveClassRedirects=..."). Comment lines (";", "#"), blank lines and the lines that
+// continue a value ending in "\" are not entries: they keep their place and their bytes.
 struct IniSection
 {
     QString name;
@@ -23,10 +43,50 @@ struct IniSection
     // The first entry with this key and value, or null. Valid until the entries change.
     IniEntry* findEntry(const QString& key, const QString& value);
     void removeEntry(const QString& key, const QString& value);
+    // The first entry with this key gets the value in place and later ones with the key go;
+    // without one, the entry is added at the end.
+    void setValue(const QString& key, const QString& value);
+    // Replaces all entries; those equal to loaded ones keep their lines.
+    void setEntries(const QList<IniEntry>& list);
+    // Removes that one entry; of equal lines, the one the index names loses its line.
+    void removeEntryAt(int index);
+    // Index in entries of the occurrence-th (from 0) entry with this key and value; -1 when fewer.
+    int indexOfEntry(const QString& key, const QString& value, int occurrence = 0) const;
+
+    // The layout as loaded. While entries are as loaded, entry i starts on body line
+    // lineOfEntry(i) and takes lineCountOfEntry(i) lines.
+    int lineOfEntry(int index) const;
+    int lineCountOfEntry(int index) const;
+    QStringList lineEndsOfEntry(int index) const;
+    // Inserts an entry so that it is written in front of body line `line` of the loaded layout
+    // (lines.size() for the end), when that place still lies between its neighbour entries, with
+    // the given line ends (the file's own when not given). Returns its index in entries.
+    int insertEntryAtLine(int line, const QString& key, const QString& value, const QStringList& ends = {});
+
+    // Save() writes unchanged entries, comments and blank lines from these, byte for byte.
+    bool loaded = false;
+    QString headerText; // the header line as read
+    QString headerEnd;
+    QString loadedName;
+    QString loadedHeaderTail;
+    QList<IniLine> lines; // the body below the header
+    QList<IniEntry> loadedEntries;
+    QList<IniPlaceHint> placeHints;
+    // For each entry, the loaded entry it is, or -1; kept by this struct's own edits while
+    // entries are what those edits left (originEntries). After direct edits of entries, save()
+    // matches entries by their text.
+    QList<int> origin;
+    QList<IniEntry> originEntries;
+    bool originInStep() const;
+
+private:
+    void keepOrigin(const std::function<void(bool inStep)>& edit);
 };
 
 // An engine configuration file (DefaultEngine.ini, EditorPerProjectUserSettings.ini), edited
-// line by line. Each user loads it, edits and saves; nothing is cached between uses.
+// line by line. Each user loads it, edits and saves; nothing is cached between uses. A save
+// writes the lines of unchanged entries, comments and blank lines with their own bytes and line
+// ends, in the file's own encoding and byte-order mark; only edited entries are written anew.
 class IniFile
 {
 public:
@@ -36,20 +96,27 @@ public:
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
 
-    // False when the file is missing or cannot be read as text; the document is then unchanged.
+    // False when the file is missing, cannot be read, or is not text whose encoding gives its
+    // bytes back exactly (UTF-8, UTF-16, UTF-32); the document is then unchanged.
     bool load(const QString& path);
     // The same from bytes already read; the path is left as it is.
     bool loadBytes(const QByteArray& bytes);
-    // The text save() writes.
+    // The bytes save() writes.
     QByteArray toBytes() const;
-    // Writes the whole document back as UTF-8 with a byte-order mark; false when nothing was
-    // written (no file loaded, or the write failed).
+    // Writes the document; false when nothing was written (no file loaded, or the write failed).
     bool save();
 
     // The section of that name (the last one when the name repeats); created empty at the end
     // of the file when there is none.
     IniSection* section(const QString& name);
     void setSectionEntries(const QString& name, const QList<IniEntry>& entries);
+    // Every section of that name, in file order.
+    QList<IniSection*> sectionsNamed(const QString& name) const;
+
+    // True when the line "key=value" reads back as this one entry: no line break, a key that
+    // holds no "=", has no blank at either end and does not read as a comment, a header or a
+    // blank, a value that does not continue on the next line.
+    static bool canWriteEntry(const QString& key, const QString& value);
 
     // Appends "+ActiveClassRedirects" entries to "/Script/Engine.Engine", one per (old, new) pair.
     void addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects);
@@ -61,8 +128,13 @@ public:
     QList<IniSection*> sectionOrder;
     QString path;
     // Lines above the first section header (";METADATA=...", comments); written back at the top.
-    QStringList leadingLines;
+    QList<IniLine> leadingLines;
 
 private:
     void clear();
+
+    QByteArray codecName = "UTF-8";
+    QByteArray byteOrderMark = "\xEF\xBB\xBF"; // a new document is UTF-8 with a mark
+    QString lineEnd = QStringLiteral("\n");    // for new lines: the file's first line end
+    bool fromBytes = false;
 };

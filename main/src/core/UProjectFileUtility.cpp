@@ -272,13 +272,19 @@ bool UProjectFileUtility::hasTargetFiles()
     return !sourceDir.isEmpty() && !listFiles(sourceDir, QStringLiteral("*.Target.cs"), 0).isEmpty();
 }
 
+// Without an open project there is no ini path: one built from the empty folder would name a
+// file at the root of the file system.
 QString UProjectFileUtility::defaultEngineIniPath()
 {
+    if (projectService->uprojectPath.isEmpty())
+        return QString();
     return QStringLiteral("%1/Config/DefaultEngine.ini").arg(parentDirOf(projectService->uprojectPath));
 }
 
 QString UProjectFileUtility::editorPerProjectUserSettingsIniPath()
 {
+    if (projectService->projectDir.isEmpty())
+        return QString();
     const QString fileName = QStringLiteral("EditorPerProjectUserSettings.ini");
     const QString windows = projectService->projectDir + QStringLiteral("/Saved/Config/Windows/") + fileName;
     const QString windowsEditor = projectService->projectDir + QStringLiteral("/Saved/Config/WindowsEditor/") + fileName;

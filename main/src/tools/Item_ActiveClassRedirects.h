@@ -16,4 +16,6 @@ public:
     QString oldClassName;
     QString newClassName;
     bool inIni; // the store the row's line is in; the check box is compared against it
+    QString key = QStringLiteral("+ActiveClassRedirects"); // the ini key the line stands under
+    int occurrence = 0; // which of the equal lines of its store this row is, from 0
 };

@@ -16,7 +16,10 @@
 
 #include <QRegularExpressionMatch>
 #include <QResizeEvent>
+#include <QSet>
 #include <QSignalBlocker>
+
+#include <functional>
 
 namespace {
 const QString sectionName = QStringLiteral("PathColor");
@@ -62,19 +65,13 @@ public:
     {
     }
 
-    // Without an open project there is no ini file: a path built from an empty project folder
-    // would point at the root of the file system.
+    // The file the engine's editor reads its per-project settings from (WindowsEditor before
+    // Windows); none without an open project.
     QString findEditorUserSettingsIni() const
     {
-        const QString project = UProjectFileUtility::projectDirectory();
-        if (project.isEmpty())
+        if (UProjectFileUtility::projectDirectory().isEmpty())
             return QString();
-        for (const char* platform : {"Windows", "WindowsEditor"}) {
-            const QString path = QStringLiteral("%1/Saved/Config/%2/%3").arg(project, QLatin1String(platform), iniName);
-            if (isFile(path))
-                return path;
-        }
-        return QString();
+        return UProjectFileUtility::editorPerProjectUserSettingsIniPath();
     }
 
     QString iniOrWarn() const
@@ -85,19 +82,39 @@ public:
         return path;
     }
 
-    bool writeSection(const QString& path, const QList<IniEntry>& entries)
+    // Keys that would read back as another folder (an "=" or a line break in a folder name) are
+    // refused before anything is written.
+    bool refuseUnwritable(const QList<IniEntry>& entries) const
+    {
+        QStringList refused;
+        for (const IniEntry& entry : entries) {
+            if (!IniFile::canWriteEntry(entry.first, entry.second))
+                refused.append(entry.first);
+        }
+        if (refused.isEmpty())
+            return false;
+        statusError(QCoreApplication::translate("UIToolPathColor", "ini に書けないフォルダ名があるため書き込みませんでした: %1")
+                        .arg(refused.join(QStringLiteral(", "))),
+                    5000);
+        return true;
+    }
+
+    // Loads the file, lets edit change its section, writes it and shows what it holds now.
+    bool editSection(const QString& path, const std::function<void(IniSection*)>& edit, bool announce)
     {
         IniFile ini;
         if (!ini.load(path)) {
             statusError(QCoreApplication::translate("UIToolPathColor", "読み込めません: %1").arg(path), 5000);
             return false;
         }
-        ini.setSectionEntries(sectionName, entries);
+        edit(ini.section(sectionName));
         if (!ini.save()) {
             statusError(QCoreApplication::translate("UIToolPathColor", "書き込めません: %1").arg(path), 5000);
             return false;
         }
-        statusInfo(QStringLiteral("PathColor write"), 5000);
+        if (announce)
+            statusInfo(QStringLiteral("PathColor write"), 5000);
+        loadFromIni();
         return true;
     }
 
@@ -179,21 +196,36 @@ public:
         saveSettingsFile();
     }
 
+    // The rules' colours go into the section: a folder the section names already gets its colour
+    // in place, a new one is added at the end, and the colours of other folders stay.
     void applyPathColors()
     {
         const QString path = iniOrWarn();
         if (path.isEmpty())
             return;
         const QString contentFolder = UProjectFileUtility::projectDirectory() + QStringLiteral("/Content");
-        QList<IniEntry> entries;
+        QList<IniEntry> colours;
+        QSet<QString> named;
         for (const PathColorEntry& rule : qAsConst(appSettings.pathColor)) {
             if (!rule.enable)
                 continue;
             const QString value = appliedForm(QColor::fromRgb(QRgb(rule.color)));
-            for (const QString& folder : listDirectories(contentFolder, rule.folderName, 1))
-                entries.append(IniEntry(contentPath(folder, contentFolder), value));
+            for (const QString& folder : listDirectories(contentFolder, rule.folderName, 1)) {
+                // A folder two rules match takes the first rule's colour.
+                const QString key = contentPath(folder, contentFolder);
+                if (!named.contains(key)) {
+                    named.insert(key);
+                    colours.append(IniEntry(key, value));
+                }
+            }
         }
-        writeSection(path, entries);
+        if (refuseUnwritable(colours))
+            return;
+        editSection(path, [&colours](IniSection* section) {
+            // A second line for a folder would read as another colour: setValue keeps one.
+            for (const IniEntry& colour : qAsConst(colours))
+                section->setValue(colour.first, colour.second);
+        }, true);
     }
 
     void loadFromIni()
@@ -212,15 +244,32 @@ public:
             parseColorLine(entry.first, entry.second);
     }
 
+    // The section becomes what the target list shows: a folder the file holds keeps its place,
+    // and its text when the row's colour is the file's; rows the file lacks are added at the
+    // end; folders no longer in the list are removed.
     void saveToIni()
     {
         const QString path = iniOrWarn();
         if (path.isEmpty())
             return;
-        QList<IniEntry> entries;
+        QList<IniEntry> rows;
         for (TreeItemColor* row : targetRows())
-            entries.append(IniEntry(row->text(0), listForm(opaque(row->color))));
-        writeSection(path, entries);
+            rows.append(IniEntry(row->text(0), listForm(opaque(row->color))));
+        if (refuseUnwritable(rows))
+            return;
+        editSection(path, [&rows](IniSection* section) {
+            QList<IniEntry> entries;
+            for (const IniEntry& entry : qAsConst(section->entries)) {
+                for (int i = 0; i < rows.size(); ++i) {
+                    if (rows.at(i).first != entry.first)
+                        continue;
+                    entries.append(sameColour(entry.second, rows.at(i).second) ? entry : rows.at(i));
+                    rows.removeAt(i);
+                    break;
+                }
+            }
+            section->setEntries(entries + rows);
+        }, false);
     }
 
     // The presets live in the open project's save file; without a project there is none.
@@ -248,9 +297,15 @@ public:
     {
         if (!projectIsOpen())
             return;
+        QList<IniEntry> rows;
         QStringList lines;
-        for (TreeItemColor* row : targetRows())
-            lines.append(row->text(0) + QLatin1Char('=') + listForm(opaque(row->color)));
+        for (TreeItemColor* row : targetRows()) {
+            rows.append(IniEntry(row->text(0), listForm(opaque(row->color))));
+            lines.append(rows.last().first + QLatin1Char('=') + rows.last().second);
+        }
+        // A preset line is read back split at its first "=", as an ini line is.
+        if (refuseUnwritable(rows))
+            return;
         openProjectSaveFile(UProjectFileUtility::uprojectPath());
         const QStringList previous = projectSaveData.pathColor;
         projectSaveData.pathColor = lines;
@@ -264,7 +319,7 @@ public:
 
     void clearTargetList() { treeWidget_2->clear(); }
 
-    void parseColorLine(const QString& key, const QString& value)
+    static QColor colorOf(const QString& value)
     {
         // A missing component counts as 0 (alpha as 1); components are kept within 0 to 1.
         auto component = [&value](const char* letter, qreal missing) {
@@ -275,7 +330,15 @@ public:
         };
         QColor color;
         color.setRgbF(component("R", 0), component("G", 0), component("B", 0), component("A", 1));
+        return color;
+    }
 
+    // Two values that give the same opaque colour.
+    static bool sameColour(const QString& a, const QString& b) { return colorOf(a).rgb() == colorOf(b).rgb(); }
+
+    void parseColorLine(const QString& key, const QString& value)
+    {
+        const QColor color = colorOf(value);
         PathColorEntry entry;
         entry.folderName = key;
         entry.color = int(color.rgba());

@@ -4,6 +4,8 @@
 #include "core/App.h"
 #include "core/AppSettings.h"
 #include "core/Connect.h"
+#include "core/ClassRedirectText.h"
+#include "core/FileIO.h"
 #include "core/IniFile.h"
 #include "core/ProjectSaveData.h"
 #include "core/StatusMessages.h"
@@ -13,17 +15,83 @@
 #include "window/UIMainWindow.h"
 
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
 const QString engineSectionName = QStringLiteral("/Script/Engine.Engine");
 
-const QRegularExpression& redirectPattern()
+// Index of the occurrence-th (from 0) string equal to line; -1 when there are fewer.
+int indexOfOccurrence(const QStringList& list, const QString& line, int occurrence)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\(OldClassName=\"(.*)\",NewClassName=\"(.*)\""));
-    return pattern;
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i) == line && occurrence-- == 0)
+            return i;
+    }
+    return -1;
+}
+
+// Where a switched-off redirect stood in the file: in front of body line `line` of the
+// sectionNumber-th engine section, between the lines `before` and `after` (as they read after
+// the removal), with its own key and line ends.
+struct Place
+{
+    QString key;
+    QStringList ends;
+    int sectionNumber = 0;
+    int line = 0;
+    bool hasBefore = false;
+    QString before;
+    bool hasAfter = false;
+    QString after;
+};
+
+// An entry of the engine sections: its section, its number among them, its index there.
+struct Located
+{
+    IniSection* section = nullptr;
+    int sectionNumber = -1;
+    int index = -1;
+};
+
+Located locate(const IniFile& ini, const QString& key, const QString& value, int occurrence)
+{
+    const QList<IniSection*> engine = ini.sectionsNamed(engineSectionName);
+    for (int n = 0; n < engine.size(); ++n) {
+        const QList<IniEntry>& entries = engine.at(n)->entries;
+        for (int i = 0; i < entries.size(); ++i) {
+            if (entries.at(i).first == key && entries.at(i).second == value && occurrence-- == 0)
+                return Located{engine.at(n), n, i};
+        }
+    }
+    return Located();
+}
+
+// How many entries equal to (key, value) stand before entry `index` of section number `number`.
+int occurrenceOf(const IniFile& ini, int number, int index)
+{
+    const QList<IniSection*> engine = ini.sectionsNamed(engineSectionName);
+    const IniEntry entry = engine.at(number)->entries.at(index);
+    int count = 0;
+    for (int n = 0; n <= number; ++n) {
+        const QList<IniEntry>& entries = engine.at(n)->entries;
+        for (int i = 0; i < (n == number ? index : entries.size()); ++i) {
+            if (entries.at(i) == entry)
+                ++count;
+        }
+    }
+    return count;
+}
+
+bool placeStillThere(const IniSection* section, const Place& place)
+{
+    const QList<IniLine>& lines = section->lines;
+    const int l = place.line;
+    if (l < 0 || l > lines.size())
+        return false;
+    const bool beforeOk = l == 0 ? !place.hasBefore : place.hasBefore && lines.at(l - 1).text == place.before;
+    const bool afterOk = l == lines.size() ? !place.hasAfter : place.hasAfter && lines.at(l).text == place.after;
+    return beforeOk && afterOk;
 }
 } // namespace
 
@@ -35,14 +103,15 @@ public:
     {
     }
 
-    void addRows(const QStringList& lines, Qt::CheckState state)
+    void addRow(const QString& key, const QString& line, int occurrence, Qt::CheckState state)
     {
-        for (const QString& line : lines) {
-            const QRegularExpressionMatch match = redirectPattern().match(line);
-            if (match.hasMatch())
-                treeWidget->addTopLevelItem(
-                    new Item_ActiveClassRedirects(line, match.captured(1), match.captured(2), state));
-        }
+        const ClassRedirectText redirect = ClassRedirectText::parse(line);
+        if (!redirect.valid)
+            return;
+        auto* row = new Item_ActiveClassRedirects(line, redirect.oldClassName, redirect.newClassName, state);
+        row->key = key;
+        row->occurrence = occurrence;
+        treeWidget->addTopLevelItem(row);
     }
 
     // A project whose file cannot be read shows nothing, so that nothing of the previous
@@ -52,14 +121,28 @@ public:
         const QSignalBlocker blocker(treeWidget);
         treeWidget->clear();
         iniPath.clear();
+        if (placesProject != UProjectFileUtility::uprojectPath()) {
+            places.clear();
+            placesProject = UProjectFileUtility::uprojectPath();
+        }
         IniFile ini;
         const QString path = UProjectFileUtility::defaultEngineIniPath();
         if (UProjectFileUtility::projectDirectory().isEmpty() || !ini.load(path))
             return;
         iniPath = path;
-        if (const IniSection* section = ini.sections.value(engineSectionName, nullptr))
-            addRows(section->values(redirectKey), Qt::Checked);
-        addRows(projectSaveData.activeClassRedirects, Qt::Unchecked);
+        // Every line the engine reads as a class redirect, whatever its spacing or key prefix.
+        QHash<IniEntry, int> seen;
+        for (const IniSection* section : ini.sectionsNamed(engineSectionName)) {
+            for (const IniEntry& entry : section->entries) {
+                if (ClassRedirectText::isRedirectKey(entry.first))
+                    addRow(entry.first, entry.second, seen[entry]++, Qt::Checked);
+            }
+        }
+        QHash<QString, int> stashed;
+        for (const QString& line : qAsConst(projectSaveData.activeClassRedirects)) {
+            const Place place = places.value(qMakePair(line, stashed.value(line)));
+            addRow(place.key.isEmpty() ? redirectKey : place.key, line, stashed[line]++, Qt::Unchecked);
+        }
     }
 
     // Reads the file the list came from once more, for one operation.
@@ -95,8 +178,8 @@ public:
 
     void revertRow(Item_ActiveClassRedirects* row)
     {
-        const QRegularExpressionMatch match = redirectPattern().match(row->line);
-        setRowQuietly(row, row->inIni, match.captured(1), match.captured(2));
+        const ClassRedirectText redirect = ClassRedirectText::parse(row->line);
+        setRowQuietly(row, row->inIni, redirect.oldClassName, redirect.newClassName);
     }
 
     bool writeStash(const QStringList& previous)
@@ -127,6 +210,21 @@ public:
             renameRedirect(row);
     }
 
+    // The stash string `occurrence` of line is gone: the places of the later equal ones move up.
+    void forgetStashed(const QString& line, int occurrence)
+    {
+        QMap<QPair<QString, int>, Place> moved;
+        for (auto it = places.cbegin(); it != places.cend(); ++it) {
+            if (it.key().first != line || it.key().second < occurrence)
+                moved.insert(it.key(), it.value());
+            else if (it.key().second > occurrence)
+                moved.insert(qMakePair(line, it.key().second - 1), it.value());
+        }
+        places = moved;
+    }
+
+    // Switched on, a redirect goes back where it was switched off when the lines around that
+    // place are still the same, else to the end of the section.
     void toggleRedirect(Item_ActiveClassRedirects* row)
     {
         const bool checked = row->isChecked();
@@ -137,22 +235,71 @@ public:
             revertRow(row);
             return;
         }
-        IniSection* section = ini.section(engineSectionName);
-        const QList<IniEntry> entriesBefore = section->entries;
+        const QByteArray iniBefore = ini.toBytes();
         QStringList& stash = projectSaveData.activeClassRedirects;
         const QStringList stashBefore = stash;
         const QString line = row->line;
+        QString key = row->key;
+        int occurrence = 0;
+        Place removedPlace;
 
         if (checked) {
-            const int index = stash.indexOf(line);
+            const int index = indexOfOccurrence(stash, line, row->occurrence);
             if (index < 0)
                 return reportStale("スタッシュに存在しない");
-            section->addEntry(redirectKey, line);
+            const auto placeKey = qMakePair(line, row->occurrence);
+            const QList<IniSection*> engine = ini.sectionsNamed(engineSectionName);
+            int sectionNumber = -1;
+            int entryIndex = -1;
+            if (places.contains(placeKey)) {
+                const Place place = places.value(placeKey);
+                key = place.key;
+                if (place.sectionNumber < engine.size() && placeStillThere(engine.at(place.sectionNumber), place)) {
+                    sectionNumber = place.sectionNumber;
+                    entryIndex = engine.at(sectionNumber)->insertEntryAtLine(place.line, key, line, place.ends);
+                }
+            }
+            if (entryIndex < 0) {
+                // Its place unknown (switched off before a restart): after the last redirect.
+                for (int n = engine.size() - 1; n >= 0 && entryIndex < 0; --n) {
+                    IniSection* section = engine.at(n);
+                    for (int i = section->entries.size() - 1; i >= 0; --i) {
+                        if (!ClassRedirectText::isRedirectKey(section->entries.at(i).first))
+                            continue;
+                        const int after = section->lineOfEntry(i) + section->lineCountOfEntry(i);
+                        sectionNumber = n;
+                        entryIndex = section->insertEntryAtLine(after, key, line);
+                        break;
+                    }
+                }
+            }
+            if (entryIndex < 0) {
+                IniSection* section = ini.section(engineSectionName);
+                section->addEntry(key, line);
+                sectionNumber = ini.sectionsNamed(engineSectionName).indexOf(section);
+                entryIndex = section->entries.size() - 1;
+            }
+            occurrence = occurrenceOf(ini, sectionNumber, entryIndex);
             stash.removeAt(index);
         } else {
-            if (!section->findEntry(redirectKey, line))
+            const Located found = locate(ini, key, line, row->occurrence);
+            if (!found.section)
                 return reportStale("iniに存在しない");
-            section->removeEntry(redirectKey, line);
+            const QList<IniLine>& lines = found.section->lines;
+            const int first = found.section->lineOfEntry(found.index);
+            const int count = found.section->lineCountOfEntry(found.index);
+            removedPlace.key = key;
+            removedPlace.ends = found.section->lineEndsOfEntry(found.index);
+            removedPlace.sectionNumber = found.sectionNumber;
+            removedPlace.line = first;
+            removedPlace.hasBefore = first > 0;
+            if (removedPlace.hasBefore)
+                removedPlace.before = lines.at(first - 1).text;
+            removedPlace.hasAfter = first >= 0 && first + count < lines.size();
+            if (removedPlace.hasAfter)
+                removedPlace.after = lines.at(first + count).text;
+            found.section->removeEntryAt(found.index);
+            occurrence = stash.count(line);
             stash.append(line);
         }
         if (!saveIni(ini)) {
@@ -161,13 +308,19 @@ public:
             return;
         }
         if (!writeStash(stashBefore)) {
-            // The stash file still holds the old state: put the ini back the same way.
-            section->entries = entriesBefore;
-            saveIni(ini);
+            // The stash file still holds the old state: put the ini back as it was.
+            if (!writeAllBytes(iniPath, iniBefore))
+                statusError(tr("書き込めません: %1").arg(iniPath), 5000);
             revertRow(row);
             return;
         }
+        if (checked)
+            forgetStashed(line, row->occurrence);
+        else if (removedPlace.line >= 0)
+            places.insert(qMakePair(line, occurrence), removedPlace);
         row->inIni = checked;
+        row->key = key;
+        row->occurrence = occurrence;
         if (hasOtherRowWithLine(row))
             scheduleReload();
     }
@@ -182,54 +335,45 @@ public:
         return false;
     }
 
-    // The line with only its two class names replaced; every other field stays as it was.
-    static QString renamedLine(const QString& line, const QString& oldName, const QString& newName)
-    {
-        const QRegularExpressionMatch match = redirectPattern().match(line);
-        if (!match.hasMatch())
-            return line;
-        QString result = line;
-        result.replace(match.capturedStart(2), match.capturedLength(2), newName);
-        result.replace(match.capturedStart(1), match.capturedLength(1), oldName);
-        return result;
-    }
-
-    static bool isUsableName(const QString& name)
-    {
-        return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('"'));
-    }
-
     void renameRedirect(Item_ActiveClassRedirects* row)
     {
         const QString oldName = row->text(1);
         const QString newName = row->text(2);
-        if (!isUsableName(oldName) || !isUsableName(newName)) {
-            statusError(tr("クラス名は空にできず、\" を含められません"), 5000);
+        if (!ClassRedirectText::isUsableClassName(oldName) || !ClassRedirectText::isUsableClassName(newName)) {
+            statusError(tr("クラス名は空にできず、空白、\"、カンマ、括弧を含められません"), 5000);
             revertRow(row);
             return;
         }
         const QString line = row->line;
-        const QString renamed = renamedLine(line, oldName, newName);
+        const QString renamed = ClassRedirectText::parse(line).withClassNames(line, oldName, newName);
         if (renamed == line)
             return;
+        const ClassRedirectText check = ClassRedirectText::parse(renamed);
+        if (!check.valid || check.oldClassName != oldName || check.newClassName != newName) {
+            statusError(tr("この行のクラス名は書き換えられません: %1").arg(line), 5000);
+            revertRow(row);
+            return;
+        }
 
+        int occurrence = 0;
         if (row->inIni) {
             IniFile ini;
             if (!loadIni(ini)) {
                 revertRow(row);
                 return;
             }
-            IniEntry* entry = ini.section(engineSectionName)->findEntry(redirectKey, line);
-            if (!entry)
+            const Located found = locate(ini, row->key, line, row->occurrence);
+            if (!found.section)
                 return reportStale("iniに存在しない");
-            entry->second = renamed;
+            found.section->entries[found.index].second = renamed;
             if (!saveIni(ini)) {
                 revertRow(row);
                 return;
             }
+            occurrence = occurrenceOf(ini, found.sectionNumber, found.index);
         } else {
             QStringList& stash = projectSaveData.activeClassRedirects;
-            const int index = stash.indexOf(line);
+            const int index = indexOfOccurrence(stash, line, row->occurrence);
             if (index < 0)
                 return reportStale("スタッシュに存在しない");
             const QStringList stashBefore = stash;
@@ -238,10 +382,30 @@ public:
                 revertRow(row);
                 return;
             }
+            occurrence = stash.mid(0, index).count(renamed);
+            // Its place goes with it under the new text.
+            const Place place = places.value(qMakePair(line, row->occurrence));
+            forgetStashed(line, row->occurrence);
+            if (!place.key.isEmpty()) {
+                // Later equal strings move one down to make room.
+                QMap<QPair<QString, int>, Place> moved;
+                for (auto it = places.cbegin(); it != places.cend(); ++it) {
+                    if (it.key().first == renamed && it.key().second >= occurrence)
+                        moved.insert(qMakePair(renamed, it.key().second + 1), it.value());
+                    else
+                        moved.insert(it.key(), it.value());
+                }
+                moved.insert(qMakePair(renamed, occurrence), place);
+                places = moved;
+            }
         }
+        const bool others = hasOtherRowWithLine(row);
         row->line = renamed;
         row->oldClassName = oldName;
         row->newClassName = newName;
+        row->occurrence = occurrence;
+        if (others || hasOtherRowWithLine(row))
+            scheduleReload();
     }
 
     void removeRedirect()
@@ -255,21 +419,22 @@ public:
         const QString line = row->line;
         if (!row->inIni) {
             QStringList& stash = projectSaveData.activeClassRedirects;
-            const int index = stash.indexOf(line);
+            const int index = indexOfOccurrence(stash, line, row->occurrence);
             if (index < 0)
                 return reportStale("スタッシュに存在しない");
             const QStringList stashBefore = stash;
             stash.removeAt(index);
             if (!writeStash(stashBefore))
                 return;
+            forgetStashed(line, row->occurrence);
         } else {
             IniFile ini;
             if (!loadIni(ini))
                 return;
-            IniSection* section = ini.section(engineSectionName);
-            if (!section->findEntry(redirectKey, line))
+            const Located found = locate(ini, row->key, line, row->occurrence);
+            if (!found.section)
                 return reportStale("iniに存在しない");
-            section->removeEntry(redirectKey, line);
+            found.section->removeEntryAt(found.index);
             if (!saveIni(ini))
                 return;
         }
@@ -288,6 +453,10 @@ public:
     ::UIToolRedirecter* owner;
     QString iniPath; // the DefaultEngine.ini the list was read from; empty when none could be
     const QString redirectKey = QStringLiteral("+ActiveClassRedirects");
+    // Where each switched-off redirect stood, by (stash string, which of the equal ones); kept
+    // for the project they were switched off in.
+    QMap<QPair<QString, int>, Place> places;
+    QString placesProject;
 };
 
 UIToolRedirecter::UIToolRedirecter(QWidget* parent)

@@ -1,0 +1,293 @@
+// The edits the ini tools make (class redirects off, on, renamed, removed and added by a module
+// rename; the game-pad option; folder colours): every line outside the edit keeps its bytes and
+// its place, the file keeps its encoding, the edited file reads back as the edited document, and
+// a redirect switched off and on again gives the file's bytes back.
+#include "fuzzcommon.h"
+#include "core/ClassRedirectText.h"
+#include "core/IniFile.h"
+
+#include <QList>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString engineName = QStringLiteral("/Script/Engine.Engine");
+
+struct Flat
+{
+    QList<IniLine> lines;
+    QList<QPair<const IniSection*, int>> owner; // section and body line, or null for headers and leading lines
+};
+
+Flat flatten(const IniFile& ini)
+{
+    Flat flat;
+    for (const IniLine& line : ini.leadingLines) {
+        flat.lines.append(line);
+        flat.owner.append({nullptr, -1});
+    }
+    for (const IniSection* section : ini.sectionOrder) {
+        flat.lines.append(IniLine{section->headerText, section->headerEnd, -1});
+        flat.owner.append({nullptr, -1});
+        for (int i = 0; i < section->lines.size(); ++i) {
+            flat.lines.append(section->lines.at(i));
+            flat.owner.append({section, i});
+        }
+    }
+    return flat;
+}
+
+// Every old line but the edited entries' lines stands in the new file with its bytes, in order;
+// everything between them is lines the edit writes. (Checked on the text, not on lines read
+// again: a written line ending in a lone CR before a kept empty line reads as one CR LF line.)
+void checkOnlyEditedLinesChanged(const IniFile& before, const QByteArray& after,
+                                 const QSet<QPair<const IniSection*, int>>& editedEntries, const QStringList& written)
+{
+    IniFile reread;
+    if (!reread.loadBytes(after))
+        fuzzFail("edits: the edited file does not load");
+    const Flat old = flatten(before);
+    QString text;
+    for (const IniLine& line : flatten(reread).lines)
+        text += line.text + line.end;
+
+    int pos = 0;
+    int added = 0;
+    // One written line at pos: its text must be one the edit writes.
+    auto skipWrittenLine = [&](const QString& next) {
+        int end = pos;
+        while (end < text.size() && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
+            ++end;
+        if (!written.contains(text.mid(pos, end - pos))) {
+            if (qEnvironmentVariableIsSet("FUZZ_DEBUG"))
+                qWarning("new text: %s", qPrintable(text.toUtf8().toPercentEncoding()));
+                qWarning("at %d: [%s] expected [%s]", pos, qPrintable(text.mid(pos, 200).toUtf8().toPercentEncoding()),
+                         qPrintable(next.toUtf8().toPercentEncoding()));
+            fuzzFail("edits: a line outside the edit changed, moved or was lost");
+        }
+        if (end < text.size()) {
+            const bool crlf = text.at(end) == QLatin1Char('\r') && end + 1 < text.size() && text.at(end + 1) == QLatin1Char('\n');
+            // A CR LF ends the line, unless only its CR does and the LF begins the next kept line.
+            end += !crlf || (!next.isEmpty() && !text.midRef(end + 2).startsWith(next) && text.midRef(end + 1).startsWith(next)) ? 1 : 2;
+        }
+        pos = end;
+        ++added;
+    };
+    for (int i = 0; i < old.lines.size(); ++i) {
+        const auto owner = old.owner.at(i);
+        if (owner.first && owner.first->lines.at(owner.second).entry >= 0
+            && editedEntries.contains({owner.first, owner.first->lines.at(owner.second).entry}))
+            continue;
+        const QString segment = old.lines.at(i).text + old.lines.at(i).end;
+        // A line without its end matches only a whole line, not the start of a longer one.
+        auto matchesHere = [&] {
+            if (!text.midRef(pos).startsWith(segment))
+                return false;
+            const int after = pos + segment.size();
+            return !old.lines.at(i).end.isEmpty() || after == text.size() || text.at(after) == QLatin1Char('\r')
+                || text.at(after) == QLatin1Char('\n');
+        };
+        while (!matchesHere()) {
+            if (pos >= text.size())
+                fuzzFail("edits: a line outside the edit was lost");
+            skipWrittenLine(segment);
+        }
+        pos += segment.size();
+        // The old last line may gain a line end when something is written after it.
+        if (old.lines.at(i).end.isEmpty() && i + 1 == old.lines.size() && pos < text.size()) {
+            if (text.midRef(pos).startsWith(QLatin1String("\r\n")))
+                pos += 2;
+            else if (text.at(pos) == QLatin1Char('\n') || text.at(pos) == QLatin1Char('\r'))
+                pos += 1;
+        }
+    }
+    while (pos < text.size())
+        skipWrittenLine(QString());
+    if (added > written.size())
+        fuzzFail("edits: more lines were added than the edit writes");
+}
+
+// A value that goes on past its section's last line: lines added after it go in front of it.
+bool hasDanglingContinuation(const IniFile& ini)
+{
+    for (const IniSection* section : ini.sectionOrder) {
+        if (!section->lines.isEmpty() && section->lines.last().entry >= 0 && section->lines.last().text.endsWith(QLatin1Char('\\')))
+            return true;
+    }
+    return false;
+}
+
+QList<IniEntry> sorted(QList<IniEntry> entries)
+{
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// The saved bytes read back as the edited document.
+void checkReadsBack(const IniFile& edited, const QByteArray& bytes, bool anyOrder = false)
+{
+    IniFile reread;
+    if (!reread.loadBytes(bytes))
+        fuzzFail("edits: the edited file does not load");
+    if (reread.sectionOrder.size() != edited.sectionOrder.size())
+        fuzzFail("edits: sections changed");
+    for (int i = 0; i < edited.sectionOrder.size(); ++i) {
+        const QList<IniEntry>& a = reread.sectionOrder.at(i)->entries;
+        const QList<IniEntry>& b = edited.sectionOrder.at(i)->entries;
+        if (reread.sectionOrder.at(i)->name != edited.sectionOrder.at(i)->name
+            || (a != b && !(anyOrder && sorted(a) == sorted(b))))
+            fuzzFail("edits: the file does not read back as the edited document");
+    }
+}
+
+QStringList entryLines(const IniEntry& entry)
+{
+    return (entry.first + QLatin1Char('=') + entry.second).split(QLatin1Char('\n'));
+}
+
+// The redirect entries of the engine sections, as (section, index).
+QList<QPair<IniSection*, int>> redirects(const IniFile& ini)
+{
+    QList<QPair<IniSection*, int>> found;
+    for (IniSection* section : ini.sectionsNamed(engineName)) {
+        for (int i = 0; i < section->entries.size(); ++i) {
+            if (ClassRedirectText::isRedirectKey(section->entries.at(i).first)
+                && ClassRedirectText::parse(section->entries.at(i).second).valid)
+                found.append({section, i});
+        }
+    }
+    return found;
+}
+
+int markLength(const QByteArray& bytes)
+{
+    for (const QByteArray& mark : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE\0\0", 4), QByteArray("\0\0\xFE\xFF", 4),
+                                   QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+        if (bytes.startsWith(mark))
+            return mark.size();
+    }
+    return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzInit();
+    if (size < 2)
+        return 0;
+    const int op = data[0] % 6;
+    const int pick = data[1];
+    const QByteArray original(reinterpret_cast<const char*>(data + 2), int(size - 2));
+
+    IniFile ini;
+    if (!ini.loadBytes(original))
+        return 0;
+    if (ini.toBytes() != original)
+        fuzzFail("edits: an unedited document does not give its bytes back");
+
+    IniFile before;
+    before.loadBytes(original);
+    const QList<QPair<IniSection*, int>> found = redirects(ini);
+    const QList<QPair<IniSection*, int>> foundBefore = redirects(before);
+    QSet<QPair<const IniSection*, int>> edited;
+    QStringList written;
+
+    switch (op) {
+    case 0: // a redirect switched off, then on again in its place
+    case 1: // a redirect switched off (or removed)
+    {
+        if (found.isEmpty())
+            return 0;
+        const int which = pick % found.size();
+        IniSection* section = found.at(which).first;
+        const int index = found.at(which).second;
+        const int sectionNumber = ini.sectionsNamed(engineName).indexOf(section);
+        const IniEntry entry = section->entries.at(index);
+        const int line = section->lineOfEntry(index);
+        const QStringList ends = section->lineEndsOfEntry(index);
+        section->removeEntryAt(index);
+        const QByteArray off = ini.toBytes();
+        edited.insert({foundBefore.at(which).first, index});
+        checkOnlyEditedLinesChanged(before, off, edited, written);
+        checkReadsBack(ini, off);
+        if (op == 1)
+            return 0;
+        IniFile again;
+        if (!again.loadBytes(off))
+            fuzzFail("edits: the file with the redirect off does not load");
+        // A line ending in a lone CR that now stands before an empty LF line reads as one CR LF
+        // line: the place of the removed line can no longer be told, and the tool appends it.
+        if (flatten(again).lines.size() != flatten(before).lines.size() - ends.size())
+            return 0;
+        again.sectionsNamed(engineName).at(sectionNumber)->insertEntryAtLine(line, entry.first, entry.second, ends);
+        if (again.toBytes() != original)
+            fuzzFail("edits: a redirect switched off and on does not give the bytes back");
+        return 0;
+    }
+    case 2: // a redirect's class renamed
+    {
+        if (found.isEmpty())
+            return 0;
+        const int which = pick % found.size();
+        IniEntry& entry = found.at(which).first->entries[found.at(which).second];
+        const ClassRedirectText redirect = ClassRedirectText::parse(entry.second);
+        const QString renamed = redirect.withClassNames(entry.second, redirect.oldClassName, QStringLiteral("/Script/Fuzz.Renamed"));
+        const ClassRedirectText again = ClassRedirectText::parse(renamed);
+        // The tool refuses a rename that would not read back (stray quotes in an unquoted name).
+        if (!again.valid || again.oldClassName != redirect.oldClassName || again.newClassName != QLatin1String("/Script/Fuzz.Renamed"))
+            return 0;
+        entry.second = renamed;
+        edited.insert({foundBefore.at(which).first, found.at(which).second});
+        written = entryLines(entry);
+        break;
+    }
+    case 3: // redirects a module rename adds
+        ini.addActiveClassRedirects({{QStringLiteral("Old.A"), QStringLiteral("New.A")}});
+        written = entryLines(ini.section(engineName)->entries.last());
+        written << QString() << QString() << QLatin1Char('[') + engineName + QLatin1Char(']');
+        break;
+    case 4: // the game-pad option
+    {
+        ini.setGamepadEditorControlDisabled(pick & 1);
+        const QString name = QStringLiteral("/Script/UnrealEd.LevelEditorViewportSettings");
+        for (const IniSection* section : before.sectionsNamed(name)) {
+            if (section != before.sections.value(name))
+                continue;
+            for (int i = 0; i < section->entries.size(); ++i) {
+                if (section->entries.at(i).first == QLatin1String("bLevelEditorJoystickControls"))
+                    edited.insert({section, i});
+            }
+        }
+        written << QStringLiteral("bLevelEditorJoystickControls=False") << QString() << QString() << QLatin1Char('[') + name + QLatin1Char(']');
+        break;
+    }
+    case 5: // folder colours applied
+    {
+        const QList<IniEntry> colours = {{QStringLiteral("/Game/Maps"), QStringLiteral("(R=1,G=0,B=0,A=1.000000)")},
+                                         {QStringLiteral("/Game/Fuzz"), QStringLiteral("(R=0,G=1,B=0,A=1.000000)")}};
+        IniSection* colourSection = ini.section(QStringLiteral("PathColor"));
+        const IniSection* old = before.sections.value(QStringLiteral("PathColor"));
+        for (const IniEntry& colour : colours) {
+            if (old) {
+                for (int i = 0; i < old->entries.size(); ++i) {
+                    if (old->entries.at(i).first == colour.first)
+                        edited.insert({old, i});
+                }
+            }
+            colourSection->setValue(colour.first, colour.second);
+            written += entryLines(colour);
+        }
+        written << QString() << QString() << QStringLiteral("[PathColor]"); // a new section: set off by blanks
+        break;
+    }
+    }
+    const QByteArray after = ini.toBytes();
+    if (after.left(markLength(original)) != original.left(markLength(original)))
+        fuzzFail("edits: the byte-order mark changed");
+    checkOnlyEditedLinesChanged(before, after, edited, written);
+    checkReadsBack(ini, after, hasDanglingContinuation(before));
+    return 0;
+}

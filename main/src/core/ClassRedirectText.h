@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// One class redirect as the engine reads it from an "ActiveClassRedirects" value: each field is
+// found by its name followed by "=" anywhere in the value (case-insensitive, outside quotes),
+// whatever blanks stand between the fields, e.g.
+// (OldClassName="/Script/A.B", NewClassName="/Script/A.C", OldSubobjName="X").
+struct ClassRedirectText
+{
+    bool valid = false; // both class names were found
+    QString oldClassName;
+    QString newClassName;
+    // Where each name stands in the value (inside its quotes when quoted).
+    int oldStart = -1;
+    int oldLength = 0;
+    int newStart = -1;
+    int newLength = 0;
+
+    static ClassRedirectText parse(const QString& value);
+    // The value with the two class names replaced; every other character stays.
+    QString withClassNames(const QString& value, const QString& oldName, const QString& newName) const;
+    // A name that can stand in either form, quoted or not: not empty, no blank, quote, comma,
+    // parenthesis or line break.
+    static bool isUsableClassName(const QString& name);
+    // "+ActiveClassRedirects", ".ActiveClassRedirects" or "ActiveClassRedirects", blanks around
+    // it and letter case aside: the keys whose values the engine reads as class redirects.
+    static bool isRedirectKey(const QString& key);
+};
