@@ -41,17 +41,6 @@ QString decodeExactly(const QByteArray& bytes, const QByteArray& codecName)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-QByteArray byteOrderMark(const QByteArray& codecName)
-{
-    if (codecName == "UTF-8")
-        return QByteArray("\xEF\xBB\xBF");
-    if (codecName == "UTF-16LE")
-        return QByteArray("\xFF\xFE");
-    if (codecName == "UTF-16BE")
-        return QByteArray("\xFE\xFF");
-    return QByteArray();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -106,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The same mark and encoding; split at line feeds, every piece is as it was but the edited
     // lines, which hold their new text before the carriage return they had.
-    const QByteArray mark = text.hadBom ? byteOrderMark(text.codecName) : QByteArray();
+    const QByteArray mark = text.hadBom ? byteOrderMarkFor(text.codecName) : QByteArray();
     // (A mark added to a file without one would show as a character in the first piece.)
     if (!after.startsWith(mark))
         fuzzFail("includes: the byte-order mark changed");

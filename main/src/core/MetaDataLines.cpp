@@ -3,7 +3,6 @@
 #include "core/FileIO.h"
 #include "core/SourceText.h"
 #include "core/TextEncoding.h"
-#include "platform/EncodingDetector.h"
 #include "platform/FileReader.h"
 
 #include <functional>
@@ -227,27 +226,6 @@ private:
     int m_function = -2; // -2: not searched yet
     int m_property = -2;
 };
-
-QByteArray byteOrderMarkOf(const QByteArray& codecName)
-{
-    if (codecName == "UTF-8")
-        return QByteArray("\xEF\xBB\xBF");
-    if (codecName == "UTF-16LE")
-        return QByteArray("\xFF\xFE");
-    if (codecName == "UTF-16BE")
-        return QByteArray("\xFE\xFF");
-    return QByteArray();
-}
-
-// The detection a listing uses: 7-bit text without escapes or zero bytes is plain ASCII.
-int detectedEncodingOf(const QByteArray& bytes)
-{
-    for (const char c : bytes) {
-        if ((c & 0x80) || c == '\x1B' || c == '\0')
-            return EncodingDetector::guess(bytes);
-    }
-    return EDetectedEncoding::Ascii;
-}
 
 void splitHeaderLines(HeaderText* header)
 {
@@ -572,11 +550,11 @@ HeaderText decodeHeader(const QByteArray& bytes)
     HeaderText header;
     SourceText source;
     QTextCodec* codec = nullptr;
-    if (decodeSourceText(bytes, detectedEncodingOf(bytes), &source))
+    if (decodeSourceText(bytes, detectSourceEncoding(bytes), &source))
         codec = QTextCodec::codecForName(source.codecName);
     if (codec) {
         header.codecName = source.codecName;
-        header.byteOrderMark = source.hadBom ? byteOrderMarkOf(source.codecName) : QByteArray();
+        header.byteOrderMark = source.hadBom ? byteOrderMarkFor(source.codecName) : QByteArray();
         const QByteArray body = bytes.mid(header.byteOrderMark.size());
         QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
         header.text = codec->toUnicode(body.constData(), body.size(), &state);

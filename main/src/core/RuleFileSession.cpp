@@ -16,27 +16,6 @@ struct Tr
     Q_DECLARE_TR_FUNCTIONS(RuleFileSession)
 };
 
-QByteArray bomBytes(const QByteArray& codecName)
-{
-    if (codecName == "UTF-8")
-        return QByteArray("\xEF\xBB\xBF", 3);
-    if (codecName == "UTF-16LE")
-        return QByteArray("\xFF\xFE", 2);
-    if (codecName == "UTF-16BE")
-        return QByteArray("\xFE\xFF", 2);
-    return QByteArray();
-}
-
-// 7-bit text needs no guessing; zero bytes mark UTF-16 without a byte-order mark.
-int detectedEncodingOf(const QByteArray& bytes)
-{
-    for (const char c : bytes) {
-        if ((c & 0x80) || c == '\x1B' || c == '\0')
-            return detectEncodingOfBytes(bytes);
-    }
-    return EDetectedEncoding::Ascii;
-}
-
 } // namespace
 
 RuleFileSession::RuleFileSession(const QString& path, RuleFile::Kind kind)
@@ -49,12 +28,12 @@ RuleFileSession::RuleFileSession(const QString& path, RuleFile::Kind kind)
 bool RuleFileSession::decode(const QByteArray& bytes, QString* text, QByteArray* codecName, bool* bom)
 {
     SourceText probe;
-    if (!decodeSourceText(bytes, detectedEncodingOf(bytes), &probe))
+    if (!decodeSourceText(bytes, detectSourceEncoding(bytes), &probe))
         return false;
     QTextCodec* codec = QTextCodec::codecForName(probe.codecName);
     if (!codec)
         return false;
-    const int skip = probe.hadBom ? bomBytes(probe.codecName).size() : 0;
+    const int skip = probe.hadBom ? byteOrderMarkFor(probe.codecName).size() : 0;
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     *text = codec->toUnicode(bytes.constData() + skip, bytes.size() - skip, &state);
     *codecName = probe.codecName;
@@ -73,7 +52,7 @@ bool RuleFileSession::encode(const QString& text, const QByteArray& codecName, b
     const QByteArray body = codec->fromUnicode(text.constData(), text.size(), &state);
     if (state.invalidChars != 0)
         return false;
-    *bytes = (bom ? bomBytes(codecName) : QByteArray()) + body;
+    *bytes = (bom ? byteOrderMarkFor(codecName) : QByteArray()) + body;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/SourceText.h"
 
 #include "core/StatusMessages.h"
+#include "core/TextEncoding.h"
 #include "platform/EncodingDetector.h"
 #include "platform/FileBatchWriter.h"
 #include "platform/FileReader.h"
@@ -13,14 +14,10 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
-namespace {
-
-const char kUtf8Bom[] = "\xEF\xBB\xBF";
-
-QByteArray bomFor(const QByteArray& codecName)
+QByteArray byteOrderMarkFor(const QByteArray& codecName)
 {
     if (codecName == "UTF-8")
-        return QByteArray(kUtf8Bom, 3);
+        return QByteArray("\xEF\xBB\xBF", 3);
     if (codecName == "UTF-16LE")
         return QByteArray("\xFF\xFE", 2);
     if (codecName == "UTF-16BE")
@@ -28,10 +25,23 @@ QByteArray bomFor(const QByteArray& codecName)
     return QByteArray();
 }
 
+int detectSourceEncoding(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        if ((c & 0x80) || c == '\x1B' || c == '\0')
+            return detectEncodingOfBytes(bytes);
+    }
+    return EDetectedEncoding::Ascii;
+}
+
+namespace {
+
+const char kUtf8Bom[] = "\xEF\xBB\xBF";
+
 // Only an encoding the detection names with confidence; plain ASCII reads as UTF-8.
 QByteArray codecForDetected(int detected)
 {
-    return detected == 1001 ? QByteArray("UTF-8") : EncodingDetector::codecName(detected);
+    return detected == EDetectedEncoding::Ascii ? QByteArray("UTF-8") : EncodingDetector::codecName(detected);
 }
 
 // Encodes text with the codec; false when some character has no form in it.
@@ -70,18 +80,6 @@ void splitLines(const QString& text, SourceText* out)
     }
 }
 
-// The detection of the encoding-guessing layer; 7-bit text without escape bytes is plain ASCII,
-// which needs no guessing. Zero bytes are no part of it: they mark UTF-16 without a byte-order
-// mark, whose includes would otherwise never be found.
-int detectedEncodingOf(const QByteArray& bytes)
-{
-    for (const char c : bytes) {
-        if ((c & 0x80) || c == '\x1B' || c == '\0')
-            return EncodingDetector::guess(bytes);
-    }
-    return 1001;
-}
-
 } // namespace
 
 bool decodeSourceText(const QByteArray& bytes, int detectedEncoding, SourceText* text)
@@ -99,7 +97,7 @@ bool decodeSourceText(const QByteArray& bytes, int detectedEncoding, SourceText*
     }
     if (!codecName.isEmpty()) {
         text->hadBom = true;
-        body = bytes.mid(bomFor(codecName).size());
+        body = bytes.mid(byteOrderMarkFor(codecName).size());
     } else {
         codecName = codecForDetected(detectedEncoding);
     }
@@ -131,7 +129,7 @@ bool readSourceText(const QString& path, SourceText* text)
     QByteArray bytes;
     if (!FileReader::readAll(path, &bytes))
         return false;
-    if (!decodeSourceText(bytes, detectedEncodingOf(bytes), text))
+    if (!decodeSourceText(bytes, detectSourceEncoding(bytes), text))
         splitLines(QString::fromLatin1(bytes), text);
     return true;
 }
@@ -148,7 +146,7 @@ bool encodeSourceText(const SourceText& text, QByteArray* bytes)
     QByteArray out;
     if (!own || !encodeExactly(own, content, &out))
         return false;
-    *bytes = text.hadBom ? bomFor(text.codecName) + out : out;
+    *bytes = text.hadBom ? byteOrderMarkFor(text.codecName) + out : out;
     return true;
 }
 
@@ -305,7 +303,7 @@ void SourceRewrite::apply(const Edit& edit, const QList<QByteArray>& needles, in
         // its own form.
         if (!matcher.isEmpty() && !matcher.matches(file.bytes))
             continue;
-        if (!decodeSourceText(file.bytes, detectedEncodingOf(file.bytes), &file.text))
+        if (!decodeSourceText(file.bytes, detectSourceEncoding(file.bytes), &file.text))
             splitLines(QString::fromLatin1(file.bytes), &file.text);
         const QStringList before = file.text.lines;
         file.changed = edit(i, file.text.lines) && file.text.lines != before;
@@ -324,7 +322,7 @@ void SourceRewrite::applyInParallel(const Edit& edit, const QList<QByteArray>& n
             File& file = m_files[i];
             if (!file.readable || !file.matched || (!matcher.isEmpty() && !matcher.matches(file.bytes)))
                 continue;
-            if (!decodeSourceText(file.bytes, detectedEncodingOf(file.bytes), &file.text))
+            if (!decodeSourceText(file.bytes, detectSourceEncoding(file.bytes), &file.text))
                 splitLines(QString::fromLatin1(file.bytes), &file.text);
             const QStringList before = file.text.lines;
             file.changed = edit(i, file.text.lines) && file.text.lines != before;

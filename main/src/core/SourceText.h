@@ -25,6 +25,13 @@ struct SourceText
     QStringList ends;
 };
 
+// The byte-order mark of a codec that has one ("UTF-8", "UTF-16LE", "UTF-16BE"), else empty.
+QByteArray byteOrderMarkFor(const QByteArray& codecName);
+
+// The encoding detection the source readers use: 7-bit text without escape or zero bytes is
+// plain ASCII and needs no guessing; zero bytes mark UTF-16 without a byte-order mark.
+int detectSourceEncoding(const QByteArray& bytes);
+
 // Decodes the bytes of a file that encoding detection judged to be detectedEncoding (an
 // EDetectedEncoding code). A byte-order mark wins over the detection. False when the bytes do not
 // decode and encode back without loss: such a file must not be rewritten.
