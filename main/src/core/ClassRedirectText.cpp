@@ -1,5 +1,7 @@
 #include "core/ClassRedirectText.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 bool isNameChar(QChar c)
@@ -92,4 +94,26 @@ bool ClassRedirectText::isRedirectKey(const QString& key)
     if (name.startsWith(QLatin1Char('+')) || name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);
     return name.compare(QLatin1String("ActiveClassRedirects"), Qt::CaseInsensitive) == 0;
+}
+
+void appendUClassRedirects(const QStringList& lines, const QString& oldModule, const QString& newModule,
+                           QList<QPair<QString, QString>>* pairs)
+{
+    // The class name is the identifier right after the "_API" macro, so specifiers such as
+    // "final" between it and the base list stay out of it.
+    static const QRegularExpression classLine(QStringLiteral("_API\\s+(\\w+)[^:;(]*:"));
+    bool afterUClass = false;
+    for (const QString& line : lines) {
+        if (line.contains(QLatin1String("UCLASS")))
+            afterUClass = true;
+        if (!afterUClass)
+            continue;
+        const QRegularExpressionMatch match = classLine.match(line);
+        if (!match.hasMatch())
+            continue;
+        const QString className = match.captured(1).mid(1);
+        if (!className.isEmpty())
+            pairs->append({QStringLiteral("%1.%2").arg(oldModule, className), QStringLiteral("%1.%2").arg(newModule, className)});
+        afterUClass = false;
+    }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 // One class redirect as the engine reads it from an "ActiveClassRedirects" value: each field is
 // found by its name followed by "=" anywhere in the value (case-insensitive, outside quotes),
@@ -27,3 +30,9 @@ struct ClassRedirectText
     // it and letter case aside: the keys whose values the engine reads as class redirects.
     static bool isRedirectKey(const QString& key);
 };
+
+// The redirects of a module rename from a header's lines: one pair per class declared with an
+// export macro after a UCLASS line, named without its type prefix (the A of AMyActor) as the
+// engine names the class, e.g. ("Old.MyActor", "New.MyActor").
+void appendUClassRedirects(const QStringList& lines, const QString& oldModule, const QString& newModule,
+                           QList<QPair<QString, QString>>* pairs);

@@ -1,5 +1,7 @@
 #include "core/Renames.h"
 
+#include "core/ClassRedirectText.h"
+
 #include "core/RenamesRuleText.h"
 #include "core/RenamesScan.h"
 
@@ -452,27 +454,13 @@ bool rewriteModuleCodeLines(QStringList& lines, const QString& oldName, const QS
 QList<QPair<QString, QString>> classRedirectsOf(const ProjectScan& scan, const QString& folder, const QString& oldName,
                                                 const QString& newName)
 {
-    static const QRegularExpression classLine(QStringLiteral("_API\\s+(\\w+)[^:;(]*:"));
     QList<QPair<QString, QString>> pairs;
     const QString prefix = folder + QLatin1Char('/');
     for (const ParallelReader::File& file : scan.files) {
         if (!file.path.startsWith(prefix) || !file.name.endsWith(QLatin1String(".h")) || file.bytes.isEmpty()
             || !file.bytes.contains("UCLASS"))
             continue;
-        bool afterUClass = false;
-        for (const QString& line : QString::fromUtf8(file.bytes).split(QLatin1Char('\n'))) {
-            if (line.contains(QLatin1String("UCLASS")))
-                afterUClass = true;
-            if (!afterUClass)
-                continue;
-            const QRegularExpressionMatch match = classLine.match(line);
-            if (!match.hasMatch())
-                continue;
-            const QString className = match.captured(1).mid(1);
-            if (!className.isEmpty())
-                pairs.append({QStringLiteral("%1.%2").arg(oldName, className), QStringLiteral("%1.%2").arg(newName, className)});
-            afterUClass = false;
-        }
+        appendUClassRedirects(QString::fromUtf8(file.bytes).split(QLatin1Char('\n')), oldName, newName, &pairs);
     }
     return pairs;
 }

@@ -1,4 +1,6 @@
 #include "core/UProjectFileUtility.h"
+
+#include "core/ClassRedirectText.h"
 #include "core/UProjectFileUtility_p.h"
 
 #include "core/App.h"
@@ -299,29 +301,6 @@ QString UProjectFileUtility::editorPerProjectUserSettingsIniPath()
 void UProjectFileUtility::collectClassRedirects(QList<QPair<QString, QString>>& pairs, const QString& folder,
                                                 const QString& oldModuleName, const QString& newModuleName)
 {
-    // The class name is the identifier right after the "_API" macro, so specifiers such as
-    // "final" between it and the base list stay out of it.
-    static const QRegularExpression classLine(QStringLiteral("_API\\s+(\\w+)[^:;(]*:"));
-
-    const QStringList headers = listFiles(folder, QStringLiteral("*.h"), 1);
-    for (const QString& header : headers) {
-        bool afterUClass = false;
-        const QStringList lines = readAllLines(header, EEncodingType::Utf8Bom);
-        for (const QString& line : lines) {
-            if (line.contains(QLatin1String("UCLASS")))
-                afterUClass = true;
-            if (!afterUClass)
-                continue;
-            const QRegularExpressionMatch match = classLine.match(line);
-            if (!match.hasMatch())
-                continue;
-            // Without its type prefix (the A of AMyActor), as the engine names the class.
-            const QString className = match.captured(1).mid(1);
-            if (!className.isEmpty()) {
-                pairs.append(qMakePair(QStringLiteral("%1.%2").arg(oldModuleName, className),
-                                       QStringLiteral("%1.%2").arg(newModuleName, className)));
-            }
-            afterUClass = false;
-        }
-    }
+    for (const QString& header : listFiles(folder, QStringLiteral("*.h"), 1))
+        appendUClassRedirects(readAllLines(header, EEncodingType::Utf8Bom), oldModuleName, newModuleName, &pairs);
 }
