@@ -5,11 +5,10 @@
 #include "platform/EncodingDetector.h"
 #include "platform/FileBatchWriter.h"
 #include "platform/FileReader.h"
+#include "platform/ParallelFor.h"
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
-#include <vector>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
@@ -294,48 +293,34 @@ void SourceRewrite::apply(const Edit& edit, const QList<QByteArray>& needles, in
     if (end < 0 || end > m_files.size())
         end = m_files.size();
     const NeedleMatcher matcher(needles);
-    for (int i = qMax(0, first); i < end; ++i) {
-        File& file = m_files[i];
-        if (!file.readable || !file.matched)
-            continue;
-        // In every encoding but UTF-16 an ASCII character is its own byte, so a file without
-        // the bytes of any needle holds none of them in its text; UTF-16 text is searched in
-        // its own form.
-        if (!matcher.isEmpty() && !matcher.matches(file.bytes))
-            continue;
-        if (!decodeSourceText(file.bytes, detectSourceEncoding(file.bytes), &file.text))
-            splitLines(QString::fromLatin1(file.bytes), &file.text);
-        const QStringList before = file.text.lines;
-        file.changed = edit(i, file.text.lines) && file.text.lines != before;
-        if (file.changed)
-            file.text.ends = alignLineEnds(before, file.text.ends, file.text.lines);
-    }
+    const auto holdsNeedle = [&matcher](const QByteArray& bytes) { return matcher.isEmpty() || matcher.matches(bytes); };
+    for (int i = qMax(0, first); i < end; ++i)
+        editFile(i, edit, holdsNeedle);
 }
 
 void SourceRewrite::applyInParallel(const Edit& edit, const QList<QByteArray>& needles)
 {
     const NeedleMatcher matcher(needles);
-    const int threads = qBound(1, int(std::thread::hardware_concurrency()) / 2, 4);
     m_files.detach(); // the threads write to distinct files, never to the list itself
-    auto run = [&](int part) {
-        for (int i = part; i < m_files.size(); i += threads) {
-            File& file = m_files[i];
-            if (!file.readable || !file.matched || (!matcher.isEmpty() && !matcher.matches(file.bytes)))
-                continue;
-            if (!decodeSourceText(file.bytes, detectSourceEncoding(file.bytes), &file.text))
-                splitLines(QString::fromLatin1(file.bytes), &file.text);
-            const QStringList before = file.text.lines;
-            file.changed = edit(i, file.text.lines) && file.text.lines != before;
-            if (file.changed)
-                file.text.ends = alignLineEnds(before, file.text.ends, file.text.lines);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int part = 1; part < threads; ++part)
-        pool.emplace_back(run, part);
-    run(0);
-    for (std::thread& thread : pool)
-        thread.join();
+    const auto holdsNeedle = [&matcher](const QByteArray& bytes) { return matcher.isEmpty() || matcher.matches(bytes); };
+    parallelFor(m_files.size(), [&](int i) { editFile(i, edit, holdsNeedle); });
+}
+
+void SourceRewrite::editFile(int i, const Edit& edit, const std::function<bool(const QByteArray&)>& holdsNeedle)
+{
+    File& file = m_files[i];
+    if (!file.readable || !file.matched)
+        return;
+    // In every encoding but UTF-16 an ASCII character is its own byte, so a file without the
+    // bytes of any needle holds none of them in its text; UTF-16 text is searched in its own form.
+    if (!holdsNeedle(file.bytes))
+        return;
+    if (!decodeSourceText(file.bytes, detectSourceEncoding(file.bytes), &file.text))
+        splitLines(QString::fromLatin1(file.bytes), &file.text);
+    const QStringList before = file.text.lines;
+    file.changed = edit(i, file.text.lines) && file.text.lines != before;
+    if (file.changed)
+        file.text.ends = alignLineEnds(before, file.text.ends, file.text.lines);
 }
 
 QList<QByteArray> SourceRewrite::asciiNeedles(const QStringList& texts)

@@ -122,6 +122,9 @@ public:
     QStringList linesOf(int index) const { return m_files.at(index).text.lines; }
 
 private:
+    // Decodes file i when it holds a needle and applies the edit to its lines.
+    void editFile(int i, const Edit& edit, const std::function<bool(const QByteArray&)>& holdsNeedle);
+
     struct File
     {
         QByteArray bytes;

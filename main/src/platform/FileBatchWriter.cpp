@@ -1,5 +1,7 @@
 #include "platform/FileBatchWriter.h"
 
+#include "platform/ParallelFor.h"
+
 #include <functional>
 #include <thread>
 #include <vector>
@@ -20,6 +22,9 @@
 #endif
 
 namespace {
+
+// Fewer files than this are written on one thread: threads cost more than they save.
+constexpr int smallBatch = 16;
 
 // The file a save through path changes: a link is followed to its target, as a save file does.
 QString finalTarget(const QString& path)
@@ -66,22 +71,6 @@ bool writeAll(int fd, const QByteArray& bytes)
 }
 
 enum class Unnamed { Written, Unsupported, Failed };
-
-// Runs work(0 .. count-1) in a few threads; many small files are written faster side by side.
-void parallelFor(int count, const std::function<void(int)>& work)
-{
-    const int threads = count < 16 ? 1 : qBound(1, int(std::thread::hardware_concurrency()) / 2, 4);
-    auto run = [&](int part) {
-        for (int k = part; k < count; k += threads)
-            work(k);
-    };
-    std::vector<std::thread> pool;
-    for (int part = 1; part < threads; ++part)
-        pool.emplace_back(run, part);
-    run(0);
-    for (std::thread& thread : pool)
-        thread.join();
-}
 
 // The bytes in a new file without a name in the target's folder, with the permissions of the
 // file it replaces.
@@ -155,7 +144,7 @@ QStringList FileBatchWriter::commit()
         parallelFor(count, [&](int k) {
             targets[k] = QFile::encodeName(finalTarget(items.at(start + k).path));
             written[k] = writeUnnamed(targets[k], items.at(start + k).bytes, &fds[k]);
-        });
+        }, smallBatch);
         QVector<Pending> pending;
         for (int k = 0; k < count; ++k) {
             const int i = start + k;
@@ -190,7 +179,7 @@ QStringList FileBatchWriter::commit()
         parallelFor(pending.size(), [&](int p) {
             replaced[p] = durable[p] && replaceWithUnnamed(pending[p].fd, pending[p].target);
             ::close(pending[p].fd);
-        });
+        }, smallBatch);
         for (int p = 0; p < pending.size(); ++p) {
             const Item& item = items.at(pending[p].item);
             // Without a way to name the file (no /proc), a save file still does it safely.
