@@ -1092,9 +1092,10 @@ private slots:
         // Only the reopen shows this folder: the rename's own refresh remakes the renamed branch.
         QVERIFY(QDir().mkpath(source + "/Public/Later"));
         bool reopened = false;
-        // The rename posts its progress on the GUI thread while the worker runs: reopen there.
+        // The rename posts its progress on the GUI thread while the worker runs: reopen there,
+        // and only there.
         setStatusSink([&reopened](EStatusLevel level, const QString& text, int msec) {
-            if (!reopened && QApplication::overrideCursor()) {
+            if (!reopened && text.startsWith("フォルダ名の変更: ")) {
                 reopened = true;
                 App::emitApplyProject();
             }
@@ -1120,7 +1121,11 @@ private slots:
         });
         QTreeWidgetItem* row = rowAt("Source/SampleGame/Public/Items");
         QVERIFY(row);
-        QVERIFY(click(row));
+        // A click on the row that is selected already would open a second editor a moment later.
+        QCoreApplication::processEvents();
+        if (leftTree()->currentItem() != row)
+            QVERIFY(click(row));
+        QCOMPARE(leftTree()->currentItem(), row);
         QTest::keyClick(leftTree(), Qt::Key_F2);
         QVERIFY(typeRowName("Pickups"));
         QTRY_VERIFY(reopened);
