@@ -1068,6 +1068,66 @@ private slots:
         else
             QFile::remove(saveFile);
     }
+
+    // A reopen that comes while a rename waits for its worker (a timer turning meanwhile) waits
+    // for the rename: the renamed row is not deleted under it, and the reopen runs afterwards.
+    void reopenDuringRenameWaits()
+    {
+        const QString uproject = copySampleGame(QDir::currentPath() + "/projects/RenameReopen");
+        const QString source = QFileInfo(uproject).path() + "/Source/SampleGame";
+        const QString saveFile = root + "/SampleGame.kestrum";
+        const bool hadSaveFile = QFileInfo::exists(saveFile);
+        const QByteArray saved = hadSaveFile ? fileBytes(saveFile) : QByteArray();
+        UProjectFileUtility::openProject(uproject);
+        // Only the reopen shows this folder: the rename's own refresh remakes the renamed branch.
+        QVERIFY(QDir().mkpath(source + "/Public/Later"));
+        bool reopened = false;
+        // The rename posts its progress on the GUI thread while the worker runs: reopen there,
+        // and only there.
+        setStatusSink([&reopened](EStatusLevel level, const QString& text, int msec) {
+            if (!reopened && text.startsWith("フォルダ名の変更: ")) {
+                reopened = true;
+                App::emitApplyProject();
+            }
+            switch (level) {
+            case EStatusLevel::Info: UIMainStatusBar::showInfo(text, msec); break;
+            case EStatusLevel::Warning: UIMainStatusBar::showWarning(text, msec); break;
+            case EStatusLevel::Error: UIMainStatusBar::showError(text, msec); break;
+            }
+        });
+        const auto restore = qScopeGuard([&] {
+            setStatusSink([](EStatusLevel level, const QString& text, int msec) {
+                switch (level) {
+                case EStatusLevel::Info: UIMainStatusBar::showInfo(text, msec); break;
+                case EStatusLevel::Warning: UIMainStatusBar::showWarning(text, msec); break;
+                case EStatusLevel::Error: UIMainStatusBar::showError(text, msec); break;
+                }
+            });
+            UProjectFileUtility::openProject(root + "/SampleGame.uproject");
+            if (hadSaveFile)
+                writeTree(root, {{"SampleGame.kestrum", saved}});
+            else
+                QFile::remove(saveFile);
+        });
+        QTreeWidgetItem* row = rowAt("Source/SampleGame/Public/Items");
+        QVERIFY(row);
+        // A click on the row that is selected already would open a second editor a moment later.
+        QCoreApplication::processEvents();
+        if (leftTree()->currentItem() != row)
+            QVERIFY(click(row));
+        QCOMPARE(leftTree()->currentItem(), row);
+        QTest::keyClick(leftTree(), Qt::Key_F2);
+        QVERIFY(typeRowName("Pickups"));
+        QTRY_VERIFY(reopened);
+        QTRY_VERIFY(QFileInfo(source + "/Public/Pickups/SamplePickupComponent.h").isFile());
+        QVERIFY(fileBytes(source + "/Private/SampleCharacter.cpp").contains("#include \"Pickups/SamplePickupComponent.h\""));
+        QTRY_VERIFY(rowAt("Source/SampleGame/Public/Later"));
+        const auto* renamed = dynamic_cast<ItemL_SourceDirectory*>(rowAt("Source/SampleGame/Public/Pickups"));
+        QVERIFY(renamed);
+        QCOMPARE(renamed->path, source + "/Public/Pickups");
+        QVERIFY(!rowAt("Source/SampleGame/Public/Items"));
+        QTRY_COMPARE(leftTree()->currentItem(), rowAt("Source/SampleGame/Public/Pickups"));
+    }
 };
 
 KESTRUM_TEST_MAIN_WITH(tst_WholeWindow, KestrumApp, setup.runner = execInsideRunningApp;

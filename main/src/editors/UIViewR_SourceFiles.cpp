@@ -470,7 +470,13 @@ public:
         for (const ItemL_SourceDirectory* module : UIViewL::moduleItems())
             moduleFolders.append(module->path);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const RenameOutcome outcome = renameSourceFileWithIncludes(row->path, check.newPath, moduleFolders);
+        RenameOutcome outcome;
+        {
+            // The rename waits for its worker with the event loop turning: no reopen meanwhile
+            // may remake the tree and with it this list and its row.
+            const UIViewL::RowHold hold;
+            outcome = renameSourceFileWithIncludes(row->path, check.newPath, moduleFolders);
+        }
         QApplication::restoreOverrideCursor();
         if (!outcome.done) {
             showOldName();

@@ -20,6 +20,8 @@
 #include "core/UProjectFileUtility.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHash>
@@ -95,6 +97,10 @@ public:
     // expanded and the selected row instead.
     void rebuildTree()
     {
+        if (rowHolds > 0) {
+            heldCalls.append([this] { rebuildTree(); });
+            return;
+        }
         const QString project = UProjectFileUtility::uprojectPath();
         const bool reopened = !builtFor.isEmpty() && builtFor == project;
         const QStringList expanded = reopened ? treeWidget->expandedKeys() : QStringList();
@@ -119,6 +125,10 @@ public:
     // folder) is made again too.
     void refreshAfterRename(const QStringList& expanded, const QString& oldPath, const QString& newPath)
     {
+        if (rowHolds > 0) {
+            heldCalls.append([=] { refreshAfterRename(expanded, oldPath, newPath); });
+            return;
+        }
         const auto renamed = [&](const QString& path) {
             return path == newPath || path == oldPath || path.startsWith(oldPath + QLatin1Char('/'));
         };
@@ -339,6 +349,12 @@ public:
         if (newName == oldName)
             return;
 
+        // A rename waits for its worker with the event loop turning: a timer or a queued call
+        // meanwhile (a reopen, the refresh of an earlier rename) must not delete the row.
+        if (rowHolds > 0)
+            return;
+        const UIViewL::RowHold hold;
+
         RenameOutcome outcome;
         // A rename reads every source of the project in a thread of its own: the cursor shows
         // the window is busy, the status line its progress, and the window keeps repainting.
@@ -396,6 +412,15 @@ public:
         QTimer::singleShot(0, owner, [this, expanded, oldPath, path] { refreshAfterRename(expanded, oldPath, path); });
     }
 
+    // The last hold ended: what came meanwhile runs on the next turns, after the rename's own
+    // refresh.
+    void releaseHeldCalls()
+    {
+        const QList<std::function<void()>> calls = std::exchange(heldCalls, {});
+        for (const auto& call : calls)
+            QTimer::singleShot(0, owner, call);
+    }
+
     void setRowPath(ItemL_SourceDirectory* row, const QString& newName)
     {
         row->path = parentDirOf(row->path) + QLatin1Char('/') + newName;
@@ -423,7 +448,10 @@ public:
             if (const auto* file = dynamic_cast<IFileRow*>(item))
                 files.append(file->filePath());
         }
-        moveFilesToFolder(files, listedFolder, targetRow, moduleRoots);
+        {
+            const UIViewL::RowHold hold;
+            moveFilesToFolder(files, listedFolder, targetRow, moduleRoots);
+        }
         // The file list shows the folder again, without the files that left it.
         UIMainWindow::showViewForItem(listedFolder);
         return true;
@@ -468,6 +496,9 @@ public:
     UIViewL* owner;
     QString builtFor; // the project file the rows were last built for
     QList<ItemL_SourceDirectory*> moduleRoots;
+    // Holds living; the calls that would remake rows meanwhile wait for the last to end.
+    int rowHolds = 0;
+    QList<std::function<void()>> heldCalls;
     // Real paths of the folders whose rows got their sub-folders in the last rebuild.
     QSet<QString> expandedFolders;
     QIcon folderIconCache; // every folder row shows it
@@ -571,4 +602,23 @@ void UIViewL::removeFolderRow(ItemL_SourceDirectory* row)
         treeViewInstance->impl->removeRow(row);
     else
         delete row;
+}
+
+UIViewL::RowHold::RowHold()
+    : view(treeViewInstance)
+{
+    if (view)
+        ++view->impl->rowHolds;
+}
+
+UIViewL::RowHold::~RowHold()
+{
+    // The view may have gone meanwhile (the window closed): then nothing is left to hold.
+    if (view && view == treeViewInstance && --view->impl->rowHolds == 0)
+        view->impl->releaseHeldCalls();
+}
+
+bool UIViewL::rowsHeld()
+{
+    return treeViewInstance && treeViewInstance->impl->rowHolds > 0;
 }

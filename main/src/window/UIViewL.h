@@ -36,6 +36,22 @@ public:
     // (a new class into a new sub-folder) and expands the rows above them, so they show at once.
     static void showNewFolders(ItemL_SourceDirectory* row);
 
+    // While one lives (a rename waiting for its worker with the event loop turning), the rows
+    // stay: a reopen or a refresh that comes meanwhile runs once the last hold ends.
+    class RowHold
+    {
+    public:
+        RowHold();
+        ~RowHold();
+        RowHold(const RowHold&) = delete;
+        RowHold& operator=(const RowHold&) = delete;
+
+    private:
+        UIViewL* view;
+    };
+    // True while a hold lives.
+    static bool rowsHeld();
+
     class Impl;
 
 private:
