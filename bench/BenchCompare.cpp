@@ -32,15 +32,6 @@ int fail(const QString& text)
     return 1;
 }
 
-double median(QVector<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const int n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // One of our operations in a child process of this program.
 bool runOurs(const QStringList& args, double* ms, double* peakMb, double* gapMs = nullptr)
 {

@@ -313,17 +313,6 @@ int runGaps(const QStringList& args)
     return allDone ? 0 : 1;
 }
 
-namespace {
-double medianOf(QVector<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const int n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-} // namespace
-
 bool compareGaps(const QString& project, const QString& scratch, int runs)
 {
     const QString copy = scratch + QStringLiteral("/gaps");
@@ -362,7 +351,7 @@ bool compareGaps(const QString& project, const QString& scratch, int runs)
             std::printf("| %s | failed | <= 100 ms |\n", qPrintable(operation));
             continue;
         }
-        const double gap = medianOf(values);
+        const double gap = median(values);
         const char* verdict = note.contains(QLatin1String("NOT DONE")) ? "not done" : gap <= 100 ? "met" : "MISSED";
         std::printf("| %s | %.0f | <= 100 ms %s%s |\n", qPrintable(operation), gap, verdict,
                     note.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + note + QLatin1Char(')')));

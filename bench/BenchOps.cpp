@@ -613,3 +613,12 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         return runGaps(args);
     return opDetect(args);
 }
+
+double median(QVector<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVector>
+
 #include <QString>
 #include <QStringList>
 
@@ -28,3 +30,6 @@ bool parseOperationLine(const QString& output, double* ms, double* peakMb);
 // The "longest gap <ms> ms" of a rename's output (the longest stretch without a turn of the GUI
 // thread's event loop); -1 when there is none.
 double parseLongestGap(const QString& output);
+
+// The median of the values (0 for none).
+double median(QVector<double> values);
