@@ -649,6 +649,15 @@ bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QSt
 }
 
 // Every file the scan found below a folder.
+// A rename must see every file: a folder it could not read refuses it, naming the folders.
+bool refusedForUnreadableFolders(const ProjectScan& scan, RenameOutcome* result)
+{
+    if (scan.unreadableFolders.isEmpty())
+        return false;
+    result->reason = QStringLiteral("読み込めないフォルダがあります: %1").arg(scan.unreadableFolders.join(QStringLiteral(", ")));
+    return true;
+}
+
 QStringList scannedFilesBelow(const ProjectScan& scan, const QString& folder)
 {
     QStringList files;
@@ -713,10 +722,8 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
                                              &progress.done);
         scan.boundTo(oldFolder);
         progress.phase = 1;
-        if (!scan.unreadableFolders.isEmpty()) {
-            result.reason = QStringLiteral("読み込めないフォルダがあります: %1").arg(scan.unreadableFolders.join(QStringLiteral(", ")));
+        if (refusedForUnreadableFolders(scan, &result))
             return result;
-        }
 
         // The folder moves first, then the module's main files take the new name.
         ChangePlan plan;
@@ -858,10 +865,8 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
         }
         scan = scanProject(projectDir, extraRoots + QStringList{oldPath}, needles, &progress.done);
         scan.boundTo(oldPath);
-        if (!scan.unreadableFolders.isEmpty()) {
-            result.reason = QStringLiteral("読み込めないフォルダがあります: %1").arg(scan.unreadableFolders.join(QStringLiteral(", ")));
+        if (refusedForUnreadableFolders(scan, &result))
             return result;
-        }
         ChangePlan plan;
         PathMoves moves;
         moves.add(oldPath, newPath);
