@@ -343,6 +343,32 @@ private slots:
         QCOMPARE(fileBytes(path), QByteArray("{ broken"));
     }
 
+    // A reopen with no list changed writes nothing: every write waits for the disk, and F5
+    // would otherwise rewrite the file each time.
+    void unchangedSaveFileIsNotWrittenAgain()
+    {
+        const QString uproject = newProject("same", "Same.uproject", "{}");
+        UProjectFileUtility::openProject(uproject);
+        projectSaveData.modules = QStringList({"UMG"});
+        QVERIFY(writeProjectSaveFile());
+        const QString path = QDir::currentPath() + "/same/Same.kestrum";
+        const QByteArray before = fileBytes(path);
+        const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        QFile stamped(path);
+        QVERIFY(stamped.open(QIODevice::ReadWrite) && stamped.setFileTime(old, QFileDevice::FileModificationTime));
+        stamped.close();
+
+        UProjectFileUtility::reopenProject();
+        QVERIFY(writeProjectSaveFile());
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QFileInfo(path).lastModified().toUTC(), old);
+
+        // A change is still written.
+        projectSaveData.modules.append("Slate");
+        QVERIFY(writeProjectSaveFile());
+        QCOMPARE(jsonOf(path).value("modules"), QJsonValue(QJsonArray({"UMG", "Slate"})));
+    }
+
     void saveFileWithOneKeyEmptiesTheOthers()
     {
         const QString uproject = newProject("onekey", "One.uproject", "{}");

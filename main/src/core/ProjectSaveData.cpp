@@ -38,9 +38,10 @@ QJsonObject normalized(const QJsonObject& object)
 }
 
 // The save file on disk: false when it exists but is no JSON object (then it is left alone).
-bool readSaveFile(const QString& path, QJsonObject* object, bool* exists)
+bool readSaveFile(const QString& path, QJsonObject* object, bool* exists, QByteArray* diskBytes = nullptr)
 {
-    QByteArray bytes;
+    QByteArray local;
+    QByteArray& bytes = diskBytes ? *diskBytes : local;
     const FileReader::Result read = FileReader::read(path, &bytes);
     *exists = read != FileReader::Result::Unreadable || QFileInfo::exists(path);
     if (!*exists)
@@ -81,7 +82,8 @@ bool writeProjectSaveFile()
     const QJsonObject ours = listsOver(saveBaseline);
     QJsonObject theirs;
     bool exists = false;
-    if (!readSaveFile(path, &theirs, &exists)) {
+    QByteArray onDisk;
+    if (!readSaveFile(path, &theirs, &exists, &onDisk)) {
         statusError(QStringLiteral("プロジェクトの保存ファイルを読み込めないため、上書きしません: %1").arg(path));
         return false;
     }
@@ -91,7 +93,9 @@ bool writeProjectSaveFile()
         statusError(QStringLiteral("プロジェクトの保存ファイルがほかのプログラムで同じ箇所を変更されたため、保存しませんでした: %1").arg(path));
         return false;
     }
-    if (!writeAllBytes(path, projectJsonBytes(merged)))
+    // A file that already holds these bytes is not written again: each write waits for the disk.
+    const QByteArray bytes = projectJsonBytes(merged);
+    if ((!exists || bytes != onDisk) && !writeAllBytes(path, bytes))
         return false;
     saveBaseline = ours;
     return true;
