@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QHeaderView>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -153,10 +154,34 @@ class tst_ProjectViews : public QObject
         return true;
     }
 
+    QTreeWidgetItem* valueRow(const QString& module, const QString& key) const
+    {
+        return childNamed(childNamed(topNamed(projectTree(), "Module"), module), key);
+    }
+
+    // Where a value row's cell is once the row is in view.
+    QPoint valueCell(QTreeWidgetItem* row) const
+    {
+        QTreeWidget* tree = projectTree();
+        tree->scrollToItem(row);
+        const int x = tree->header()->sectionViewportPosition(1) + tree->header()->sectionSize(1) / 2;
+        return QPoint(x, tree->visualItemRect(row).center().y());
+    }
+
+    // The combo box of a value row as a user gets it: a click on the drawn cell opens it with
+    // its list shown; the list is closed again so the test goes on with the keyboard free.
     ComboBoxItem* combo(const QString& module, const QString& key) const
     {
-        QTreeWidgetItem* row = childNamed(childNamed(topNamed(projectTree(), "Module"), module), key);
-        return row ? qobject_cast<ComboBoxItem*>(projectTree()->itemWidget(row, 1)) : nullptr;
+        QTreeWidgetItem* row = valueRow(module, key);
+        if (!row)
+            return nullptr;
+        if (auto* open = qobject_cast<ComboBoxItem*>(projectTree()->itemWidget(row, 1)))
+            return open;
+        QTest::mouseClick(projectTree()->viewport(), Qt::LeftButton, {}, valueCell(row));
+        auto* opened = qobject_cast<ComboBoxItem*>(projectTree()->itemWidget(row, 1));
+        if (opened)
+            opened->hidePopup();
+        return opened;
     }
 
     QTreeWidgetItem* pluginRow(const QString& name) const
@@ -499,17 +524,19 @@ private slots:
         QVERIFY(!hasStatus(EStatusLevel::Info, "プロジェクトを更新しました"));
     }
 
-    // The wheel over a combo that has no focus scrolls the tree and changes nothing.
-    void wheelLeavesComboAlone()
+    // The wheel over a value cell scrolls the tree and changes nothing.
+    void wheelLeavesValueAlone()
     {
         const QString uproject = openSample("wheel");
         const QByteArray bytes = fileBytes(uproject);
-        ComboBoxItem* type = combo("SampleGame", "Type");
-        const QPoint centre = type->rect().center();
-        QWheelEvent wheel(QPointF(centre), QPointF(type->mapToGlobal(centre)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(type, &wheel);
-        QCOMPARE(type->currentText(), QString("Runtime"));
+        QTreeWidgetItem* type = valueRow("SampleGame", "Type");
+        const QPoint centre = valueCell(type);
+        QWidget* viewport = projectTree()->viewport();
+        QWheelEvent wheel(QPointF(centre), QPointF(viewport->mapToGlobal(centre)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QCOMPARE(type->text(1), QString("Runtime"));
+        QVERIFY(!projectTree()->itemWidget(type, 1));
         QCOMPARE(fileBytes(uproject), bytes);
     }
 
@@ -599,29 +626,35 @@ private slots:
         setPromptHandler({});
     }
 
-    // A project with a hundred modules: every row is there at once, the combos come in batches
-    // between events, and a rebuild while they come drops the old batches.
-    void largeProjectBuildsCombosInBatches()
+    // A project with a hundred modules: every row is there at once and every value cell shows its
+    // value with no widget; a click on the last one opens its combo box, which saves the choice
+    // and leaves the cell showing it.
+    void largeProjectDrawsItsValues()
     {
         QByteArray modules;
         for (int i = 0; i < 100; ++i)
-            modules += json(QStringLiteral("%1{ 'Name': 'M%2', 'Type': 'Runtime', 'LoadingPhase': 'Default' }")
-                                .arg(i ? "," : "").arg(i).toUtf8().constData());
+            modules += json(QStringLiteral("%1{ 'Name': 'M%2', 'Type': '%3', 'LoadingPhase': 'Default' }")
+                                .arg(i ? "," : "").arg(i).arg(i % 2 ? "Editor" : "Runtime").toUtf8().constData());
         const QString uproject = openProject("large", {{"large.uproject", "{ \"Modules\": [" + modules + "] }"}});
-        const auto comboCount = [this] {
-            int count = 0;
-            for (QTreeWidgetItemIterator it(projectTree()); *it; ++it)
-                count += qobject_cast<ComboBoxItem*>(projectTree()->itemWidget(*it, 1)) ? 1 : 0;
-            return count;
-        };
         QCOMPARE(topNamed(projectTree(), "Module")->childCount(), 100);
-        QVERIFY(comboCount() < 200);
-        App::emitApplyProject(); // again before the batches are done
-        QVERIFY(comboCount() < 200);
-        QTRY_COMPARE(comboCount(), 200);
-        combo("M99", "LoadingPhase")->setCurrentText("PostDefault");
-        QVERIFY(fileBytes(uproject).contains("{ \"Name\": \"M99\", \"Type\": \"Runtime\", \"LoadingPhase\": \"PostDefault\" }"));
+        int widgets = 0;
+        for (QTreeWidgetItemIterator it(projectTree()); *it; ++it)
+            widgets += projectTree()->itemWidget(*it, 1) ? 1 : 0;
+        QCOMPARE(widgets, 1); // the plugin group's preset links
+        QCOMPARE(valueRow("M98", "Type")->text(1), QString("Runtime"));
+        QCOMPARE(valueRow("M99", "Type")->text(1), QString("Editor"));
+
+        ComboBoxItem* phase = combo("M99", "LoadingPhase");
+        QVERIFY(phase);
+        QCOMPARE(phase->currentText(), QString("Default"));
+        phase->setCurrentText("PostDefault");
+        QVERIFY(fileBytes(uproject).contains("{ \"Name\": \"M99\", \"Type\": \"Editor\", \"LoadingPhase\": \"PostDefault\" }"));
         QCOMPARE(UProjectFileUtility::projectDescriptor()->Modules[99].LoadingPhase, int(ELoadingPhase::PostDefault));
+        QCOMPARE(valueRow("M99", "LoadingPhase")->text(1), QString("PostDefault"));
+        // A press on another value cell closes it; the cell shows the choice.
+        QVERIFY(combo("M0", "Type"));
+        QVERIFY(!projectTree()->itemWidget(valueRow("M99", "LoadingPhase"), 1));
+        QCOMPARE(valueRow("M99", "LoadingPhase")->text(1), QString("PostDefault"));
     }
 
     // Project row: new target and module with target files in Source, else the C++ set-up.

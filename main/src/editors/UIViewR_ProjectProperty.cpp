@@ -9,6 +9,7 @@
 #include "core/UnrealNames.h"
 #include "editors/ComboBoxItem.h"
 #include "editors/ItemR_ProjectModule.h"
+#include "editors/ModuleValueDelegate.h"
 #include "editors/ProjectDescriptorEdits.h"
 #include "editors/UIItemColumnButton.h"
 #include "editors/UIItemLabelClick.h"
@@ -16,23 +17,18 @@
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
 
-#include <QElapsedTimer>
+#include <QApplication>
+#include <QCursor>
 #include <QHash>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QSignalBlocker>
-#include <QTimer>
 
 namespace {
 
 // Toolbar masks: new target + new module, or the C++ set-up.
 constexpr int maskWithTargets = 3;
 constexpr int maskWithoutTargets = 16;
-
-// Combos made in one turn of the event loop: at least the minimum, then while time is left, up to
-// the batch.
-constexpr int comboBatch = 48;
-constexpr int comboBatchMinimum = 16;
-constexpr int comboBatchMs = 12;
 
 QTreeWidgetItem* keyValueRow(const QString& key, const QString& value)
 {
@@ -78,17 +74,51 @@ public:
         onItemChanged(treeWidget, [this](QTreeWidgetItem* item, int column) { onPluginChecked(item, column); });
     }
 
-    // Every row is made before the tree sees any of them, inserted at once, expanded, and only
-    // then given its widgets: a tree that lays itself out again for each row and each of its
-    // hundreds of combos stalls the window for a second on a large project.
+    // A press on a value cell opens its combo box and hands it the press, so its list opens as on
+    // a press on a combo box (and the release that follows picks nothing). The box stays until
+    // another value cell is pressed or the rows are made again.
+    void onItemPressed(QTreeWidgetItem* item, int column)
+    {
+        auto* row = dynamic_cast<ItemR_ProjectModule*>(item);
+        if (!row || column != 1 || QApplication::mouseButtons() != Qt::LeftButton)
+            return;
+        if (editedRow != row) {
+            if (editedRow)
+                treeWidget->closePersistentEditor(editedRow, 1);
+            editedRow = row;
+            treeWidget->openPersistentEditor(row, 1);
+        }
+        auto* combo = qobject_cast<ComboBoxItem*>(treeWidget->itemWidget(row, 1));
+        if (!combo)
+            return;
+        combo->setFocus(Qt::MouseFocusReason);
+        const QPoint at = combo->mapFromGlobal(QCursor::pos());
+        const QPoint inside = combo->rect().contains(at) ? at : combo->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, inside, combo->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                          QApplication::keyboardModifiers());
+        QApplication::sendEvent(combo, &press);
+    }
+
+    // The value row of a cell in the second column, or null.
+    ItemR_ProjectModule* valueRowAt(const QModelIndex& index) const
+    {
+        if (index.column() != 1 || !index.parent().isValid() || !index.parent().parent().isValid())
+            return nullptr;
+        QTreeWidgetItem* group = treeWidget->topLevelItem(index.parent().parent().row());
+        QTreeWidgetItem* module = group ? group->child(index.parent().row()) : nullptr;
+        return module ? dynamic_cast<ItemR_ProjectModule*>(module->child(index.row())) : nullptr;
+    }
+
+    // Every row is made before the tree sees any of them, inserted at once and expanded: a tree
+    // that lays itself out again for each row stalls the window on a large project. The value
+    // cells are drawn as combo boxes; only the one being edited is a widget.
     void rebuildProjectTree()
     {
         const QSignalBlocker treeBlocker(treeWidget);
         treeWidget->setUpdatesEnabled(false);
+        editedRow = nullptr;
         treeWidget->clear();
         pluginRows.clear();
-        pendingCombos.clear();
-        ++generation;
         ProjectDescriptor* d = UProjectFileUtility::projectDescriptor();
         if (!d) {
             treeWidget->setUpdatesEnabled(true);
@@ -103,9 +133,8 @@ public:
         auto* modulesRow = keyValueRow(QStringLiteral("Module"), QString());
         topRows.append(modulesRow);
         QList<QTreeWidgetItem*> moduleRows;
-        QList<ItemR_ProjectModule*> valueRows;
         for (ModuleDescriptor& module : d->Modules)
-            moduleRows.append(moduleRowsFor(module, &valueRows));
+            moduleRows.append(moduleRowsFor(module));
         modulesRow->addChildren(moduleRows);
 
         auto* pluginsRow = keyValueRow(QStringLiteral("Plugins"), QString());
@@ -125,51 +154,23 @@ public:
         for (int i = 0; i < pluginItems.size(); ++i)
             addRemoveButton(pluginItems.at(i), d->Plugins.at(i).Name);
         treeWidget->setUpdatesEnabled(true);
-
-        // Each combo costs about half a millisecond to style: hundreds of them are made a batch
-        // per turn of the event loop, top rows first, so the window never stalls.
-        pendingCombos = valueRows;
-        addComboBatch(++generation);
     }
 
-    void addComboBatch(int batchGeneration)
-    {
-        if (batchGeneration != generation)
-            return; // the rows of that build are gone
-        QElapsedTimer time;
-        time.start();
-        // A small project gets every combo at once; larger ones a batch per turn.
-        for (int made = 0; !pendingCombos.isEmpty() && made < comboBatch && (made < comboBatchMinimum || time.elapsed() < comboBatchMs);
-             ++made)
-            addCombo(pendingCombos.takeFirst());
-        if (!pendingCombos.isEmpty())
-            QTimer::singleShot(0, owner, [this, batchGeneration] { addComboBatch(batchGeneration); });
-    }
-
-    QTreeWidgetItem* moduleRowsFor(ModuleDescriptor& module, QList<ItemR_ProjectModule*>* valueRows)
+    QTreeWidgetItem* moduleRowsFor(ModuleDescriptor& module)
     {
         auto* moduleRow = keyValueRow(module.Name, QString());
         for (const int kind : {int(ItemR_ProjectModule::HostType), int(ItemR_ProjectModule::LoadingPhase)}) {
+            const bool hostType = kind == ItemR_ProjectModule::HostType;
             auto* row = new ItemR_ProjectModule(&module, kind);
-            row->setText(0, kind == ItemR_ProjectModule::HostType ? QStringLiteral("Type") : QStringLiteral("LoadingPhase"));
+            row->setText(0, hostType ? QStringLiteral("Type") : QStringLiteral("LoadingPhase"));
+            // A name outside the list shows an empty cell, as an empty combo box.
+            row->setText(1, (hostType ? moduleHostTypeNames : loadingPhaseNames).value(hostType ? module.Type : module.LoadingPhase));
+            row->setFlags(row->flags() | Qt::ItemIsEditable);
             moduleRow->addChild(row);
-            valueRows->append(row);
         }
         moduleRow->addChild(keyValueRow(QStringLiteral("AdditionalDependencies"),
                                         module.AdditionalDependencies.join(QLatin1Char(','))));
         return moduleRow;
-    }
-
-    // The combos are filled and positioned with their signals blocked: building writes nothing.
-    void addCombo(ItemR_ProjectModule* row)
-    {
-        const bool hostType = row->kind == ItemR_ProjectModule::HostType;
-        auto* combo = new ComboBoxItem(row, hostType ? 1 : 2);
-        const QSignalBlocker blocker(combo);
-        combo->addItems(hostType ? moduleHostTypeNames : loadingPhaseNames);
-        // -1 (a name outside the list) leaves the combo empty.
-        combo->setCurrentIndex(hostType ? row->module->Type : row->module->LoadingPhase);
-        treeWidget->setItemWidget(row, 1, combo);
     }
 
     QTreeWidgetItem* pluginRowFor(const PluginReference& plugin, int index)
@@ -226,9 +227,8 @@ public:
     }
 
     ::UIViewR_ProjectProperty* owner;
-    // Value rows of the current build still without their combo, and the build's number.
-    QList<ItemR_ProjectModule*> pendingCombos;
-    int generation = 0;
+    // The value row whose combo box is open, until the rows are made again.
+    ItemR_ProjectModule* editedRow = nullptr;
     // Plugin rows and their position in the descriptor's plugin list, until the next rebuild.
     QHash<QTreeWidgetItem*, int> pluginRows;
 };
@@ -238,6 +238,11 @@ UIViewR_ProjectProperty::UIViewR_ProjectProperty(QWidget* parent)
     , impl(new Impl(this))
 {
     impl->setupUi(this);
+    QTreeWidget* tree = impl->treeWidget;
+    tree->setItemDelegate(new ModuleValueDelegate(tree, [this](const QModelIndex& index) { return impl->valueRowAt(index); }));
+    tree->setUniformRowHeights(true);
+    tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    connect(tree, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item, int column) { impl->onItemPressed(item, column); });
     if (mainWindowInstance) {
         connect(mainWindowInstance, &UIMainWindow::signal_start, this, [this] { impl->connectToProject(); },
                 Qt::DirectConnection);

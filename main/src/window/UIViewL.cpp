@@ -514,6 +514,8 @@ UIViewL::UIViewL(QWidget* parent)
     treeViewInstance = this;
     impl->setupUi(this);
     HTreeWidget* tree = impl->treeWidget;
+    // One row height: the tree places a row without measuring the rows above it.
+    tree->setUniformRowHeights(true);
     tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     // Drags over the rows arrive at the viewport.
