@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QHeaderView>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -270,6 +271,38 @@ private slots:
         QCOMPARE(project.count(), 1);
         QVERIFY(combo("SampleGame", "Type"));
         QVERIFY(topNamed(projectTree(), "Module")->isExpanded());
+    }
+
+    // The project's folders are listed while the window keeps turning: a reopen that a timer
+    // starts meanwhile waits for the rows being made, and the tree ends with one set of rows.
+    void reopenDuringListingWaits()
+    {
+        const QString root = projects + "/wide";
+        QMap<QString, QByteArray> files{{"wide.uproject", json("{ 'Modules': [ { 'Name': 'Wide' } ] }")},
+                                        {"Source/Wide/Wide.Build.cs", "public class Wide : ModuleRules { }\n"}};
+        for (int i = 0; i < 1500; ++i)
+            files.insert(QStringLiteral("Source/Wide/Public/F%1/A.h").arg(i), "#pragma once\n");
+        QVERIFY(writeTree(root, files));
+        int reopens = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            if (reopens++ == 0)
+                App::emitApplyProject();
+        });
+        timer.start(0);
+        UProjectFileUtility::openProject(root + "/wide.uproject");
+        QTRY_VERIFY(reopens > 1);
+        timer.stop();
+        QTRY_VERIFY(folderRow(root + "/Source/Wide/Public/F1499"));
+        QCoreApplication::processEvents();
+        QTreeWidgetItem* publicRow = folderRow(root + "/Source/Wide/Public");
+        QVERIFY(publicRow);
+        QCOMPARE(publicRow->childCount(), 1500);
+        int wideRows = 0;
+        for (QTreeWidgetItemIterator it(leftTree()); *it; ++it)
+            wideRows += (*it)->text(0) == "Wide" ? 1 : 0;
+        QCOMPARE(wideRows, 1);
+        QCOMPARE(topNamed(projectTree(), "Module")->child(0)->text(0), QString("Wide"));
     }
 
     // Pressing (before release) switches the right-hand view to the button's view for its row.

@@ -9,6 +9,7 @@
 
 #include "core/FileIO.h"
 #include "core/FileTransaction.h"
+#include "core/OffGuiThread.h"
 #include "core/IniFile.h"
 #include "core/PathUtility.h"
 #include "core/ProjectDescriptor.h"
@@ -25,7 +26,6 @@
 #include <QFileInfo>
 #include <QThread>
 #include <atomic>
-#include <future>
 #include <mutex>
 
 #ifdef Q_OS_UNIX
@@ -397,25 +397,22 @@ QString progressText(const QString& what, const WorkProgress& progress)
     }
 }
 
-// Runs the work in a thread of its own. On the GUI thread the window keeps repainting (the
-// status line shows the progress) while user input waits, so nothing else starts meanwhile.
+// Runs the work in a thread of its own: the window keeps repainting meanwhile, and the status
+// line shows the progress.
 RenameOutcome runOffGuiThread(const QString& what, WorkProgress& progress, const std::function<RenameOutcome()>& work)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return work();
-    std::future<RenameOutcome> result = std::async(std::launch::async, work);
     QElapsedTimer sinceStatus;
     sinceStatus.start();
     statusInfo(progressText(what, progress));
-    while (result.wait_for(std::chrono::milliseconds(4)) != std::future_status::ready) {
+    return ::runOffGuiThread<RenameOutcome>(work, [&] {
         if (sinceStatus.elapsed() >= 50) {
             statusInfo(progressText(what, progress));
             sinceStatus.restart();
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    return result.get();
+    });
 }
 
 // The module rename's edit of its own sources: the module-name argument of the

@@ -7,6 +7,7 @@
 #include "window/ContextMenu.h"
 #include "core/FileDrop.h"
 #include "core/FolderScan.h"
+#include "core/OffGuiThread.h"
 #include "core/PluginDescriptor.h"
 #include "window/FileIconProvider.h"
 #include "window/FolderRowFileOps.h"
@@ -203,12 +204,17 @@ public:
     }
 
     // The rows are made apart from the tree from one parallel listing of the project's folders,
-    // then attached in one batch: the tree lays itself out once, not once per row.
+    // then attached in one batch: the tree lays itself out once, not once per row. The listing
+    // runs in a thread of its own while the window keeps repainting; a reopen or refresh that
+    // comes meanwhile waits for these rows.
     QTreeWidgetItem* buildRows()
     {
         const QString source = UProjectFileUtility::sourceDirectory();
         const QString plugins = UProjectFileUtility::pluginsDirectory();
-        const FolderScan scan({source, plugins}, scannedPatterns);
+        const FolderScan scan = [&] {
+            const UIViewL::RowHold hold;
+            return runOffGuiThread<FolderScan>([&] { return FolderScan({source, plugins}, scannedPatterns); });
+        }();
         folderIconCache = iconForPath(UProjectFileUtility::projectDirectory());
 
         auto* projectRow = new ItemL_Base(treeWidget);
