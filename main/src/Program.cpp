@@ -3,7 +3,20 @@
 #include "ProgramParts.h"
 #include "core/App.h"
 #include "core/Connect.h"
+#include "platform/StartupWarmUp.h"
 #include "window/UIMainWindow.h"
+
+namespace {
+
+// The font a widget gets from the application and its style sheet.
+QFont styledWidgetFont()
+{
+    QWidget probe;
+    probe.ensurePolished();
+    return probe.font();
+}
+
+} // namespace
 
 int runProgram(App& app)
 {
@@ -11,6 +24,10 @@ int runProgram(App& app)
     app.prepare();
     // Before any widget exists: each is polished once, instead of all again afterwards.
     app.applyBuiltInStyleSheet();
+    // While this thread makes the native window: the fallback fonts for the scripts of the
+    // window's texts (Latin, katakana, hiragana, kanji) and the reader of its icon image.
+    const StartupWarmUp warmUp(styledWidgetFont(), QStringLiteral("Kestrum プロジェクトを生成する設定"),
+                               QStringLiteral(":/res/icons/AppIcon-000.png"));
 
     UIMainWindow window;
     addShortcutAction(&window, QKeySequence::Refresh, [&app] { app.refresh(); });
