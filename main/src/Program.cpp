@@ -24,8 +24,9 @@ int runProgram(App& app)
     app.prepare();
     // Before any widget exists: each is polished once, instead of all again afterwards.
     app.applyBuiltInStyleSheet();
-    // While this thread makes the native window: the fallback fonts for the scripts of the
-    // window's texts (Latin, katakana, hiragana, kanji) and the reader of its icon image.
+    // While this thread makes the native window: the session bus, the fallback fonts for the
+    // scripts of the window's texts (Latin, katakana, hiragana, kanji) and the reader of its
+    // icon image.
     const StartupWarmUp warmUp(styledWidgetFont(), QStringLiteral("Kestrum プロジェクトを生成する設定"),
                                QStringLiteral(":/res/icons/AppIcon-000.png"));
 

@@ -1,15 +1,22 @@
 #include "platform/StartupWarmUp.h"
 
+#include <QDBusConnection>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImageReader>
 
 StartupWarmUp::StartupWarmUp(const QFont& font, const QString& text, const QString& imageFile)
 {
+    // On X11 Qt's accessibility connects to the session bus the first time a widget gets a text,
+    // and the widget waits for it; with no bus running that means starting one, which takes
+    // milliseconds. The connection is made once per process and kept, whichever thread asks.
+    const bool sessionBus = QGuiApplication::platformName() == QLatin1String("xcb");
     // The font goes over as its description: a copy would share its private part, which the
     // GUI thread's copies fill in while they are used.
     const QString description = font.toString();
-    m_done = std::async(std::launch::async, [description, text, imageFile] {
-        // The plugins first: the GUI thread soon loads OpenGL, and both wait for the loader.
+    m_done = std::async(std::launch::async, [sessionBus, description, text, imageFile] {
+        if (sessionBus)
+            QDBusConnection::sessionBus();
         if (!imageFile.isEmpty())
             QImageReader(imageFile).format();
         QFont copy(QString{});
