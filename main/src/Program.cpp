@@ -6,6 +6,8 @@
 #include "platform/StartupWarmUp.h"
 #include "window/UIMainWindow.h"
 
+#include <QWidget>
+
 namespace {
 
 // The font a widget gets from the application and its style sheet.
@@ -27,12 +29,13 @@ int runProgram(App& app)
     // While this thread makes the native window: the session bus, the fallback fonts for the
     // scripts of the window's texts (Latin, katakana, hiragana, kanji) and the reader of its
     // icon image.
-    const StartupWarmUp warmUp(styledWidgetFont(), QStringLiteral("Kestrum プロジェクトを生成する設定"),
-                               QStringLiteral(":/res/icons/AppIcon-000.png"));
+    StartupWarmUp warmUp(styledWidgetFont(), QStringLiteral("Kestrum プロジェクトを生成する設定"),
+                         QStringLiteral(":/res/icons/AppIcon-000.png"));
 
     UIMainWindow window;
     addShortcutAction(&window, QKeySequence::Refresh, [&app] { app.refresh(); });
     window.start();
     window.show();
+    warmUp.wait();
     return QApplication::exec();
 }

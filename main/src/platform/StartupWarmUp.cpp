@@ -27,6 +27,11 @@ StartupWarmUp::StartupWarmUp(const QFont& font, const QString& text, const QStri
 
 StartupWarmUp::~StartupWarmUp()
 {
+    wait();
+}
+
+void StartupWarmUp::wait()
+{
     if (m_done.valid())
         m_done.wait();
 }
