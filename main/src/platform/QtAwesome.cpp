@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QRawFont>
 
+#include <system_error>
+
 // The fonts are compiled into the platform library, a static library: without this call the
 // linker would leave their registration out.
 static void initFontResources()
@@ -145,7 +147,14 @@ void QtAwesome::initFontAwesomeInBackground()
     done.family = m_family;
     done.loaded[fa_solid] = m_loaded[fa_solid];
     done.loaded[fa_regular] = m_loaded[fa_regular];
-    m_pending = std::async(std::launch::async, &QtAwesome::registerFonts, done);
+    try {
+        m_pending = std::async(std::launch::async, &QtAwesome::registerFonts, done);
+    } catch (const std::system_error&) {
+        // No thread to be had: registered here and now instead.
+        std::promise<Registered> now;
+        now.set_value(registerFonts(done));
+        m_pending = now.get_future();
+    }
 }
 
 void QtAwesome::setDefaultOption(const QString& name, const QVariant& value)

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QImageReader>
 
+#include <system_error>
+
 StartupWarmUp::StartupWarmUp(const QFont& font, const QString& text, const QString& imageFile)
 {
     // On X11 Qt's accessibility connects to the session bus the first time a widget gets a text,
@@ -14,7 +16,7 @@ StartupWarmUp::StartupWarmUp(const QFont& font, const QString& text, const QStri
     // The font goes over as its description: a copy would share its private part, which the
     // GUI thread's copies fill in while they are used.
     const QString description = font.toString();
-    m_done = std::async(std::launch::async, [sessionBus, description, text, imageFile] {
+    const auto work = [sessionBus, description, text, imageFile] {
         if (sessionBus)
             QDBusConnection::sessionBus();
         if (!imageFile.isEmpty())
@@ -22,7 +24,12 @@ StartupWarmUp::StartupWarmUp(const QFont& font, const QString& text, const QStri
         QFont copy(QString{});
         copy.fromString(description);
         QFontMetrics(copy).horizontalAdvance(text);
-    });
+    };
+    try {
+        m_done = std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        // No thread to be had: the GUI thread does all this itself as it goes.
+    }
 }
 
 StartupWarmUp::~StartupWarmUp()
