@@ -102,6 +102,24 @@ private slots:
         QVERIFY(!ink.isEmpty());
     }
 
+    // A registration left to run in the background is waited for by the first icon or font:
+    // they come out as after a registration that returned.
+    void backgroundRegistrationIsWaitedFor()
+    {
+        fa::QtAwesome background;
+        background.initFontAwesomeInBackground();
+        const QVariantMap white{{"color", "#FFF"}, {"scale-factor", 0.75}};
+        const QImage icon = render(background.icon(fa::fa_solid, fa::gear, white), 32);
+        QVERIFY(!inkRect(icon).isEmpty());
+        QCOMPARE(icon, render(awesome->icon(fa::fa_solid, fa::gear, white), 32));
+        QCOMPARE(background.font(fa::fa_regular, 20).family(), awesome->font(fa::fa_regular, 20).family());
+
+        // Destroyed while still registering: it waits instead of leaving the thread behind.
+        auto* dropped = new fa::QtAwesome;
+        dropped->initFontAwesomeInBackground();
+        delete dropped;
+    }
+
     void perCallOptionsOverrideDefaults()
     {
         const QIcon plain = awesome->icon(fa::fa_solid, fa::check);

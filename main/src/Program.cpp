@@ -3,18 +3,42 @@
 #include "ProgramParts.h"
 #include "core/App.h"
 #include "core/Connect.h"
+#include "platform/StartupWarmUp.h"
 #include "window/UIMainWindow.h"
+
+#include <QWidget>
+
+namespace {
+
+// The font a widget gets from the application and its style sheet.
+QFont styledWidgetFont()
+{
+    QWidget probe;
+    probe.ensurePolished();
+    return probe.font();
+}
+
+} // namespace
 
 int runProgram(App& app)
 {
+    // No widget of the program draws with OpenGL. Without this Qt readies every top-level window
+    // for OpenGL children, loading OpenGL and the graphics driver (50 ms and more) before the
+    // window first shows.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     registerProgramParts();
     app.prepare();
     // Before any widget exists: each is polished once, instead of all again afterwards.
     app.applyBuiltInStyleSheet();
+    // While this thread builds the window: the session bus, the fallback fonts for the scripts
+    // of the window's texts (Latin, katakana, hiragana, kanji) and the reader of its icon image.
+    StartupWarmUp warmUp(styledWidgetFont(), QStringLiteral("Kestrum プロジェクトを生成する設定"),
+                         QStringLiteral(":/res/icons/AppIcon-000.png"));
 
     UIMainWindow window;
     addShortcutAction(&window, QKeySequence::Refresh, [&app] { app.refresh(); });
     window.start();
     window.show();
+    warmUp.wait();
     return QApplication::exec();
 }

@@ -38,8 +38,11 @@ App::Impl::~Impl()
 
 void App::Impl::prepare()
 {
+    delete iconFont;
     iconFont = new fa::QtAwesome(owner);
-    iconFont->initFontAwesome();
+    // Registering the fonts starts fontconfig, which takes a while: a thread of its own does it
+    // while this one goes on to build the window.
+    iconFont->initFontAwesomeInBackground();
     iconFont->setDefaultOption(QStringLiteral("color"), QStringLiteral("#FFF"));
     iconFont->setDefaultOption(QStringLiteral("color-selected"), QStringLiteral("#FFF"));
     iconFont->setDefaultOption(QStringLiteral("color-disabled"), QStringLiteral("#666"));
@@ -145,6 +148,9 @@ App::App(int& argc, char** argv)
 App::~App()
 {
     saveSettingsFile();
+    // Before the application's fonts go: the icon fonts may still be registering.
+    delete iconFont;
+    iconFont = nullptr;
     delete impl;
 }
 

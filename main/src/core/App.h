@@ -47,5 +47,5 @@ private:
 
 // Set once by App's constructor, never cleared.
 extern App* appInstance;
-// The icon provider, created by the run step with the application as parent.
+// The icon provider, made by the start-up steps; the application deletes it.
 extern fa::QtAwesome* iconFont;

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QRawFont>
 
+#include <system_error>
+
 // The fonts are compiled into the platform library, a static library: without this call the
 // linker would leave their registration out.
 static void initFontResources()
@@ -88,13 +90,17 @@ QtAwesome::QtAwesome(QObject* parent)
 {
 }
 
-QtAwesome::~QtAwesome() = default;
-
-bool QtAwesome::initFontAwesome()
+QtAwesome::~QtAwesome()
 {
-    initFontResources();
+    // The thread uses the font database: it must not outlive the application.
+    if (m_pending.valid())
+        m_pending.wait();
+}
+
+QtAwesome::Registered QtAwesome::registerFonts(Registered done)
+{
     for (int style = fa_solid; style <= fa_regular; ++style) {
-        if (m_loaded[style])
+        if (done.loaded[style])
             continue;
         QFile file(QString::fromLatin1(fontFiles[style]));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -107,10 +113,48 @@ bool QtAwesome::initFontAwesome()
             qWarning("QtAwesome: cannot load %s", fontFiles[style]);
             continue;
         }
-        m_family = families.first();
-        m_loaded[style] = true;
+        done.family = families.first();
+        done.loaded[style] = true;
     }
+    return done;
+}
+
+void QtAwesome::takeRegistered() const
+{
+    if (!m_pending.valid())
+        return;
+    const Registered done = m_pending.get();
+    m_family = done.family;
+    m_loaded[fa_solid] = done.loaded[fa_solid];
+    m_loaded[fa_regular] = done.loaded[fa_regular];
+}
+
+bool QtAwesome::initFontAwesome()
+{
+    initFontAwesomeInBackground();
+    takeRegistered();
     return m_loaded[fa_solid] && m_loaded[fa_regular];
+}
+
+void QtAwesome::initFontAwesomeInBackground()
+{
+    takeRegistered();
+    if (m_loaded[fa_solid] && m_loaded[fa_regular])
+        return;
+    // Here, in the calling thread, before the other thread reads the files.
+    initFontResources();
+    Registered done;
+    done.family = m_family;
+    done.loaded[fa_solid] = m_loaded[fa_solid];
+    done.loaded[fa_regular] = m_loaded[fa_regular];
+    try {
+        m_pending = std::async(std::launch::async, &QtAwesome::registerFonts, done);
+    } catch (const std::system_error&) {
+        // No thread to be had: registered here and now instead.
+        std::promise<Registered> now;
+        now.set_value(registerFonts(done));
+        m_pending = now.get_future();
+    }
 }
 
 void QtAwesome::setDefaultOption(const QString& name, const QVariant& value)
@@ -125,6 +169,7 @@ QVariant QtAwesome::defaultOption(const QString& name) const
 
 QFont QtAwesome::font(int style, int pixelSize) const
 {
+    takeRegistered();
     QFont f(m_family);
     f.setWeight(styleWeight(style));
     f.setStyleStrategy(QFont::NoFontMerging);
@@ -136,6 +181,7 @@ QIcon QtAwesome::icon(int style, int character, const QVariantMap& options) cons
 {
     if (style != fa_solid && style != fa_regular)
         style = fa_solid;
+    takeRegistered();
     if (!m_loaded[style] || character <= 0)
         return QIcon();
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <future>
+
 // Font Awesome Free 6 icons, drawn from the fonts compiled into the resources under ":/fonts/".
 namespace fa {
 
@@ -42,6 +44,9 @@ public:
 
     // Registers the solid and regular fonts from the resources; false when one could not be loaded.
     bool initFontAwesome();
+    // Starts registering them in a thread of its own and returns at once; icon() and font() wait
+    // for it the first time. Qt's font database is shared between threads and locked by Qt.
+    void initFontAwesomeInBackground();
 
     void setDefaultOption(const QString& name, const QVariant& value);
     QVariant defaultOption(const QString& name) const;
@@ -54,8 +59,18 @@ public:
     QFont font(int style, int pixelSize) const;
 
 private:
-    QString m_family;
-    bool m_loaded[2] = {false, false};
+    struct Registered
+    {
+        QString family;
+        bool loaded[2] = {false, false};
+    };
+    static Registered registerFonts(Registered done);
+    // Takes the result of a registration running in the background, waiting for it if need be.
+    void takeRegistered() const;
+
+    mutable std::future<Registered> m_pending;
+    mutable QString m_family;
+    mutable bool m_loaded[2] = {false, false};
     QVariantMap m_defaults;
 };
 
