@@ -532,14 +532,9 @@ UIViewR_SourceFiles::UIViewR_SourceFiles(QWidget* parent)
     impl->preview_image->hide();
 
     // The file list, the specifier list and the preview share the height through a splitter, so
-    // a large image never squeezes the list to a few rows.
-    impl->splitter = new QSplitter(Qt::Vertical, this);
-    impl->splitter->setObjectName(QStringLiteral("splitter_SourceFiles"));
-    impl->splitter->setChildrenCollapsible(false);
-    impl->verticalLayout->insertWidget(0, impl->splitter);
-    for (QWidget* part : {static_cast<QWidget*>(impl->treeWidget), static_cast<QWidget*>(impl->tree_src),
-                          static_cast<QWidget*>(impl->preview_image)})
-        impl->splitter->addWidget(part);
+    // a large image never squeezes the list to a few rows. The form makes them in it: moving
+    // them there afterwards styled every part again.
+    impl->splitter = impl->splitter_SourceFiles;
     impl->splitter->setStretchFactor(0, 1);
     impl->preview_image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     impl->preview_image->setMinimumSize(1, 32);
