@@ -8,8 +8,12 @@
 #include <QMap>
 #include <QSet>
 #include <QThread>
+#include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <QtTest>
+#include <atomic>
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -93,6 +97,58 @@ private slots:
             QVERIFY(file.bytes.isEmpty());
             QCOMPARE(file.size, QFileInfo(file.path).size());
         }
+    }
+
+    // Files named by the caller are read in the caller's order, without a walk of the folder;
+    // a name that is gone is unreadable (ENOENT). Every file read is passed on in a group on
+    // its reader's thread.
+    void namedFilesComeInTheirOrder()
+    {
+        const QString root = sandbox.newFolder(QStringLiteral("named"));
+        QMap<QString, QByteArray> tree;
+        QStringList names;
+        for (int i = 0; i < 150; ++i) {
+            const QString name = QStringLiteral("f%1.h").arg(149 - i);
+            tree.insert(name, QByteArray::number(i));
+            names << name;
+        }
+        tree.insert(QStringLiteral("Sub/deep.h"), "x");
+        QVERIFY(writeTree(root, tree));
+        names.insert(70, QStringLiteral("gone.h"));
+
+        ParallelReader::Options options;
+        options.roots = QStringList{root};
+        options.names = names;
+        options.threads = 4;
+        std::atomic<int> seen{0};
+        std::atomic<int> grouped{0};
+        // Files a reader thread has seen since its last group.
+        static thread_local int ungrouped = 0;
+        options.onFileRead = [&seen](ParallelReader::File&) {
+            ++seen;
+            ++ungrouped;
+        };
+        options.onGroupRead = [&grouped] {
+            grouped += ungrouped;
+            ungrouped = 0;
+        };
+        const ParallelReader::Result result = ParallelReader::read(options);
+        QStringList order;
+        for (const ParallelReader::File& file : result.files)
+            order << file.name;
+        QCOMPARE(order, names);
+        for (const ParallelReader::File& file : result.files) {
+            if (file.name == QLatin1String("gone.h")) {
+                QCOMPARE(file.status, ParallelReader::Status::Unreadable);
+                QCOMPARE(file.error, ENOENT);
+            } else {
+                QCOMPARE(file.status, ParallelReader::Status::Ok);
+                QCOMPARE(file.bytes, tree.value(file.name));
+                QCOMPARE(file.path, root + QLatin1Char('/') + file.name);
+            }
+        }
+        QCOMPARE(seen.load(), names.size());
+        QCOMPARE(grouped.load(), names.size());
     }
 
     // The order is the walk's, however many readers there are.

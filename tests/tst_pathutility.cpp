@@ -207,6 +207,7 @@ private slots:
         QTest::newRow("all") << "*";
         QTest::newRow("suffixes") << "*.h;*.CPP";
         QTest::newRow("dot inside") << "*.*";
+        QTest::newRow("text inside, any case") << "*.CP*;*ex*";
         QTest::newRow("question mark and class") << "?.h;[ab]*";
         QTest::newRow("prefix") << "l*";
         QTest::newRow("empty") << "";

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTextCodec>
 #include <QTreeWidgetItemIterator>
+#include <QSignalSpy>
 #include <QSplitter>
 #include "core/UserPrompt.h"
 #include "core/Renames.h"
@@ -516,6 +517,65 @@ private slots:
         }
     }
 
+    // Every row of a large folder ends with what a read of its own file gives, whatever batch
+    // brought it: times of different seconds and minutes (and files sharing a second), every
+    // encoding and line count; a file gone before the readers came to it keeps a blank row. The
+    // time, encoding and line texts are no name edits: the list reports no changed row for them.
+    void rowsFillInWhatTheirOwnFilesHold()
+    {
+        ProjectWindow p(projectFolder());
+        const QString folder = p.source + QStringLiteral("/SampleGame/Public/Mixed");
+        QMap<QString, QByteArray> files;
+        for (int i = 0; i < 900; ++i) {
+            QByteArray bytes = QByteArray(i % 13, '\n');
+            if (i % 5 == 1)
+                bytes = utf16(QStringLiteral("日本語\n%1\n").arg(i), "UTF-16LE");
+            else if (i % 5 == 2)
+                bytes = QTextCodec::codecForName("Shift-JIS")->fromUnicode(QStringLiteral("// 日本語のコメント\nint x%1;\n").arg(i));
+            else if (i % 5 == 3)
+                bytes = QByteArray("\x89PNG\r\n\x1a\n\0\0", 10);
+            files.insert(QStringLiteral("F%1.h").arg(i, 3, 10, QLatin1Char('0')), bytes);
+        }
+        QVERIFY(writeTree(folder, files));
+        const QDateTime base = QDateTime::fromString(QStringLiteral("2021-03-04T05:06:07"), Qt::ISODate);
+        int index = 0;
+        for (auto it = files.cbegin(); it != files.cend(); ++it, ++index) {
+            QFile file(folder + QLatin1Char('/') + it.key());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            // Pairs of files share a second; seconds step over minutes and hours.
+            QVERIFY(file.setFileTime(base.addSecs((index / 2) * 37).addMSecs(index % 2 * 400), QFileDevice::FileModificationTime));
+        }
+        UProjectFileUtility::reopenProject();
+
+        QVERIFY(p.select(folder, false));
+        HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+        QCOMPARE(list->topLevelItemCount(), 900);
+        QSignalSpy changed(list, &QTreeWidget::itemChanged);
+        const QString gone = folder + QStringLiteral("/F899.h");
+        const bool removedInTime = p.view()->isListing() && QFile::remove(gone);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.view()->isListing(), 20000);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(list->topLevelItemCount(), 900);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const auto* row = static_cast<const ItemR_File*>(list->topLevelItem(i));
+            if (row->path == gone && !QFileInfo::exists(gone)) {
+                // Read before it went, or blank.
+                QVERIFY(!removedInTime || row->text(2).isEmpty() || row->text(2) == QStringLiteral("ASCII"));
+                continue;
+            }
+            const FileRowInfo info = readFileRowInfo(row->path);
+            QCOMPARE(row->text(1), QFileInfo(row->path).lastModified().toString(QStringLiteral("yyyy/MM/dd hh:mm")));
+            QCOMPARE(row->text(2), encodingName(info.encoding));
+            QCOMPARE(row->text(3), info.lineCount < 0 ? QString() : QString::number(info.lineCount));
+        }
+        const ItemR_File* sjis = listedRow(QStringLiteral("F002.h"));
+        QVERIFY(sjis);
+        QCOMPARE(sjis->text(2), QStringLiteral("Shift JIS"));
+        QCOMPARE(sjis->text(1), QStringLiteral("2021/03/04 05:06"));
+        const ItemR_File* later = listedRow(QStringLiteral("F898.h"));
+        QCOMPARE(later->text(1), base.addSecs(449 * 37).toString(QStringLiteral("yyyy/MM/dd hh:mm")));
+    }
+
     // The line count must equal what reading the file as UTF-8 lines gives, without that read.
     void lineCountMatchesReadAllLines_data()
     {
@@ -630,6 +690,10 @@ private slots:
         QCOMPARE(row.text(1), modified.toString(QStringLiteral("yyyy/MM/dd hh:mm")));
         QCOMPARE(row.text(2), QStringLiteral("ASCII"));
         QCOMPARE(row.text(3), QStringLiteral("3"));
+        // The columns take texts as any item does.
+        row.setText(ItemR_File::LinesColumn, QStringLiteral("7"));
+        QCOMPARE(row.text(3), QStringLiteral("7"));
+        QCOMPARE(row.data(ItemR_File::EncodingColumn, Qt::EditRole).toString(), QStringLiteral("ASCII"));
         QVERIFY(row.flags() & Qt::ItemIsEditable);
         QVERIFY(row.flags() & Qt::ItemIsSelectable);
     }

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <limits>
+
 namespace
 {
 bool startsWith(const QByteArray& bytes, const char* prefix, int size)
@@ -68,6 +70,29 @@ int countTextLines(const QByteArray& bytes)
     // A file holding nothing but a BOM or CRs still yields one empty line: the stream reads once
     // before it knows it is at the end.
     return count == 0 ? 1 : count;
+}
+
+FileRowTexts fileRowTextsOf(const FileRowInfo& info)
+{
+    FileRowTexts texts;
+    if (info.modified.isValid()) {
+        // Files of a folder often share their second (a checkout, a generator), and one second
+        // always shows as the same local minute: the conversion, which takes the C library's
+        // time-zone lock, runs once per second met.
+        thread_local qint64 lastSecond = std::numeric_limits<qint64>::min();
+        thread_local QString lastText;
+        const qint64 msecs = info.modified.toMSecsSinceEpoch();
+        const qint64 second = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
+        if (second != lastSecond) {
+            lastText = info.modified.toLocalTime().toString(QStringLiteral("yyyy/MM/dd hh:mm"));
+            lastSecond = second;
+        }
+        texts.modified = lastText;
+    }
+    texts.encoding = encodingName(info.encoding);
+    if (info.lineCount >= 0)
+        texts.lines = QString::number(info.lineCount);
+    return texts;
 }
 
 FileRowInfo readFileRowInfo(const QString& path)

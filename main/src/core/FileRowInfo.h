@@ -16,6 +16,16 @@ struct FileRowInfo
     int lineCount = 0;   // lines as readAllLines(path, EEncodingType::Utf8Bom) would give them; -1: not text
 };
 
+// The texts a file row shows for its info: the time in local time to the minute, the encoding's
+// name, the line count (empty when not text). Safe to call from any thread.
+struct FileRowTexts
+{
+    QString modified;
+    QString encoding;
+    QString lines;
+};
+FileRowTexts fileRowTextsOf(const FileRowInfo& info);
+
 FileRowInfo readFileRowInfo(const QString& path);
 // The same from a read already made: the bytes, how the read went, the file's time.
 FileRowInfo fileRowInfoOf(const QByteArray& bytes, FileReader::Result read, const QDateTime& modified);

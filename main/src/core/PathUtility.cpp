@@ -137,7 +137,7 @@ QString sortKey(const QString& name)
 
 // A name filter of a walk, compiled once per walk: QDir would compile its patterns again for
 // every folder, which made walks of large trees slow. Matches as QDir's name filters do (whole
-// name, case-insensitive); "*" and "*<literal>" take a plain comparison.
+// name, case-insensitive); "*", "*<literal>" and "*<literal>*" take a plain comparison.
 class NameFilter
 {
 public:
@@ -151,8 +151,15 @@ public:
         bool plainTail = pattern.startsWith(QLatin1Char('*'));
         for (const QChar c : tail)
             plainTail = plainTail && c.unicode() < 0x80 && !QStringLiteral("*?[]\\").contains(c);
+        // "*text*" (such as "*.*") asks whether the name holds the text.
+        bool plainMiddle = pattern.size() >= 2 && pattern.startsWith(QLatin1Char('*')) && pattern.endsWith(QLatin1Char('*'));
+        const QString middle = pattern.mid(1, pattern.size() - 2);
+        for (const QChar c : middle)
+            plainMiddle = plainMiddle && c.unicode() < 0x80 && !QStringLiteral("*?[]\\").contains(c);
         if (plainTail)
             m_suffix = tail;
+        else if (plainMiddle)
+            m_infix = middle;
         else
             m_regex = QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -164,12 +171,15 @@ public:
             return true;
         if (!m_suffix.isNull())
             return name.endsWith(m_suffix, Qt::CaseInsensitive);
+        if (!m_infix.isNull())
+            return name.contains(m_infix, Qt::CaseInsensitive);
         return m_regex.match(name).hasMatch();
     }
 
 private:
     bool m_all = false;
     QString m_suffix;
+    QString m_infix;
     QRegularExpression m_regex;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/EncodingDetector.h"
 #include "core/FileIO.h"
 
+#include <cstring>
 #include <limits>
 
 const QStringList encodingNames = {
@@ -14,7 +15,7 @@ int detectEncodingOfBytes(const QByteArray& bytes)
 {
     const int code = EncodingDetector::guess(bytes);
     // 7-bit text is ISO-2022-JP only when it actually switches character sets.
-    if (code == EDetectedEncoding::Iso2022Jp && !bytes.contains('\x1b'))
+    if (code == EDetectedEncoding::Iso2022Jp && !std::memchr(bytes.constData(), '\x1b', size_t(bytes.size())))
         return EDetectedEncoding::Ascii;
     return code;
 }

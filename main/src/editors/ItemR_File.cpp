@@ -9,27 +9,78 @@
 #include "core/TextEncoding.h"
 
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
-ItemR_File::ItemR_File(QObject* owner, const QString& path, ItemL_SourceDirectory* folder, Info info)
+ItemR_File::ItemR_File(QObject* owner, const QString& path, ItemL_SourceDirectory* folder)
+    : ItemR_File(owner, path, fileNameOf(path), iconForPath(path), folder)
+{
+    showInfo(readFileRowInfo(path));
+}
+
+ItemR_File::ItemR_File(QObject* owner, const QString& path, const QString& name, const QIcon& icon,
+                       ItemL_SourceDirectory* folder)
     : ItemBase(owner)
     , folderItem(folder)
 {
     this->path = path;
-    // A listed path is the folder, "/" and the name.
-    setText(NameColumn, info == Info::Later ? path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) : fileNameOf(path));
-    setIcon(NameColumn, info == Info::Later ? iconForFile(path) : iconForPath(path));
+    setText(NameColumn, name);
+    setIcon(NameColumn, icon);
     setFlags(flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
-    if (info == Info::ReadNow)
-        showInfo(readFileRowInfo(path));
 }
 
 ItemR_File::~ItemR_File() = default;
 
 void ItemR_File::showInfo(const FileRowInfo& info)
 {
-    setText(ModifiedColumn, info.modified.toLocalTime().toString(QStringLiteral("yyyy/MM/dd hh:mm")));
-    setText(EncodingColumn, encodingName(info.encoding));
-    setText(LinesColumn, info.lineCount < 0 ? QString() : QString::number(info.lineCount));
+    infoTexts = fileRowTextsOf(info);
+    infoChanged();
+}
+
+void ItemR_File::infoChanged()
+{
+    // The list redraws the row; its signals stay quiet, as these texts are no edit of a name.
+    const QSignalBlocker blocker(treeWidget());
+    emitDataChanged();
+}
+
+namespace {
+QString* infoText(FileRowTexts& texts, int column)
+{
+    switch (column) {
+    case ItemR_File::ModifiedColumn:
+        return &texts.modified;
+    case ItemR_File::EncodingColumn:
+        return &texts.encoding;
+    case ItemR_File::LinesColumn:
+        return &texts.lines;
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+QVariant ItemR_File::data(int column, int role) const
+{
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        if (const QString* text = infoText(const_cast<FileRowTexts&>(infoTexts), column))
+            return text->isNull() ? QVariant() : QVariant(*text);
+    }
+    return ItemBase::data(column, role);
+}
+
+void ItemR_File::setData(int column, int role, const QVariant& value)
+{
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        if (QString* text = infoText(infoTexts, column)) {
+            const QString changed = value.toString();
+            if (changed == *text && changed.isNull() == text->isNull())
+                return;
+            *text = changed;
+            infoChanged();
+            return;
+        }
+    }
+    ItemBase::setData(column, role, value);
 }
 
 bool ItemR_File::convertToUtf8()

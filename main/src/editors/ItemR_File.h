@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/FileRowInfo.h"
 #include "window/IFileRow.h"
 #include "window/ItemBase.h"
 
 #include <QString>
 
 class ItemL_SourceDirectory;
-struct FileRowInfo;
 
 // One row of the source-file list: a file lying directly in the listed folder, with its name and
 // icon, modification time, detected encoding and line count. Only the name can be edited.
@@ -15,10 +15,11 @@ class ItemR_File : public ItemBase, public IFileRow
 public:
     enum Column { NameColumn = 0, ModifiedColumn = 1, EncodingColumn = 2, LinesColumn = 3 };
 
-    // ReadNow reads the file once for all columns; Later leaves them empty for showInfo, and
-    // takes the path as a regular file (as a folder listing found it) without looking.
-    enum class Info { ReadNow, Later };
-    ItemR_File(QObject* owner, const QString& path, ItemL_SourceDirectory* folder, Info info = Info::ReadNow);
+    // Reads the file once for all columns.
+    ItemR_File(QObject* owner, const QString& path, ItemL_SourceDirectory* folder);
+    // A row of a folder listing, with the name and icon the listing found for it; the other
+    // columns stay empty until showInfo or setInfoTexts.
+    ItemR_File(QObject* owner, const QString& path, const QString& name, const QIcon& icon, ItemL_SourceDirectory* folder);
     ~ItemR_File() override;
 
     // Rewrites the file as UTF-8 with BOM. The row then shows what the file really holds, and a
@@ -36,6 +37,19 @@ public:
 
     // Fills the time, encoding and line columns.
     void showInfo(const FileRowInfo& info);
+    // The same without telling the list: for a list that fills many rows and redraws itself.
+    void setInfoTexts(const FileRowTexts& texts) { infoTexts = texts; }
+
+    // The time, encoding and line columns come from the row's texts.
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant& value) override;
 
     ItemL_SourceDirectory* folderItem = nullptr; // the folder the list was built for; not owned
+
+private:
+    void infoChanged();
+
+    // Kept apart from the item's own data: a list of thousands of rows fills them in without
+    // a change notice per cell.
+    FileRowTexts infoTexts;
 };

@@ -8,6 +8,7 @@
 #include "core/FolderListing.h"
 
 #include <QApplication>
+#include "window/FileIconProvider.h"
 #include "window/FolderRowFileOps.h"
 #include "window/HTreeWidget.h"
 #include "window/ItemL_SourceDirectory.h"
@@ -41,6 +42,8 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QUrl>
+
+#include <limits>
 
 UIViewR_SourceFiles* sourceFilesInstance = nullptr;
 
@@ -118,30 +121,37 @@ public:
     // time, encoding and lines in batches.
     void refreshFileList()
     {
-        // The readers start first and work while the old rows go and the new ones are made;
-        // their batches come through the event loop, so never before every row is there.
+        const QStringList files = folderItem ? listFiles(folderItem->path, QStringLiteral("*.*"), 0) : QStringList();
+        QStringList names;
+        names.reserve(files.size());
+        for (const QString& path : files)
+            names.append(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+        // The readers start first, in the rows' order, and work while the old rows go and the new
+        // ones are made; their batches come through the event loop, so never before every row
+        // is there.
         if (folderItem)
-            listing.start(folderItem->path);
+            listing.start(folderItem->path, names);
         else
             listing.cancel();
         treeWidget->clear();
-        const QStringList files = folderItem ? listFiles(folderItem->path, QStringLiteral("*.*"), 0) : QStringList();
         QList<QTreeWidgetItem*> rows;
         rows.reserve(files.size());
         rowOfName.clear();
         rowOfName.reserve(files.size());
-        for (const QString& path : files) {
-            auto* row = new ItemR_File(treeWidget, path, folderItem, ItemR_File::Info::Later);
-            rowOfName.insert(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1), rows.size());
-            rows.append(row);
+        ListingIcons icons;
+        for (int i = 0; i < files.size(); ++i) {
+            rows.append(new ItemR_File(treeWidget, files.at(i), names.at(i), icons.iconForFile(files.at(i)), folderItem));
+            rowOfName.insert(names.at(i), i);
         }
         // The rows carry their names already, so adding them emits no itemChanged.
         treeWidget->addTopLevelItems(rows);
+        // The first rows are read by now: the list is first drawn with them.
+        listing.deliverNow();
     }
 
-    // The row of a file of the listing; null when it went meanwhile (the context menu deletes
-    // rows, which moves the rows after it).
-    ItemR_File* listedRow(const QString& name) const
+    // The row of a file of the listing and its place; null when it went meanwhile (the context
+    // menu deletes rows, which moves the rows after it).
+    ItemR_File* listedRow(const QString& name, int* place) const
     {
         const auto isRow = [&name](QTreeWidgetItem* item) {
             auto* row = static_cast<ItemR_File*>(item);
@@ -151,11 +161,11 @@ public:
         const int index = rowOfName.value(name, -1);
         if (index < 0)
             return nullptr;
-        if (ItemR_File* row = isRow(treeWidget->topLevelItem(index)))
-            return row;
-        for (int i = qMin(index, treeWidget->topLevelItemCount()) - 1; i >= 0; --i) {
-            if (ItemR_File* row = isRow(treeWidget->topLevelItem(i)))
+        for (int i = qMin(index, treeWidget->topLevelItemCount() - 1); i >= 0; --i) {
+            if (ItemR_File* row = isRow(treeWidget->topLevelItem(i))) {
+                *place = i;
                 return row;
+            }
         }
         return nullptr;
     }
@@ -163,15 +173,22 @@ public:
     // A batch from the readers, shown in the rows.
     void fillInfo(const QVector<FolderListing::Entry>& batch)
     {
-        // Column texts are no names: the rename handler must not see them. The view is told
-        // once for the batch, not once per cell.
-        const QSignalBlocker blocker(treeWidget);
-        const QSignalBlocker modelBlocker(treeWidget->model());
+        // The rows take their texts without a change notice each (column texts are no names
+        // the rename handler must see); the list is redrawn once for the batch, and only when a
+        // row on screen changed: rows below are drawn when scrolled to.
+        const int firstShown = qMax(0, treeWidget->indexAt(QPoint(0, 0)).row());
+        const QModelIndex lastIndex = treeWidget->indexAt(QPoint(0, treeWidget->viewport()->height() - 1));
+        const int lastShown = lastIndex.isValid() ? lastIndex.row() : std::numeric_limits<int>::max();
+        bool shownChanged = false;
         for (const FolderListing::Entry& entry : batch) {
-            if (ItemR_File* row = listedRow(entry.name))
-                row->showInfo(entry.info);
+            int place = -1;
+            if (ItemR_File* row = listedRow(entry.name, &place)) {
+                row->setInfoTexts(entry.texts);
+                shownChanged = shownChanged || (place >= firstShown && place <= lastShown);
+            }
         }
-        treeWidget->viewport()->update();
+        if (shownChanged)
+            treeWidget->viewport()->update();
     }
 
     // The image is let go with the preview, not kept for the next one.
@@ -515,14 +532,9 @@ UIViewR_SourceFiles::UIViewR_SourceFiles(QWidget* parent)
     impl->preview_image->hide();
 
     // The file list, the specifier list and the preview share the height through a splitter, so
-    // a large image never squeezes the list to a few rows.
-    impl->splitter = new QSplitter(Qt::Vertical, this);
-    impl->splitter->setObjectName(QStringLiteral("splitter_SourceFiles"));
-    impl->splitter->setChildrenCollapsible(false);
-    impl->verticalLayout->insertWidget(0, impl->splitter);
-    for (QWidget* part : {static_cast<QWidget*>(impl->treeWidget), static_cast<QWidget*>(impl->tree_src),
-                          static_cast<QWidget*>(impl->preview_image)})
-        impl->splitter->addWidget(part);
+    // a large image never squeezes the list to a few rows. The form makes them in it: moving
+    // them there afterwards styled every part again.
+    impl->splitter = impl->splitter_SourceFiles;
     impl->splitter->setStretchFactor(0, 1);
     impl->preview_image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     impl->preview_image->setMinimumSize(1, 32);

@@ -36,9 +36,19 @@ int designationAfter(const QByteArray& bytes, qint64 i, bool* twoByte)
     return 0;
 }
 
+// The position of the first ch at or after from, or -1: memchr, where QByteArray looks at one
+// byte at a time (every file of a folder listing is searched several times).
+int findByte(const QByteArray& bytes, char ch, int from = 0)
+{
+    if (from >= bytes.size())
+        return -1;
+    const void* found = std::memchr(bytes.constData() + from, ch, size_t(bytes.size() - from));
+    return found ? int(static_cast<const char*>(found) - bytes.constData()) : -1;
+}
+
 bool hasIso2022Escape(const QByteArray& bytes)
 {
-    for (int i = bytes.indexOf('\x1b'); i >= 0; i = bytes.indexOf('\x1b', i + 1)) {
+    for (int i = findByte(bytes, '\x1b'); i >= 0; i = findByte(bytes, '\x1b', i + 1)) {
         if (designationAfter(bytes, i, nullptr) > 0)
             return true;
     }
@@ -416,7 +426,7 @@ int guessCode(const QByteArray& bytes)
     if (sevenBit && hasIso2022Escape(bytes))
         return EncodingDetector::Iso2022Jp;
     // Zero bytes are no part of 7-bit text; they point at UTF-16 below.
-    if (sevenBit && !bytes.contains('\0'))
+    if (sevenBit && findByte(bytes, '\0') < 0)
         return EncodingDetector::Iso2022Jp;
     const int utf16 = guessUtf16WithoutBom(bytes);
     if (utf16 >= 0)

@@ -315,6 +315,8 @@ private:
                 if (m_options.done)
                     m_options.done->fetch_add(1, std::memory_order_relaxed);
             }
+            if (m_options.onGroupRead)
+                m_options.onGroupRead();
         }
     }
 
@@ -393,6 +395,24 @@ ParallelReader::Result readUnix(const ParallelReader::Options& options)
             const QString realPath = pending.realPath.isEmpty() ? canonicalOf(pending.path) : pending.realPath;
             result.folders.append({pending.path, realPath});
 
+            if (!options.names.isEmpty()) {
+                // The caller listed the folder already and wants the files in its order.
+                std::vector<ParallelReader::File> files;
+                for (const QString& name : options.names) {
+                    ParallelReader::File file;
+                    file.path = pending.path + QLatin1Char('/') + name;
+                    file.name = name;
+                    file.folder = folderIndex;
+                    files.push_back(std::move(file));
+                    if (files.size() == size_t(kChunk) || &name == &options.names.constLast()) {
+                        chunks.emplace_back(std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+                        files.clear();
+                        pool.push({handle, &chunks.back()});
+                    }
+                }
+                continue;
+            }
+
             const int listFd = ::dup(fd);
             DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
             if (!dir) {
@@ -403,6 +423,12 @@ ParallelReader::Result readUnix(const ParallelReader::Options& options)
             }
             std::vector<ParallelReader::File> files;
             std::vector<PendingFolder> subfolders;
+            // The readers start on a large folder's first files while the rest is listed.
+            const auto handOver = [&] {
+                chunks.emplace_back(std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+                files.clear();
+                pool.push({handle, &chunks.back()});
+            };
             while (struct dirent* entry = ::readdir(dir)) {
                 const char* raw = entry->d_name;
                 if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
@@ -448,14 +474,12 @@ ParallelReader::Result readUnix(const ParallelReader::Options& options)
                 file.folder = folderIndex;
                 file.throughLink = link;
                 files.push_back(std::move(file));
+                if (files.size() == size_t(kChunk))
+                    handOver();
             }
             ::closedir(dir);
-            for (size_t start = 0; start < files.size(); start += kChunk) {
-                const size_t end = std::min(files.size(), start + kChunk);
-                chunks.emplace_back(std::make_move_iterator(files.begin() + long(start)),
-                                    std::make_move_iterator(files.begin() + long(end)));
-                pool.push({handle, &chunks.back()});
-            }
+            if (!files.empty())
+                handOver();
             // Pushed in reverse, so the first sub-folder is walked next.
             for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
                 stack.push_back(std::move(*it));
@@ -500,7 +524,14 @@ ParallelReader::Result readPortable(const ParallelReader::Options& options)
         if (!options.skipHidden)
             filters |= QDir::Hidden;
         std::vector<QString> subfolders;
-        for (const QFileInfo& entry : QDir(path).entryInfoList(filters, QDir::Unsorted)) {
+        QFileInfoList entries;
+        if (options.names.isEmpty()) {
+            entries = QDir(path).entryInfoList(filters, QDir::Unsorted);
+        } else {
+            for (const QString& name : options.names)
+                entries.append(QFileInfo(path + QLatin1Char('/') + name));
+        }
+        for (const QFileInfo& entry : qAsConst(entries)) {
             const QString entryPath = path + QLatin1Char('/') + entry.fileName();
             if (entry.isDir()) {
                 if (entry.isSymLink())
@@ -545,6 +576,8 @@ ParallelReader::Result readPortable(const ParallelReader::Options& options)
                 options.done->fetch_add(1);
             result.files.append(file);
         }
+        if (options.onGroupRead)
+            options.onGroupRead();
         for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
             stack.push_back(*it);
     }

@@ -70,6 +70,9 @@ public:
     {
         QStringList roots;             // folders to walk; missing ones give nothing
         bool recursive = true;         // false: only the files directly in each root
+        // When set, the files of each root: read in this order as they are named, without
+        // listing the root or walking below it (a name that is gone gives Unreadable, ENOENT).
+        QStringList names;
         // File names kept: those ending in one of these (case-insensitive, e.g. ".h", ".Build.cs").
         // Empty keeps every name.
         QStringList suffixes;
@@ -94,6 +97,10 @@ public:
         // reader's own thread, several at once: work on the bytes where they were read, and
         // let go of them (the result then keeps the file without its bytes).
         std::function<void(File& file)> onFileRead;
+        // Optional: called on a reader's thread after onFileRead has seen each file of a group
+        // handed to that reader (a few dozen files of one folder): results kept per thread can
+        // be passed on a group at a time.
+        std::function<void()> onGroupRead;
     };
 
     struct Result

@@ -47,15 +47,29 @@ QIcon iconForPath(const QString& path)
     return QIcon();
 }
 
+namespace {
+// The suffix as QFileInfo gives it: the text after the last dot of the name.
+QStringRef suffixOfFile(const QString& path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > slash ? path.midRef(dot + 1) : QStringRef();
+}
+
+// Files that carry their own icons.
+bool hasOwnIcon(const QStringRef& suffix)
+{
+    return suffix == QLatin1String("exe") || suffix == QLatin1String("ico") || suffix == QLatin1String("lnk");
+}
+} // namespace
+
 QIcon iconForFile(const QString& path)
 {
     QMutexLocker lock(&iconCacheMutex);
-    // The suffix as QFileInfo gives it: the text after the last dot of the name.
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    const QString suffix = dot > slash ? path.mid(dot + 1) : QString();
-    if (suffix == QLatin1String("exe") || suffix == QLatin1String("ico") || suffix == QLatin1String("lnk"))
+    const QStringRef suffixRef = suffixOfFile(path);
+    if (hasOwnIcon(suffixRef))
         return systemFileIcon(toNativePath(path), false);
+    const QString suffix = suffixRef.toString();
     const auto it = iconCache.constFind(suffix);
     if (it != iconCache.constEnd())
         return it.value();
@@ -66,4 +80,18 @@ void clearIconCache()
 {
     QMutexLocker lock(&iconCacheMutex);
     iconCache.clear();
+}
+
+QIcon ListingIcons::iconForFile(const QString& path)
+{
+    const QStringRef suffix = suffixOfFile(path);
+    if (hasOwnIcon(suffix))
+        return ::iconForFile(path);
+    for (const QPair<QString, QIcon>& known : qAsConst(m_bySuffix)) {
+        if (known.first == suffix)
+            return known.second;
+    }
+    const QIcon icon = ::iconForFile(path);
+    m_bySuffix.append({suffix.toString(), icon});
+    return icon;
 }
