@@ -684,6 +684,16 @@ private slots:
         QVERIFY(fileBytes(uproject).contains("{ \"Name\": \"M99\", \"Type\": \"Editor\", \"LoadingPhase\": \"PostDefault\" }"));
         QCOMPARE(UProjectFileUtility::projectDescriptor()->Modules[99].LoadingPhase, int(ELoadingPhase::PostDefault));
         QCOMPARE(valueRow("M99", "LoadingPhase")->text(1), QString("PostDefault"));
+        // The keyboard: F2 on a value row opens its combo box with the list shown.
+        projectTree()->setFocus();
+        projectTree()->setCurrentItem(valueRow("M98", "Type"));
+        QTest::keyClick(projectTree(), Qt::Key_F2);
+        auto* byKey = qobject_cast<ComboBoxItem*>(projectTree()->itemWidget(valueRow("M98", "Type"), 1));
+        QVERIFY(byKey);
+        QVERIFY(byKey->view()->isVisible());
+        byKey->hidePopup();
+        QVERIFY(!projectTree()->itemWidget(valueRow("M99", "LoadingPhase"), 1));
+
         // A press on another value cell closes it; the cell shows the choice.
         QVERIFY(combo("M0", "Type"));
         QVERIFY(!projectTree()->itemWidget(valueRow("M99", "LoadingPhase"), 1));

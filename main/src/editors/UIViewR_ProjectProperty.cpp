@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -75,13 +76,37 @@ public:
     }
 
     // A press on a value cell opens its combo box and hands it the press, so its list opens as on
-    // a press on a combo box (and the release that follows picks nothing). The box stays until
-    // another value cell is pressed or the rows are made again.
+    // a press on a combo box (and the release that follows picks nothing).
     void onItemPressed(QTreeWidgetItem* item, int column)
     {
         auto* row = dynamic_cast<ItemR_ProjectModule*>(item);
         if (!row || column != 1 || QApplication::mouseButtons() != Qt::LeftButton)
             return;
+        ComboBoxItem* combo = openValueEditor(row);
+        if (!combo)
+            return;
+        const QPoint at = combo->mapFromGlobal(QCursor::pos());
+        const QPoint inside = combo->rect().contains(at) ? at : combo->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, inside, combo->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                          QApplication::keyboardModifiers());
+        QApplication::sendEvent(combo, &press);
+    }
+
+    // F2 on a value row opens its combo box with the list shown.
+    bool onKeyPressed(const QKeyEvent* event)
+    {
+        auto* row = dynamic_cast<ItemR_ProjectModule*>(treeWidget->currentItem());
+        if (!row || event->key() != Qt::Key_F2 || event->modifiers() != Qt::NoModifier)
+            return false;
+        if (ComboBoxItem* combo = openValueEditor(row))
+            combo->showPopup();
+        return true;
+    }
+
+    // The row's combo box, focused. It stays until another value row's opens or the rows are
+    // made again.
+    ComboBoxItem* openValueEditor(ItemR_ProjectModule* row)
+    {
         if (editedRow != row) {
             if (editedRow)
                 treeWidget->closePersistentEditor(editedRow, 1);
@@ -89,14 +114,9 @@ public:
             treeWidget->openPersistentEditor(row, 1);
         }
         auto* combo = qobject_cast<ComboBoxItem*>(treeWidget->itemWidget(row, 1));
-        if (!combo)
-            return;
-        combo->setFocus(Qt::MouseFocusReason);
-        const QPoint at = combo->mapFromGlobal(QCursor::pos());
-        const QPoint inside = combo->rect().contains(at) ? at : combo->rect().center();
-        QMouseEvent press(QEvent::MouseButtonPress, inside, combo->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
-                          QApplication::keyboardModifiers());
-        QApplication::sendEvent(combo, &press);
+        if (combo)
+            combo->setFocus(Qt::OtherFocusReason);
+        return combo;
     }
 
     // The value row of a cell in the second column, or null.
@@ -241,7 +261,8 @@ UIViewR_ProjectProperty::UIViewR_ProjectProperty(QWidget* parent)
     QTreeWidget* tree = impl->treeWidget;
     tree->setItemDelegate(new ModuleValueDelegate(tree, [this](const QModelIndex& index) { return impl->valueRowAt(index); }));
     tree->setUniformRowHeights(true);
-    tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->installEventFilter(this);
     connect(tree, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item, int column) { impl->onItemPressed(item, column); });
     if (mainWindowInstance) {
         connect(mainWindowInstance, &UIMainWindow::signal_start, this, [this] { impl->connectToProject(); },
@@ -265,6 +286,13 @@ void UIViewR_ProjectProperty::activate(ItemL_Base*)
 QTreeWidget* UIViewR_ProjectProperty::tree() const
 {
     return impl->treeWidget;
+}
+
+bool UIViewR_ProjectProperty::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == impl->treeWidget && event->type() == QEvent::KeyPress && impl->onKeyPressed(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void UIViewR_ProjectProperty::resizeEvent(QResizeEvent* event)
