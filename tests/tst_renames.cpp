@@ -1330,6 +1330,11 @@ private slots:
         QCOMPARE(includePathOfHeader(root + "/Source/MyGame/MyGame.h"), QStringLiteral("MyGame.h"));
         QCOMPARE(includePathOfHeader(root + "/Plugins/Tools/Source/ToolsCore/Public/Pub/Tool.h"), QStringLiteral("Pub/Tool.h"));
         QCOMPARE(includePathOfHeader(root + "/Loose/Free.h"), QStringLiteral("Free.h"));
+        // A rule file above the project folder is no module of the project.
+        const QString outside = QFileInfo(root).absolutePath() + "/Outer.Build.cs";
+        QVERIFY(writeTree(QFileInfo(root).absolutePath(), {{"Outer.Build.cs", "x\n"}}));
+        QCOMPARE(includePathOfHeader(root + "/Loose/Free.h"), QStringLiteral("Free.h"));
+        QVERIFY(QFile::remove(outside));
     }
 
     void descriptorKeepsForeignValues()

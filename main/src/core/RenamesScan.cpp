@@ -1,6 +1,7 @@
 #include "core/RenamesScan.h"
 
 #include "core/RenamesRuleText.h"
+#include "core/UProjectFileUtility.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -380,8 +381,14 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* unf
 QString includePathOfHeader(const QString& headerPath)
 {
     const QString path = QDir::cleanPath(headerPath);
+    // A header of the open project finds no module outside it (a *.Build.cs above the project
+    // folder belongs to nothing the project builds).
+    const QString project = QDir::cleanPath(UProjectFileUtility::projectDirectory());
+    const bool inProject = !project.isEmpty() && path.startsWith(project + QLatin1Char('/'));
     QStringList below{nameOf(path)};
     for (QString folder = parentOf(path); !folder.isEmpty(); folder = parentOf(folder)) {
+        if (inProject && folder.size() < project.size())
+            break;
         if (!QDir(folder).entryList({QStringLiteral("*.Build.cs")}, QDir::Files).isEmpty()) {
             // Counted from the module's include folders; from the module folder for files
             // lying beside them.
