@@ -52,6 +52,20 @@ int fail(const QString& text)
     return 1;
 }
 
+// The project file an operation's first argument names, once its arguments are as the usage
+// says; otherwise empty, with the reason printed.
+QString projectArgument(const QStringList& args, bool asUsage, const QString& usage)
+{
+    if (!asUsage) {
+        fail(QStringLiteral("usage: ") + usage);
+        return QString();
+    }
+    const QString uproject = findUProject(args.at(0));
+    if (uproject.isEmpty())
+        fail(QStringLiteral("no .uproject in %1").arg(args.at(0)));
+    return uproject;
+}
+
 void printResult(const QString& operation, double ms, const QString& details)
 {
     QString line = QStringLiteral("%1: %2 ms, peak memory %3 MB").arg(operation).arg(ms, 0, 'f', 1).arg(peakMemoryMb(), 0, 'f', 1);
@@ -123,11 +137,9 @@ void reportStatusMessages()
 
 int opOpen(const QStringList& args)
 {
-    if (args.size() != 1)
-        return fail(QStringLiteral("usage: open DIR"));
-    const QString uproject = findUProject(args.at(0));
+    const QString uproject = projectArgument(args, args.size() == 1, QStringLiteral("open DIR"));
     if (uproject.isEmpty())
-        return fail(QStringLiteral("no .uproject in %1").arg(args.at(0)));
+        return 1;
     TreeHost host;
     QCoreApplication::processEvents();
 
@@ -172,11 +184,9 @@ double longestGap(const std::function<void()>& action, const std::function<bool(
 // open: the longest GUI gap of each reopen, and the worst of them.
 int opReopen(const QStringList& args)
 {
-    if (args.size() != 1)
-        return fail(QStringLiteral("usage: reopen DIR"));
-    const QString uproject = findUProject(args.at(0));
+    const QString uproject = projectArgument(args, args.size() == 1, QStringLiteral("reopen DIR"));
     if (uproject.isEmpty())
-        return fail(QStringLiteral("no .uproject in %1").arg(args.at(0)));
+        return 1;
     registerProgramParts();
     appInstance->prepare();
     UIMainWindow window;
@@ -278,11 +288,9 @@ private:
 
 int opRenameModule(const QStringList& args)
 {
-    if (args.size() != 3)
-        return fail(QStringLiteral("usage: rename-module DIR OLD NEW"));
-    const QString uproject = findUProject(args.at(0));
+    const QString uproject = projectArgument(args, args.size() == 3, QStringLiteral("rename-module DIR OLD NEW"));
     if (uproject.isEmpty())
-        return fail(QStringLiteral("no .uproject in %1").arg(args.at(0)));
+        return 1;
     TreeHost host;
     UProjectFileUtility::openProject(uproject);
     statusMessages.clear();
@@ -335,11 +343,10 @@ int opRenameFolder(const QStringList& args)
 // detect DIR [--out FILE]: FILE receives "<display name>\t<path>" per file.
 int opDetect(const QStringList& args)
 {
-    if (args.size() != 1 && !(args.size() == 3 && args.at(1) == QLatin1String("--out")))
-        return fail(QStringLiteral("usage: detect DIR [--out FILE]"));
-    const QString uproject = findUProject(args.at(0));
+    const bool asUsage = args.size() == 1 || (args.size() == 3 && args.at(1) == QLatin1String("--out"));
+    const QString uproject = projectArgument(args, asUsage, QStringLiteral("detect DIR [--out FILE]"));
     if (uproject.isEmpty())
-        return fail(QStringLiteral("no .uproject in %1").arg(args.at(0)));
+        return 1;
     // The walk is timed too, as the reference's list is made by a walk of its own.
     QElapsedTimer clock;
     clock.start();
@@ -421,11 +428,9 @@ void pressAndRelease(QWidget* widget, const QPoint& at)
 // selected in turn and every column button pressed, as a user clicking through would.
 int opViews(const QStringList& args)
 {
-    if (args.size() != 1)
-        return fail(QStringLiteral("usage: views DIR"));
-    const QString uproject = findUProject(args.at(0));
+    const QString uproject = projectArgument(args, args.size() == 1, QStringLiteral("views DIR"));
     if (uproject.isEmpty())
-        return fail(QStringLiteral("no .uproject in %1").arg(args.at(0)));
+        return 1;
     const QString projectDir = parentDirOf(uproject);
     const QMap<QString, QByteArray> before = fileState(projectDir);
 
