@@ -27,6 +27,8 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QElapsedTimer>
+
+#include <memory>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QFile>
@@ -50,6 +52,18 @@ int fail(const QString& text)
 {
     std::fprintf(stderr, "kestrum-bench: %s\n", qPrintable(text));
     return 1;
+}
+
+// The whole window with every registered part, started and shown at a desktop size.
+std::unique_ptr<UIMainWindow> shownWholeWindow()
+{
+    registerProgramParts();
+    appInstance->prepare();
+    auto window = std::make_unique<UIMainWindow>();
+    window->start();
+    window->resize(1280, 900);
+    window->show();
+    return window;
 }
 
 // The project file an operation's first argument names, once its arguments are as the usage
@@ -187,12 +201,8 @@ int opReopen(const QStringList& args)
     const QString uproject = projectArgument(args, args.size() == 1, QStringLiteral("reopen DIR"));
     if (uproject.isEmpty())
         return 1;
-    registerProgramParts();
-    appInstance->prepare();
-    UIMainWindow window;
-    window.start();
-    window.resize(1280, 900);
-    window.show();
+    const std::unique_ptr<UIMainWindow> shown = shownWholeWindow();
+    UIMainWindow& window = *shown;
     UProjectFileUtility::openProject(uproject);
     QCoreApplication::processEvents();
 
@@ -434,12 +444,8 @@ int opViews(const QStringList& args)
     const QString projectDir = parentDirOf(uproject);
     const QMap<QString, QByteArray> before = fileState(projectDir);
 
-    registerProgramParts();
-    appInstance->prepare();
-    UIMainWindow window;
-    window.start();
-    window.resize(1280, 900);
-    window.show();
+    const std::unique_ptr<UIMainWindow> shown = shownWholeWindow();
+    UIMainWindow& window = *shown;
     QCoreApplication::processEvents();
 
     QElapsedTimer clock;
