@@ -90,6 +90,8 @@ public:
                              Qt::DirectConnection);
         }
         onItemSelectionChanged(treeWidget, [this] { onSelectionChanged(); });
+        // A click on the selected row brings its view back after a column button showed another.
+        QObject::connect(treeWidget, &QTreeWidget::itemClicked, owner, [this](QTreeWidgetItem* item) { onRowClicked(item); });
         onItemChanged(treeWidget, [this](QTreeWidgetItem* item, int column) { onItemRenamed(item, column); });
     }
 
@@ -337,6 +339,13 @@ public:
     void onSelectionChanged()
     {
         if (ItemL_Base* row = selectedItemAs<ItemL_Base>(treeWidget))
+            UIMainWindow::showViewForItem(row);
+    }
+
+    void onRowClicked(QTreeWidgetItem* item)
+    {
+        auto* row = dynamic_cast<ItemL_Base*>(item);
+        if (row && row == selectedItemAs<ItemL_Base>(treeWidget) && !UIMainWindow::showsViewFor(row))
             UIMainWindow::showViewForItem(row);
     }
 
