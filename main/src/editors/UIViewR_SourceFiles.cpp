@@ -98,13 +98,24 @@ public:
         , listing(owner, [this](const QVector<FolderListing::Entry>& batch, bool) { fillInfo(batch); })
     {
     }
-    ~Impl() { delete contextMenu; }
+    ~Impl()
+    {
+        // The list's rows go with the widgets, after this: their removal must not reach here.
+        QObject::disconnect(treeWidget->model(), nullptr, owner, nullptr);
+        delete contextMenu;
+    }
 
     void onStart()
     {
         const QByteArray state = QByteArray::fromHex(appSettings.header_UIViewR_SourceFiles.toLatin1());
-        if (!state.isEmpty())
-            treeWidget->header()->restoreState(state);
+        QHeaderView* header = treeWidget->header();
+        const int lines = ItemR_File::LinesColumn;
+        const int linesWidth = header->sectionSize(lines);
+        if (!state.isEmpty() && header->restoreState(state) && header->stretchLastSection()) {
+            // Stored by the older layout, which stretched the line count to the list's edge: that
+            // width was never the user's, and would squeeze the name.
+            header->resizeSection(lines, linesWidth);
+        }
         layOutColumns();
         ContextMenu::install(&contextMenu, treeWidget);
         onItemSelectionChanged(treeWidget, [this] { scanMetadata(); });

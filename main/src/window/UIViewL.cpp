@@ -424,7 +424,12 @@ public:
         // inside the signal that reported it.
         const QStringList expanded = treeWidget->expandedKeys();
         const QString path = row->path;
-        QTimer::singleShot(0, owner, [this, expanded, oldPath, path] { refreshAfterRename(expanded, oldPath, path); });
+        const QString project = builtFor;
+        QTimer::singleShot(0, owner, [this, expanded, oldPath, path, project] {
+            // Rows made for another project since hold no row of this rename.
+            if (builtFor == project)
+                refreshAfterRename(expanded, oldPath, path);
+        });
     }
 
     // The last hold ended: what came meanwhile runs on the next turns, after the rename's own
