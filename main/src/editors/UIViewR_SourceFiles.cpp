@@ -383,6 +383,14 @@ public:
         return QString();
     }
 
+    // The selected file's row shows its time and line count as the file now has them (written
+    // by a specifier edit, or by another program meanwhile).
+    void showFileInfo(const QString& path)
+    {
+        if (ItemR_File* file = selectedItemAs<ItemR_File>(treeWidget); file && file->path == path)
+            file->showInfo(readFileRowInfo(path));
+    }
+
     // Shows the error of a refused write-back; a file changed since the scan is scanned again,
     // which deletes the row. True when the row may be written.
     bool acceptResult(MetaDataLines::WriteResult result, ItemR_MetaData* row)
@@ -390,8 +398,11 @@ public:
         if (result == MetaDataLines::WriteResult::Written)
             return true;
         statusError(writeError(result, row));
-        if (result == MetaDataLines::WriteResult::LineChanged)
-            scanSpecifiers(row->filePath);
+        if (result == MetaDataLines::WriteResult::LineChanged) {
+            const QString path = row->filePath;
+            showFileInfo(path);
+            scanSpecifiers(path);
+        }
         return false;
     }
 
@@ -455,9 +466,7 @@ public:
         row->setSpecifiers(text);
         row->lineIndex = written.lineIndex;
         row->macro = written;
-        // The file's row shows its new time and line count.
-        if (ItemR_File* file = selectedItemAs<ItemR_File>(treeWidget); file && file->path == row->filePath)
-            file->showInfo(readFileRowInfo(file->path));
+        showFileInfo(row->filePath);
         refreshSpecifiers(row->filePath);
         statusInfo(text.isEmpty() ? macro : text);
     }
