@@ -105,6 +105,8 @@ UIMainStatusBar::~UIMainStatusBar()
         statusBarInstance = nullptr;
         setStatusSink({});
     }
+    // The labels outlive this part of the destruction; their events no longer come here.
+    d->label_2->removeEventFilter(this);
     delete d;
 }
 
