@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kestrum and starts it in run/, the working directory that
-# holds its settings, the class templates and Qt's Japanese translation.
+# Installs what is missing, builds the program alone (scripts/test.sh builds the tests and the
+# rest) and starts it in run/, the working directory that holds its settings, the class templates
+# and Qt's Japanese translation. KESTRUM_JOBS sets how many compilers run at once (default: one
+# per processor).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
+bash "$root/scripts/build.sh" kestrum
 
 work="$root/run"
 mkdir -p "$work/translations"

@@ -288,6 +288,38 @@ private slots:
         QVERIFY(onlyVisiblePage(EMainViewType::Tools));
     }
 
+    // A window larger than the screen's free area (the frame or the content's minimum made it
+    // so) is stored fitted into it, on the screen that shows its caption, as a stored geometry is
+    // fitted when restored.
+    void storedGeometryFitsTheScreen_data()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("5 px too high") << screen.topLeft() << screen.size() + QSize(0, 5);
+        QTest::newRow("wider, partly off the right edge")
+            << screen.topLeft() + QPoint(screen.width() - 300, 20) << QSize(screen.width() + 40, screen.height() - 100);
+    }
+    void storedGeometryFitsTheScreen()
+    {
+        QFETCH(QPoint, pos);
+        QFETCH(QSize, size);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        UIMainWindow w;
+        w.start();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.move(pos);
+        w.resize(size);
+        QTRY_COMPARE(w.size(), size);
+        QVERIFY(w.close());
+        const QRect stored(appSettings.pos, appSettings.size);
+        QVERIFY2(screen.contains(stored), qPrintable(QString("%1,%2 %3x%4").arg(stored.x()).arg(stored.y())
+                                                         .arg(stored.width()).arg(stored.height())));
+        // Only what lay outside is taken off.
+        QCOMPARE(stored.size(), size.boundedTo(screen.size()));
+    }
+
     void unusableSplitterStateKeepsDefaults_data()
     {
         QTest::addColumn<QString>("stored");

@@ -405,27 +405,58 @@ private slots:
     }
 
     // The list's header state is saved when the window closes and restored at the next start.
-    // Without one, the columns show a usual file name and a whole date.
+    // The name column takes the room the time, encoding and line columns leave, as in a file
+    // manager: without a stored state, with one stored by this layout, and with one stored by the
+    // older layout (every column fixed, the last one stretched).
+    void headerStateKeptAcrossRuns_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("none") << QString();
+        QTest::newRow("this layout") << QString("this layout");
+        // Four columns of fixed widths, the name 90 px, the time 211 px, the last stretched.
+        QTreeWidget older;
+        older.setColumnCount(4);
+        older.header()->resizeSection(0, 90);
+        older.header()->resizeSection(1, 211);
+        QTest::newRow("older layout") << QString::fromLatin1(older.header()->saveState().toHex());
+    }
     void headerStateKeptAcrossRuns()
     {
-        {
-            ProjectWindow p(projectFolder());
-            QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Public")));
+        QFETCH(QString, stored);
+        const auto nameTakesTheRoom = [](ProjectWindow& p) {
+            p.window.resize(900, 600);
+            p.window.show();
+            if (!QTest::qWaitForWindowExposed(&p.window) || !p.select(p.source + QStringLiteral("/SampleGame/Public")))
+                return QString("not listed");
             HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+            QHeaderView* header = list->header();
             const QFontMetrics metrics = list->fontMetrics();
             for (int i = 0; i < list->topLevelItemCount(); ++i) {
                 const QTreeWidgetItem* row = list->topLevelItem(i);
-                QVERIFY(list->header()->sectionSize(0) > metrics.horizontalAdvance(row->text(0)) + 20);
-                QVERIFY(list->header()->sectionSize(1) > metrics.horizontalAdvance(row->text(1)));
+                if (header->sectionSize(0) <= metrics.horizontalAdvance(row->text(0)) + 20
+                    || header->sectionSize(1) <= metrics.horizontalAdvance(row->text(1)))
+                    return QString("cut: ") + row->text(0);
             }
+            const int others = header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3);
+            if (header->sectionSize(0) + others != list->viewport()->width())
+                return QString("room left: %1 + %2 of %3").arg(header->sectionSize(0)).arg(others).arg(list->viewport()->width());
+            return QString();
+        };
+        if (stored == "this layout") {
+            ProjectWindow p(projectFolder());
+            QCOMPARE(nameTakesTheRoom(p), QString());
             UIViewR_SourceFiles::fileTree()->header()->resizeSection(1, 211);
             p.window.close();
+            QVERIFY(!appSettings.header_UIViewR_SourceFiles.isEmpty());
+            QCOMPARE(appSettings.header_UIViewR_SourceFiles, appSettings.header_UIViewR_SourceFiles.toLower());
+        } else {
+            appSettings.header_UIViewR_SourceFiles = stored;
         }
-        QVERIFY(!appSettings.header_UIViewR_SourceFiles.isEmpty());
-        QCOMPARE(appSettings.header_UIViewR_SourceFiles, appSettings.header_UIViewR_SourceFiles.toLower());
         ProjectWindow again(projectFolder());
         QVERIFY(again.view());
-        QCOMPARE(UIViewR_SourceFiles::fileTree()->header()->sectionSize(1), 211);
+        QCOMPARE(nameTakesTheRoom(again), QString());
+        if (!stored.isEmpty())
+            QCOMPARE(UIViewR_SourceFiles::fileTree()->header()->sectionSize(1), 211);
     }
 
     // A large folder shows every row at once and fills in their columns as the readers find

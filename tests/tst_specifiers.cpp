@@ -1,5 +1,6 @@
 #include "dialoganswer.h"
 #include "testmain.h"
+#include "core/FileRowInfo.h"
 #include "testutil.h"
 
 #include "ProgramParts.h"
@@ -735,6 +736,12 @@ private slots:
         QFETCH(QStringList, rows);
         const QString folder = sandbox.newFolder(QStringLiteral("view%1").arg(++counter));
         QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), header}}));
+        // Listed with a time of long ago, so that a write shows in the row's time.
+        {
+            QFile file(folder + QStringLiteral("/A.h"));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5)), QFileDevice::FileModificationTime));
+        }
         UIMainWindow window;
         window.start();
         StatusRecorder status;
@@ -767,6 +774,12 @@ private slots:
         for (int i = 0; i < specifiers->topLevelItemCount(); ++i)
             shown << specifiers->topLevelItem(i)->text(0) + QLatin1Char('|') + specifiers->topLevelItem(i)->text(2);
         QCOMPARE(shown, rows);
+        // The file's row shows its time and line count as the file now has them.
+        QTRY_VERIFY(!view->isListing());
+        const FileRowTexts now = fileRowTextsOf(readFileRowInfo(folder + QStringLiteral("/A.h")));
+        const QTreeWidgetItem* fileRow = files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first();
+        QCOMPARE(QStringList({fileRow->text(1), fileRow->text(2), fileRow->text(3)}),
+                 QStringList({now.modified, now.encoding, now.lines}));
         // What the list shows is what a new listing of the file shows.
         files->clearSelection();
         files->setCurrentItem(files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first());
@@ -776,8 +789,8 @@ private slots:
         QCOMPARE(again, shown);
     }
 
-    // After the file list was built again (a rename, say) no file is selected, while the rows
-    // stay: they may name a path that now holds another file, so they are not written.
+    // After the file list was built again (a rename, say) no file is selected, and the rows go
+    // with the selection: they may name a path that now holds another file.
     void rowsOfAFileNoLongerListed()
     {
         const QString folder = sandbox.newFolder(QStringLiteral("relisted%1").arg(++counter));
@@ -800,13 +813,10 @@ private slots:
         QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), header}}));
         view->activate(&folderRow);
         QTRY_VERIFY(!files->findItems(QStringLiteral("B.h"), Qt::MatchExactly).isEmpty());
-        QVERIFY(specifiers->isVisibleTo(&window));
-        DialogAnswer<QDialog> none([](QDialog* dialog) { dialog->reject(); });
-        emit specifiers->itemDoubleClicked(specifiers->topLevelItem(0), 0);
-        QVERIFY(!none.opened);
-        QCOMPARE(status.errors.size(), 1);
-        QVERIFY(status.errors.first().contains(QStringLiteral("A.h")));
+        QVERIFY(files->selectedItems().isEmpty());
         QVERIFY(specifiers->isHidden());
+        QCOMPARE(specifiers->topLevelItemCount(), 0);
+        QCOMPARE(status.errors.size(), 0);
         QCOMPARE(fileBytes(folder + QStringLiteral("/A.h")), header);
     }
 

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -1102,6 +1103,42 @@ private slots:
         auto beforeOthers = before;
         beforeOthers.remove("SampleGame.kestrum");
         QCOMPARE(after, beforeOthers);
+    }
+
+    // The old class name is whole and the check-box column only as wide as its box, whatever
+    // header state was stored: none, or one of the older layout with a wide check-box column.
+    void redirectNamesAreWhole_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("none") << QString();
+        QTreeWidget older;
+        older.setColumnCount(3);
+        older.header()->resizeSection(0, 260);
+        older.header()->resizeSection(1, 120);
+        QTest::newRow("older layout") << QString::fromLatin1(older.header()->saveState().toHex());
+    }
+    void redirectNamesAreWhole()
+    {
+        QFETCH(QString, stored);
+        const QString oldName = QStringLiteral("/Script/GASDocumentation.GDGameplayAbilityTargetActor_Trace");
+        const QString uproject = makeProject(QStringLiteral("columns") + QString::number(stored.size()), {
+            {"Config/DefaultEngine.ini", ("[/Script/Engine.Engine]\n+ActiveClassRedirects=(OldClassName=\"" + oldName
+                                          + "\",NewClassName=\"/Script/Game.Trace\")\n").toUtf8()},
+        });
+        UProjectFileUtility::openProject(uproject);
+        appSettings.uiToolRedirecter_Header = stored;
+        UIToolRedirecter redirects;
+        redirects.resize(700, 300);
+        redirects.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&redirects));
+        QTreeWidget* list = treeOf(&redirects);
+        QCOMPARE(columnTexts(list, 1), QStringList({oldName}));
+        const QHeaderView* header = list->header();
+        QVERIFY2(header->sectionSize(1) > list->fontMetrics().horizontalAdvance(oldName),
+                 qPrintable(QString::number(header->sectionSize(1))));
+        QVERIFY2(header->sectionSize(0) < 60, qPrintable(QString::number(header->sectionSize(0))));
+        // The new name takes what is left, up to the list's edge.
+        QCOMPARE(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2), list->viewport()->width());
     }
 
     // The tools page is built when first shown, which may be after a project was opened: its

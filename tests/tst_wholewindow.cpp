@@ -4,6 +4,8 @@
 #include "core/UProjectFileUtility.h"
 #include "core/UserPrompt.h"
 #include "editors/ItemR_File.h"
+#include "editors/ItemR_MetaData.h"
+#include "tools/UIToolRedirecter.h"
 #include "editors/UIItemColumnButton.h"
 #include "tools/UIToolPanel.h"
 #include "dialoganswer.h"
@@ -32,6 +34,10 @@
 #include <QScreen>
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,6 +135,13 @@ bool click(QTreeWidgetItem* row)
     const QRect rect = leftTree()->visualItemRect(row);
     QTest::mouseClick(leftTree()->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 8, rect.center().y()));
     return leftTree()->currentItem() == row;
+}
+
+// The folder a row of the tree stands for; empty when there is no such folder row.
+QString pathOf(const QString& rowTexts)
+{
+    const auto* row = dynamic_cast<ItemL_SourceDirectory*>(rowAt(rowTexts));
+    return row ? row->path : QString();
 }
 
 // The view a row's column button leads to; -1 when the row has none.
@@ -328,6 +341,152 @@ bool typeRowName(const QString& name)
     QTest::keyClick(editor, Qt::Key_Return);
     return true;
 }
+
+// Opens the list's context menu at a point, as a right click does, and clicks the entry whose
+// text starts so; false when the menu has none.
+bool chooseFromContextMenu(QTreeWidget* list, const QPoint& at, const QString& entry)
+{
+    bool clicked = false;
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        picker.stop();
+        for (QAction* action : menu->actions()) {
+            if (!clicked && action->text().startsWith(entry)) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                clicked = true;
+            }
+        }
+        if (menu->isVisible())
+            menu->close();
+    });
+    picker.start(10);
+    emit list->customContextMenuRequested(at);
+    return clicked;
+}
+
+QTreeWidget* fileList()
+{
+    return mainWindowInstance->rightView(EViewRType::SourceFiles)->findChild<QTreeWidget*>("treeWidget");
+}
+
+QTreeWidget* specifierList()
+{
+    return mainWindowInstance->rightView(EViewRType::SourceFiles)->findChild<QTreeWidget*>("tree_src");
+}
+
+// The files the specifier list's rows were read from, each once; empty when it has no rows.
+QStringList specifierFiles()
+{
+    QStringList files;
+    for (int i = 0; i < specifierList()->topLevelItemCount(); ++i) {
+        const auto* row = dynamic_cast<ItemR_MetaData*>(specifierList()->topLevelItem(i));
+        const QString file = row ? row->filePath : QString("<not a specifier row>");
+        if (!files.contains(file))
+            files << file;
+    }
+    return files;
+}
+
+// A click on a tool of the tools page's list, the page shown.
+void chooseTool(int tool)
+{
+    QWidget* page = mainWindowInstance->page(EMainViewType::Tools);
+    auto* splitter = page->findChild<QSplitter*>("splitter", Qt::FindDirectChildrenOnly);
+    auto* listBox = splitter->findChild<QWidget*>("widget", Qt::FindDirectChildrenOnly);
+    auto* tools = listBox->findChild<QTreeWidget*>("treeWidget", Qt::FindDirectChildrenOnly);
+    QTest::mouseClick(tools->viewport(), Qt::LeftButton, {}, tools->visualItemRect(tools->topLevelItem(tool)).center());
+}
+
+// A click on the file's row in the source-file list, once the list shows it.
+bool clickFile(const QString& name)
+{
+    QTreeWidget* files = fileList();
+    if (!QTest::qWaitFor([&] { return !files->findItems(name, Qt::MatchExactly).isEmpty(); }))
+        return false;
+    QTreeWidgetItem* file = files->findItems(name, Qt::MatchExactly).first();
+    files->scrollToItem(file);
+    const QRect rect = files->visualItemRect(file);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 30, rect.center().y()));
+    return files->currentItem() == file && file->isSelected();
+}
+
+// The module names the project view shows, in its order.
+QStringList projectViewModules()
+{
+    auto* tree = mainWindowInstance->rightView(EViewRType::ProjectProperty)->findChild<QTreeWidget*>("treeWidget");
+    QStringList names;
+    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i) {
+        if (tree->topLevelItem(i)->text(0) != "Module")
+            continue;
+        for (int m = 0; m < tree->topLevelItem(i)->childCount(); ++m)
+            names << tree->topLevelItem(i)->child(m)->text(0);
+    }
+    return names;
+}
+
+// The module names the descriptor file holds, in its order.
+QStringList descriptorModules(const QString& uproject)
+{
+    QStringList names;
+    for (const QJsonValue& module : QJsonDocument::fromJson(fileBytes(uproject)).object().value("Modules").toArray())
+        names << module.toObject().value("Name").toString();
+    return names;
+}
+
+// The rows of ink of an image: rows with a pixel of another colour than its top left one.
+int inkRows(const QImage& image)
+{
+    int rows = 0;
+    const QRgb ground = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != ground) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// A copy of the sample project opened for one test; the sample opens again afterwards and its
+// save file is as it was (leaving a project writes its save file).
+class OwnCopy
+{
+public:
+    OwnCopy(const QString& sampleRoot, const QString& name)
+        : sampleRoot(sampleRoot)
+        , saveFile(sampleRoot + "/SampleGame.kestrum")
+        , hadSaveFile(QFileInfo::exists(saveFile))
+        , saved(hadSaveFile ? fileBytes(saveFile) : QByteArray())
+    {
+        uproject = copySampleGame(QDir::currentPath() + "/projects/" + name);
+        dir = QFileInfo(uproject).path();
+        UProjectFileUtility::openProject(uproject);
+    }
+    ~OwnCopy()
+    {
+        UProjectFileUtility::openProject(sampleRoot + "/SampleGame.uproject");
+        if (hadSaveFile)
+            writeTree(sampleRoot, {{"SampleGame.kestrum", saved}});
+        else
+            QFile::remove(saveFile);
+    }
+    OwnCopy(const OwnCopy&) = delete;
+    OwnCopy& operator=(const OwnCopy&) = delete;
+
+    QString uproject;
+    QString dir;
+
+private:
+    QString sampleRoot;
+    QString saveFile;
+    bool hadSaveFile;
+    QByteArray saved;
+};
 
 } // namespace
 
@@ -863,25 +1022,7 @@ private slots:
         const QPoint at = list->visualItemRect(row).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QGuiApplication::clipboard()->clear();
-        bool clicked = false;
-        QTimer picker;
-        connect(&picker, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            picker.stop();
-            for (QAction* action : menu->actions()) {
-                if (action->text() == "インクルードパスをコピー") {
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                    clicked = true;
-                }
-            }
-            if (menu->isVisible())
-                menu->close();
-        });
-        picker.start(10);
-        emit list->customContextMenuRequested(at);
-        QVERIFY(clicked);
+        QVERIFY(chooseFromContextMenu(list, at, "インクルードパスをコピー"));
         const QString line = "#include \"Items/" + QFileInfo(row->path).fileName() + "\"";
         QCOMPARE(QGuiApplication::clipboard()->text(), line);
         QCOMPARE(statusText(), "クリップボードにコピーしました: " + line);
@@ -892,10 +1033,7 @@ private slots:
     {
         QVERIFY(showPage(EMainViewType::Tools));
         QWidget* page = mainWindowInstance->page(EMainViewType::Tools);
-        auto* splitter = page->findChild<QSplitter*>("splitter", Qt::FindDirectChildrenOnly);
-        auto* listBox = splitter->findChild<QWidget*>("widget", Qt::FindDirectChildrenOnly);
-        auto* tools = listBox->findChild<QTreeWidget*>("treeWidget", Qt::FindDirectChildrenOnly);
-        QTest::mouseClick(tools->viewport(), Qt::LeftButton, {}, tools->visualItemRect(tools->topLevelItem(1)).center());
+        chooseTool(1);
         QWidget* panel = page->findChild<QWidget*>("UIToolJunkRemove");
         QVERIFY(panel && panel->isVisible());
         auto* table = panel->findChild<QTreeWidget*>("treeWidget");
@@ -940,10 +1078,6 @@ private slots:
         QVERIFY(fileBytes(dir + "/Source/ToolsEditor/ToolsEditor.cpp").contains("#include \"ToolsEditor.h\""));
         QVERIFY(fileBytes(dir + "/Source/SampleGameEditor.Target.cs").contains("\"ToolsEditor\""));
         // The rows below the renamed one name the new folder once the edit is over.
-        const auto pathOf = [](const QString& rowTexts) {
-            const auto* row = dynamic_cast<ItemL_SourceDirectory*>(rowAt(rowTexts));
-            return row ? row->path : QString();
-        };
         QTRY_COMPARE(pathOf("Source/ToolsEditor/Public"), dir + "/Source/ToolsEditor/Public");
         QVERIFY(!rowAt("Source/SampleGameEditor"));
         auto* renamed = dynamic_cast<ItemL_SourceDirectory*>(rowAt("Source/ToolsEditor"));
@@ -1127,6 +1261,183 @@ private slots:
         QCOMPARE(renamed->path, source + "/Public/Pickups");
         QVERIFY(!rowAt("Source/SampleGame/Public/Items"));
         QTRY_COMPARE(leftTree()->currentItem(), rowAt("Source/SampleGame/Public/Pickups"));
+    }
+    // A module renamed by F2 in the tree shows under its new name in the project view and, on the
+    // tools page, in the class redirects the rename wrote, without F5.
+    void moduleRenameShowsInEveryView()
+    {
+        const OwnCopy copy(root, "Follow");
+        // The redirect tool is the tool on show when the tools page comes back.
+        QVERIFY(showPage(EMainViewType::Tools));
+        QWidget* tools = mainWindowInstance->page(EMainViewType::Tools);
+        chooseTool(2);
+        auto* redirects = tools->findChild<UIToolRedirecter*>();
+        QVERIFY(redirects && redirects->isVisible());
+        auto* redirectRows = redirects->findChild<QTreeWidget*>("treeWidget");
+        QCOMPARE(shownState(redirectRows, 1), QStringList({"☑ /Script/SampleGame.SampleHero"}));
+        QVERIFY(showPage(EMainViewType::Project));
+
+        QVERIFY(click(rowAt("SampleGame.uproject")));
+        QCOMPARE(projectViewModules(), QStringList({"SampleGame", "SampleGameEditor"}));
+        QVERIFY(click(rowAt("Source/SampleGameEditor")));
+        QTest::keyClick(leftTree(), Qt::Key_F2);
+        QVERIFY(typeRowName("ToolsEditor"));
+        QTRY_VERIFY(QFileInfo(copy.dir + "/Source/ToolsEditor/ToolsEditor.Build.cs").isFile());
+        // The rows below are made again once the edit is over.
+        QTRY_COMPARE(pathOf("Source/ToolsEditor/Public"), copy.dir + "/Source/ToolsEditor/Public");
+
+        QVERIFY(click(rowAt("SampleGame.uproject")));
+        QCOMPARE(descriptorModules(copy.uproject), QStringList({"SampleGame", "ToolsEditor"}));
+        QCOMPARE(projectViewModules(), descriptorModules(copy.uproject));
+
+        const QByteArray ini = fileBytes(copy.dir + "/Config/DefaultEngine.ini");
+        QVERIFY(ini.contains("/Script/SampleGameEditor.SampleEditorSettings"));
+        QVERIFY(showPage(EMainViewType::Tools));
+        QCOMPARE(shownState(redirectRows, 1),
+                 QStringList({"☑ /Script/SampleGame.SampleHero", "☑ /Script/SampleGameEditor.SampleEditorSettings"}));
+    }
+
+    // The specifier list shows the selected file as it now is, and nothing once no file is
+    // selected: after a file rename, another folder, a file moved to the trash and another project.
+    void specifierListFollowsTheSelectedFile()
+    {
+        const OwnCopy copy(root, "Specifiers");
+        const QString header = copy.dir + "/Source/SampleGame/Public/SampleCharacter.h";
+        QVERIFY(click(rowAt("Source/SampleGame/Public")));
+        QVERIFY(clickFile("SampleCharacter.h"));
+        QTRY_VERIFY(specifierList()->isVisible());
+        QCOMPARE(specifierFiles(), QStringList({header}));
+
+        // Renamed by F2: the file stays selected and its rows are read under its new name.
+        QTest::keyClick(fileList(), Qt::Key_F2);
+        QLineEdit* editor = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QLineEdit* edit : fileList()->viewport()->findChildren<QLineEdit*>()) {
+                if (edit->isVisible())
+                    editor = edit;
+            }
+            return editor != nullptr;
+        }));
+        typeInto(editor, "HeroCharacter.h");
+        QTest::keyClick(editor, Qt::Key_Return);
+        const QString renamed = copy.dir + "/Source/SampleGame/Public/HeroCharacter.h";
+        QTRY_VERIFY(QFileInfo(renamed).isFile());
+        QTRY_COMPARE(fileList()->currentItem() ? fileList()->currentItem()->text(0) : QString(), QString("HeroCharacter.h"));
+        QVERIFY(specifierList()->isVisible());
+        QCOMPARE(specifierFiles(), QStringList({renamed}));
+
+        // The module row lists another folder, with no file selected: no rows.
+        QVERIFY(click(rowAt("Source/SampleGame")));
+        QTRY_VERIFY(!specifierList()->isVisible());
+        QCOMPARE(specifierFiles(), QStringList());
+
+        // The selected header moved to the trash from its context menu.
+        QVERIFY(click(rowAt("Source/SampleGame/Public")));
+        QVERIFY(clickFile("HeroCharacter.h"));
+        QTRY_COMPARE(specifierFiles(), QStringList({renamed}));
+        const PromptHandler previous = setPromptHandler([](QWidget*, const PromptRequest&) { return QMessageBox::Yes; });
+        const auto restorePrompt = qScopeGuard([previous] { setPromptHandler(previous); });
+        QTreeWidgetItem* row = fileList()->currentItem();
+        QVERIFY(chooseFromContextMenu(fileList(), fileList()->visualItemRect(row).center(), "削除"));
+        QTRY_VERIFY(!QFileInfo::exists(renamed));
+        QVERIFY(fileList()->findItems("HeroCharacter.h", Qt::MatchExactly).isEmpty());
+        QVERIFY(!specifierList()->isVisible());
+        QCOMPARE(specifierFiles(), QStringList());
+
+        // Another project opened with a header's rows on show: none of them stays.
+        QVERIFY(clickFile("SampleGameModeBase.h"));
+        QTRY_VERIFY(!specifierFiles().isEmpty());
+        UProjectFileUtility::openProject(root + "/SampleGame.uproject");
+        QTRY_COMPARE(specifierFiles(), QStringList());
+        QVERIFY(click(rowAt("Source/SampleGame/Public")));
+        QTRY_VERIFY(!fileList()->findItems("SampleCharacter.h", Qt::MatchExactly).isEmpty());
+        QVERIFY(!specifierList()->isVisible());
+        QCOMPARE(specifierFiles(), QStringList());
+    }
+
+    // A click on a row shows that row's view, also when it is still selected from before and a
+    // column button showed another view meanwhile.
+    void clickOnSelectedRowShowsItsView_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("buttonRow");
+        QTest::addColumn<int>("buttonView");
+        QTest::newRow("folder, its module's button") << "Source/SampleGame/Public" << "Source/SampleGame" << int(EViewRType::ModuleRules);
+        QTest::newRow("module, its own button") << "Source/SampleGameEditor" << "Source/SampleGameEditor" << int(EViewRType::ModuleRules);
+        QTest::newRow("plugin, its own button") << "Plugins/SampleTools" << "Plugins/SampleTools" << int(EViewRType::PluginProperty);
+        QTest::newRow("project row, a module button") << "SampleGame.uproject" << "Source/SampleGame" << int(EViewRType::ModuleRules);
+    }
+    void clickOnSelectedRowShowsItsView()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, buttonRow);
+        QFETCH(int, buttonView);
+        QTreeWidgetItem* item = rowAt(row);
+        QVERIFY(click(item));
+        int shown = -1;
+        QVERIFY(visibleView(&shown));
+        const int ownView = shown;
+        QVERIFY(pressButton(rowAt(buttonRow)));
+        QVERIFY(visibleView(&shown) && shown == buttonView);
+        QCOMPARE(leftTree()->currentItem(), item);
+
+        QVERIFY(click(item));
+        QVERIFY(visibleView(&shown));
+        QCOMPARE(shown, ownView);
+        QTRY_COMPARE(blankness(visibleView(&shown)), QString());
+        // A click on the selected row also starts its rename: left as it was.
+        if (item->flags() & Qt::ItemIsEditable) {
+            QTRY_VERIFY(rowEditor());
+            QTest::keyClick(rowEditor(), Qt::Key_Escape);
+        }
+        QCOMPARE(rowAt(row), item);
+    }
+
+    // The status line is as high as the text it shows, Japanese and Latin with descenders and the
+    // low line, at the program's own font and at other sizes: none of the text is cut.
+    void statusLineTextIsWhole_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("the program's font") << 0;
+        QTest::newRow("8 pt") << 8;
+        QTest::newRow("10 pt") << 10;
+        QTest::newRow("14 pt") << 14;
+    }
+    void statusLineTextIsWhole()
+    {
+        QFETCH(int, pointSize);
+        auto* label = statusBarInstance->findChild<QLabel*>("label_2");
+        const QFont original = label->font();
+        const auto restore = qScopeGuard([label, original] { label->setFont(original); });
+        if (pointSize > 0) {
+            QFont font = original;
+            font.setPointSize(pointSize);
+            label->setFont(font);
+        }
+        const QString text = "フォルダ名が無効です: モジュール名に使えるのは英字、数字、_ だけです gjpqy";
+        UIMainStatusBar::showWarning(text, 0);
+        QTRY_VERIFY(label->isVisible());
+        QCoreApplication::processEvents();
+        if (pointSize > 0)
+            QCOMPARE(label->font().pointSize(), pointSize);
+
+        // The same text drawn with the label's font and colour where nothing cuts it.
+        const QImage shown = label->grab().toImage();
+        QImage whole(label->width(), 4 * label->height() + 40, shown.format());
+        whole.fill(shown.pixel(0, 0));
+        {
+            QPainter painter(&whole);
+            painter.setFont(label->font());
+            painter.setPen(label->palette().color(QPalette::WindowText));
+            painter.drawText(whole.rect(), Qt::AlignLeft | Qt::AlignVCenter, label->text());
+        }
+        QVERIFY(inkRows(whole) > 0);
+        QCOMPARE(inkRows(shown), inkRows(whole));
+        // And the line lies inside the window.
+        const auto lineInWindow = [label] {
+            return mainWindowInstance->rect().contains(QRect(label->mapTo(mainWindowInstance, QPoint(0, 0)), label->size()));
+        };
+        QTRY_VERIFY(lineInWindow());
     }
 };
 

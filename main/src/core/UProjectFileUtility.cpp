@@ -117,8 +117,19 @@ void UProjectFileUtility::adoptProjectEdit(const std::function<bool(ProjectDescr
     Impl* service = projectService;
     if (!service || !service->project)
         return;
-    edit(*service->project);
+    const bool changed = edit(*service->project);
     service->rememberBaseline();
+    if (changed)
+        emit service->owner->projectEditAdopted();
+}
+
+void UProjectFileUtility::onProjectEditAdopted(QObject* context, const std::function<void()>& function)
+{
+    Impl* const service = projectService;
+    if (!service || !context || !function)
+        return;
+    connect(service->owner, &UProjectFileUtility::projectEditAdopted, context, [function] { function(); },
+            Qt::DirectConnection);
 }
 
 namespace {

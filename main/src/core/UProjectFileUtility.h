@@ -54,6 +54,9 @@ public:
     static bool planProjectEdit(const std::function<bool(ProjectDescriptor&)>& edit, const QByteArray& current,
                                 QByteArray* bytes, QString* error);
     static void adoptProjectEdit(const std::function<bool(ProjectDescriptor&)>& edit);
+    // Calls the function, while context lives, whenever an adopted edit changed the open
+    // project's model: views showing the descriptor show it again.
+    static void onProjectEditAdopted(QObject* context, const std::function<void()>& function);
 
     static QString uprojectPath();
     static QString projectDirectory();
@@ -105,6 +108,7 @@ signals:
     void completeGenerateProject(int exitCode);
     void generateProjectStarted();
     void generateProjectEnded(const GenerateProjectResult& result);
+    void projectEditAdopted();
 
 private:
     Impl* impl;

@@ -277,7 +277,6 @@ public:
                 continue; // checked in two categories
             if (TreeItem_ModuleRulesR* row = rowOf.value(name)) {
                 if (row->checkState(0) != Qt::Unchecked) {
-                    qDebug().noquote() << QStringLiteral("すでに使用されてるモジュール: ") + name;
                     already.append(name);
                 } else {
                     switched.append(name);
@@ -319,7 +318,6 @@ public:
         for (TreeItem_ModuleRulesR* row : qAsConst(moduleRows)) {
             if (row->checkState(0) != Qt::Unchecked)
                 continue;
-            qDebug().noquote() << row->name;
             if (!known.contains(row->name)) {
                 known.insert(row->name);
                 projectSaveData.modules.append(row->name);

@@ -72,6 +72,8 @@ public:
             QObject::connect(appInstance, &App::signal_applyProject, owner, [this] { rebuildProjectTree(); },
                              Qt::DirectConnection);
         }
+        // A module renamed or added elsewhere in the window changes the model, not the rows.
+        UProjectFileUtility::onProjectEditAdopted(owner, [this] { rebuildProjectTree(); });
         onItemChanged(treeWidget, [this](QTreeWidgetItem* item, int column) { onPluginChecked(item, column); });
     }
 

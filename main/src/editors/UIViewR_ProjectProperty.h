@@ -9,7 +9,8 @@ class QTreeWidget;
 // The right-hand view of the project row and the "TargetRules" group row: the open project's
 // descriptor as a key / value tree. The host type and loading phase of each module, the plugin
 // references (enabled flag, removal) and the plugin preset are edited here and saved at once.
-// The tree is rebuilt on every applied project, never on activation.
+// The tree is rebuilt on every applied project and whenever an edit elsewhere in the window
+// changed the descriptor (a module renamed or added), never on activation.
 class UIViewR_ProjectProperty : public QWidget, public IViewR
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "editors/UIViewR_SourceFiles.h"
 #include "ui_UIViewR_SourceFiles.h"
 
+#include "core/App.h"
 #include "core/AppSettings.h"
 #include "core/Connect.h"
 #include "window/ContextMenu.h"
@@ -11,6 +12,7 @@
 #include "window/FileIconProvider.h"
 #include "window/FolderRowFileOps.h"
 #include "window/HTreeWidget.h"
+#include "window/HeaderColumns.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "editors/ItemR_File.h"
 #include "editors/ItemR_MetaData.h"
@@ -26,7 +28,6 @@
 #include "core/UProjectFileUtility.h"
 #include "platform/FileReader.h"
 
-#include <QDebug>
 #include <QDesktopServices>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -72,20 +73,19 @@ constexpr double previewShare = 0.4;
 // The specifier list's share of the view's height when it appears.
 constexpr double specifierShare = 0.35;
 
-// Default widths that show a usual file name and a whole date; a stored header state wins.
+// Default widths that show a whole date, encoding and line count; a stored header state wins.
 void setDefaultColumnWidths(QTreeWidget* list)
 {
     const QFontMetrics metrics = list->fontMetrics();
     const int padding = 2 * metrics.horizontalAdvance(QLatin1Char(' ')) + 8;
-    const auto fit = [&](int column, const QString& sample, int extra) {
+    const auto fit = [&](int column, const QString& sample) {
         const int text = qMax(metrics.horizontalAdvance(sample), metrics.horizontalAdvance(list->headerItem()->text(column)));
-        list->header()->resizeSection(column, extra + padding + text);
+        list->header()->resizeSection(column, padding + text);
     };
-    // Room for the icon and a name such as "SamplePickupComponent.cpp", and for a whole date.
-    fit(ItemR_File::NameColumn, QStringLiteral("SamplePickupComponent.cpp"), 24);
-    fit(ItemR_File::ModifiedColumn, QStringLiteral("0000/00/00 00:00"), 0);
-    fit(ItemR_File::EncodingColumn, QStringLiteral("Shift JIS"), 0);
-    fit(ItemR_File::LinesColumn, QStringLiteral("00000"), 0);
+    // The name column takes what these leave (layOutColumns).
+    fit(ItemR_File::ModifiedColumn, QStringLiteral("0000/00/00 00:00"));
+    fit(ItemR_File::EncodingColumn, QStringLiteral("Shift JIS"));
+    fit(ItemR_File::LinesColumn, QStringLiteral("00000"));
 }
 
 } // namespace
@@ -98,18 +98,45 @@ public:
         , listing(owner, [this](const QVector<FolderListing::Entry>& batch, bool) { fillInfo(batch); })
     {
     }
-    ~Impl() { delete contextMenu; }
+    ~Impl()
+    {
+        // The list's rows go with the widgets, after this: their removal must not reach here.
+        QObject::disconnect(treeWidget->model(), nullptr, owner, nullptr);
+        delete contextMenu;
+    }
 
     void onStart()
     {
         const QByteArray state = QByteArray::fromHex(appSettings.header_UIViewR_SourceFiles.toLatin1());
-        if (!state.isEmpty())
-            treeWidget->header()->restoreState(state);
+        QHeaderView* header = treeWidget->header();
+        const int lines = ItemR_File::LinesColumn;
+        const int linesWidth = header->sectionSize(lines);
+        if (!state.isEmpty() && header->restoreState(state) && header->stretchLastSection()) {
+            // Stored by the older layout, which stretched the line count to the list's edge: that
+            // width was never the user's, and would squeeze the name.
+            header->resizeSection(lines, linesWidth);
+        }
+        layOutColumns();
         ContextMenu::install(&contextMenu, treeWidget);
         onItemSelectionChanged(treeWidget, [this] { scanMetadata(); });
         onItemDoubleClicked(treeWidget, [this](QTreeWidgetItem* item, int column) { openFile(item, column); });
         onItemChanged(treeWidget, [this](QTreeWidgetItem* item, int column) { onItemRenamed(item, column); });
         onItemDoubleClicked(tree_src, [this](QTreeWidgetItem* item, int column) { openMetaDataDialog(item, column); });
+        QAbstractItemModel* rows = treeWidget->model();
+        QObject::connect(rows, &QAbstractItemModel::rowsRemoved, owner, [this] { followSelectedFile(); });
+        QObject::connect(rows, &QAbstractItemModel::modelReset, owner, [this] { followSelectedFile(); });
+        // Queued: the tree of the new project has picked its row and shown its view by then.
+        if (appInstance)
+            QObject::connect(appInstance, &App::signal_applyProject, owner, [this] { forgetHiddenFolder(); },
+                             Qt::QueuedConnection);
+    }
+
+    // The file name takes the room the time, encoding and line count leave; in the specifier
+    // list the name and kind are whole and the specifier text takes the rest.
+    void layOutColumns()
+    {
+        layOutHeaderColumns(treeWidget->header(), ItemR_File::NameColumn, {});
+        layOutHeaderColumns(tree_src->header(), -1, {ItemR_MetaData::NameColumn, ItemR_MetaData::KindColumn});
     }
 
     void saveHeaderState()
@@ -206,11 +233,16 @@ public:
         owner->show();
     }
 
+    // The specifier list and the preview show the selected file, and nothing without one.
     void scanMetadata()
     {
         const ItemR_File* row = selectedItemAs<ItemR_File>(treeWidget);
-        if (!row)
+        shownFile = row ? row->path : QString();
+        if (!row) {
+            clearSpecifiers();
+            hidePreview();
             return;
+        }
         // A link to a pipe or device, or a file too large for a source, is never opened: the
         // content sniffing alone would block on a pipe.
         const bool readable = FileReader::check(row->path) == FileReader::Result::Ok;
@@ -223,7 +255,33 @@ public:
         if (mime.contains(QLatin1String("text")))
             scanSpecifiers(row->path);
         else
-            tree_src->hide();
+            clearSpecifiers();
+    }
+
+    // Rows leave the list without a selection signal (a new listing, a file moved to the trash
+    // with the list's signals blocked): what showed the file they took along goes with it.
+    void followSelectedFile()
+    {
+        const ItemR_File* row = selectedItemAs<ItemR_File>(treeWidget);
+        if ((row ? row->path : QString()) != shownFile)
+            scanMetadata();
+    }
+
+    void clearSpecifiers()
+    {
+        tree_src->clear();
+        tree_src->hide();
+    }
+
+    // A project opened while the view is hidden: the rows and the folder row belong to the
+    // project before, and the folder row is gone with its tree.
+    void forgetHiddenFolder()
+    {
+        if (!owner->isHidden())
+            return;
+        folderItem = nullptr;
+        listing.cancel();
+        treeWidget->clear();
     }
 
     // Lists the UFUNCTION and UPROPERTY macros of a text file, read in its own encoding. The path
@@ -325,6 +383,14 @@ public:
         return QString();
     }
 
+    // The selected file's row shows its time and line count as the file now has them (written
+    // by a specifier edit, or by another program meanwhile).
+    void showFileInfo(const QString& path)
+    {
+        if (ItemR_File* file = selectedItemAs<ItemR_File>(treeWidget); file && file->path == path)
+            file->showInfo(readFileRowInfo(path));
+    }
+
     // Shows the error of a refused write-back; a file changed since the scan is scanned again,
     // which deletes the row. True when the row may be written.
     bool acceptResult(MetaDataLines::WriteResult result, ItemR_MetaData* row)
@@ -332,8 +398,11 @@ public:
         if (result == MetaDataLines::WriteResult::Written)
             return true;
         statusError(writeError(result, row));
-        if (result == MetaDataLines::WriteResult::LineChanged)
-            scanSpecifiers(row->filePath);
+        if (result == MetaDataLines::WriteResult::LineChanged) {
+            const QString path = row->filePath;
+            showFileInfo(path);
+            scanSpecifiers(path);
+        }
         return false;
     }
 
@@ -346,12 +415,10 @@ public:
             return true;
         statusError(QStringLiteral("%1 は一覧で選ばれているファイルではなくなったため、書き換えませんでした。一覧を読み直しました")
                         .arg(fileNameOf(row->filePath)));
-        if (file) {
+        if (file)
             scanSpecifiers(file->path);
-        } else {
-            tree_src->clear();
-            tree_src->hide();
-        }
+        else
+            clearSpecifiers();
         return false;
     }
 
@@ -399,6 +466,7 @@ public:
         row->setSpecifiers(text);
         row->lineIndex = written.lineIndex;
         row->macro = written;
+        showFileInfo(row->filePath);
         refreshSpecifiers(row->filePath);
         statusInfo(text.isEmpty() ? macro : text);
     }
@@ -507,8 +575,22 @@ public:
         if (!outcome.reason.isEmpty())
             statusWarning(outcome.reason);
         UProjectFileUtility::generateProjectFilesIfEnabled();
-        // The list is rebuilt from the disk; row is gone after this.
+        // The list is rebuilt from the disk; row is gone after this. The renamed file stays
+        // selected, its specifiers read from it under its new name.
+        const QString renamed = check.newPath;
         reactivate();
+        selectFile(renamed);
+    }
+
+    void selectFile(const QString& path)
+    {
+        for (int i = 0; i < treeWidget->topLevelItemCount(); ++i) {
+            auto* row = dynamic_cast<ItemR_File*>(treeWidget->topLevelItem(i));
+            if (row && row->path == path) {
+                treeWidget->setCurrentItem(row, ItemR_File::NameColumn);
+                return;
+            }
+        }
     }
 
     ::UIViewR_SourceFiles* owner;
@@ -516,6 +598,7 @@ public:
     ItemL_SourceDirectory* folderItem = nullptr; // not owned; null until the first activation
     QSplitter* splitter = nullptr; // the file list above the specifier list and the preview
     QPixmap preview;               // the selected image at its own size
+    QString shownFile;             // the file the specifier list and the preview were made for
 
     // The readers of the folder listed last, and where each file's row was put.
     FolderListing listing;
@@ -618,5 +701,4 @@ void UIViewR_SourceFiles::dragEnterEvent(QDragEnterEvent* event)
 
 void UIViewR_SourceFiles::dragMoveEvent(QDragMoveEvent* /*event*/)
 {
-    qDebug() << "UISourceFiles::dragMoveEvent";
 }

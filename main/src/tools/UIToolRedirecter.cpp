@@ -12,9 +12,11 @@
 #include "core/UProjectFileUtility.h"
 #include "platform/QtAwesome.h"
 #include "tools/Item_ActiveClassRedirects.h"
+#include "window/HeaderColumns.h"
 #include "window/UIMainWindow.h"
 
 #include <QHeaderView>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -472,6 +474,8 @@ UIToolRedirecter::UIToolRedirecter(QWidget* parent)
     const QByteArray state = QByteArray::fromHex(appSettings.uiToolRedirecter_Header.toLatin1());
     if (!state.isEmpty())
         d->treeWidget->header()->restoreState(state);
+    // The check box and the old name are whole; the new name takes the rest.
+    layOutHeaderColumns(d->treeWidget->header(), -1, {0, 1});
     if (appInstance)
         connect(appInstance, &App::signal_applyProject, this, [this] { d->reloadRedirects(); }, Qt::DirectConnection);
     // Built when the tools page is first shown, perhaps after a project was opened.
@@ -487,8 +491,10 @@ UIToolRedirecter::~UIToolRedirecter()
     delete d;
 }
 
-void UIToolRedirecter::show()
+void UIToolRedirecter::showEvent(QShowEvent* event)
 {
-    UIToolPanel::show();
-    d->reloadRedirects();
+    UIToolPanel::showEvent(event);
+    // A window restored from the task bar shows nothing new.
+    if (!event->spontaneous())
+        d->reloadRedirects();
 }

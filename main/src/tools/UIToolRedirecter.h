@@ -12,10 +12,12 @@ public:
     explicit UIToolRedirecter(QWidget* parent = nullptr);
     ~UIToolRedirecter() override;
 
-    // Shows the panel and lists the file's and the stash's redirects again.
-    void show() override;
-
     class Impl;
+
+protected:
+    // Lists the file's and the stash's redirects again whenever the panel comes into view (its
+    // tool chosen, or the tools page shown after a module rename added redirects).
+    void showEvent(QShowEvent* event) override;
 
 private:
     Impl* d;

@@ -5,10 +5,30 @@
 #include "core/StatusMessages.h"
 #include "window/LabelElider.h"
 
+#include <QEvent>
 #include <QStyle>
+#include <QTextLayout>
 #include <QTimer>
+#include <QtMath>
 
 UIMainStatusBar* statusBarInstance = nullptr;
+
+namespace {
+// Japanese is drawn in a fallback font whose ascent and descent are larger than those of the
+// Latin font the label's own metrics describe; a line holding both takes the larger of each.
+// Measured on a line of both, with Latin descenders and the low line.
+int tallestLineHeight(const QFont& font)
+{
+    QTextLayout layout(QStringLiteral("英字、数字、_ だけです gjpqy"), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return qCeil(line.height());
+}
+
+// Room above and below the text, so that a descender never touches the window's edge.
+constexpr int textPadding = 1;
+} // namespace
 
 class UIMainStatusBar::Impl : public Ui::UIMainStatusBar
 {
@@ -36,6 +56,12 @@ public:
         timer->start();
     }
 
+    // The line is as high as its tallest text, whatever the font, with a message or without.
+    void fitHeight()
+    {
+        owner->setMinimumHeight(tallestLineHeight(label_2->font()) + 2 * textPadding);
+    }
+
     void onTimeout()
     {
         timer->stop();
@@ -56,6 +82,8 @@ UIMainStatusBar::UIMainStatusBar(QWidget* parent)
     // A long message is cut to the line's width and whole in the tooltip: the window keeps its size.
     LabelElider::attach(d->label_2);
     d->horizontalLayout->setStretchFactor(d->label_2, 1);
+    d->fitHeight();
+    d->label_2->installEventFilter(this);
     d->timer->stop();
     d->label->hide();
     d->label_2->hide();
@@ -77,7 +105,16 @@ UIMainStatusBar::~UIMainStatusBar()
         statusBarInstance = nullptr;
         setStatusSink({});
     }
+    // The labels outlive this part of the destruction; their events no longer come here.
+    d->label_2->removeEventFilter(this);
     delete d;
+}
+
+bool UIMainStatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == d->label_2 && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        d->fitHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void UIMainStatusBar::showInfo(const QString& text, int msec)

@@ -18,6 +18,10 @@ public:
     static void showWarning(const QString& text, int msec);
     static void showError(const QString& text, int msec);
 
+protected:
+    // Keeps the text's height fitting its font when the font or the style sheet changes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class Impl;
     Impl* d;

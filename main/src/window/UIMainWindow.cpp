@@ -190,8 +190,14 @@ public:
         // rows stay as they were.
         if (const auto* tree = uiTreeView->findChild<HTreeWidget*>())
             appSettings.setExpandNodes(tree->expandedKeys());
-        appSettings.pos = owner->pos();
-        appSettings.size = owner->size();
+        // What is stored fits the screen as what is restored does: a window the frame or its
+        // content's minimum made larger than the screen is not stored so.
+        QPoint pos = owner->pos();
+        QSize size = owner->size();
+        QScreen* screen = screenShowingCaption(pos, size);
+        fitIntoScreen(screen ? screen : owner->screen(), &pos, &size);
+        appSettings.pos = pos;
+        appSettings.size = size;
     }
 
     QWidget* showRightView(int viewType)
@@ -222,6 +228,9 @@ public:
     QMap<EMainViewType, QWidget*> pages;
     UIMainStatusBar* statusLine = nullptr;
     bool started = false;
+    // The view shown last and the row it was handed; the row is only compared, never used.
+    int shownType = -1;
+    const ItemL_Base* shownItem = nullptr;
 };
 
 UIMainWindow::UIMainWindow(QWidget* parent)
@@ -295,9 +304,21 @@ void UIMainWindow::showViewOfType(ItemL_Base* item, int viewType)
 {
     if (!mainWindowInstance)
         return;
-    QWidget* view = mainWindowInstance->d->showRightView(viewType);
+    Impl* d = mainWindowInstance->d;
+    QWidget* view = d->showRightView(viewType);
+    d->shownType = viewType;
+    d->shownItem = item;
     if (auto* viewR = dynamic_cast<IViewR*>(view))
         viewR->activate(item);
+}
+
+bool UIMainWindow::showsViewFor(const ItemL_Base* item)
+{
+    if (!mainWindowInstance || !item)
+        return false;
+    const Impl* d = mainWindowInstance->d;
+    const QWidget* view = d->rightViews.value(item->viewType);
+    return d->shownItem == item && d->shownType == item->viewType && view && !view->isHidden();
 }
 
 void UIMainWindow::emitShowWidget(EMainViewType type)

@@ -44,6 +44,9 @@ public:
     static void showViewForItem(ItemL_Base* item);
     // The same with an explicit view type (an EViewRType).
     static void showViewOfType(ItemL_Base* item, int viewType);
+    // True while the right-hand side shows the row's own view, last handed that row (not the
+    // view a column button showed for it).
+    static bool showsViewFor(const ItemL_Base* item);
     static void emitShowWidget(EMainViewType type);
 
     // A factory builds a view or page with the main window as its parent. The project view is

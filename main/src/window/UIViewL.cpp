@@ -90,6 +90,8 @@ public:
                              Qt::DirectConnection);
         }
         onItemSelectionChanged(treeWidget, [this] { onSelectionChanged(); });
+        // A click on the selected row brings its view back after a column button showed another.
+        QObject::connect(treeWidget, &QTreeWidget::itemClicked, owner, [this](QTreeWidgetItem* item) { onRowClicked(item); });
         onItemChanged(treeWidget, [this](QTreeWidgetItem* item, int column) { onItemRenamed(item, column); });
     }
 
@@ -340,6 +342,13 @@ public:
             UIMainWindow::showViewForItem(row);
     }
 
+    void onRowClicked(QTreeWidgetItem* item)
+    {
+        auto* row = dynamic_cast<ItemL_Base*>(item);
+        if (row && row == selectedItemAs<ItemL_Base>(treeWidget) && !UIMainWindow::showsViewFor(row))
+            UIMainWindow::showViewForItem(row);
+    }
+
     void onItemRenamed(QTreeWidgetItem* item, int)
     {
         auto* row = dynamic_cast<ItemL_SourceDirectory*>(item);
@@ -415,7 +424,12 @@ public:
         // inside the signal that reported it.
         const QStringList expanded = treeWidget->expandedKeys();
         const QString path = row->path;
-        QTimer::singleShot(0, owner, [this, expanded, oldPath, path] { refreshAfterRename(expanded, oldPath, path); });
+        const QString project = builtFor;
+        QTimer::singleShot(0, owner, [this, expanded, oldPath, path, project] {
+            // Rows made for another project since hold no row of this rename.
+            if (builtFor == project)
+                refreshAfterRename(expanded, oldPath, path);
+        });
     }
 
     // The last hold ended: what came meanwhile runs on the next turns, after the rename's own
