@@ -254,6 +254,40 @@ private slots:
         QDir(folder).removeRecursively();
     }
 
+    // A header line left without its ";" runs on into the dependency list: both are read-only,
+    // each with what the reader saw; a key press or a forced change writes nothing.
+    void settingWithoutItsSemicolonIsReadOnly()
+    {
+        const QString folder = source + QStringLiteral("/Unended");
+        const QByteArray text = "using UnrealBuildTool;\n\npublic class Unended : ModuleRules\n{\n"
+                                "\tpublic Unended(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                "\t\tPrivatePCHHeaderFile = \"Private/UnendedPCH.h\"\n"
+                                "\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine\" });\n\t}\n}\n";
+        QVERIFY(writeTree(folder, {{"Unended.Build.cs", text}}));
+        showModule(QStringLiteral("Unended"));
+        QTreeWidget* t = tree(EViewRType::ModuleRules);
+        QTreeWidgetItem* privatePch = t->topLevelItem(1)->child(1); // below its reason row
+        QCOMPARE(privatePch->text(0), QStringLiteral("PrivatePCHHeaderFileを使用する"));
+        QCOMPARE(privatePch->checkState(1), Qt::Checked);
+        QVERIFY(!(privatePch->flags() & Qt::ItemIsUserCheckable));
+        QCOMPARE(t->topLevelItem(1)->child(0)->text(0),
+                 QStringLiteral("読み取り専用: ; がありません: PrivatePCHHeaderFile = \"Private/UnendedPCH.h\""));
+        QCOMPARE(dependencyGroup()->child(0)->text(0),
+                 QStringLiteral("読み取り専用: 前の記述が ; で終わっていません: PrivatePCHHeaderFile = \"Private/UnendedPCH.h\""));
+        QVERIFY(!(dependency("Core")->flags() & Qt::ItemIsUserCheckable));
+        t->setFocus();
+        t->setCurrentItem(privatePch, 1);
+        QTest::keyClick(t, Qt::Key_Space);
+        privatePch->setCheckState(1, Qt::Unchecked);
+        dependency("Engine")->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(fileBytes(folder + QStringLiteral("/Unended.Build.cs")), text);
+        QVERIFY(hasError());
+        QCOMPARE(infoCount(), 0);
+        QCOMPARE(privatePch->checkState(1), Qt::Checked);
+        QCOMPARE(dependency("Engine")->checkState(0), Qt::Checked);
+        QDir(folder).removeRecursively();
+    }
+
     void unreadableFileGivesReadOnlyView()
     {
         const QString folder = source + QStringLiteral("/NoRules");
