@@ -381,7 +381,9 @@ private slots:
     {
         const QString path = put("redirects", "[/Script/Engine.Engine]\n+ActiveGameNameRedirects=(A)\n");
         IniFile ini(path);
-        ini.addActiveClassRedirects({{"Old.MyActor", "New.MyActor"}, {"Old.B", "New.B"}});
+        QVERIFY(ini.addActiveClassRedirects({{"Old.MyActor", "New.MyActor"}, {"Old.B", "New.B"}}));
+        // A name holding a line break would put lines of its own into the file: nothing is added.
+        QVERIFY(!ini.addActiveClassRedirects({{"Old.C", "New.C"}, {"Old.D\r[X]", "New.D"}}));
         QVERIFY(ini.save());
         QCOMPARE(fileBytes(path), QByteArray(
                  "[/Script/Engine.Engine]\n"

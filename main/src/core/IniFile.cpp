@@ -667,14 +667,19 @@ bool IniFile::canWriteEntry(const QString& key, const QString& value)
         && !continues(line) && !headerPattern().match(line).hasMatch();
 }
 
-void IniFile::addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects)
+bool IniFile::addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects)
 {
-    IniSection* engine = section(QStringLiteral("/Script/Engine.Engine"));
+    const QString key = QStringLiteral("+ActiveClassRedirects");
+    QStringList values;
     for (const auto& redirect : redirects) {
-        engine->addEntry(QStringLiteral("+ActiveClassRedirects"),
-                         QStringLiteral("(OldClassName=\"/Script/%1\", NewClassName=\"/Script/%2\")")
-                             .arg(redirect.first, redirect.second));
+        values.append(QStringLiteral("(OldClassName=\"/Script/%1\", NewClassName=\"/Script/%2\")").arg(redirect.first, redirect.second));
+        if (!canWriteEntry(key, values.last()))
+            return false;
     }
+    IniSection* engine = section(QStringLiteral("/Script/Engine.Engine"));
+    for (const QString& value : qAsConst(values))
+        engine->addEntry(key, value);
+    return true;
 }
 
 void IniFile::setGamepadEditorControlDisabled(bool disable)

@@ -118,8 +118,9 @@ public:
     // blank, a value that does not continue on the next line.
     static bool canWriteEntry(const QString& key, const QString& value);
 
-    // Appends "+ActiveClassRedirects" entries to "/Script/Engine.Engine", one per (old, new) pair.
-    void addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects);
+    // Appends "+ActiveClassRedirects" entries to "/Script/Engine.Engine", one per (old, new) pair;
+    // false, with nothing added, when one of them would not read back as one entry.
+    bool addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects);
     // Switches the level editor's game-pad control in "/Script/UnrealEd.LevelEditorViewportSettings":
     // disabling leaves exactly one "bLevelEditorJoystickControls=False" entry, enabling none.
     void setGamepadEditorControlDisabled(bool disable);
