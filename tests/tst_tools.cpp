@@ -929,7 +929,7 @@ private slots:
                 if (refused) {
                     QCOMPARE(statuses.size(), 1);
                     QCOMPARE(statuses.first().level, EStatusLevel::Error);
-                    QVERIFY2(statuses.first().text.contains(QStringLiteral("ini に 1 行で書けない")), qPrintable(statuses.first().text));
+                    QVERIFY2(statuses.first().text.contains(QStringLiteral("ini の 1 行に収まらないため書き込めません")), qPrintable(statuses.first().text));
                     QVERIFY(!statuses.first().text.contains(QLatin1Char('\n')) && !statuses.first().text.contains(QLatin1Char('\r')));
                 }
             } else if (edit == "off") {

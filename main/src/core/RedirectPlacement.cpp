@@ -43,7 +43,7 @@ QString refusalReason(const QString& key, const QString& line)
 {
     if (IniFile::canWriteEntry(key, line))
         return QString();
-    return Tr::tr("ini に 1 行で書けないため書き込みませんでした（改行、行末の \\ など）: %1").arg(shown(line));
+    return Tr::tr("ini の 1 行に収まらないため書き込めません（改行や行末の \\ を含みます）: %1").arg(shown(line));
 }
 
 bool insert(IniFile& ini, const QString& key, const QString& line, const RedirectPlace* place, int* sectionNumber,
