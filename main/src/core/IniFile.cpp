@@ -371,6 +371,7 @@ void appendEntryLines(const IniEntry& entry, const QString& lineEnd, QList<IniLi
         IniLine line;
         line.text = parts.at(i);
         line.end = ends.size() == parts.size() ? ends.at(i) : lineEnd;
+        line.written = true;
         out.append(line);
     }
 }
@@ -593,6 +594,7 @@ QByteArray IniFile::toBytes() const
                 IniLine header;
                 header.text = QLatin1Char('[') + section->name + QLatin1Char(']') + section->headerTail;
                 header.end = lineEnd;
+                header.written = true;
                 out.append(header);
             }
             appendLoadedBody(*section, lineEnd, out);
@@ -601,18 +603,28 @@ QByteArray IniFile::toBytes() const
         // A new section goes at the end, set off by a blank line, and is followed by one.
         // (Not after a value that goes on: it would take the blank line into itself.)
         if (!out.isEmpty() && !isBlank(out.last().text) && !continues(out.last().text))
-            out.append(IniLine{QString(), lineEnd, -1});
-        out.append(IniLine{QLatin1Char('[') + section->name + QLatin1Char(']') + section->headerTail, lineEnd, -1});
+            out.append(IniLine{QString(), lineEnd, -1, true});
+        out.append(IniLine{QLatin1Char('[') + section->name + QLatin1Char(']') + section->headerTail, lineEnd, -1, true});
         for (const IniEntry& entry : section->entries)
             appendEntryLines(entry, lineEnd, out);
-        out.append(IniLine{QString(), lineEnd, -1});
+        out.append(IniLine{QString(), lineEnd, -1, true});
     }
 
     QString text;
     for (int i = 0; i < out.size(); ++i) {
-        text += out.at(i).text;
+        const IniLine& line = out.at(i);
         // Only the file's last line may go without a line end.
-        text += out.at(i).end.isEmpty() && i + 1 < out.size() ? lineEnd : out.at(i).end;
+        const bool endWritten = line.written || (line.end.isEmpty() && i + 1 < out.size());
+        QString end = line.end.isEmpty() && i + 1 < out.size() ? lineEnd : line.end;
+        // A line end written anew never joins a lone CR and a LF into one CR LF: the lines
+        // around it would read as one line less.
+        if (endWritten && end == QLatin1String("\r") && i + 1 < out.size() && out.at(i + 1).text.isEmpty()
+            && out.at(i + 1).end.startsWith(QLatin1Char('\n')))
+            end = QStringLiteral("\r\n");
+        if (line.written && line.text.isEmpty() && end.startsWith(QLatin1Char('\n')) && text.endsWith(QLatin1Char('\r')))
+            end.prepend(QLatin1Char('\r'));
+        text += line.text;
+        text += end;
     }
     if (text.isEmpty() && !fromBytes)
         return QByteArray();

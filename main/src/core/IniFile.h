@@ -18,6 +18,7 @@ struct IniLine
     QString text;
     QString end;
     int entry = -1; // the loaded entry this line belongs to (continuation lines too); -1 for comments and blanks
+    bool written = false; // written anew by a save (not a line kept from the file)
 };
 
 // Where insertEntryAtLine put an entry: in front of body line `line`, with these line ends.
