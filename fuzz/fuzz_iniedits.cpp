@@ -1,10 +1,12 @@
 // The edits the ini tools make (class redirects off, on, renamed, removed and added by a module
-// rename; the game-pad option; folder colours): every line outside the edit keeps its bytes and
+// rename; a remembered redirect line switched on, refused when the ini cannot hold it as one
+// entry; the game-pad option; folder colours): every line outside the edit keeps its bytes and
 // its place, the file keeps its encoding, the edited file reads back as the edited document, and
 // a redirect switched off and on again gives the file's bytes back.
 #include "fuzzcommon.h"
 #include "core/ClassRedirectText.h"
 #include "core/IniFile.h"
+#include "core/RedirectPlacement.h"
 
 #include <QList>
 #include <QSet>
@@ -178,9 +180,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzInit();
     if (size < 2)
         return 0;
-    const int op = data[0] % 6;
+    // 252 and above: a remembered redirect switched on; its line comes before the first NUL.
+    const int op = data[0] >= 252 ? 6 : data[0] % 6;
     const int pick = data[1];
-    const QByteArray original(reinterpret_cast<const char*>(data + 2), int(size - 2));
+    QByteArray original(reinterpret_cast<const char*>(data + 2), int(size - 2));
+    QString stashed;
+    if (op == 6) {
+        const int nul = original.indexOf('\0');
+        if (nul < 0)
+            return 0;
+        stashed = QString::fromUtf8(original.left(nul));
+        original.remove(0, nul + 1);
+    }
 
     IniFile ini;
     if (!ini.loadBytes(original))
@@ -281,6 +292,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             written += entryLines(colour);
         }
         written << QString() << QString() << QStringLiteral("[PathColor]"); // a new section: set off by blanks
+        break;
+    }
+    case 6: // a remembered redirect switched on: at a place it could have had, or after the last redirect
+    {
+        const QString key = QStringLiteral("+ActiveClassRedirects");
+        RedirectPlace place;
+        bool placed = false;
+        const QList<IniSection*> engine = ini.sectionsNamed(engineName);
+        if ((pick & 1) && !engine.isEmpty()) {
+            place.sectionNumber = (pick >> 1) % engine.size();
+            const IniSection* section = engine.at(place.sectionNumber);
+            const int entry = (pick >> 3) % (section->entries.size() + 1);
+            place.line = entry < section->entries.size() ? section->lineOfEntry(entry) : section->lines.size();
+            place.hasBefore = place.line > 0;
+            place.before = place.hasBefore ? section->lines.at(place.line - 1).text : QString();
+            place.hasAfter = place.line < section->lines.size();
+            place.after = place.hasAfter ? section->lines.at(place.line).text : QString();
+            placed = true;
+        }
+        const bool hadEngine = !engine.isEmpty();
+        int sectionNumber = -1;
+        int index = -1;
+        QString usedKey;
+        QString reason;
+        if (!RedirectPlacement::insert(ini, key, stashed, placed ? &place : nullptr, &sectionNumber, &index, &usedKey, &reason)) {
+            if (IniFile::canWriteEntry(key, stashed) || reason.isEmpty())
+                fuzzFail("edits: a redirect the ini can hold was refused, or refused without a reason");
+            if (ini.toBytes() != original)
+                fuzzFail("edits: a refused redirect changed the file");
+            return 0;
+        }
+        if (!IniFile::canWriteEntry(key, stashed))
+            fuzzFail("edits: a redirect the ini cannot hold as one entry was written");
+        const IniSection* section = ini.sectionsNamed(engineName).value(sectionNumber);
+        if (!section || section->entries.value(index) != IniEntry(key, stashed))
+            fuzzFail("edits: the redirect switched on is not where the placement says");
+        written = entryLines({key, stashed});
+        if (!hadEngine)
+            written << QString() << QString() << QLatin1Char('[') + engineName + QLatin1Char(']');
         break;
     }
     }

@@ -7,7 +7,8 @@
 // - a macro written back unchanged leaves the file byte for byte; a dialog accepted without a
 //   change gives the row's own text;
 // - a changed macro changes no character outside the macro, reads back at its place with its
-//   name, leaves every other row as it was, and the written text opens the dialog as it was left.
+//   name, leaves every other row as it was; the dialog's text opens it as it was left, also when
+//   the clicks give back the row's own text.
 #include "fuzzcommon.h"
 #include "core/FileIO.h"
 #include "core/MetaDataLines.h"
@@ -149,6 +150,16 @@ void checkWriteBack(const QByteArray& bytes, const HeaderText& header, const QLi
                 dialog->findChild<QCheckBox*>(QLatin1String(names[click]))->click();
         }
         const QString text = textOf(dialog.data());
+        // The text opens the dialog as it was left, also when it is the row's own text (a click
+        // that writes nothing must change nothing the dialog shows).
+        ItemR_MetaData again(nullptr, QStringLiteral("A.h"), m.lineIndex, m.isFunction, text, m.name);
+        QScopedPointer<QDialog> reopened(openDialog(&again));
+        if (stateOf(reopened.data()) != stateOf(dialog.data())) {
+            std::fprintf(stderr, "from: %s\nto: %s\nleft: %s\nopens: %s\n", qPrintable(m.specifierText), qPrintable(text),
+                         qPrintable(stateOf(dialog.data()).join(QLatin1Char(' '))),
+                         qPrintable(stateOf(reopened.data()).join(QLatin1Char(' '))));
+            fuzzFail("metadata: the written text opens the dialog otherwise than it was left");
+        }
         if (text == m.specifierText)
             continue;
         const QString macro = MetaDataLines::macroText(m.isFunction, text);
@@ -166,16 +177,6 @@ void checkWriteBack(const QByteArray& bytes, const HeaderText& header, const QLi
             fuzzFail("metadata: a write-back changed characters outside its macro");
         if (!MetaDataLines::scan(after.lines).contains(written) || written.name != m.name || written.macroText != macro)
             fuzzFail("metadata: a written macro does not read back at its place");
-
-        // The written text opens the dialog as it was left.
-        ItemR_MetaData again(nullptr, QStringLiteral("A.h"), written.lineIndex, m.isFunction, text, m.name);
-        QScopedPointer<QDialog> reopened(openDialog(&again));
-        if (stateOf(reopened.data()) != stateOf(dialog.data())) {
-            std::fprintf(stderr, "from: %s\nto: %s\nleft: %s\nopens: %s\n", qPrintable(m.specifierText), qPrintable(text),
-                         qPrintable(stateOf(dialog.data()).join(QLatin1Char(' '))),
-                         qPrintable(stateOf(reopened.data()).join(QLatin1Char(' '))));
-            fuzzFail("metadata: the written text opens the dialog otherwise than it was left");
-        }
 
         // The file on disk gets the same bytes.
         if (i == 0) {

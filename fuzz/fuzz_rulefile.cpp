@@ -1,7 +1,8 @@
 // The rule-file reader and its edits. For every name of the list and every setting the views
 // edit: an edit is refused with the text unchanged, or does what was asked, changes no byte
 // outside the statement it edits (or outside the constructor's body for a new statement), keeps
-// every comment, and leaves the other statements as they were. Through the session, as the views
+// every comment, and leaves the other statements as they were; a setting is edited in place only
+// where its statement has the very shape the view writes. Through the session, as the views
 // use it: a name switched off and on again, and a setting switched and switched back, give the
 // file back byte for byte.
 #include "fuzzcommon.h"
@@ -121,6 +122,30 @@ void checkEdit(const QString& before, const Model& m, const QString& after, cons
         fuzzFail("an edit of a setting changed the list");
 }
 
+// A setting edited in place stands as the view writes it: "Name = Enum.Member;" or
+// "Name = "text";" (after "this." perhaps), comments aside. Any other statement, such as one
+// that runs on into the next for want of its ";", is the user's to edit.
+void checkSettingShape(const QString& before, const QString& after, const QString& error, const RuleFile::Setting& st,
+                       bool enumValue)
+{
+    using namespace RuleFileLexer;
+    if (!error.isEmpty() || after == before || !st.present)
+        return;
+    const Scan sc = scan(before.mid(st.start, st.end - st.start));
+    const int k = sc.size() > 2 && isIdent(sc.at(0), "this") && isPunct(sc.at(1), '.') ? 2 : 0;
+    const int n = sc.size() - k;
+    const bool exact = enumValue ? n == 6 && sc.at(k).type == Tok::Ident && isPunct(sc.at(k + 1), '=')
+                                       && sc.at(k + 2).type == Tok::Ident && isPunct(sc.at(k + 3), '.')
+                                       && sc.at(k + 4).type == Tok::Ident && isPunct(sc.at(k + 5), ';')
+                                 : n == 4 && sc.at(k).type == Tok::Ident && isPunct(sc.at(k + 1), '=')
+                                       && sc.at(k + 2).type == Tok::String && sc.at(k + 2).plainString
+                                       && isPunct(sc.at(k + 3), ';');
+    if (!exact) {
+        std::fprintf(stderr, "the statement edited:\n%s\n", qPrintable(before.mid(st.start, st.end - st.start)));
+        fuzzFail("an edit took a statement of another shape than the view writes");
+    }
+}
+
 // A name taken out of several statements changes the text from the first to the last of them.
 QList<Region> listRegions(const Model& m)
 {
@@ -173,6 +198,7 @@ void checkEdits(const QString& text, Kind kind)
             const QString out = RuleFile::setCppStandard(text, QString(), index, &error);
             checkEdit(text, m, out, error, kind, settingRegions(m.cppStandard), {QStringLiteral("CppStandard")},
                       "a refused standard changed the text");
+            checkSettingShape(text, out, error, m.cppStandard, true);
             const Model again = RuleFile::parse(out, kind);
             if (error.isEmpty() && (index == 0 ? again.cppStandard.present : again.cppStandard.value != cppStandardNames.at(index)))
                 fuzzFail("the standard is not the one asked for");
@@ -186,6 +212,7 @@ void checkEdits(const QString& text, Kind kind)
                 const QString word = shared ? QStringLiteral("SharedPCHHeaderFile") : QStringLiteral("PrivatePCHHeaderFile");
                 checkEdit(text, m, out, error, kind, settingRegions(shared ? m.sharedPch : m.privatePch), {word},
                           "a refused header changed the text");
+                checkSettingShape(text, out, error, shared ? m.sharedPch : m.privatePch, false);
                 const Model again = RuleFile::parse(out, kind);
                 if (error.isEmpty() && (shared ? again.sharedPch : again.privatePch).present != on)
                     fuzzFail("the header line is not as asked");
@@ -199,6 +226,7 @@ void checkEdits(const QString& text, Kind kind)
             const QString out = RuleFile::setTargetType(text, QString(), index, &error);
             checkEdit(text, m, out, error, kind, settingRegions(m.targetType), {QStringLiteral("Type")},
                       "a refused type changed the text");
+            checkSettingShape(text, out, error, m.targetType, true);
             const Model again = RuleFile::parse(out, kind);
             if (error.isEmpty() && again.targetType.value != targetTypeNames.at(index))
                 fuzzFail("the type is not the one asked for");

@@ -178,6 +178,35 @@ private slots:
         QCOMPARE(fileBytes(path), expected);
     }
 
+    // A line written anew next to a lone CR and an empty LF line takes a CR LF end, so that the
+    // two do not read back as one line end and the lines around it keep their count.
+    void newLinesNeverJoinALoneCrAndAnLf_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("an entry ending in CR before an empty LF line")
+            << QByteArray("\r[/Script/Engine.Engine]\n\n\n") << "/Script/Engine.Engine"
+            << QByteArray("\r[/Script/Engine.Engine]\n+ActiveClassRedirects=(X)\r\n\n\n");
+        QTest::newRow("a new section's blank line after a line ending in CR")
+            << QByteArray("[A]\nx=1\r") << "B" << QByteArray("[A]\nx=1\r\r\n[B]\n+ActiveClassRedirects=(X)\n\n");
+        QTest::newRow("CR only: as the file writes it") << QByteArray("[A]\rx=1\r\r") << "A"
+                                                        << QByteArray("[A]\rx=1\r+ActiveClassRedirects=(X)\r\r");
+    }
+    void newLinesNeverJoinALoneCrAndAnLf()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QByteArray, after);
+        IniFile ini;
+        QVERIFY(ini.loadBytes(before));
+        ini.section(section)->addEntry("+ActiveClassRedirects", "(X)");
+        QCOMPARE(ini.toBytes(), after);
+        IniFile again;
+        QVERIFY(again.loadBytes(after));
+        QCOMPARE(again.section(section)->entries.last(), IniEntry("+ActiveClassRedirects", "(X)"));
+    }
+
     // A UTF-16 file stays UTF-16 with its mark; the edited line is written in it too.
     void editsKeepTheEncoding()
     {
@@ -381,7 +410,9 @@ private slots:
     {
         const QString path = put("redirects", "[/Script/Engine.Engine]\n+ActiveGameNameRedirects=(A)\n");
         IniFile ini(path);
-        ini.addActiveClassRedirects({{"Old.MyActor", "New.MyActor"}, {"Old.B", "New.B"}});
+        QVERIFY(ini.addActiveClassRedirects({{"Old.MyActor", "New.MyActor"}, {"Old.B", "New.B"}}));
+        // A name holding a line break would put lines of its own into the file: nothing is added.
+        QVERIFY(!ini.addActiveClassRedirects({{"Old.C", "New.C"}, {"Old.D\r[X]", "New.D"}}));
         QVERIFY(ini.save());
         QCOMPARE(fileBytes(path), QByteArray(
                  "[/Script/Engine.Engine]\n"

@@ -372,6 +372,58 @@ void TestRuleFile::layouts_data()
         << QStringList{"off Game"}
         << QString(thead + tctor + "\t{\n\t\tType = TargetType.Game;\n\t\tExtraModuleNames.AddRange(new string[] { \"GameUI\" });\n\t}\n" + tail)
         << QString();
+    // A statement left without its ";" runs on into the next one: neither may be edited, and the
+    // reasons say what the reader saw. Edits elsewhere still keep to their own statement.
+    const QString unendedPch = head + ctor + "\t{\n\t\tPrivatePCHHeaderFile = \"Private/GamePCH.h\"\n"
+                               "\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine\" });\n\t}\n" + tail;
+    QTest::newRow("no ';': the header line") << "Game.Build.cs" << unendedPch << QStringList{"private-pch off"} << QString()
+                                             << QString("; がありません: PrivatePCHHeaderFile = \"Private/GamePCH.h\"");
+    QTest::newRow("no ';' before it: the list")
+        << "Game.Build.cs" << unendedPch << QStringList{"off Core"} << QString()
+        << QString("前の記述が ; で終わっていません: PrivatePCHHeaderFile = \"Private/GamePCH.h\"");
+    QTest::newRow("no ';' before it: a new name") << "Game.Build.cs" << unendedPch << QStringList{"on UMG"} << QString()
+                                                   << QString("; で終わっていません");
+    QTest::newRow("no ';' elsewhere: the other header and the standard")
+        << "Game.Build.cs" << unendedPch << QStringList{"shared-pch on", "cpp Cpp17"}
+        << QString(head + ctor + "\t{\n\t\tCppStandard = CppStandardVersion.Cpp17;\n\t\tPrivatePCHHeaderFile = \"Private/GamePCH.h\"\n"
+                   "\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine\" });\n"
+                   "\t\tSharedPCHHeaderFile  = \"Public/GamePublicPCH.h\";\n\t}\n" + tail)
+        << QString();
+    QTest::newRow("no ';': the last statement of the body")
+        << "Game.Build.cs"
+        << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.Add(\"Core\");\n\t\tSharedPCHHeaderFile = \"Public/A.h\"\n\t}\n" + tail)
+        << QStringList{"shared-pch off"} << QString() << QString("; がありません: SharedPCHHeaderFile = \"Public/A.h\"");
+    QTest::newRow("no ';' after another setting: the header line")
+        << "Game.Build.cs"
+        << QString(head + ctor + "\t{\n\t\tbUseUnity = false\n\t\tPrivatePCHHeaderFile = \"Private/GamePCH.h\";\n\t}\n" + tail)
+        << QStringList{"private-pch off"} << QString() << QString("前の記述が ; で終わっていません: bUseUnity = false");
+    QTest::newRow("a header path the view does not write")
+        << "Game.Build.cs"
+        << QString(head + ctor + "\t{\n\t\tPrivatePCHHeaderFile = \"Private/\" + \"GamePCH.h\";\n\t}\n" + tail)
+        << QStringList{"private-pch off"} << QString() << QString("読み取れない記述です: PrivatePCHHeaderFile = \"Private/\" + \"GamePCH.h\";");
+    const QString unendedCpp = head + ctor + "\t{\n\t\tCppStandard = CppStandardVersion.Cpp17\n"
+                               "\t\tPublicDependencyModuleNames.Add(\"Core\");\n\t}\n" + tail;
+    for (const char* op : {"cpp Latest", "cpp Default", "off Core"}) {
+        QTest::newRow(qPrintable(QStringLiteral("no ';' after the standard: ") + op))
+            << "Game.Build.cs" << unendedCpp << QStringList{op} << QString() << QString("CppStandard = CppStandardVersion.Cpp17");
+    }
+    QTest::newRow("no ';' after PCHUsage: the standard goes to the body's start")
+        << "Game.Build.cs"
+        << QString(head + ctor + "\t{\n\t\tPCHUsage = PCHUsageMode.UseSharedPCHs\n\t\tPublicDependencyModuleNames.Add(\"Core\");\n\t}\n" + tail)
+        << QStringList{"cpp Cpp17"}
+        << QString(head + ctor + "\t{\n\t\tCppStandard = CppStandardVersion.Cpp17;\n\t\tPCHUsage = PCHUsageMode.UseSharedPCHs\n"
+                   "\t\tPublicDependencyModuleNames.Add(\"Core\");\n\t}\n" + tail)
+        << QString();
+    const QString unendedType = thead + tctor + "\t{\n\t\tType = TargetType.Game\n"
+                                "\t\tExtraModuleNames.AddRange(new string[] { \"Game\" });\n\t}\n" + tail;
+    QTest::newRow("no ';' after the target type: the type") << "Game.Target.cs" << unendedType << QStringList{"type Editor"}
+                                                              << QString() << QString("; がありません: Type = TargetType.Game");
+    QTest::newRow("no ';' after the target type: the modules") << "Game.Target.cs" << unendedType << QStringList{"off Game"}
+                                                                 << QString() << QString("; で終わっていません: Type = TargetType.Game");
+    QTest::newRow("no ';' after the list") << "Game.Build.cs"
+        << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\" })\n"
+                   "\t\tPrivatePCHHeaderFile = \"Private/GamePCH.h\";\n\t}\n" + tail)
+        << QStringList{"off Core"} << QString() << QString("読み取れない記述です");
     QTest::newRow("a name twice in one list")
         << "Game.Build.cs" << QString(head + ctor + "\t{\n\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine\", \"Core\" });\n\t}\n" + tail)
         << QStringList{"off Core"}

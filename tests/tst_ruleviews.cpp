@@ -107,6 +107,29 @@ class tst_RuleViews : public QObject
         UIMainWindow::showViewOfType(moduleRow, EViewRType::ModuleRules);
     }
 
+    // Writes Source/<name>/<name>.Build.cs, a module rules class whose constructor holds body,
+    // and shows its view; returns the file's bytes.
+    QByteArray showRuleFile(const QString& name, const QByteArray& body)
+    {
+        const QByteArray text = "using UnrealBuildTool;\n\npublic class " + name.toUtf8() + " : ModuleRules\n{\n\tpublic "
+                                + name.toUtf8() + "(ReadOnlyTargetRules Target) : base(Target)\n\t{\n" + body + "\t}\n}\n";
+        if (!writeTree(source + QLatin1Char('/') + name, {{name + QStringLiteral(".Build.cs"), text}}))
+            return QByteArray();
+        showModule(name);
+        return text;
+    }
+
+    // A change the view refuses: the file keeps its bytes, the status line shows an error and no
+    // "updated".
+    void expectRefused(const QByteArray& text, const std::function<void()>& change)
+    {
+        statuses.clear();
+        change();
+        QCOMPARE(fileBytes(moduleRow->buildCsPath), text);
+        QVERIFY(hasError());
+        QCOMPARE(infoCount(), 0);
+    }
+
     QTreeWidgetItem* dependencyGroup() const { return tree(EViewRType::ModuleRules)->topLevelItem(2); }
     QTreeWidgetItem* dependency(const QString& name) const { return childNamed(dependencyGroup(), name); }
 
@@ -237,21 +260,44 @@ private slots:
     // A list with #if: rows greyed with the reason; even a forced change writes nothing.
     void readOnlyListIsNeverWritten()
     {
-        const QString folder = source + QStringLiteral("/Guarded");
-        const QByteArray text = "using UnrealBuildTool;\n\npublic class Guarded : ModuleRules\n{\n"
-                                "\tpublic Guarded(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
-                                "\t\tPublicDependencyModuleNames.AddRange(new string[] {\n\t\t\t\"Core\",\n"
-                                "#if WITH_EXTRA\n\t\t\t\"Extra\",\n#endif\n\t\t});\n\t}\n}\n";
-        QVERIFY(writeTree(folder, {{"Guarded.Build.cs", text}}));
-        showModule(QStringLiteral("Guarded"));
+        const QByteArray text = showRuleFile(QStringLiteral("Guarded"),
+                                             "\t\tPublicDependencyModuleNames.AddRange(new string[] {\n\t\t\t\"Core\",\n"
+                                             "#if WITH_EXTRA\n\t\t\t\"Extra\",\n#endif\n\t\t});\n");
+        QVERIFY(!text.isEmpty());
         QVERIFY(hasReasonRow(tree(EViewRType::ModuleRules)));
         QVERIFY(!(dependency("Core")->flags() & Qt::ItemIsUserCheckable));
-        dependency("Core")->setCheckState(0, Qt::Unchecked);
-        QCOMPARE(fileBytes(folder + QStringLiteral("/Guarded.Build.cs")), text);
-        QVERIFY(hasError());
-        QCOMPARE(infoCount(), 0);
+        expectRefused(text, [this] { dependency("Core")->setCheckState(0, Qt::Unchecked); });
         QCOMPARE(dependency("Core")->checkState(0), Qt::Checked);
-        QDir(folder).removeRecursively();
+        QDir(source + QStringLiteral("/Guarded")).removeRecursively();
+    }
+
+    // A header line left without its ";" runs on into the dependency list: both are read-only,
+    // each with what the reader saw; a key press or a forced change writes nothing.
+    void settingWithoutItsSemicolonIsReadOnly()
+    {
+        const QByteArray text = showRuleFile(QStringLiteral("Unended"),
+                                             "\t\tPrivatePCHHeaderFile = \"Private/UnendedPCH.h\"\n"
+                                             "\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine\" });\n");
+        QVERIFY(!text.isEmpty());
+        QTreeWidget* t = tree(EViewRType::ModuleRules);
+        QTreeWidgetItem* privatePch = t->topLevelItem(1)->child(1); // below its reason row
+        QCOMPARE(privatePch->text(0), QStringLiteral("PrivatePCHHeaderFileを使用する"));
+        QCOMPARE(privatePch->checkState(1), Qt::Checked);
+        QVERIFY(!(privatePch->flags() & Qt::ItemIsUserCheckable));
+        QCOMPARE(t->topLevelItem(1)->child(0)->text(0),
+                 QStringLiteral("読み取り専用: ; がありません: PrivatePCHHeaderFile = \"Private/UnendedPCH.h\""));
+        QCOMPARE(dependencyGroup()->child(0)->text(0),
+                 QStringLiteral("読み取り専用: 前の記述が ; で終わっていません: PrivatePCHHeaderFile = \"Private/UnendedPCH.h\""));
+        QVERIFY(!(dependency("Core")->flags() & Qt::ItemIsUserCheckable));
+        t->setFocus();
+        t->setCurrentItem(privatePch, 1);
+        QTest::keyClick(t, Qt::Key_Space);
+        QCOMPARE(fileBytes(moduleRow->buildCsPath), text);
+        expectRefused(text, [privatePch] { privatePch->setCheckState(1, Qt::Unchecked); });
+        expectRefused(text, [this] { dependency("Engine")->setCheckState(0, Qt::Unchecked); });
+        QCOMPARE(privatePch->checkState(1), Qt::Checked);
+        QCOMPARE(dependency("Engine")->checkState(0), Qt::Checked);
+        QDir(source + QStringLiteral("/Unended")).removeRecursively();
     }
 
     void unreadableFileGivesReadOnlyView()

@@ -388,6 +388,29 @@ private slots:
             << QStringList{"EditAnyWhere"} << "EditAnyWhere, meta = ( DisplayName = \"Max\" )";
         QTest::newRow("property: nothing") << false << "" << QStringList() << QStringList{"BlueprintAssignable"}
             << "BlueprintAssignable";
+        // An entry written twice belongs to its box both times: unchecking the box, or checking
+        // its partner, leaves neither.
+        QTest::newRow("property: twice, its partner checked") << false << "BlueprintReadOnly, BlueprintReadOnly"
+            << QStringList{"BlueprintReadOnly"} << QStringList{"BlueprintReadWrite"} << "BlueprintReadWrite";
+        QTest::newRow("property: twice, unchecked") << false << "BlueprintReadOnly, Category=\"C\", blueprintReadOnly"
+            << QStringList{"BlueprintReadOnly"} << QStringList{"BlueprintReadOnly"} << "Category=\"C\"";
+        QTest::newRow("property: twice beside its partner, the partner checked") << false
+            << "BlueprintReadOnly, BlueprintReadWrite, BlueprintReadOnly" << QStringList{"BlueprintReadOnly"}
+            << QStringList{"BlueprintReadWrite"} << "BlueprintReadWrite";
+        QTest::newRow("property: a meta entry twice, unchecked") << false << "meta=(ExposeOnSpawn=true, ExposeOnSpawn=\"true\")"
+            << QStringList{"ExposeOnSpawn"} << QStringList{"ExposeOnSpawn"} << "";
+        QTest::newRow("property: DisplayName in both places, unchecked") << false
+            << "DisplayName=\"A\", meta=(DisplayName=\"B\")" << QStringList{"DisplayName"} << QStringList{"DisplayName"} << "";
+        QTest::newRow("function: twice, its partner checked") << true << "BlueprintPure, Category=\"A\", BlueprintPure"
+            << QStringList{"BlueprintPure", "Category"} << QStringList{"BlueprintCallable"}
+            << "BlueprintCallable, Category = \"A\"";
+        QTest::newRow("function: a meta field twice, unchecked") << true << "meta=(WorldContext=\"A\", WorldContext=\"B\", Keep)"
+            << QStringList{"WorldContext"} << QStringList{"WorldContext"} << "meta = ( Keep )";
+        QTest::newRow("function: ToolTip in both places, unchecked") << true << "ToolTip=\"A\", Exec, meta=(ToolTip=\"B\")"
+            << QStringList{"ToolTip"} << QStringList{"ToolTip"} << "Exec";
+        QTest::newRow("function: internal use in both forms, unchecked") << true
+            << "BlueprintInternalUseOnly, meta=(BlueprintInternalUseOnly=\"true\")" << QStringList{"BlueprintInternalUseOnly"}
+            << QStringList{"BlueprintInternalUseOnly"} << "";
     }
 
     void roundTrip()
@@ -690,6 +713,14 @@ private slots:
             << QByteArray("UCLASS()\nclass A {\n\tUFUNCTION(BlueprintCallable, BlueprintPure, Category=\"Foo\")\n\tint32 F() const;\n};\n")
             << "F" << QStringList() << QByteArray() << QByteArray()
             << QStringList{"F|BlueprintCallable, BlueprintPure, Category=\"Foo\""};
+        QTest::newRow("a specifier twice: its partner checked")
+            << QByteArray("\tUPROPERTY(BlueprintReadOnly, BlueprintReadOnly)\n\tint32 A;\n") << "A"
+            << QStringList{"BlueprintReadWrite"} << QByteArray() << QByteArray("\tUPROPERTY( BlueprintReadWrite )\n\tint32 A;\n")
+            << QStringList{"A|BlueprintReadWrite"};
+        QTest::newRow("a specifier twice: unchecked")
+            << QByteArray("\tUPROPERTY(BlueprintReadOnly, BlueprintReadOnly)\n\tint32 A;\n") << "A"
+            << QStringList{"BlueprintReadOnly"} << QByteArray() << QByteArray("\tUPROPERTY(  )\n\tint32 A;\n")
+            << QStringList{"A|"};
         QTest::newRow("a ToolTip with // is written and the row stays")
             << QByteArray("\tUFUNCTION(BlueprintCallable)\n\tvoid F();\n") << "F"
             << QStringList{"ToolTip=see https://example.com/x"} << QByteArray()

@@ -867,43 +867,73 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("stashed"); // a redirect remembered as switched off in the save file
         const QByteArray f = toolFixture();
         const QByteArray r1 = "+ActiveClassRedirects=(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.B\",OldSubobjName=\"S\",NewSubobjName=\"T\")\r\n";
         const QByteArray r2 = "+ActiveClassRedirects=(OldClassName=\"/Script/G.C\", NewClassName=\"/Script/G.D\")\r\n";
-        QTest::newRow("redirect off") << "off" << "Config/DefaultEngine.ini" << QByteArray(f).replace(r1, "");
+        QTest::newRow("redirect off") << "off" << "Config/DefaultEngine.ini" << QByteArray(f).replace(r1, "") << QString();
         QTest::newRow("redirect renamed") << "rename" << "Config/DefaultEngine.ini"
-                                          << QByteArray(f).replace(r1, QByteArray(r1).replace("G.B", "G.Better"));
-        QTest::newRow("redirect removed") << "remove" << "Config/DefaultEngine.ini" << QByteArray(f).replace(r2, "");
+                                          << QByteArray(f).replace(r1, QByteArray(r1).replace("G.B", "G.Better")) << QString();
+        QTest::newRow("redirect removed") << "remove" << "Config/DefaultEngine.ini" << QByteArray(f).replace(r2, "") << QString();
         QTest::newRow("game-pad option") << "gamepad" << editorIni
                                          << QByteArray(f).replace("bLevelEditorJoystickControls=True\r\nCameraSpeed=4\r\n",
-                                                                  "CameraSpeed=4\r\nbLevelEditorJoystickControls=False\r\n");
+                                                                  "CameraSpeed=4\r\nbLevelEditorJoystickControls=False\r\n")
+                                         << QString();
         QTest::newRow("folder colours applied") << "apply" << editorIni
-                                                << QByteArray(f).replace("/Game/Maps=(R=1,G=0,B=0,A=1.000000)", "/Game/Maps=(R=0,G=0,B=1,A=1.000000)");
+                                                << QByteArray(f).replace("/Game/Maps=(R=1,G=0,B=0,A=1.000000)", "/Game/Maps=(R=0,G=0,B=1,A=1.000000)") << QString();
         QTest::newRow("folder colour written") << "colour" << editorIni
-                                               << QByteArray(f).replace("/Game/Maps=(R=1,G=0,B=0,A=1.000000)", "/Game/Maps=(R=0.00000,G=1.00000,B=0.00000,A=1.00000)");
+                                               << QByteArray(f).replace("/Game/Maps=(R=1,G=0,B=0,A=1.000000)", "/Game/Maps=(R=0.00000,G=1.00000,B=0.00000,A=1.00000)") << QString();
+        // A remembered line switched on goes after the last redirect; one the ini cannot hold as
+        // one entry (from a hand-edited or foreign save file) is refused and nothing is written.
+        const QString e = QStringLiteral("(OldClassName=\"/Script/G.E\",NewClassName=\"/Script/G.F\")");
+        QTest::newRow("stashed redirect on") << "on" << "Config/DefaultEngine.ini"
+                                             << QByteArray(f).replace(r2, r2 + "+ActiveClassRedirects=" + e.toUtf8() + "\r\n") << e;
+        QTest::newRow("stashed redirect with a CR") << "on" << "Config/DefaultEngine.ini" << f << e + "\r[X]";
+        QTest::newRow("stashed redirect with an LF") << "on" << "Config/DefaultEngine.ini" << f << e + "\n[PathColor]\n/Game=(R=1)";
+        QTest::newRow("stashed redirect with a CR LF") << "on" << "Config/DefaultEngine.ini" << f << e + "\r\nPaths=x";
+        QTest::newRow("stashed redirect going on to the next line") << "on" << "Config/DefaultEngine.ini" << f << e + " \\";
     }
     void eachToolChangesOnlyItsLines()
     {
         QFETCH(QString, edit);
         QFETCH(QString, file);
         QFETCH(QByteArray, expected);
+        QFETCH(QString, stashed);
         appSettings.pathColor = {{true, QStringLiteral("Maps"), int(0xff0000ff)}};
-        const QString uproject = makeProject(QStringLiteral("only-") + QTest::currentDataTag(), {
+        QMap<QString, QByteArray> files = {
             {"Config/DefaultEngine.ini", toolFixture()},
             {editorIni, toolFixture()},
             {"Content/Maps/", ""},
-        });
+        };
+        if (!stashed.isEmpty())
+            files.insert("Game.kestrum", QJsonDocument(QJsonObject{{"activeClassRedirects", QJsonArray{stashed}}}).toJson());
+        const QString uproject = makeProject(QStringLiteral("only-") + QTest::currentDataTag(), files);
         const QString root = QFileInfo(uproject).absolutePath();
         UProjectFileUtility::openProject(uproject);
         const QString other = file == editorIni ? QStringLiteral("Config/DefaultEngine.ini") : editorIni;
 
-        if (edit == "off" || edit == "rename" || edit == "remove") {
+        if (edit == "off" || edit == "rename" || edit == "remove" || edit == "on") {
             showToolsPage(2);
             QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
-            QCOMPARE(list->topLevelItemCount(), 2);
+            QCOMPARE(list->topLevelItemCount(), stashed.isEmpty() ? 2 : 3);
             QCoreApplication::processEvents(); // what earlier edits left queued runs first
             list->setFocus();
-            if (edit == "off") {
+            if (edit == "on") {
+                QTreeWidgetItem* row = list->topLevelItem(2);
+                const bool refused = expected == toolFixture();
+                QCOMPARE(row->toolTip(0).isEmpty(), !refused);
+                statuses.clear();
+                list->setCurrentItem(row, 0);
+                QTest::keyClick(list, Qt::Key_Space);
+                QCOMPARE(row->checkState(0), refused ? Qt::Unchecked : Qt::Checked);
+                QCOMPARE(saveFileList(root + "/Game.kestrum", "activeClassRedirects"), refused ? QStringList{stashed} : QStringList());
+                if (refused) {
+                    QCOMPARE(statuses.size(), 1);
+                    QCOMPARE(statuses.first().level, EStatusLevel::Error);
+                    QVERIFY2(statuses.first().text.contains(QStringLiteral("ini の 1 行に収まらないため書き込めません")), qPrintable(statuses.first().text));
+                    QVERIFY(!statuses.first().text.contains(QLatin1Char('\n')) && !statuses.first().text.contains(QLatin1Char('\r')));
+                }
+            } else if (edit == "off") {
                 list->setCurrentItem(list->topLevelItem(0), 0);
                 QTest::keyClick(list, Qt::Key_Space);
                 QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Unchecked);

@@ -371,6 +371,7 @@ void appendEntryLines(const IniEntry& entry, const QString& lineEnd, QList<IniLi
         IniLine line;
         line.text = parts.at(i);
         line.end = ends.size() == parts.size() ? ends.at(i) : lineEnd;
+        line.written = true;
         out.append(line);
     }
 }
@@ -593,6 +594,7 @@ QByteArray IniFile::toBytes() const
                 IniLine header;
                 header.text = QLatin1Char('[') + section->name + QLatin1Char(']') + section->headerTail;
                 header.end = lineEnd;
+                header.written = true;
                 out.append(header);
             }
             appendLoadedBody(*section, lineEnd, out);
@@ -601,18 +603,28 @@ QByteArray IniFile::toBytes() const
         // A new section goes at the end, set off by a blank line, and is followed by one.
         // (Not after a value that goes on: it would take the blank line into itself.)
         if (!out.isEmpty() && !isBlank(out.last().text) && !continues(out.last().text))
-            out.append(IniLine{QString(), lineEnd, -1});
-        out.append(IniLine{QLatin1Char('[') + section->name + QLatin1Char(']') + section->headerTail, lineEnd, -1});
+            out.append(IniLine{QString(), lineEnd, -1, true});
+        out.append(IniLine{QLatin1Char('[') + section->name + QLatin1Char(']') + section->headerTail, lineEnd, -1, true});
         for (const IniEntry& entry : section->entries)
             appendEntryLines(entry, lineEnd, out);
-        out.append(IniLine{QString(), lineEnd, -1});
+        out.append(IniLine{QString(), lineEnd, -1, true});
     }
 
     QString text;
     for (int i = 0; i < out.size(); ++i) {
-        text += out.at(i).text;
+        const IniLine& line = out.at(i);
         // Only the file's last line may go without a line end.
-        text += out.at(i).end.isEmpty() && i + 1 < out.size() ? lineEnd : out.at(i).end;
+        const bool endWritten = line.written || (line.end.isEmpty() && i + 1 < out.size());
+        QString end = line.end.isEmpty() && i + 1 < out.size() ? lineEnd : line.end;
+        // A line end written anew never joins a lone CR and a LF into one CR LF: the lines
+        // around it would read as one line less.
+        if (endWritten && end == QLatin1String("\r") && i + 1 < out.size() && out.at(i + 1).text.isEmpty()
+            && out.at(i + 1).end.startsWith(QLatin1Char('\n')))
+            end = QStringLiteral("\r\n");
+        if (line.written && line.text.isEmpty() && end.startsWith(QLatin1Char('\n')) && text.endsWith(QLatin1Char('\r')))
+            end.prepend(QLatin1Char('\r'));
+        text += line.text;
+        text += end;
     }
     if (text.isEmpty() && !fromBytes)
         return QByteArray();
@@ -667,14 +679,19 @@ bool IniFile::canWriteEntry(const QString& key, const QString& value)
         && !continues(line) && !headerPattern().match(line).hasMatch();
 }
 
-void IniFile::addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects)
+bool IniFile::addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects)
 {
-    IniSection* engine = section(QStringLiteral("/Script/Engine.Engine"));
+    const QString key = QStringLiteral("+ActiveClassRedirects");
+    QStringList values;
     for (const auto& redirect : redirects) {
-        engine->addEntry(QStringLiteral("+ActiveClassRedirects"),
-                         QStringLiteral("(OldClassName=\"/Script/%1\", NewClassName=\"/Script/%2\")")
-                             .arg(redirect.first, redirect.second));
+        values.append(QStringLiteral("(OldClassName=\"/Script/%1\", NewClassName=\"/Script/%2\")").arg(redirect.first, redirect.second));
+        if (!canWriteEntry(key, values.last()))
+            return false;
     }
+    IniSection* engine = section(QStringLiteral("/Script/Engine.Engine"));
+    for (const QString& value : qAsConst(values))
+        engine->addEntry(key, value);
+    return true;
 }
 
 void IniFile::setGamepadEditorControlDisabled(bool disable)

@@ -18,6 +18,7 @@ struct IniLine
     QString text;
     QString end;
     int entry = -1; // the loaded entry this line belongs to (continuation lines too); -1 for comments and blanks
+    bool written = false; // written anew by a save (not a line kept from the file)
 };
 
 // Where insertEntryAtLine put an entry: in front of body line `line`, with these line ends.
@@ -118,8 +119,9 @@ public:
     // blank, a value that does not continue on the next line.
     static bool canWriteEntry(const QString& key, const QString& value);
 
-    // Appends "+ActiveClassRedirects" entries to "/Script/Engine.Engine", one per (old, new) pair.
-    void addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects);
+    // Appends "+ActiveClassRedirects" entries to "/Script/Engine.Engine", one per (old, new) pair;
+    // false, with nothing added, when one of them would not read back as one entry.
+    bool addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects);
     // Switches the level editor's game-pad control in "/Script/UnrealEd.LevelEditorViewportSettings":
     // disabling leaves exactly one "bLevelEditorJoystickControls=False" entry, enabling none.
     void setGamepadEditorControlDisabled(bool disable);

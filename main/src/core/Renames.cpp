@@ -784,7 +784,10 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
                     result.reason = QStringLiteral("DefaultEngine.ini を読み込めません: %1").arg(iniPath);
                     return result;
                 }
-                document.addActiveClassRedirects(redirects);
+                if (!document.addActiveClassRedirects(redirects)) {
+                    result.reason = QStringLiteral("ActiveClassRedirects を DefaultEngine.ini に 1 行で書けないため名前を変えませんでした");
+                    return result;
+                }
                 ini.newBytes = document.toBytes();
                 stampOf(iniPath, &ini);
                 plan.writes.append(ini);

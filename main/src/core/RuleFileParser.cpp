@@ -276,11 +276,32 @@ struct Parser
             return Tr::tr("#if の中に記述があります");
         if (t.depth != bodyDepth)
             return Tr::tr("条件の中に記述があります");
-        // "if (x) Statement;" and "else Statement;" without braces.
         const Token& prev = sc.at(k - 1);
-        if (!(isPunct(prev, ';') || isPunct(prev, '{') || isPunct(prev, '}')))
+        if (isPunct(prev, ';') || isPunct(prev, '{') || isPunct(prev, '}'))
+            return QString();
+        // Not at a statement's start: "if (x) Statement;", "else Statement;", or the statement
+        // before it does not end with ";" and runs on into this one.
+        const int head = statementHead(k);
+        if (isWord(head, {"if", "else", "while", "for", "foreach", "do", "switch", "using", "lock", "fixed"}))
             return Tr::tr("条件の中に記述があります");
-        return QString();
+        return Tr::tr("前の記述が ; で終わっていません: %1").arg(snippet(sc.at(head).start, prev.end));
+    }
+
+    // The first code token of the statement that holds code token k (at the body's depth).
+    int statementHead(int k) const
+    {
+        int level = 0;
+        int j = k - 1;
+        for (; j > bodyOpen; --j) {
+            const Token& t = sc.at(j);
+            if (isPunct(t, ')') || isPunct(t, ']'))
+                ++level;
+            else if (isPunct(t, '(') || isPunct(t, '['))
+                --level;
+            else if (level <= 0 && (isPunct(t, ';') || isPunct(t, '{') || isPunct(t, '}')) && t.depth == bodyDepth)
+                break;
+        }
+        return j + 1;
     }
 
     // The code token index where a statement naming the member at k begins ("this." included),
@@ -307,32 +328,38 @@ struct Parser
             if (k + 2 < sc.size() && isPunct(sc.at(k + 2), '=') && sc.at(k + 2).start == sc.at(k + 1).end)
                 continue;
             Statement st;
-            if (!statementFrom(sc, first, classClose, &st))
-                continue;
-            QString reason = reasonFor(first, st.last);
+            const bool ended = statementFrom(sc, first, classClose, &st);
+            // The view writes exactly "Name = Enum.Member;" or "Name = \"text\";": any other
+            // statement is shown but never edited, since an edit could not tell where it ends.
+            const int valueLast = enumName ? k + 4 : k + 2;
+            const bool valueShape = valueLast < sc.size()
+                                    && (enumName ? isIdent(sc.at(k + 2), enumName) && isPunct(sc.at(k + 3), '.')
+                                                       && sc.at(k + 4).type == Tok::Ident
+                                                 : sc.at(k + 2).type == Tok::String && sc.at(k + 2).plainString);
+            const bool exact = ended && valueShape && st.last == valueLast + 1;
+            QString reason = ended ? reasonFor(first, st.last) : QString();
+            if (reason.isEmpty() && !exact) {
+                // A name or the body's end right after the value: the ";" was left out.
+                const Token* next = valueLast + 1 < sc.size() ? &sc.at(valueLast + 1) : nullptr;
+                if (valueShape && (!next || next->type == Tok::Ident || isPunct(*next, '}')))
+                    reason = Tr::tr("; がありません: %1").arg(snippet(sc.at(first).start, sc.at(valueLast).end));
+                else
+                    reason = Tr::tr("読み取れない記述です: %1")
+                                 .arg(snippet(sc.at(first).start, sc.at(ended ? st.last : qMin(k + 1, sc.size() - 1)).end));
+            }
             if (setting.present && reason.isEmpty())
                 reason = Tr::tr("%1 が複数回設定されています").arg(QLatin1String(name));
             setting.present = true;
             setting.start = sc.at(first).start;
-            setting.end = sc.at(st.last).end;
+            setting.end = sc.at(ended ? st.last : qMin(valueLast, sc.size() - 1)).end;
             if (!reason.isEmpty() && setting.readOnlyReason.isEmpty())
                 setting.readOnlyReason = reason;
             setting.value.clear();
             setting.valueStart = setting.valueEnd = -1;
-            if (enumName) {
-                // Exactly "Name = Enum.Member;".
-                if (st.last == k + 5 && isIdent(sc.at(k + 2), enumName) && isPunct(sc.at(k + 3), '.')
-                    && sc.at(k + 4).type == Tok::Ident) {
-                    setting.value = sc.at(k + 4).text;
-                    setting.valueStart = sc.at(k + 4).start;
-                    setting.valueEnd = sc.at(k + 4).end;
-                } else if (setting.readOnlyReason.isEmpty()) {
-                    setting.readOnlyReason = Tr::tr("読み取れない記述です: %1").arg(snippet(setting.start, setting.end));
-                }
-            } else if (st.last == k + 3 && sc.at(k + 2).type == Tok::String && sc.at(k + 2).plainString) {
-                setting.value = sc.at(k + 2).text;
-                setting.valueStart = sc.at(k + 2).start;
-                setting.valueEnd = sc.at(k + 2).end;
+            if (exact) {
+                setting.value = sc.at(valueLast).text;
+                setting.valueStart = sc.at(valueLast).start;
+                setting.valueEnd = sc.at(valueLast).end;
             }
         }
     }
@@ -513,7 +540,7 @@ struct Parser
             readSetting(m.cppStandard, "CppStandard", "CppStandardVersion");
             readSetting(m.privatePch, "PrivatePCHHeaderFile", nullptr);
             readSetting(m.sharedPch, "SharedPCHHeaderFile", nullptr);
-            readSetting(m.pchUsage, "PCHUsage", nullptr);
+            readSetting(m.pchUsage, "PCHUsage", "PCHUsageMode");
         } else {
             readSetting(m.targetType, "Type", "TargetType");
         }

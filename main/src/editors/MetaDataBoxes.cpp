@@ -55,6 +55,7 @@ void MetaDataBoxes::take(List list, const QStringList& entries)
             if (rule.field)
                 rule.field->setText(fieldText);
             m_taken.insert(rule.box, {list, i, entries.at(i)});
+            m_takenAll.append({rule.box, {list, i, entries.at(i)}});
         }
     }
 }
@@ -65,32 +66,23 @@ void MetaDataBoxes::parse(const ItemR_MetaData* row)
     m_original = row->text(ItemR_MetaData::TextColumn);
     take(List::Main, row->specifiers);
     take(List::Meta, row->metas);
-    // A box that a later entry's partner cleared holds no entry: that entry is carried first.
-    QList<Taken> displaced;
-    QList<const QCheckBox*> displacedBoxes;
+    // A box that a later entry's partner cleared holds no entry: its entries are carried first.
     for (auto it = m_taken.begin(); it != m_taken.end();) {
-        if (it.key()->checkState() == Qt::Unchecked) {
-            displaced.append(*it);
-            displacedBoxes.append(it.key());
+        if (it.key()->checkState() == Qt::Unchecked)
             it = m_taken.erase(it);
-        } else {
+        else
             ++it;
-        }
     }
-    const auto isTaken = [this](List list, int index) {
-        for (const Taken& taken : qAsConst(m_taken)) {
-            if (taken.list == list && taken.index == index)
-                return true;
-        }
-        return false;
-    };
-    const auto displacedBox = [&](List list, int index) -> const QCheckBox* {
-        for (int i = 0; i < displaced.size(); ++i) {
-            if (displaced.at(i).list == list && displaced.at(i).index == index)
-                return displacedBoxes.at(i);
+    // The box that took an entry, the checked one first; null when none did.
+    const auto takenBy = [this](List list, int index, bool checked) -> const QCheckBox* {
+        for (const auto& taken : qAsConst(m_takenAll)) {
+            if (taken.second.list == list && taken.second.index == index && counts(taken.first) == checked)
+                return taken.first;
         }
         return nullptr;
     };
+    const auto isTaken = [&](List list, int index) { return takenBy(list, index, true) != nullptr; };
+    const auto displacedBox = [&](List list, int index) { return takenBy(list, index, false); };
     const auto carry = [&](List list, const QStringList& entries, QStringList* carried, QList<Displaced>* first) {
         for (int i = 0; i < entries.size(); ++i) {
             if (entries.at(i).isEmpty() || isTaken(list, i))

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -78,7 +79,10 @@ private:
     void validate();
 
     QList<Rule> m_rules;
-    QHash<const QCheckBox*, Taken> m_taken;
+    QHash<const QCheckBox*, Taken> m_taken; // the last entry each box took
+    // Every entry a box took: an entry written twice belongs to its box both times, so that the
+    // box's state stands for all of them.
+    QList<QPair<const QCheckBox*, Taken>> m_takenAll;
     QStringList m_carriedMain;
     QStringList m_carriedMeta;
     // Entries whose box its partner cleared in the parse; written while the partner stays checked.

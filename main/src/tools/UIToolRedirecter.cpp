@@ -8,6 +8,7 @@
 #include "core/FileIO.h"
 #include "core/IniFile.h"
 #include "core/ProjectSaveData.h"
+#include "core/RedirectPlacement.h"
 #include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
 #include "platform/QtAwesome.h"
@@ -21,7 +22,7 @@
 #include <QTimer>
 
 namespace {
-const QString engineSectionName = QStringLiteral("/Script/Engine.Engine");
+const QString engineSectionName = RedirectPlacement::engineSectionName();
 
 // Index of the occurrence-th (from 0) string equal to line; -1 when there are fewer.
 int indexOfOccurrence(const QStringList& list, const QString& line, int occurrence)
@@ -32,21 +33,6 @@ int indexOfOccurrence(const QStringList& list, const QString& line, int occurren
     }
     return -1;
 }
-
-// Where a switched-off redirect stood in the file: in front of body line `line` of the
-// sectionNumber-th engine section, between the lines `before` and `after` (as they read after
-// the removal), with its own key and line ends.
-struct Place
-{
-    QString key;
-    QStringList ends;
-    int sectionNumber = 0;
-    int line = 0;
-    bool hasBefore = false;
-    QString before;
-    bool hasAfter = false;
-    QString after;
-};
 
 // An entry of the engine sections: its section, its number among them, its index there.
 struct Located
@@ -85,16 +71,6 @@ int occurrenceOf(const IniFile& ini, int number, int index)
     return count;
 }
 
-bool placeStillThere(const IniSection* section, const Place& place)
-{
-    const QList<IniLine>& lines = section->lines;
-    const int l = place.line;
-    if (l < 0 || l > lines.size())
-        return false;
-    const bool beforeOk = l == 0 ? !place.hasBefore : place.hasBefore && lines.at(l - 1).text == place.before;
-    const bool afterOk = l == lines.size() ? !place.hasAfter : place.hasAfter && lines.at(l).text == place.after;
-    return beforeOk && afterOk;
-}
 } // namespace
 
 class UIToolRedirecter::Impl : public Ui::UIToolRedirecter
@@ -111,6 +87,10 @@ public:
         if (!redirect.valid)
             return;
         auto* row = new Item_ActiveClassRedirects(line, redirect.oldClassName, redirect.newClassName, state);
+        // A remembered line the ini cannot hold (a line break from a hand-edited save file) is
+        // shown, and says why it will not be switched on.
+        if (state == Qt::Unchecked)
+            row->setToolTip(0, RedirectPlacement::refusalReason(key, line));
         row->key = key;
         row->occurrence = occurrence;
         treeWidget->addTopLevelItem(row);
@@ -142,7 +122,7 @@ public:
         }
         QHash<QString, int> stashed;
         for (const QString& line : qAsConst(projectSaveData.activeClassRedirects)) {
-            const Place place = places.value(qMakePair(line, stashed.value(line)));
+            const RedirectPlace place = places.value(qMakePair(line, stashed.value(line)));
             addRow(place.key.isEmpty() ? redirectKey : place.key, line, stashed[line]++, Qt::Unchecked);
         }
     }
@@ -215,7 +195,7 @@ public:
     // The stash string `occurrence` of line is gone: the places of the later equal ones move up.
     void forgetStashed(const QString& line, int occurrence)
     {
-        QMap<QPair<QString, int>, Place> moved;
+        QMap<QPair<QString, int>, RedirectPlace> moved;
         for (auto it = places.cbegin(); it != places.cend(); ++it) {
             if (it.key().first != line || it.key().second < occurrence)
                 moved.insert(it.key(), it.value());
@@ -243,43 +223,23 @@ public:
         const QString line = row->line;
         QString key = row->key;
         int occurrence = 0;
-        Place removedPlace;
+        RedirectPlace removedPlace;
 
         if (checked) {
             const int index = indexOfOccurrence(stash, line, row->occurrence);
             if (index < 0)
                 return reportStale("スタッシュに存在しない");
+            // Its place is remembered only while the program runs.
             const auto placeKey = qMakePair(line, row->occurrence);
-            const QList<IniSection*> engine = ini.sectionsNamed(engineSectionName);
+            const auto place = places.constFind(placeKey);
             int sectionNumber = -1;
             int entryIndex = -1;
-            if (places.contains(placeKey)) {
-                const Place place = places.value(placeKey);
-                key = place.key;
-                if (place.sectionNumber < engine.size() && placeStillThere(engine.at(place.sectionNumber), place)) {
-                    sectionNumber = place.sectionNumber;
-                    entryIndex = engine.at(sectionNumber)->insertEntryAtLine(place.line, key, line, place.ends);
-                }
-            }
-            if (entryIndex < 0) {
-                // Its place unknown (switched off before a restart): after the last redirect.
-                for (int n = engine.size() - 1; n >= 0 && entryIndex < 0; --n) {
-                    IniSection* section = engine.at(n);
-                    for (int i = section->entries.size() - 1; i >= 0; --i) {
-                        if (!ClassRedirectText::isRedirectKey(section->entries.at(i).first))
-                            continue;
-                        const int after = section->lineOfEntry(i) + section->lineCountOfEntry(i);
-                        sectionNumber = n;
-                        entryIndex = section->insertEntryAtLine(after, key, line);
-                        break;
-                    }
-                }
-            }
-            if (entryIndex < 0) {
-                IniSection* section = ini.section(engineSectionName);
-                section->addEntry(key, line);
-                sectionNumber = ini.sectionsNamed(engineSectionName).indexOf(section);
-                entryIndex = section->entries.size() - 1;
+            QString refused;
+            if (!RedirectPlacement::insert(ini, key, line, place != places.constEnd() ? &*place : nullptr, &sectionNumber,
+                                           &entryIndex, &key, &refused)) {
+                statusError(refused, 5000);
+                revertRow(row);
+                return;
             }
             occurrence = occurrenceOf(ini, sectionNumber, entryIndex);
             stash.removeAt(index);
@@ -367,6 +327,12 @@ public:
             const Located found = locate(ini, row->key, line, row->occurrence);
             if (!found.section)
                 return reportStale("iniに存在しない");
+            const QString refused = RedirectPlacement::refusalReason(row->key, renamed);
+            if (!refused.isEmpty()) {
+                statusError(refused, 5000);
+                revertRow(row);
+                return;
+            }
             found.section->entries[found.index].second = renamed;
             if (!saveIni(ini)) {
                 revertRow(row);
@@ -386,11 +352,11 @@ public:
             }
             occurrence = stash.mid(0, index).count(renamed);
             // Its place goes with it under the new text.
-            const Place place = places.value(qMakePair(line, row->occurrence));
+            const RedirectPlace place = places.value(qMakePair(line, row->occurrence));
             forgetStashed(line, row->occurrence);
             if (!place.key.isEmpty()) {
                 // Later equal strings move one down to make room.
-                QMap<QPair<QString, int>, Place> moved;
+                QMap<QPair<QString, int>, RedirectPlace> moved;
                 for (auto it = places.cbegin(); it != places.cend(); ++it) {
                     if (it.key().first == renamed && it.key().second >= occurrence)
                         moved.insert(qMakePair(renamed, it.key().second + 1), it.value());
@@ -457,7 +423,7 @@ public:
     const QString redirectKey = QStringLiteral("+ActiveClassRedirects");
     // Where each switched-off redirect stood, by (stash string, which of the equal ones); kept
     // for the project they were switched off in.
-    QMap<QPair<QString, int>, Place> places;
+    QMap<QPair<QString, int>, RedirectPlace> places;
     QString placesProject;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/Connect.h"
 #include "core/IniFile.h"
+#include "core/RedirectPlacement.h"
 #include "core/RenamesScan.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/IFileRow.h"
@@ -146,11 +147,15 @@ public:
             }
             const QString module = file->listedFolder() ? file->listedFolder()->moduleRootText() : QString();
             const QString path = UProjectFileUtility::defaultEngineIniPath();
+            const QString key = QStringLiteral("+ActiveClassRedirects");
+            const QString line = QStringLiteral("(OldClassName=\"/Script/%1.%2\",NewClassName=\"/Script/%1.%2\")").arg(module, className);
+            const QString refused = RedirectPlacement::refusalReason(key, line);
+            if (!refused.isEmpty()) {
+                statusWarning(refused);
+                return;
+            }
             IniFile ini(path);
-            ini.section(QStringLiteral("/Script/Engine.Engine"))
-                ->addEntry(QStringLiteral("+ActiveClassRedirects"),
-                           QStringLiteral("(OldClassName=\"/Script/%1.%2\",NewClassName=\"/Script/%1.%2\")")
-                               .arg(module, className));
+            ini.section(RedirectPlacement::engineSectionName())->addEntry(key, line);
             if (!ini.save())
                 statusWarning(QStringLiteral("ActiveClassRedirectsを保存できませんでした: %1").arg(path));
             else

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class IniFile;
+
+// Where a switched-off class redirect stood in DefaultEngine.ini: in front of body line `line` of
+// the sectionNumber-th engine section, between the lines `before` and `after` (as they read after
+// the removal), with its own key and line ends.
+struct RedirectPlace
+{
+    QString key;
+    QStringList ends;
+    int sectionNumber = 0;
+    int line = 0;
+    bool hasBefore = false;
+    QString before;
+    bool hasAfter = false;
+    QString after;
+};
+
+namespace RedirectPlacement {
+
+// The engine's section of class redirects.
+QString engineSectionName();
+
+// Why the ini cannot take "key=line" as one entry (a line break, a value going on to the next
+// line...); empty when it can.
+QString refusalReason(const QString& key, const QString& line);
+
+// Puts a switched-off redirect line back into the engine sections: at its place when the lines
+// around it are still the same, else after the last redirect, else at the end of the section.
+// place may be null (switched off before a restart); its key then is `key`. False, with the
+// reason and the document unchanged, when the line cannot stand in the ini as one entry.
+// *sectionNumber and *index receive where the entry went, *usedKey the key it went under.
+bool insert(IniFile& ini, const QString& key, const QString& line, const RedirectPlace* place, int* sectionNumber,
+            int* index, QString* usedKey, QString* reason);
+
+} // namespace RedirectPlacement
