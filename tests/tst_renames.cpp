@@ -1174,7 +1174,9 @@ private slots:
 
     // An include that found the moved file but cannot find it from its new place is named in
     // the outcome and left as it was.
-    void unfixableIncludesAreNamed()
+    // An include that no path can keep finding its file refuses the whole move, naming each such
+    // include with its line; nothing changes.
+    void unfixableIncludesRefuse()
     {
         const QString root = openProject({
             {"Plugins/A/A.uplugin", "{}"},
@@ -1185,16 +1187,17 @@ private slots:
             {"Plugins/B/Source/BMod/BMod.Build.cs", "PrivateDependencyModuleNames.Add(\"AMod\");\n"},
             {"Plugins/B/Source/BMod/Public/", QByteArray()},
             {"Source/Other/Other.Build.cs", "PrivateDependencyModuleNames.Add(\"AMod\");\n"},
-            {"Source/Other/Private/Other.cpp", "#include \"X.h\"\n"},
+            {"Source/Other/Private/Other.cpp", "// other\n#include \"X.h\"\n"},
         });
+        const auto before = snapshot(root);
         QStringList moved;
         const RenameOutcome outcome =
             moveFilesToFolder({root + "/Plugins/A/Source/AMod/Public/X.h"}, root + "/Plugins/B/Source/BMod/Public", {}, &moved);
-        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QVERIFY(!outcome.done);
         // Other depends on AMod only: nothing it searches holds the header any more.
-        QVERIFY2(outcome.reason.contains(root + "/Source/Other/Private/Other.cpp (X.h)"), qPrintable(outcome.reason));
-        QCOMPARE(fileBytes(root + "/Source/Other/Private/Other.cpp"), QByteArray("#include \"X.h\"\n"));
-        QVERIFY2(outcome.reason.contains(root + "/Plugins/A/Source/AMod/Private/Own.cpp (X.h)"), qPrintable(outcome.reason));
+        QVERIFY2(outcome.reason.contains(root + "/Source/Other/Private/Other.cpp:2: #include \"X.h\""), qPrintable(outcome.reason));
+        QVERIFY2(outcome.reason.contains(root + "/Plugins/A/Source/AMod/Private/Own.cpp:1: #include \"X.h\""), qPrintable(outcome.reason));
+        QCOMPARE(snapshot(root), before);
     }
 
     // A module named like a member of the build's enumerations: TargetType.Game stays, comments

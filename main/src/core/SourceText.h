@@ -118,12 +118,16 @@ public:
     QString skippedText() const;
     // That text as a status-line warning, when there is one.
     void warnLeftAlone() const;
+    // Whether the edit sees the whole text of file index as written (decoded with confidence);
+    // false for a lossy reading. Safe to call from the edit on its own file.
+    bool readWhole(int index) const { return m_files.at(index).text.lossless; }
     // The decoded lines of a file that the edit saw (empty for the others).
     QStringList linesOf(int index) const { return m_files.at(index).text.lines; }
 
 private:
     // Decodes file i when it holds a needle and applies the edit to its lines.
-    void editFile(int i, const Edit& edit, const std::function<bool(const QByteArray&)>& holdsNeedle);
+    void editFile(int i, const Edit& edit, const std::function<bool(const QByteArray&)>& holdsNeedle,
+                  const std::function<bool(const QByteArray&)>& plainNeedle);
 
     struct File
     {
