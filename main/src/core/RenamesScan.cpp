@@ -355,8 +355,15 @@ IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& n
     roots.before = rootsOf(file, angle, false);
     roots.after = rootsOf(newFile, angle, true);
     roots.translated = roots.before.size() == roots.after.size();
-    for (int i = 0; roots.translated && i < roots.before.size(); ++i)
-        roots.translated = m_moves.forward(roots.before.at(i)) == roots.after.at(i);
+    for (int i = 0; roots.translated && i < roots.before.size(); ++i) {
+        const QString& before = roots.before.at(i);
+        const QString& after = roots.after.at(i);
+        roots.translated = m_moves.forward(before) == after;
+        // A folder that stays where it is but becomes a moved one (Pub renamed to Public) holds
+        // other files afterwards.
+        for (const auto& move : m_moves.list())
+            roots.translated = roots.translated && (!atOrUnder(after, move.second) || atOrUnder(before, move.first));
+    }
     return roots;
 }
 
