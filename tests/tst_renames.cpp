@@ -1323,8 +1323,29 @@ private slots:
         QCOMPARE(ruleFileDependencies(text), (QStringList{"Core", "Engine", "Slate", "Tools"}));
     }
 
-    // An include that found the moved file but cannot find it from its new place is named in
-    // the outcome and left as it was.
+    // The folders a rule file adds to the include look-up, as the build reads them: literals of
+    // the include-path statements, plain or joined to the module folder; never from comments,
+    // and not what the reader cannot follow (another folder variable, a sum).
+    void ruleFileIncludePathForms()
+    {
+        const QString text = QStringLiteral(
+            "PublicIncludePaths.AddRange(new string[] { \"Game/Public/A\", \"Game/B\" });\n"
+            "// PrivateIncludePaths.Add(\"Commented\");\n"
+            "if (Target.bBuildEditor) { PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private/C\")); }\n"
+            "PublicSystemIncludePaths.Add(\"Game/D\");\n"
+            "PrivateIncludePaths.Add(Path.Combine(PluginDirectory, \"E\"));\n"
+            "PrivateIncludePaths.Add(ModuleDirectory + \"/F\");\n"
+            "PublicDependencyModuleNames.Add(\"Core\");\n");
+        QStringList read;
+        for (const RuleIncludePath& path : ruleFileIncludePaths(text)) {
+            read.append(QStringLiteral("%1 %2 %3").arg(path.isPublic ? "public" : "private",
+                                                       path.fromModuleDirectory ? "module" : "source", path.value));
+            QCOMPARE(text.mid(path.valueStart, path.value.size()), path.value);
+        }
+        QCOMPARE(read, (QStringList{"public source Game/Public/A", "public source Game/B", "private module Private/C",
+                                    "public source Game/D"}));
+    }
+
     // An include that no path can keep finding its file refuses the whole move, naming each such
     // include with its line; nothing changes.
     void unfixableIncludesRefuse()

@@ -620,11 +620,19 @@ bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QSt
             problems += mine;
         }
         return changed;
-    }, {});
+    }, {}, [&](int index, const QByteArray& bytes) {
+        // The module rename's own edits chose their files through the scan's needles.
+        const QString& path = scan.files.at(index).path;
+        return moreEdits || path.endsWith(QLatin1String(".Build.cs")) || fixer.worthLooking(path, bytes);
+    });
     if (!problems.isEmpty()) {
         problems.sort(); // the same order whatever thread finished first
-        outcome->reason = QStringLiteral("インクルードが変更前と同じファイルを指さなくなるため変更しませんでした: %1")
-                              .arg(problems.join(QStringLiteral(", ")));
+        // A rename can reach hundreds of includes: the first ones say enough.
+        const int shown = 20;
+        QString listed = QStringList(problems.mid(0, shown)).join(QStringLiteral(", "));
+        if (problems.size() > shown)
+            listed += QStringLiteral(" ほか %1 件").arg(problems.size() - shown);
+        outcome->reason = QStringLiteral("インクルードが変更前と同じファイルを指さなくなるため変更しませんでした: %1").arg(listed);
         return false;
     }
     *writes = batch.plan();

@@ -109,7 +109,7 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text)
     const QList<Token> tokens = tokenize(text);
     for (int k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens.at(k);
-        const bool isPublic = isText(t, QStringLiteral("PublicIncludePaths"));
+        const bool isPublic = isText(t, QStringLiteral("PublicIncludePaths")) || isText(t, QStringLiteral("PublicSystemIncludePaths"));
         if (!isPublic && !isText(t, QStringLiteral("PrivateIncludePaths")))
             continue;
         // The statement's literals, up to its ";".

@@ -17,10 +17,11 @@ QStringList ruleFileDependencies(const QString& text);
 // name and constructor name. Returns true when the text changed.
 bool rewriteRuleFileText(QString& text, const QString& oldName, const QString& newName, bool ownRuleFile);
 
-// A folder a *.Build.cs adds to the include look-up: a string literal of a PublicIncludePaths or
-// PrivateIncludePaths statement, written plain ("Game/Private/Helpers", read from the Source
-// folder holding the module) or as Path.Combine(ModuleDirectory, "Private/Helpers"). Literals in
-// an #if region count as written (the build may run them). Other forms are not understood.
+// A folder a *.Build.cs adds to the include look-up: a string literal of a PublicIncludePaths,
+// PublicSystemIncludePaths or PrivateIncludePaths statement, written plain ("Game/Private/Helpers",
+// read from the Source folder holding the module) or as Path.Combine(ModuleDirectory, "Private/
+// Helpers"). Literals inside an if or an #if region count as written (the build may run them).
+// Other forms are not understood.
 struct RuleIncludePath
 {
     QString value;      // the literal's characters

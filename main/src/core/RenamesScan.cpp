@@ -234,19 +234,53 @@ bool atOrUnder(const QString& path, const QString& folder)
     return path == folder || under(path, folder);
 }
 
+// Whether root + "/" + path (a path without "..") lies at or under folder, root lying outside it.
+bool joinedUnder(const QString& root, const QString& path, const QString& folder)
+{
+    if (!under(folder, root))
+        return false;
+    const QStringRef rest = folder.midRef(root.size() + 1);
+    return path.startsWith(rest) && (path.size() == rest.size() || path.at(rest.size()) == QLatin1Char('/'));
+}
+
+// Whether name is one of the parts of a path ("Sub" in "A/Sub/X.h").
+bool hasPart(const QString& path, const QString& name)
+{
+    for (int at = path.indexOf(name); at >= 0; at = path.indexOf(name, at + 1)) {
+        const int end = at + name.size();
+        if ((at == 0 || path.at(at - 1) == QLatin1Char('/')) && (end == path.size() || path.at(end) == QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, const QStringList& movedFiles)
     : m_scan(scan)
     , m_moves(moves)
 {
-    for (const QString& file : movedFiles) {
+    for (const QString& file : movedFiles)
         m_moved.insert(file, true);
-        m_names.insert(nameOf(file), true);
+    // Each move's paths as the project has them before all moves and after all of them.
+    const auto& list = moves.list();
+    const auto through = [](const QString& path, const QString& from, const QString& to) {
+        return path == from ? to : under(path, from) ? to + path.mid(from.size()) : path;
+    };
+    for (int k = 0; k < list.size(); ++k) {
+        QString from = list.at(k).first;
+        for (int j = k - 1; j >= 0; --j)
+            from = through(from, list.at(j).second, list.at(j).first);
+        QString to = list.at(k).second;
+        for (int j = k + 1; j < list.size(); ++j)
+            to = through(to, list.at(j).first, list.at(j).second);
+        m_netMoves.append({from, to});
     }
     for (const auto& move : moves.list()) {
-        m_movedComponents.insert(nameOf(move.first), true);
-        m_movedComponents.insert(nameOf(move.second), true);
+        for (const QString& name : {nameOf(move.first), nameOf(move.second)}) {
+            if (!m_movedComponents.contains(name))
+                m_movedComponents.append(name);
+        }
     }
     const int count = scan.modules.size();
     for (int side = 0; side < 2; ++side) {
@@ -266,11 +300,12 @@ IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, cons
             (dir.isPublic ? m_publicDirs : m_privateDirs)[1][i].append(dirAfter);
         }
     }
-}
-
-QStringList IncludeFixer::movedNames() const
-{
-    return m_names.keys();
+    // Every file of a module searches the same folders after its own.
+    for (int side = 0; side < 2; ++side) {
+        m_moduleRoots[side].reserve(count);
+        for (int i = 0; i < count; ++i)
+            m_moduleRoots[side].append(moduleRootsOf(i, side == 1));
+    }
 }
 
 QString IncludeFixer::includeDirAfter(int module, const ModuleIncludeDir& dir, QString* newValue) const
@@ -315,8 +350,14 @@ QStringList IncludeFixer::rootsOf(const QString& file, bool angle, bool after) c
     if (!angle)
         roots.append(parentOf(file));
     const int own = moduleIndexOf(file, after);
-    if (own < 0)
-        return roots;
+    if (own >= 0)
+        roots += m_moduleRoots[after ? 1 : 0].at(own);
+    return roots;
+}
+
+QStringList IncludeFixer::moduleRootsOf(int own, bool after) const
+{
+    QStringList roots;
     const int side = after ? 1 : 0;
     const auto folderOf = [&](int i) { return after ? m_folderAfter.at(i) : m_scan.modules.at(i).folder; };
     const QString folder = folderOf(own);
@@ -361,7 +402,7 @@ IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& n
         roots.translated = m_moves.forward(before) == after;
         // A folder that stays where it is but becomes a moved one (Pub renamed to Public) holds
         // other files afterwards.
-        for (const auto& move : m_moves.list())
+        for (const auto& move : m_netMoves)
             roots.translated = roots.translated && (!atOrUnder(after, move.second) || atOrUnder(before, move.first));
     }
     return roots;
@@ -371,27 +412,71 @@ bool IncludeFixer::mayChange(const Roots& roots, const QString& path) const
 {
     if (!roots.translated)
         return true;
-    // Through folders that moved along, a path finds what it found, unless it names a moved
-    // path itself (or a new name: it may find another file then), or climbs out of them.
-    bool climbs = false;
-    for (const QStringRef& part : path.splitRef(QLatin1Char('/'))) {
-        if (m_movedComponents.contains(part.toString()))
-            return true;
-        climbs = climbs || part == QLatin1String("..");
+    // Through folders that moved along, a path finds what it found, unless a candidate enters a
+    // moved path from outside it, before or after (the new place may hide another file). Only
+    // the folders up to the one that finds it count. Checked without building the candidates:
+    // this runs for every include of many files.
+    bool named = false;
+    for (const QString& name : m_movedComponents) {
+        if (hasPart(path, name)) {
+            named = true;
+            break;
+        }
     }
-    if (QDir::isAbsolutePath(path) || climbs) {
-        for (const auto& move : m_moves.list()) {
-            if (QDir::isAbsolutePath(path)) {
-                const QString clean = QDir::cleanPath(path);
-                if (atOrUnder(clean, move.first) || atOrUnder(clean, move.second))
-                    return true;
-                continue;
-            }
-            for (const QString& root : roots.before) {
-                if (atOrUnder(root, move.first))
+    const bool climbs = hasPart(path, QStringLiteral(".."));
+    if (!named && !climbs)
+        return false;
+    if (QDir::isAbsolutePath(path))
+        return true;
+    int found = -1;
+    lookUp(roots.before, path, false, &found);
+    const int last = found < 0 ? roots.before.size() - 1 : found;
+    for (int side = 0; side < 2; ++side) {
+        const QStringList& list = side == 0 ? roots.before : roots.after;
+        for (const auto& move : m_netMoves) {
+            const QString& moved = side == 0 ? move.first : move.second;
+            for (int i = 0; i <= last && i < list.size(); ++i) {
+                const QString& root = list.at(i);
+                if (atOrUnder(root, moved))
+                    continue; // moves along
+                if (climbs ? atOrUnder(QDir::cleanPath(root + QLatin1Char('/') + path), moved)
+                           : joinedUnder(root, path, moved))
                     return true;
             }
         }
+    }
+    return false;
+}
+
+bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) const
+{
+    // Text with zero bytes may be UTF-16, and a moved file may need its own includes changed.
+    if (bytes.contains('\0') || m_moved.contains(file) || m_moves.forward(file) != file)
+        return true;
+    Roots rootsByKind[2];
+    bool known[2] = {false, false};
+    for (int at = bytes.indexOf("include"); at >= 0; at = bytes.indexOf("include", at + 1)) {
+        const int start = bytes.lastIndexOf('\n', at) + 1;
+        int end = bytes.indexOf('\n', at);
+        if (end < 0)
+            end = bytes.size();
+        const QString line = QString::fromLatin1(bytes.constData() + start, end - start);
+        at = end;
+        int pathStart, length;
+        bool angle;
+        if (!parseIncludeLine(line, &pathStart, &length, &angle))
+            continue;
+        const QString path = line.mid(pathStart, length).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        for (const QChar c : path) {
+            if (c.unicode() >= 0x80)
+                return true; // not read as single bytes with confidence
+        }
+        if (!known[angle]) {
+            rootsByKind[angle] = rootsFor(file, file, angle);
+            known[angle] = true;
+        }
+        if (mayChange(rootsByKind[angle], path))
+            return true;
     }
     return false;
 }
@@ -418,16 +503,21 @@ bool IncludeFixer::existsAfter(const QString& path) const
     return m_moves.forward(before) == path && existsBefore(before);
 }
 
-QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool after) const
+QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool after, int* index) const
 {
+    if (index)
+        *index = -1;
     if (QDir::isAbsolutePath(path)) {
         const QString clean = QDir::cleanPath(path);
         return (after ? existsAfter(clean) : existsBefore(clean)) ? clean : QString();
     }
-    for (const QString& root : roots) {
-        const QString candidate = QDir::cleanPath(root + QLatin1Char('/') + path);
-        if (after ? existsAfter(candidate) : existsBefore(candidate))
+    for (int i = 0; i < roots.size(); ++i) {
+        const QString candidate = QDir::cleanPath(roots.at(i) + QLatin1Char('/') + path);
+        if (after ? existsAfter(candidate) : existsBefore(candidate)) {
+            if (index)
+                *index = i;
             return candidate;
+        }
     }
     return QString();
 }

@@ -107,6 +107,10 @@ public:
     // that cannot be kept finding their file are added to problems ("file:line: include: why").
     // readWhole false: the lines are a lossy reading, and no include that matters may be in it.
     bool fix(const QString& file, QStringList& lines, QStringList* problems, bool readWhole = true) const;
+    // Whether fix() may change or refuse something in a file with these bytes: false only when
+    // every include line of a text read as single bytes keeps finding what it found. Spares
+    // decoding files that merely name a moved folder's name.
+    bool worthLooking(const QString& file, const QByteArray& bytes) const;
     // A rule file's include-path literals that name moved folders follow them.
     bool fixRuleFile(const QString& file, QStringList& lines, QStringList* problems) const;
 
@@ -114,8 +118,6 @@ public:
     QStringList searchRoots(const QString& file, bool angle) const;
     // The file an include path finds from file today; empty when none.
     QString resolve(const QString& file, const QString& includePath, bool angle) const;
-    // The file names of the moved files, as needles for the scan.
-    QStringList movedNames() const;
 
 private:
     struct Roots
@@ -126,9 +128,11 @@ private:
     };
     Roots rootsFor(const QString& file, const QString& newFile, bool angle) const;
     QStringList rootsOf(const QString& file, bool angle, bool after) const;
+    // The folders every file of a module searches after its own folder.
+    QStringList moduleRootsOf(int module, bool after) const;
     int moduleIndexOf(const QString& path, bool after) const;
     bool mayChange(const Roots& roots, const QString& path) const;
-    QString lookUp(const QStringList& roots, const QString& path, bool after) const;
+    QString lookUp(const QStringList& roots, const QString& path, bool after, int* index = nullptr) const;
     bool existsBefore(const QString& path) const;
     bool existsAfter(const QString& path) const;
     // The folder a rule-file literal names after the moves, and the literal that names it then
@@ -138,12 +142,13 @@ private:
     const ProjectScan& m_scan;
     const PathMoves& m_moves;
     QHash<QString, bool> m_moved;   // old path of each moved file
-    QHash<QString, bool> m_names;   // their file names
-    QHash<QString, bool> m_movedComponents; // the last names of every moved path, before and after
+    QStringList m_movedComponents; // the last names of every moved path, before and after
+    QList<QPair<QString, QString>> m_netMoves; // each move, its paths before and after all moves
     QHash<QString, int> m_moduleByFolderAfter;
     QStringList m_folderAfter;                // per module
     QVector<QStringList> m_publicDirs[2];     // per module, before and after
     QVector<QStringList> m_privateDirs[2];
+    QVector<QStringList> m_moduleRoots[2];    // per module, before and after
     mutable QHash<QString, bool> m_statCache;
     mutable std::mutex m_statMutex; // fix() may run on several files at once
 };

@@ -97,6 +97,12 @@ bool decodeSourceText(const QByteArray& bytes, int detectedEncoding, SourceText*
     if (!codecName.isEmpty()) {
         text->hadBom = true;
         body = bytes.mid(byteOrderMarkFor(codecName).size());
+    } else if (detectedEncoding == EDetectedEncoding::Ascii && detectSourceEncoding(bytes) == EDetectedEncoding::Ascii) {
+        // 7-bit text is its own Latin-1 reading: no codec and no round trip needed.
+        text->codecName = "UTF-8";
+        text->lossless = true;
+        splitLines(QString::fromLatin1(bytes.constData(), bytes.size()), text);
+        return true;
     } else {
         codecName = codecForDetected(detectedEncoding);
     }
@@ -309,13 +315,17 @@ void SourceRewrite::apply(const Edit& edit, const QList<QByteArray>& needles, in
         editFile(i, edit, holdsNeedle, plainNeedle);
 }
 
-void SourceRewrite::applyInParallel(const Edit& edit, const QList<QByteArray>& needles)
+void SourceRewrite::applyInParallel(const Edit& edit, const QList<QByteArray>& needles, const Filter& worthLooking)
 {
     const NeedleMatcher matcher(needles);
     m_files.detach(); // the threads write to distinct files, never to the list itself
-    const auto holdsNeedle = [&matcher](const QByteArray& bytes) { return matcher.isEmpty() || matcher.matches(bytes); };
     const auto plainNeedle = [&matcher](const QByteArray& bytes) { return matcher.matchesPlain(bytes); };
-    parallelFor(m_files.size(), [&](int i) { editFile(i, edit, holdsNeedle, plainNeedle); });
+    parallelFor(m_files.size(), [&](int i) {
+        const auto holdsNeedle = [&](const QByteArray& bytes) {
+            return (matcher.isEmpty() || matcher.matches(bytes)) && (!worthLooking || worthLooking(i, bytes));
+        };
+        editFile(i, edit, holdsNeedle, plainNeedle);
+    });
 }
 
 void SourceRewrite::editFile(int i, const Edit& edit, const std::function<bool(const QByteArray&)>& holdsNeedle,
