@@ -392,6 +392,15 @@ QStringList IncludeFixer::moduleRootsOf(int own, bool after) const
 
 IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& newFile, bool angle) const
 {
+    // Files of one folder that stays where it is search the same folders: worked out once.
+    const QString folder = parentOf(file);
+    const bool cached = parentOf(newFile) == m_moves.forward(folder);
+    if (cached) {
+        const std::lock_guard<std::mutex> lock(m_rootsMutex);
+        const auto it = m_rootsCache[angle].constFind(folder);
+        if (it != m_rootsCache[angle].constEnd())
+            return *it;
+    }
     Roots roots;
     roots.before = rootsOf(file, angle, false);
     roots.after = rootsOf(newFile, angle, true);
@@ -404,6 +413,10 @@ IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& n
         // other files afterwards.
         for (const auto& move : m_netMoves)
             roots.translated = roots.translated && (!atOrUnder(after, move.second) || atOrUnder(before, move.first));
+    }
+    if (cached) {
+        const std::lock_guard<std::mutex> lock(m_rootsMutex);
+        m_rootsCache[angle].insert(folder, roots);
     }
     return roots;
 }

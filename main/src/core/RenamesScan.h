@@ -149,6 +149,8 @@ private:
     QVector<QStringList> m_publicDirs[2];     // per module, before and after
     QVector<QStringList> m_privateDirs[2];
     QVector<QStringList> m_moduleRoots[2];    // per module, before and after
+    mutable QHash<QString, Roots> m_rootsCache[2]; // by folder, for quoted and angle includes
+    mutable std::mutex m_rootsMutex;
     mutable QHash<QString, bool> m_statCache;
     mutable std::mutex m_statMutex; // fix() may run on several files at once
 };
