@@ -1323,6 +1323,29 @@ private slots:
         QCOMPARE(ruleFileDependencies(text), (QStringList{"Core", "Engine", "Slate", "Tools"}));
     }
 
+    // A module rename moves the folders its rule file adds to the look-up: each literal is
+    // renamed once, whichever edit reaches it, and the includes through it stay as they are.
+    void moduleRenameKeepsRuleIncludePaths()
+    {
+        QMap<QString, QByteArray> files = resolutionProject();
+        files.insert("Source/SampleGame/SampleGame.Build.cs",
+                     "public class SampleGame : ModuleRules\n{\n\tpublic SampleGame(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                     "\t\tPrivateIncludePaths.Add(\"SampleGame/Private/Helpers\");\n"
+                     "\t\tPublicIncludePaths.Add(Path.Combine(ModuleDirectory, \"Public/Data\"));\n\t}\n}\n");
+        files.insert("Source/SampleGame/Private/Helpers/Help.h", "#pragma once\n");
+        files.insert("Source/SampleGame/Private/UseHelp.cpp", "#include \"Help.h\"\n#include \"Types.h\"\n");
+        const QString root = openProject(files);
+        const RenameOutcome outcome = renameModuleFolder(root + "/Source/SampleGame", "Shooter");
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QByteArray rules = fileBytes(root + "/Source/Shooter/Shooter.Build.cs");
+        if (rules.startsWith(utf8Bom))
+            rules.remove(0, utf8Bom.size());
+        QCOMPARE(rules, QByteArray("public class Shooter : ModuleRules\n{\n\tpublic Shooter(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                   "\t\tPrivateIncludePaths.Add(\"Shooter/Private/Helpers\");\n"
+                                   "\t\tPublicIncludePaths.Add(Path.Combine(ModuleDirectory, \"Public/Data\"));\n\t}\n}\n"));
+        QCOMPARE(fileBytes(root + "/Source/Shooter/Private/UseHelp.cpp"), QByteArray("#include \"Help.h\"\n#include \"Types.h\"\n"));
+    }
+
     // The folders a rule file adds to the include look-up, as the build reads them: literals of
     // the include-path statements, plain or joined to the module folder; never from comments,
     // and not what the reader cannot follow (another folder variable, a sum).
