@@ -1226,6 +1226,17 @@ private slots:
                                          {"Source/SampleGame/Private/Tools/", "<dir>"}}
             << QStringList{"Source/SampleGame/Private/Helpers/Help.h", "Source/SampleGame/Private/Helpers"} << QStringList();
 
+        QTest::newRow("byte-order mark before the include")
+            << "folder" << "Source/SampleGame/Public/Items" << "Things"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Bom.cpp", utf8Bom + "#include \"Items/X.h\"\n"}}
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Bom.cpp", utf8Bom + "#include \"Things/X.h\"\n"},
+                                         {"Source/SampleGame/Private/Use.cpp",
+                                          "#include \"Data/Types.h\"\n#include \"Things/X.h\"\n#include \"Things\\X.h\"\n"
+                                          "#include \"../Public/Things/X.h\"\n#include \"SampleGame/Public/Things/X.h\"\n#include \"SampleGame.h\"\n"},
+                                         {"Source/SampleGame/Public/Things/X.h", "#pragma once\n"},
+                                         {"Source/SampleGame/Public/Things/", "<dir>"}}
+            << QStringList{"Source/SampleGame/Public/Items/X.h", "Source/SampleGame/Public/Items"} << QStringList();
+
         // A zero byte before or after the include: the file is read whole, and a file that is
         // not text in a known encoding is never left naming the old folder.
         QTest::newRow("zero byte before the include")

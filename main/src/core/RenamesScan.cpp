@@ -469,7 +469,9 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
     Roots rootsByKind[2];
     bool known[2] = {false, false};
     for (int at = bytes.indexOf("include"); at >= 0; at = bytes.indexOf("include", at + 1)) {
-        const int start = bytes.lastIndexOf('\n', at) + 1;
+        int start = bytes.lastIndexOf('\n', at) + 1;
+        if (start == 0 && bytes.startsWith("\xEF\xBB\xBF"))
+            start = 3; // a byte-order mark is no part of the first line
         int end = bytes.indexOf('\n', at);
         if (end < 0)
             end = bytes.size();
