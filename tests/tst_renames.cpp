@@ -169,6 +169,25 @@ private:
         QTest::newRow(name) << int(fault) << int(expect) << QString::fromUtf8(named);
     }
 
+    // A rename of the include tables: a file renamed in its folder, dropped on a folder (newName
+    // is the folder), a folder or a module renamed.
+    static RenameOutcome runRename(const QString& root, const QString& operation, const QString& path, const QString& newName)
+    {
+        const QString full = root + '/' + path;
+        RenameOutcome outcome;
+        if (operation == "file") {
+            outcome.done = renameSourceFile(full, parentDirOf(full) + '/' + newName, {}, &outcome.reason);
+        } else if (operation == "drop") {
+            QStringList moved;
+            outcome = moveFilesToFolder({full}, root + '/' + newName, {}, &moved);
+        } else if (operation == "folder") {
+            outcome = renameFolderWithIncludes(full, newName, {});
+        } else {
+            outcome = renameModuleFolder(full, newName);
+        }
+        return outcome;
+    }
+
     bool warned(const QString& part) const
     {
         for (const auto& m : messages) {
@@ -1087,26 +1106,8 @@ private slots:
         QFETCH(QStringList, gone);
         const QString root = openProject(resolutionProject());
         QMap<QString, QByteArray> expected = snapshot(root);
-        QString reason;
-        bool done = false;
-        const QString full = root + '/' + path;
-        if (operation == "file") {
-            done = renameSourceFile(full, parentDirOf(full) + '/' + newName, {}, &reason);
-        } else if (operation == "drop") {
-            QStringList moved;
-            const RenameOutcome outcome = moveFilesToFolder({full}, root + '/' + newName, {}, &moved);
-            done = outcome.done;
-            reason = outcome.reason;
-        } else if (operation == "folder") {
-            const RenameOutcome outcome = renameFolderWithIncludes(full, newName, {});
-            done = outcome.done;
-            reason = outcome.reason;
-        } else {
-            const RenameOutcome outcome = renameModuleFolder(full, newName);
-            done = outcome.done;
-            reason = outcome.reason;
-        }
-        QVERIFY2(done, qPrintable(reason));
+        const RenameOutcome outcome = runRename(root, operation, path, newName);
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
         for (const QString& path : qAsConst(gone))
             expected.remove(path);
         for (auto it = changed.cbegin(); it != changed.cend(); ++it)
@@ -1117,6 +1118,167 @@ private slots:
         // Rewritten files carry the byte-order mark of the output encoding.
         for (auto it = after.begin(); it != after.end(); ++it) {
             if (it.value().startsWith(utf8Bom))
+                it.value().remove(0, utf8Bom.size());
+        }
+        QCOMPARE(after, expected);
+    }
+
+    // Every include of the project against the project as it will be: each finds the file it
+    // found (moved, if it moved) or the change is refused naming the file, line and why. Rows
+    // add their files to the resolution project; changed lists the files that change (path after
+    // -> text), every other file must stay byte for byte; with refused set, nothing changes and
+    // the reason holds each text of it.
+    void includeInvariant_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QMap<QString, QByteArray>>("extra");
+        QTest::addColumn<QMap<QString, QByteArray>>("changed");
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QStringList>("refused");
+
+        const QByteArray gameRules = "public class SampleGame : ModuleRules\n{\n\tpublic SampleGame(ReadOnlyTargetRules Target) : base(Target)\n"
+                                     "\t{\n\t\t%1\n\t}\n}\n";
+        const auto rules = [&](const char* statement) { return QByteArray(gameRules).replace("%1", statement); };
+
+        QTest::newRow("dropped source keeps its sibling include")
+            << "drop" << "Source/SampleGame/Private/Items/Pickup.cpp" << "Source/SampleGame/Private/Gameplay"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Items/Pickup.cpp", "#include \"Tuning.h\"\n#include \"Items/X.h\"\n"},
+                                         {"Source/SampleGame/Private/Items/Tuning.h", "#pragma once\n"},
+                                         {"Source/SampleGame/Private/Gameplay/", QByteArray()}}
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Gameplay/Pickup.cpp", "#include \"Items/Tuning.h\"\n#include \"Items/X.h\"\n"}}
+            << QStringList{"Source/SampleGame/Private/Items/Pickup.cpp"} << QStringList();
+
+        QTest::newRow("header moved down keeps its upward include")
+            << "drop" << "Source/SampleGame/Public/Data/Deep.h" << "Source/SampleGame/Public/Data/Sub"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Data/Deep.h", "#pragma once\n#include \"../Items/X.h\"\n"},
+                                         {"Source/SampleGame/Public/Data/Sub/", QByteArray()}}
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Data/Sub/Deep.h", "#pragma once\n#include \"Items/X.h\"\n"}}
+            << QStringList{"Source/SampleGame/Public/Data/Deep.h"} << QStringList();
+
+        // The editor finds its own Public first: after the rename its folder would hide the
+        // game's header, so the include takes the path through the game's module folder.
+        const QMap<QString, QByteArray> pickups{{"Source/SampleGame/Public/Gear/Pickup.h", "#pragma once\n"},
+                                                {"Source/SampleGameEditor/Private/Pick.cpp", "#include \"Gear/Pickup.h\"\n"}};
+        QMap<QString, QByteArray> folderShadow = pickups;
+        folderShadow.insert("Source/SampleGameEditor/Public/Pickups/Pickup.h", "#pragma once\n");
+        QTest::newRow("folder renamed to hide another module's header")
+            << "folder" << "Source/SampleGameEditor/Public/Pickups" << "Gear" << folderShadow
+            << QMap<QString, QByteArray>{{"Source/SampleGameEditor/Private/Pick.cpp", "#include \"SampleGame/Public/Gear/Pickup.h\"\n"},
+                                         {"Source/SampleGameEditor/Public/Gear/Pickup.h", "#pragma once\n"},
+                                         {"Source/SampleGameEditor/Public/Gear/", "<dir>"}}
+            << QStringList{"Source/SampleGameEditor/Public/Pickups/Pickup.h", "Source/SampleGameEditor/Public/Pickups"}
+            << QStringList();
+
+        QMap<QString, QByteArray> fileShadow = pickups;
+        fileShadow.insert("Source/SampleGameEditor/Public/Gear/EdPickup.h", "#pragma once\n");
+        QTest::newRow("header renamed to hide another module's header")
+            << "file" << "Source/SampleGameEditor/Public/Gear/EdPickup.h" << "Pickup.h" << fileShadow
+            << QMap<QString, QByteArray>{{"Source/SampleGameEditor/Private/Pick.cpp", "#include \"SampleGame/Public/Gear/Pickup.h\"\n"},
+                                         {"Source/SampleGameEditor/Public/Gear/Pickup.h", "#pragma once\n"}}
+            << QStringList{"Source/SampleGameEditor/Public/Gear/EdPickup.h"} << QStringList();
+
+        // Lonely depends on nothing: its includes find no project file (engine headers).
+        QTest::newRow("rename that makes an engine include find a project file")
+            << "folder" << "Source/Lonely/Private/Stuff" << "Items"
+            << QMap<QString, QByteArray>{{"Source/Lonely/Private/Stuff/X.h", "#pragma once\n"}}
+            << QMap<QString, QByteArray>() << QStringList()
+            << QStringList{"Source/Lonely/Private/Lonely.cpp:2: #include \"Items/X.h\"", "Source/Lonely/Private/Items/X.h"};
+        QTest::newRow("folder renamed to Public")
+            << "folder" << "Source/Lonely/Pub" << "Public"
+            << QMap<QString, QByteArray>{{"Source/Lonely/Pub/Data/Types.h", "#pragma once\n"}}
+            << QMap<QString, QByteArray>() << QStringList()
+            << QStringList{"Source/Lonely/Private/Lonely.cpp:1: #include \"Data/Types.h\""};
+        for (const char* folder : {"Public", "Private"}) {
+            QTest::newRow(qPrintable(QStringLiteral("module's %1 renamed").arg(folder)))
+                << "folder" << QStringLiteral("Source/SampleGame/%1").arg(folder) << "Pub"
+                << QMap<QString, QByteArray>() << QMap<QString, QByteArray>() << QStringList()
+                << QStringList{"Public、Private、Classes", QStringLiteral("Source/SampleGame/%1").arg(folder)};
+        }
+
+        // Folders a rule file adds to the look-up follow their folder.
+        const QMap<QString, QByteArray> helpers{{"Source/SampleGame/Private/Helpers/Help.h", "#pragma once\n"},
+                                                {"Source/SampleGame/Private/UseHelp.cpp", "#include \"Help.h\"\n"}};
+        const QList<QPair<const char*, const char*>> includePaths{
+            {"PrivateIncludePaths.Add(\"SampleGame/Private/Helpers\");", "PrivateIncludePaths.Add(\"SampleGame/Private/Tools\");"},
+            {"PublicIncludePaths.AddRange(new string[] { \"SampleGame/Public\", \"SampleGame/Private/Helpers/\" });",
+             "PublicIncludePaths.AddRange(new string[] { \"SampleGame/Public\", \"SampleGame/Private/Tools\" });"},
+            {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private/Helpers\"));",
+             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private/Tools\"));"}};
+        for (const auto& statement : includePaths) {
+            QMap<QString, QByteArray> extra = helpers;
+            extra.insert("Source/SampleGame/SampleGame.Build.cs", rules(statement.first));
+            QTest::newRow(statement.first)
+                << "folder" << "Source/SampleGame/Private/Helpers" << "Tools" << extra
+                << QMap<QString, QByteArray>{{"Source/SampleGame/SampleGame.Build.cs", rules(statement.second)},
+                                             {"Source/SampleGame/Private/Tools/Help.h", "#pragma once\n"},
+                                             {"Source/SampleGame/Private/Tools/", "<dir>"}}
+                << QStringList{"Source/SampleGame/Private/Helpers/Help.h", "Source/SampleGame/Private/Helpers"} << QStringList();
+        }
+        QMap<QString, QByteArray> commented = helpers;
+        commented.insert("Source/SampleGame/SampleGame.Build.cs", rules("// PrivateIncludePaths.Add(\"SampleGame/Private/Helpers\");"));
+        commented.insert("Source/SampleGame/Private/UseHelp.cpp", "#include \"Helpers/Help.h\"\n");
+        QTest::newRow("include path in a comment is no include path")
+            << "folder" << "Source/SampleGame/Private/Helpers" << "Tools" << commented
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/UseHelp.cpp", "#include \"Tools/Help.h\"\n"},
+                                         {"Source/SampleGame/Private/Tools/Help.h", "#pragma once\n"},
+                                         {"Source/SampleGame/Private/Tools/", "<dir>"}}
+            << QStringList{"Source/SampleGame/Private/Helpers/Help.h", "Source/SampleGame/Private/Helpers"} << QStringList();
+
+        QTest::newRow("byte-order mark before the include")
+            << "folder" << "Source/SampleGame/Public/Items" << "Things"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Bom.cpp", utf8Bom + "#include \"Items/X.h\"\n"}}
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Bom.cpp", utf8Bom + "#include \"Things/X.h\"\n"},
+                                         {"Source/SampleGame/Private/Use.cpp",
+                                          "#include \"Data/Types.h\"\n#include \"Things/X.h\"\n#include \"Things\\X.h\"\n"
+                                          "#include \"../Public/Things/X.h\"\n#include \"SampleGame/Public/Things/X.h\"\n#include \"SampleGame.h\"\n"},
+                                         {"Source/SampleGame/Public/Things/X.h", "#pragma once\n"},
+                                         {"Source/SampleGame/Public/Things/", "<dir>"}}
+            << QStringList{"Source/SampleGame/Public/Items/X.h", "Source/SampleGame/Public/Items"} << QStringList();
+
+        // A zero byte before or after the include: the file is read whole, and a file that is
+        // not text in a known encoding is never left naming the old folder.
+        QTest::newRow("zero byte before the include")
+            << "folder" << "Source/SampleGame/Public/Items" << "Things"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Nul.cpp", QByteArray("// a\0b\n#include \"Items/X.h\"\n", 27)}}
+            << QMap<QString, QByteArray>() << QStringList() << QStringList{"Source/SampleGame/Private/Nul.cpp:2"};
+        QTest::newRow("zero byte after the include")
+            << "folder" << "Source/SampleGame/Public/Items" << "Things"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Nul.cpp", QByteArray("#include \"Items/X.h\"\n// a\0b\n", 27)}}
+            << QMap<QString, QByteArray>() << QStringList() << QStringList{"Source/SampleGame/Private/Nul.cpp:1"};
+    }
+    void includeInvariant()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(QString, newName);
+        QFETCH(decltype(QMap<QString, QByteArray>()), extra);
+        QFETCH(decltype(QMap<QString, QByteArray>()), changed);
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, refused);
+        QMap<QString, QByteArray> files = resolutionProject();
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            files.insert(it.key(), it.value());
+        const QString root = openProject(files);
+        QMap<QString, QByteArray> expected = snapshot(root);
+        const RenameOutcome outcome = runRename(root, operation, path, newName);
+        if (!refused.isEmpty()) {
+            QVERIFY2(!outcome.done, qPrintable(outcome.reason));
+            for (const QString& part : qAsConst(refused))
+                QVERIFY2(outcome.reason.contains(part), qPrintable(outcome.reason));
+            QCOMPARE(snapshot(root), expected);
+            return;
+        }
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QVERIFY2(outcome.reason.isEmpty(), qPrintable(outcome.reason));
+        for (const QString& path : qAsConst(gone))
+            expected.remove(path);
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+            expected.insert(it.key().endsWith('/') ? it.key().chopped(1) : it.key(), it.value());
+        QMap<QString, QByteArray> after = snapshot(root);
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (it.value().startsWith(utf8Bom) && !expected.value(it.key()).startsWith(utf8Bom))
                 it.value().remove(0, utf8Bom.size());
         }
         QCOMPARE(after, expected);
@@ -1172,9 +1334,55 @@ private slots:
         QCOMPARE(ruleFileDependencies(text), (QStringList{"Core", "Engine", "Slate", "Tools"}));
     }
 
-    // An include that found the moved file but cannot find it from its new place is named in
-    // the outcome and left as it was.
-    void unfixableIncludesAreNamed()
+    // A module rename moves the folders its rule file adds to the look-up: each literal is
+    // renamed once, whichever edit reaches it, and the includes through it stay as they are.
+    void moduleRenameKeepsRuleIncludePaths()
+    {
+        QMap<QString, QByteArray> files = resolutionProject();
+        files.insert("Source/SampleGame/SampleGame.Build.cs",
+                     "public class SampleGame : ModuleRules\n{\n\tpublic SampleGame(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                     "\t\tPrivateIncludePaths.Add(\"SampleGame/Private/Helpers\");\n"
+                     "\t\tPublicIncludePaths.Add(Path.Combine(ModuleDirectory, \"Public/Data\"));\n\t}\n}\n");
+        files.insert("Source/SampleGame/Private/Helpers/Help.h", "#pragma once\n");
+        files.insert("Source/SampleGame/Private/UseHelp.cpp", "#include \"Help.h\"\n#include \"Types.h\"\n");
+        const QString root = openProject(files);
+        const RenameOutcome outcome = renameModuleFolder(root + "/Source/SampleGame", "Shooter");
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QByteArray rules = fileBytes(root + "/Source/Shooter/Shooter.Build.cs");
+        if (rules.startsWith(utf8Bom))
+            rules.remove(0, utf8Bom.size());
+        QCOMPARE(rules, QByteArray("public class Shooter : ModuleRules\n{\n\tpublic Shooter(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                   "\t\tPrivateIncludePaths.Add(\"Shooter/Private/Helpers\");\n"
+                                   "\t\tPublicIncludePaths.Add(Path.Combine(ModuleDirectory, \"Public/Data\"));\n\t}\n}\n"));
+        QCOMPARE(fileBytes(root + "/Source/Shooter/Private/UseHelp.cpp"), QByteArray("#include \"Help.h\"\n#include \"Types.h\"\n"));
+    }
+
+    // The folders a rule file adds to the include look-up, as the build reads them: literals of
+    // the include-path statements, plain or joined to the module folder; never from comments,
+    // and not what the reader cannot follow (another folder variable, a sum).
+    void ruleFileIncludePathForms()
+    {
+        const QString text = QStringLiteral(
+            "PublicIncludePaths.AddRange(new string[] { \"Game/Public/A\", \"Game/B\" });\n"
+            "// PrivateIncludePaths.Add(\"Commented\");\n"
+            "if (Target.bBuildEditor) { PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private/C\")); }\n"
+            "PublicSystemIncludePaths.Add(\"Game/D\");\n"
+            "PrivateIncludePaths.Add(Path.Combine(PluginDirectory, \"E\"));\n"
+            "PrivateIncludePaths.Add(ModuleDirectory + \"/F\");\n"
+            "PublicDependencyModuleNames.Add(\"Core\");\n");
+        QStringList read;
+        for (const RuleIncludePath& path : ruleFileIncludePaths(text)) {
+            read.append(QStringLiteral("%1 %2 %3").arg(path.isPublic ? "public" : "private",
+                                                       path.fromModuleDirectory ? "module" : "source", path.value));
+            QCOMPARE(text.mid(path.valueStart, path.value.size()), path.value);
+        }
+        QCOMPARE(read, (QStringList{"public source Game/Public/A", "public source Game/B", "private module Private/C",
+                                    "public source Game/D"}));
+    }
+
+    // An include that no path can keep finding its file refuses the whole move, naming each such
+    // include with its line; nothing changes.
+    void unfixableIncludesRefuse()
     {
         const QString root = openProject({
             {"Plugins/A/A.uplugin", "{}"},
@@ -1185,16 +1393,17 @@ private slots:
             {"Plugins/B/Source/BMod/BMod.Build.cs", "PrivateDependencyModuleNames.Add(\"AMod\");\n"},
             {"Plugins/B/Source/BMod/Public/", QByteArray()},
             {"Source/Other/Other.Build.cs", "PrivateDependencyModuleNames.Add(\"AMod\");\n"},
-            {"Source/Other/Private/Other.cpp", "#include \"X.h\"\n"},
+            {"Source/Other/Private/Other.cpp", "// other\n#include \"X.h\"\n"},
         });
+        const auto before = snapshot(root);
         QStringList moved;
         const RenameOutcome outcome =
             moveFilesToFolder({root + "/Plugins/A/Source/AMod/Public/X.h"}, root + "/Plugins/B/Source/BMod/Public", {}, &moved);
-        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QVERIFY(!outcome.done);
         // Other depends on AMod only: nothing it searches holds the header any more.
-        QVERIFY2(outcome.reason.contains(root + "/Source/Other/Private/Other.cpp (X.h)"), qPrintable(outcome.reason));
-        QCOMPARE(fileBytes(root + "/Source/Other/Private/Other.cpp"), QByteArray("#include \"X.h\"\n"));
-        QVERIFY2(outcome.reason.contains(root + "/Plugins/A/Source/AMod/Private/Own.cpp (X.h)"), qPrintable(outcome.reason));
+        QVERIFY2(outcome.reason.contains(root + "/Source/Other/Private/Other.cpp:2: #include \"X.h\""), qPrintable(outcome.reason));
+        QVERIFY2(outcome.reason.contains(root + "/Plugins/A/Source/AMod/Private/Own.cpp:1: #include \"X.h\""), qPrintable(outcome.reason));
+        QCOMPARE(snapshot(root), before);
     }
 
     // A module named like a member of the build's enumerations: TargetType.Game stays, comments

@@ -243,6 +243,17 @@ private slots:
         QCOMPARE(seen, found);
     }
 
+    // A header read in no known encoding is read whole, past a zero byte: the macro after it is
+    // listed (never written back, as for any such reading).
+    void scanPastZeroByte()
+    {
+        const QByteArray bytes("// \x81\x00\x81\nUPROPERTY(A)\nint32 X;\n", 29);
+        const HeaderText header = MetaDataLines::decodeHeader(bytes);
+        QVERIFY(!header.lossless);
+        QCOMPARE(header.text.size(), bytes.size());
+        QCOMPARE(describe(MetaDataLines::scan(header.lines)), QStringList{"X|UPROPERTY|1|A"});
+    }
+
     // A line of 40,000 tokens is read in linear time, with and without a declaration on it.
     void scanLongLines()
     {

@@ -1203,6 +1203,58 @@ private slots:
             QFile::remove(saveFile);
     }
 
+    // Renames by F2 and typing that would change what an include finds, on a copy of their own:
+    // the game module's Public folder is refused with the reason on the status line, nothing
+    // changed and the row named as before; the editor's Public/Pickups renamed to Items, where
+    // the editor includes the game's Items/SamplePickupComponent.h and holds a header of that
+    // name, takes the include through the game's module folder.
+    void renamesKeepWhatIncludesFind()
+    {
+        const QString uproject = copySampleGame(QDir::currentPath() + "/projects/RenameIncludes");
+        const QString dir = QFileInfo(uproject).path();
+        QVERIFY(writeTree(dir, {{"Source/SampleGameEditor/Public/Pickups/SamplePickupComponent.h", "#pragma once\n"},
+                                {"Source/SampleGameEditor/Private/PickupUse.cpp", "#include \"Items/SamplePickupComponent.h\"\n"}}));
+        const QString saveFile = root + "/SampleGame.kestrum";
+        const bool hadSaveFile = QFileInfo::exists(saveFile);
+        const QByteArray saved = hadSaveFile ? fileBytes(saveFile) : QByteArray();
+        UProjectFileUtility::openProject(uproject);
+        const auto backToSample = qScopeGuard([&] {
+            UProjectFileUtility::openProject(root + "/SampleGame.uproject");
+            if (hadSaveFile)
+                writeTree(root, {{"SampleGame.kestrum", saved}});
+            else
+                QFile::remove(saveFile);
+        });
+        QMap<QString, QByteArray> untouched = snapshot(dir);
+        untouched.remove("SampleGame.kestrum");
+
+        QTreeWidgetItem* publicRow = rowAt("Source/SampleGame/Public");
+        QVERIFY(publicRow);
+        QVERIFY(click(publicRow));
+        QTest::keyClick(leftTree(), Qt::Key_F2);
+        QVERIFY(typeRowName("Pub"));
+        QTRY_VERIFY2(statusText().contains("Public、Private、Classes"), qPrintable(statusText()));
+        QTRY_COMPARE(rowAt("Source/SampleGame/Public"), publicRow);
+        QCOMPARE(publicRow->text(0), QString("Public"));
+        QMap<QString, QByteArray> now = snapshot(dir);
+        now.remove("SampleGame.kestrum");
+        QCOMPARE(now, untouched);
+
+        QCoreApplication::processEvents();
+        QTreeWidgetItem* pickups = rowAt("Source/SampleGameEditor/Public/Pickups");
+        QVERIFY(pickups);
+        QVERIFY(click(pickups));
+        QTest::keyClick(leftTree(), Qt::Key_F2);
+        QVERIFY(typeRowName("Items"));
+        QTRY_VERIFY(QFileInfo(dir + "/Source/SampleGameEditor/Public/Items/SamplePickupComponent.h").isFile());
+        QCOMPARE(fileBytes(dir + "/Source/SampleGameEditor/Private/PickupUse.cpp"),
+                 QByteArray("#include \"SampleGame/Public/Items/SamplePickupComponent.h\"\n"));
+        // The game's own includes still find the game's header through its Public folder.
+        QCOMPARE(fileBytes(dir + "/Source/SampleGame/Private/SampleCharacter.cpp"),
+                 untouched.value("Source/SampleGame/Private/SampleCharacter.cpp"));
+        QTRY_VERIFY(rowAt("Source/SampleGameEditor/Public/Items"));
+    }
+
     // A reopen that comes while a rename waits for its worker (a timer turning meanwhile) waits
     // for the rename: the renamed row is not deleted under it, and the reopen runs afterwards.
     void reopenDuringRenameWaits()

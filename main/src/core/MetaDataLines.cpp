@@ -560,7 +560,7 @@ HeaderText decodeHeader(const QByteArray& bytes)
         header.text = codec->toUnicode(body.constData(), body.size(), &state);
         header.lossless = true;
     } else {
-        header.text = QString::fromLatin1(bytes);
+        header.text = QString::fromLatin1(bytes.constData(), bytes.size()); // past a zero byte too
     }
     splitHeaderLines(&header);
     return header;

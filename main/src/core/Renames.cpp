@@ -590,58 +590,58 @@ bool checkAndApply(const ProjectScan& scan, const ChangePlan& plan, const QStrin
     return true;
 }
 
-QString notesOf(const SourceRewrite& batch, const QStringList& unfixed, const QStringList& more = {})
+QString notesOf(const SourceRewrite& batch)
 {
-    QStringList notes;
-    const QString skipped = batch.skippedText();
-    if (!skipped.isEmpty())
-        notes.append(skipped);
-    if (!unfixed.isEmpty())
-        notes.append(QStringLiteral("移動後のファイルを指すように書き換えられないインクルードがあります: %1")
-                         .arg(unfixed.join(QStringLiteral(", "))));
-    notes += more;
-    return notes.join(QStringLiteral(" / "));
+    return batch.skippedText();
 }
 
-// Plans the include fix-ups of moved files over the scan: every file that may name a moved
-// file is looked at, and rewritten (only its edited characters) when one of its includes changes.
+// Plans the include fix-ups of the moves over the scan: every file the scan kept is looked at
+// (the scan's needles chose those an include of which the moves can reach), rule-file include
+// paths follow their folders, and every include must find afterwards what it found before; any
+// that cannot refuses the whole change, naming the file, line and why.
 bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QStringList& movedFiles,
                       const std::function<bool(const QString& path, QStringList& lines)>& moreEdits,
                       QList<PlannedWrite>* writes, QString* notes, RenameOutcome* outcome)
 {
     const IncludeFixer fixer(scan, moves, movedFiles);
     SourceRewrite batch(scan.files);
-    QStringList unfixed;
-    // Without edits of its own, a file needs a look only when it names a moved file: the fixer
-    // changes no other include (a moved header's own generated header names it too).
-    QList<QByteArray> needles;
-    if (!moreEdits) {
-        for (const QString& name : fixer.movedNames()) {
-            needles.append(name.toUtf8());
-            if (name.endsWith(QLatin1String(".h")))
-                needles.append((name.chopped(2) + QStringLiteral(".generated.h")).toUtf8());
-        }
-    }
-    std::mutex unfixedMutex;
+    QStringList problems;
+    std::mutex problemsMutex;
     batch.applyInParallel([&](int index, QStringList& lines) {
         const QString& path = scan.files.at(index).path;
-        bool changed = moreEdits ? moreEdits(path, lines) : false;
         QStringList mine;
-        changed = fixer.fix(path, lines, &mine) || changed;
+        bool changed = path.endsWith(QLatin1String(".Build.cs")) && fixer.fixRuleFile(path, lines, &mine);
+        if (moreEdits && moreEdits(path, lines))
+            changed = true;
+        if (fixer.fix(path, lines, &mine, batch.readWhole(index)))
+            changed = true;
         if (!mine.isEmpty()) {
-            const std::lock_guard<std::mutex> lock(unfixedMutex);
-            unfixed += mine;
+            const std::lock_guard<std::mutex> lock(problemsMutex);
+            problems += mine;
         }
         return changed;
-    }, needles);
-    unfixed.sort(); // the same order whatever thread finished first
+    }, {}, [&](int index, const QByteArray& bytes) {
+        // The module rename's own edits chose their files through the scan's needles.
+        const QString& path = scan.files.at(index).path;
+        return moreEdits || path.endsWith(QLatin1String(".Build.cs")) || fixer.worthLooking(path, bytes);
+    });
+    if (!problems.isEmpty()) {
+        problems.sort(); // the same order whatever thread finished first
+        // A rename can reach hundreds of includes: the first ones say enough.
+        const int shown = 20;
+        QString listed = QStringList(problems.mid(0, shown)).join(QStringLiteral(", "));
+        if (problems.size() > shown)
+            listed += QStringLiteral(" ほか %1 件").arg(problems.size() - shown);
+        outcome->reason = QStringLiteral("インクルードが変更前と同じファイルを指さなくなるため変更しませんでした: %1").arg(listed);
+        return false;
+    }
     *writes = batch.plan();
     const QString unrewritable = unrewritableText(batch);
     if (!unrewritable.isEmpty()) {
         outcome->reason = unrewritable;
         return false;
     }
-    *notes = notesOf(batch, unfixed);
+    *notes = notesOf(batch);
     return true;
 }
 
@@ -669,6 +669,44 @@ QStringList scannedFilesBelow(const ProjectScan& scan, const QString& folder)
 QString cleanFolder(const QString& path)
 {
     return QDir::cleanPath(path);
+}
+
+// The folders the build searches in a module by their names.
+bool isModuleIncludeFolderName(const QString& name)
+{
+    return name == QLatin1String("Public") || name == QLatin1String("Private") || name == QLatin1String("Classes");
+}
+
+bool isModuleFolder(const QString& folder)
+{
+    return !QDir(folder).entryList({QStringLiteral("*.Build.cs")}, QDir::Files).isEmpty();
+}
+
+// The names of every file below a folder, as needles.
+QList<QByteArray> fileNamesBelow(const QString& folder)
+{
+    QSet<QString> names;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        names.insert(QFileInfo(files.next()).fileName());
+    QList<QByteArray> needles;
+    for (const QString& name : qAsConst(names))
+        needles.append(name.toUtf8());
+    return needles;
+}
+
+// Whether a rule file adds a folder at or below either path to the include look-up.
+bool namesIncludeDirAt(const ProjectScan& scan, const QString& oldPath, const QString& newPath)
+{
+    for (const SourceModule& module : scan.modules) {
+        for (const ModuleIncludeDir& dir : module.includeDirs) {
+            for (const QString& path : {oldPath, newPath}) {
+                if (dir.path == path || dir.path.startsWith(path + QLatin1Char('/')))
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -715,7 +753,8 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
         RenameOutcome result;
         const QString oldMacro = oldName.toUpper() + QStringLiteral("_API");
         ProjectScan scan = scanProject(projectDir, {oldFolder},
-                                             {oldName.toUtf8(), oldMacro.toUtf8(), QByteArrayLiteral("IMPLEMENT_")},
+                                             {oldName.toUtf8(), oldMacro.toUtf8(), QByteArrayLiteral("IMPLEMENT_"),
+                                              newName.toUtf8()},
                                              &progress.done);
         scan.boundTo(oldFolder);
         progress.phase = 1;
@@ -837,33 +876,33 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
         outcome.reason = QStringLiteral("同じ名前のファイルかフォルダがあります");
         return outcome;
     }
+    if (isModuleIncludeFolderName(fileNameOf(oldPath)) && isModuleFolder(parent)) {
+        outcome.reason = QStringLiteral("ビルドはモジュールの Public、Private、Classes フォルダをその名前でインクルードの検索先にするため、"
+                                        "名前を変えるとそこを通るインクルードが見つからなくなります: %1")
+                             .arg(oldPath);
+        return outcome;
+    }
     const QString projectDir = UProjectFileUtility::projectDirectory();
     const QString what = QStringLiteral("フォルダ名の変更");
     WorkProgress progress;
     return runOffGuiThread(what, progress, [&]() {
         RenameOutcome result;
-        // An include reaches a file of the folder through the folder's name, unless the folder
-        // is one the build searches itself (a module's Public) or holds such folders: then the
-        // names of its files are what to look for.
+        // An include reaches a file of the folder through the folder's name (or finds another
+        // file through the new name), unless the folder is one the build searches itself or holds
+        // such folders, before or after: then the names of its files are what to look for.
         const QString name = fileNameOf(oldPath);
-        QList<QByteArray> needles{name.toUtf8()};
-        bool searchFolder = name == QLatin1String("Public") || name == QLatin1String("Private")
-            || name == QLatin1String("Classes");
+        const QList<QByteArray> needles{name.toUtf8(), newName.toUtf8()};
+        bool searchFolder = isModuleIncludeFolderName(newName) && isModuleFolder(parent);
         if (!searchFolder) {
             QDirIterator rules(oldPath, {QStringLiteral("*.Build.cs")}, QDir::Files, QDirIterator::Subdirectories);
             searchFolder = rules.hasNext();
         }
-        ProjectScan scan;
-        if (searchFolder) {
-            // A first look at the folder's own names, then the project for them.
-            QSet<QString> names;
-            QDirIterator files(oldPath, QDir::Files, QDirIterator::Subdirectories);
-            while (files.hasNext())
-                names.insert(QFileInfo(files.next()).fileName());
-            for (const QString& file : qAsConst(names))
-                needles.append(file.toUtf8());
-        }
-        scan = scanProject(projectDir, extraRoots + QStringList{oldPath}, needles, &progress.done);
+        ProjectScan scan = scanProject(projectDir, extraRoots + QStringList{oldPath},
+                                       searchFolder ? needles + fileNamesBelow(oldPath) : needles, &progress.done);
+        // A folder a rule file adds to the look-up: read again for the names of its files.
+        if (!searchFolder && namesIncludeDirAt(scan, oldPath, newPath))
+            scan = scanProject(projectDir, extraRoots + QStringList{oldPath}, needles + fileNamesBelow(oldPath),
+                               &progress.done);
         scan.boundTo(oldPath);
         if (refusedForUnreadableFolders(scan, &result))
             return result;
@@ -893,6 +932,7 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
         ChangePlan plan;
         QStringList movedFiles;
         QList<QByteArray> needles;
+        QStringList keep; // a moved file's own includes look from its new place
         for (const auto& move : moves) {
             const QString from = QDir::cleanPath(move.first);
             const QString to = QDir::cleanPath(move.second);
@@ -900,6 +940,9 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
             plan.renames.append({from, to});
             movedFiles.append(from);
             needles.append(fileNameOf(from).toUtf8());
+            // An include of the new name may come to find the moved file instead of another.
+            needles.append(fileNameOf(to).toUtf8());
+            keep.append(fileNameOf(from));
             const QString base = fileNameOf(from);
             if (base.endsWith(QLatin1String(".h")))
                 needles.append((base.chopped(2) + QStringLiteral(".generated.h")).toUtf8());
@@ -907,7 +950,7 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
         QStringList roots = extraRoots;
         for (const auto& move : moves)
             roots.append(parentDirOf(move.first));
-        ProjectScan scan = scanProject(projectDir, roots, needles, &progress.done);
+        ProjectScan scan = scanProject(projectDir, roots, needles, &progress.done, keep);
         if (!moves.isEmpty())
             scan.boundTo(moves.first().first);
         QString notes;

@@ -59,7 +59,7 @@ struct RenameOutcome
 {
     bool done = false;
     // Not done: why (empty when there was nothing to do). Done: what the user should know
-    // (files skipped, includes that could not be fixed).
+    // (files skipped).
     QString reason;
     // Refused because these files, which the rename would write or rename, cannot be written
     // (another program may hold them open).
@@ -70,10 +70,11 @@ struct RenameOutcome
 // plan every change, check it (no file to write or rename outside the project, through a link;
 // every file to rewrite decodable with confidence; every file to write or rename writable),
 // then write all files in one batch and rename; a failing step undoes what was done, giving
-// rewritten files back their modification times. An include is rewritten only when it finds a
-// moved file today as the compiler looks it up (IncludeFixer); it then gets the path that finds
-// the file afterwards (or is named in the outcome). The work runs in a thread of its own; called
-// on the GUI thread, the window keeps repainting and shows the progress while it waits.
+// rewritten files back their modification times. Every include whose look-up the change can
+// reach must find afterwards the file it found (moved along), as the compiler looks it up
+// (IncludeFixer): it is rewritten to a path that does, or the change is refused naming the file,
+// line and why. The work runs in a thread of its own; called on the GUI thread, the window keeps
+// repainting and shows the progress while it waits.
 
 // Renames the module whose folder (holding <name>.Build.cs) is given, wherever it lies below
 // the project: the folder and its main files (<name>.cpp/.h/.Build.cs), the includes that find
@@ -83,7 +84,9 @@ struct RenameOutcome
 // existing DefaultEngine.ini (none is created) and the descriptor's module entry.
 RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& newName);
 // Renames a folder with the include fix-ups of the files below it, anywhere in the project's
-// Source and Plugins folders (and below extraRoots), all or nothing.
+// Source and Plugins folders (and below extraRoots), all or nothing; rule-file include paths
+// naming it follow. A module's Public, Private or Classes folder is refused: the build finds
+// headers through them by their names.
 RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString& newName, const QStringList& extraRoots);
 // Moves or renames files (from, to) with the include fix-ups of the moved files. what names the
 // operation in messages.
@@ -92,7 +95,7 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
 
 // renameModuleFolder of Source/<old>, as a flag: false with nothing changed (or everything put
 // back) when refused or failed; reason then says why. On success reason receives what the user
-// should know (files skipped: pipes, devices, files over the source size; includes not fixed).
+// should know (files skipped: pipes, devices, files over the source size).
 bool renameModule(const QString& oldName, const QString& newName, QString* reason = nullptr);
 
 // renameFolderWithIncludes as a flag, the search roots searched besides the project. includeDirOf

@@ -100,3 +100,39 @@ bool rewriteRuleFileText(QString& text, const QString& oldName, const QString& n
         text.replace(spans.at(i).first, spans.at(i).second, newName);
     return !spans.isEmpty();
 }
+
+QList<RuleIncludePath> ruleFileIncludePaths(const QString& text)
+{
+    QList<RuleIncludePath> paths;
+    if (!text.contains(QLatin1String("IncludePaths")))
+        return paths;
+    const QList<Token> tokens = tokenize(text);
+    for (int k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens.at(k);
+        const bool isPublic = isText(t, QStringLiteral("PublicIncludePaths")) || isText(t, QStringLiteral("PublicSystemIncludePaths"));
+        if (!isPublic && !isText(t, QStringLiteral("PrivateIncludePaths")))
+            continue;
+        // The statement's literals, up to its ";".
+        for (++k; k < tokens.size() && !RuleFileLexer::isPunct(tokens.at(k), ';'); ++k) {
+            const Token& u = tokens.at(k);
+            if (u.type != Tok::String || u.prefixed)
+                continue;
+            RuleIncludePath path;
+            path.value = valueOf(text, u).toString();
+            path.valueStart = u.valueStart;
+            path.isPublic = isPublic;
+            // Path.Combine(ModuleDirectory, "...")
+            path.fromModuleDirectory = k >= 5 && RuleFileLexer::isPunct(tokens.at(k - 1), ',')
+                && isText(tokens.at(k - 2), QStringLiteral("ModuleDirectory"))
+                && RuleFileLexer::isPunct(tokens.at(k - 3), '(') && isText(tokens.at(k - 4), QStringLiteral("Combine"));
+            // Literals joined to something else (another folder variable, "+") are not read.
+            const Token& before = tokens.at(k - 1);
+            const bool listed = (RuleFileLexer::isPunct(before, '(') && !isText(tokens.at(k - 2), QStringLiteral("Combine")))
+                || RuleFileLexer::isPunct(before, '{')
+                || (RuleFileLexer::isPunct(before, ',') && tokens.at(k - 2).type == Tok::String);
+            if (path.fromModuleDirectory || listed)
+                paths.append(path);
+        }
+    }
+    return paths;
+}

@@ -82,8 +82,30 @@ QString ProjectScan::linkLeadingOut(const QString& path) const
     return found;
 }
 
+QString includeDirPath(const QString& moduleFolder, const QString& value, bool fromModuleDirectory)
+{
+    QString written = value;
+    written.replace(QLatin1String("\\\\"), QLatin1String("/")).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (written.trimmed().isEmpty())
+        return QString();
+    if (QDir::isAbsolutePath(written))
+        return QDir::cleanPath(written);
+    QString base = moduleFolder;
+    if (!fromModuleDirectory) {
+        // The Source folder holding the module (its parent for a module elsewhere).
+        base = parentOf(moduleFolder);
+        for (QString folder = base; !folder.isEmpty(); folder = parentOf(folder)) {
+            if (nameOf(folder) == QLatin1String("Source")) {
+                base = folder;
+                break;
+            }
+        }
+    }
+    return QDir::cleanPath(base + QLatin1Char('/') + written);
+}
+
 ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots, const QList<QByteArray>& needles,
-                        std::atomic<int>* done)
+                        std::atomic<int>* done, const QStringList& keepNames)
 {
     ProjectScan scan;
     scan.projectDir = QDir::cleanPath(projectDir);
@@ -109,7 +131,10 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
     // Build products of plugins are no sources.
     options.skipFolders = QStringList{QStringLiteral("Binaries"), QStringLiteral("Intermediate")};
     options.needles = needles;
-    options.keepWhole = [](const QString& name) { return name.endsWith(kBuildCs, Qt::CaseInsensitive); };
+    const QSet<QString> kept(keepNames.cbegin(), keepNames.cend());
+    options.keepWhole = [kept](const QString& name) {
+        return name.endsWith(kBuildCs, Qt::CaseInsensitive) || kept.contains(name);
+    };
     options.done = done;
     ParallelReader::Result result = ParallelReader::read(options);
     scan.files = std::move(result.files);
@@ -135,6 +160,11 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
                                       QStringLiteral("PrivateIncludePathModuleNames")})
             publicOnly.replace(member, QString(member.size(), QLatin1Char('x')));
         module.publicDependencies = ruleFileDependencies(publicOnly);
+        for (const RuleIncludePath& literal : ruleFileIncludePaths(text)) {
+            const QString dir = includeDirPath(module.folder, literal.value, literal.fromModuleDirectory);
+            if (!dir.isEmpty())
+                module.includeDirs.append({dir, literal.value, literal.fromModuleDirectory, literal.isPublic});
+        }
         if (scan.moduleByFolder.contains(module.folder))
             continue;
         scan.moduleByFolder.insert(module.folder, scan.modules.size());
@@ -197,36 +227,149 @@ bool parseIncludeLine(const QString& line, int* start, int* length, bool* angle)
     return *length > 0;
 }
 
+namespace {
+
+bool atOrUnder(const QString& path, const QString& folder)
+{
+    return path == folder || under(path, folder);
+}
+
+// Whether root + "/" + path (a path without "..") lies at or under folder, root lying outside it.
+bool joinedUnder(const QString& root, const QString& path, const QString& folder)
+{
+    if (!under(folder, root))
+        return false;
+    const QStringRef rest = folder.midRef(root.size() + 1);
+    return path.startsWith(rest) && (path.size() == rest.size() || path.at(rest.size()) == QLatin1Char('/'));
+}
+
+// Whether name is one of the parts of a path ("Sub" in "A/Sub/X.h").
+bool hasPart(const QString& path, const QString& name)
+{
+    for (int at = path.indexOf(name); at >= 0; at = path.indexOf(name, at + 1)) {
+        const int end = at + name.size();
+        if ((at == 0 || path.at(at - 1) == QLatin1Char('/')) && (end == path.size() || path.at(end) == QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, const QStringList& movedFiles)
     : m_scan(scan)
     , m_moves(moves)
 {
-    for (const QString& file : movedFiles) {
+    for (const QString& file : movedFiles)
         m_moved.insert(file, true);
-        m_names.insert(nameOf(file), true);
+    // Each move's paths as the project has them before all moves and after all of them.
+    const auto& list = moves.list();
+    const auto through = [](const QString& path, const QString& from, const QString& to) {
+        return path == from ? to : under(path, from) ? to + path.mid(from.size()) : path;
+    };
+    for (int k = 0; k < list.size(); ++k) {
+        QString from = list.at(k).first;
+        for (int j = k - 1; j >= 0; --j)
+            from = through(from, list.at(j).second, list.at(j).first);
+        QString to = list.at(k).second;
+        for (int j = k + 1; j < list.size(); ++j)
+            to = through(to, list.at(j).first, list.at(j).second);
+        m_netMoves.append({from, to});
+    }
+    for (const auto& move : moves.list()) {
+        for (const QString& name : {nameOf(move.first), nameOf(move.second)}) {
+            if (!m_movedComponents.contains(name))
+                m_movedComponents.append(name);
+        }
+    }
+    const int count = scan.modules.size();
+    for (int side = 0; side < 2; ++side) {
+        m_publicDirs[side].resize(count);
+        m_privateDirs[side].resize(count);
+    }
+    for (int i = 0; i < count; ++i) {
+        const SourceModule& module = scan.modules.at(i);
+        const QString after = moves.forward(module.folder);
+        m_folderAfter.append(after);
+        if (!m_moduleByFolderAfter.contains(after))
+            m_moduleByFolderAfter.insert(after, i);
+        for (const ModuleIncludeDir& dir : module.includeDirs) {
+            QString unused;
+            const QString dirAfter = includeDirAfter(i, dir, &unused);
+            (dir.isPublic ? m_publicDirs : m_privateDirs)[0][i].append(dir.path);
+            (dir.isPublic ? m_publicDirs : m_privateDirs)[1][i].append(dirAfter);
+        }
+    }
+    // Every file of a module searches the same folders after its own.
+    for (int side = 0; side < 2; ++side) {
+        m_moduleRoots[side].reserve(count);
+        for (int i = 0; i < count; ++i)
+            m_moduleRoots[side].append(moduleRootsOf(i, side == 1));
     }
 }
 
-QStringList IncludeFixer::movedNames() const
+QString IncludeFixer::includeDirAfter(int module, const ModuleIncludeDir& dir, QString* newValue) const
 {
-    return m_names.keys();
+    const QString folderAfter = m_folderAfter.at(module);
+    const QString followed = m_moves.forward(dir.path);
+    const QString asWritten = includeDirPath(folderAfter, dir.value, dir.fromModuleDirectory);
+    newValue->clear();
+    if (asWritten == followed)
+        return followed;
+    // The literal must change to keep naming the folder: only the path part below its base.
+    if (QDir::isAbsolutePath(dir.value)) {
+        *newValue = followed;
+        return followed;
+    }
+    const QString base = includeDirPath(folderAfter, QStringLiteral("."), dir.fromModuleDirectory);
+    if (!under(followed, base))
+        return asWritten;
+    *newValue = followed.mid(base.size() + 1);
+    return followed;
+}
+
+int IncludeFixer::moduleIndexOf(const QString& path, bool after) const
+{
+    const QHash<QString, int>& folders = after ? m_moduleByFolderAfter : m_scan.moduleByFolder;
+    for (QString folder = parentOf(path); !folder.isEmpty(); folder = parentOf(folder)) {
+        const auto it = folders.constFind(folder);
+        if (it != folders.constEnd())
+            return *it;
+    }
+    return -1;
 }
 
 QStringList IncludeFixer::searchRoots(const QString& file, bool angle) const
 {
+    return rootsOf(file, angle, false);
+}
+
+QStringList IncludeFixer::rootsOf(const QString& file, bool angle, bool after) const
+{
     QStringList roots;
     if (!angle)
         roots.append(parentOf(file));
-    const SourceModule* own = m_scan.moduleOf(file);
-    if (!own)
-        return roots;
+    const int own = moduleIndexOf(file, after);
+    if (own >= 0)
+        roots += m_moduleRoots[after ? 1 : 0].at(own);
+    return roots;
+}
+
+QStringList IncludeFixer::moduleRootsOf(int own, bool after) const
+{
+    QStringList roots;
+    const int side = after ? 1 : 0;
+    const auto folderOf = [&](int i) { return after ? m_folderAfter.at(i) : m_scan.modules.at(i).folder; };
+    const QString folder = folderOf(own);
+    roots += m_publicDirs[side].at(own);
     for (const char* sub : {"/Public", "/Private", "/Classes"})
-        roots.append(own->folder + QLatin1String(sub));
-    roots.append(own->folder);
-    roots.append(parentOf(own->folder));
+        roots.append(folder + QLatin1String(sub));
+    roots += m_privateDirs[side].at(own);
+    roots.append(folder);
+    roots.append(parentOf(folder));
     // The modules it depends on, and those their public lists pass on.
-    QSet<QString> seen{own->name};
-    QStringList pending = own->dependencies;
+    QSet<QString> seen{m_scan.modules.at(own).name};
+    QStringList pending = m_scan.modules.at(own).dependencies;
     while (!pending.isEmpty()) {
         const QString name = pending.takeFirst();
         if (seen.contains(name))
@@ -235,15 +378,122 @@ QStringList IncludeFixer::searchRoots(const QString& file, bool angle) const
         const auto it = m_scan.moduleByName.constFind(name);
         if (it == m_scan.moduleByName.constEnd())
             continue;
-        const SourceModule& dep = m_scan.modules.at(*it);
-        roots.append(dep.folder + QStringLiteral("/Public"));
-        roots.append(dep.folder + QStringLiteral("/Classes"));
-        const QString parent = parentOf(dep.folder);
+        const QString depFolder = folderOf(*it);
+        roots += m_publicDirs[side].at(*it);
+        roots.append(depFolder + QStringLiteral("/Public"));
+        roots.append(depFolder + QStringLiteral("/Classes"));
+        const QString parent = parentOf(depFolder);
         if (!roots.contains(parent))
             roots.append(parent);
-        pending += dep.publicDependencies;
+        pending += m_scan.modules.at(*it).publicDependencies;
     }
     return roots;
+}
+
+IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& newFile, bool angle) const
+{
+    // Files of one folder that stays where it is search the same folders: worked out once.
+    const QString folder = parentOf(file);
+    const bool cached = parentOf(newFile) == m_moves.forward(folder);
+    if (cached) {
+        const std::lock_guard<std::mutex> lock(m_rootsMutex);
+        const auto it = m_rootsCache[angle].constFind(folder);
+        if (it != m_rootsCache[angle].constEnd())
+            return *it;
+    }
+    Roots roots;
+    roots.before = rootsOf(file, angle, false);
+    roots.after = rootsOf(newFile, angle, true);
+    roots.translated = roots.before.size() == roots.after.size();
+    for (int i = 0; roots.translated && i < roots.before.size(); ++i) {
+        const QString& before = roots.before.at(i);
+        const QString& after = roots.after.at(i);
+        roots.translated = m_moves.forward(before) == after;
+        // A folder that stays where it is but becomes a moved one (Pub renamed to Public) holds
+        // other files afterwards.
+        for (const auto& move : m_netMoves)
+            roots.translated = roots.translated && (!atOrUnder(after, move.second) || atOrUnder(before, move.first));
+    }
+    if (cached) {
+        const std::lock_guard<std::mutex> lock(m_rootsMutex);
+        m_rootsCache[angle].insert(folder, roots);
+    }
+    return roots;
+}
+
+bool IncludeFixer::mayChange(const Roots& roots, const QString& path) const
+{
+    if (!roots.translated)
+        return true;
+    // Through folders that moved along, a path finds what it found, unless a candidate enters a
+    // moved path from outside it, before or after (the new place may hide another file). Only
+    // the folders up to the one that finds it count. Checked without building the candidates:
+    // this runs for every include of many files.
+    bool named = false;
+    for (const QString& name : m_movedComponents) {
+        if (hasPart(path, name)) {
+            named = true;
+            break;
+        }
+    }
+    const bool climbs = hasPart(path, QStringLiteral(".."));
+    if (!named && !climbs)
+        return false;
+    if (QDir::isAbsolutePath(path))
+        return true;
+    int found = -1;
+    lookUp(roots.before, path, false, &found);
+    const int last = found < 0 ? roots.before.size() - 1 : found;
+    for (int side = 0; side < 2; ++side) {
+        const QStringList& list = side == 0 ? roots.before : roots.after;
+        for (const auto& move : m_netMoves) {
+            const QString& moved = side == 0 ? move.first : move.second;
+            for (int i = 0; i <= last && i < list.size(); ++i) {
+                const QString& root = list.at(i);
+                if (atOrUnder(root, moved))
+                    continue; // moves along
+                if (climbs ? atOrUnder(QDir::cleanPath(root + QLatin1Char('/') + path), moved)
+                           : joinedUnder(root, path, moved))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) const
+{
+    // Text with zero bytes may be UTF-16, and a moved file may need its own includes changed.
+    if (bytes.contains('\0') || m_moved.contains(file) || m_moves.forward(file) != file)
+        return true;
+    Roots rootsByKind[2];
+    bool known[2] = {false, false};
+    for (int at = bytes.indexOf("include"); at >= 0; at = bytes.indexOf("include", at + 1)) {
+        int start = bytes.lastIndexOf('\n', at) + 1;
+        if (start == 0 && bytes.startsWith("\xEF\xBB\xBF"))
+            start = 3; // a byte-order mark is no part of the first line
+        int end = bytes.indexOf('\n', at);
+        if (end < 0)
+            end = bytes.size();
+        const QString line = QString::fromLatin1(bytes.constData() + start, end - start);
+        at = end;
+        int pathStart, length;
+        bool angle;
+        if (!parseIncludeLine(line, &pathStart, &length, &angle))
+            continue;
+        const QString path = line.mid(pathStart, length).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        for (const QChar c : path) {
+            if (c.unicode() >= 0x80)
+                return true; // not read as single bytes with confidence
+        }
+        if (!known[angle]) {
+            rootsByKind[angle] = rootsFor(file, file, angle);
+            known[angle] = true;
+        }
+        if (mayChange(rootsByKind[angle], path))
+            return true;
+    }
+    return false;
 }
 
 bool IncludeFixer::existsBefore(const QString& path) const
@@ -268,38 +518,40 @@ bool IncludeFixer::existsAfter(const QString& path) const
     return m_moves.forward(before) == path && existsBefore(before);
 }
 
+QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool after, int* index) const
+{
+    if (index)
+        *index = -1;
+    if (QDir::isAbsolutePath(path)) {
+        const QString clean = QDir::cleanPath(path);
+        return (after ? existsAfter(clean) : existsBefore(clean)) ? clean : QString();
+    }
+    for (int i = 0; i < roots.size(); ++i) {
+        const QString candidate = QDir::cleanPath(roots.at(i) + QLatin1Char('/') + path);
+        if (after ? existsAfter(candidate) : existsBefore(candidate)) {
+            if (index)
+                *index = i;
+            return candidate;
+        }
+    }
+    return QString();
+}
+
 QString IncludeFixer::resolve(const QString& file, const QString& includePath, bool angle) const
 {
-    if (QDir::isAbsolutePath(includePath)) {
-        const QString clean = QDir::cleanPath(includePath);
-        return existsBefore(clean) ? clean : QString();
-    }
-    for (const QString& root : searchRoots(file, angle)) {
-        const QString candidate = QDir::cleanPath(root + QLatin1Char('/') + includePath);
-        if (existsBefore(candidate))
-            return candidate;
-    }
-    return QString();
+    return lookUp(rootsOf(file, angle, false), includePath, false);
 }
 
-QString IncludeFixer::resolveAfter(const QString& newFile, const QStringList& rootsAfter, const QString& includePath) const
-{
-    Q_UNUSED(newFile)
-    for (const QString& root : rootsAfter) {
-        const QString candidate = QDir::cleanPath(root + QLatin1Char('/') + includePath);
-        if (existsAfter(candidate))
-            return candidate;
-    }
-    return QString();
-}
-
-bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* unfixed) const
+bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* problems, bool readWhole) const
 {
     const QString newFile = m_moves.forward(file);
     const QString oldBase = headerBase(nameOf(file));
     const QString newBase = headerBase(nameOf(newFile));
     bool changed = false;
-    for (QString& line : lines) {
+    Roots rootsByKind[2];
+    bool known[2] = {false, false};
+    for (int n = 0; n < lines.size(); ++n) {
+        QString& line = lines[n];
         if (!line.contains(QLatin1String("include")))
             continue;
         int start, length;
@@ -322,50 +574,67 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* unf
             changed = true;
             continue;
         }
-        if (!m_names.contains(name))
+        if (!known[angle]) {
+            rootsByKind[angle] = rootsFor(file, newFile, angle);
+            known[angle] = true;
+        }
+        const Roots& roots = rootsByKind[angle];
+        if (!mayChange(roots, path))
             continue;
-        const QString found = resolve(file, path, angle);
-        if (found.isEmpty() || !m_moved.contains(found))
+        const auto problem = [&](const QString& why) {
+            if (problems)
+                problems->append(QStringLiteral("%1:%2: #include %3: %4")
+                                     .arg(file)
+                                     .arg(n + 1)
+                                     .arg(angle ? QStringLiteral("<%1>").arg(written) : QStringLiteral("\"%1\"").arg(written), why));
+        };
+        if (!readWhole) {
+            problem(QStringLiteral("ファイルを正しく読み込めないため、インクルードを確かめられません"));
             continue;
-        const QString target = m_moves.forward(found);
+        }
+        const QString before = lookUp(roots.before, path, false);
+        const QString expected = before.isEmpty() ? QString() : m_moves.forward(before);
+        const QString now = lookUp(roots.after, path, true);
+        if (now == expected)
+            continue;
+        if (expected.isEmpty()) {
+            problem(QStringLiteral("プロジェクトにないヘッダーを指していましたが、変更後は %1 を指すことになります").arg(now));
+            continue;
+        }
 
-        // The path that finds the moved file from the including file's new place: from the
-        // folder that found it, else from the first folder that would.
-        const QStringList rootsBefore = searchRoots(file, angle);
-        QStringList rootsAfter;
-        for (int i = 0; i < rootsBefore.size(); ++i)
-            rootsAfter.append(i == 0 && !angle ? parentOf(newFile) : m_moves.forward(rootsBefore.at(i)));
-        int foundAt = -1;
-        for (int i = 0; i < rootsBefore.size() && foundAt < 0; ++i) {
-            if (QDir::cleanPath(rootsBefore.at(i) + QLatin1Char('/') + path) == found)
-                foundAt = i;
-        }
-        QList<int> order;
-        if (foundAt >= 0)
-            order.append(foundAt);
-        for (int i = 0; i < rootsAfter.size(); ++i) {
-            if (i != foundAt)
-                order.append(i);
-        }
-        const bool upward = path.startsWith(QLatin1String("../")) || path.contains(QLatin1String("/../"));
-        QString replacement;
-        for (const int i : qAsConst(order)) {
-            const QString root = rootsAfter.at(i);
-            QString relative;
-            if (under(target, root))
-                relative = target.mid(root.size() + 1);
-            else if (upward)
-                relative = QDir(root).relativeFilePath(target);
-            else
-                continue;
-            if (resolveAfter(newFile, rootsAfter, relative) == target) {
-                replacement = relative;
+        // The path that finds the file from the including file's new place: through the folder
+        // that found it (moved along), else the shortest that finds it.
+        QString foundRoot;
+        for (const QString& root : roots.before) {
+            if (QDir::cleanPath(root + QLatin1Char('/') + path) == before) {
+                foundRoot = m_moves.forward(root);
                 break;
             }
         }
+        const bool upward = path.startsWith(QLatin1String("../")) || path.contains(QLatin1String("/../"));
+        QString replacement;
+        bool sameRoot = false;
+        for (int i = 0; i < roots.after.size() && !sameRoot; ++i) {
+            const QString& root = roots.after.at(i);
+            QString relative;
+            if (under(expected, root))
+                relative = expected.mid(root.size() + 1);
+            else if (upward && i == 0 && !angle)
+                relative = QDir(root).relativeFilePath(expected);
+            else
+                continue;
+            if (lookUp(roots.after, relative, true) != expected)
+                continue;
+            if (root == foundRoot) {
+                replacement = relative;
+                sameRoot = true;
+            } else if (replacement.isEmpty() || relative.size() < replacement.size()) {
+                replacement = relative;
+            }
+        }
         if (replacement.isEmpty()) {
-            if (unfixed)
-                unfixed->append(QStringLiteral("%1 (%2)").arg(file, written));
+            problem(now.isEmpty() ? QStringLiteral("変更後は %1 を指すパスがありません").arg(expected)
+                                  : QStringLiteral("変更後は %1 を指すことになり、%2 を指すパスがありません").arg(now, expected));
             continue;
         }
         if (backslashes)
@@ -375,6 +644,43 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* unf
             changed = true;
         }
     }
+    return changed;
+}
+
+bool IncludeFixer::fixRuleFile(const QString& file, QStringList& lines, QStringList* problems) const
+{
+    const auto it = m_scan.moduleByFolder.constFind(parentOf(file));
+    if (it == m_scan.moduleByFolder.constEnd() || m_scan.modules.at(*it).ruleFile != file
+        || m_scan.modules.at(*it).includeDirs.isEmpty())
+        return false;
+    const int module = *it;
+    QString text = lines.join(QLatin1Char('\n'));
+    const QList<RuleIncludePath> literals = ruleFileIncludePaths(text);
+    bool changed = false;
+    // From the end, so earlier positions stay valid.
+    for (int i = literals.size() - 1; i >= 0; --i) {
+        const RuleIncludePath& literal = literals.at(i);
+        const QString dir = includeDirPath(m_scan.modules.at(module).folder, literal.value, literal.fromModuleDirectory);
+        if (dir.isEmpty())
+            continue;
+        QString newValue;
+        const QString after = includeDirAfter(module, {dir, literal.value, literal.fromModuleDirectory, literal.isPublic},
+                                              &newValue);
+        if (newValue.isEmpty() && after == m_moves.forward(dir))
+            continue; // names its folder as it is
+        if (newValue.isEmpty() || newValue.contains(QLatin1Char('"')) || newValue.contains(QLatin1Char('\\'))) {
+            if (problems)
+                problems->append(QStringLiteral("%1:%2: \"%3\": インクルードパスを移動先に合わせて書き換えられません")
+                                     .arg(file)
+                                     .arg(text.leftRef(literal.valueStart).count(QLatin1Char('\n')) + 1)
+                                     .arg(literal.value));
+            continue;
+        }
+        text.replace(literal.valueStart, literal.value.size(), newValue);
+        changed = true;
+    }
+    if (changed)
+        lines = text.split(QLatin1Char('\n'));
     return changed;
 }
 

@@ -97,6 +97,12 @@ bool decodeSourceText(const QByteArray& bytes, int detectedEncoding, SourceText*
     if (!codecName.isEmpty()) {
         text->hadBom = true;
         body = bytes.mid(byteOrderMarkFor(codecName).size());
+    } else if (detectedEncoding == EDetectedEncoding::Ascii && detectSourceEncoding(bytes) == EDetectedEncoding::Ascii) {
+        // 7-bit text is its own Latin-1 reading: no codec and no round trip needed.
+        text->codecName = "UTF-8";
+        text->lossless = true;
+        splitLines(QString::fromLatin1(bytes.constData(), bytes.size()), text);
+        return true;
     } else {
         codecName = codecForDetected(detectedEncoding);
     }
@@ -129,7 +135,7 @@ bool readSourceText(const QString& path, SourceText* text)
     if (!FileReader::readAll(path, &bytes))
         return false;
     if (!decodeSourceText(bytes, detectSourceEncoding(bytes), text))
-        splitLines(QString::fromLatin1(bytes), text);
+        splitLines(QString::fromLatin1(bytes.constData(), bytes.size()), text); // all of it, past a zero byte
     return true;
 }
 
@@ -258,12 +264,22 @@ public:
         }
     }
     bool isEmpty() const { return m_plain.isEmpty(); }
-    bool matches(const QByteArray& bytes) const
+    // Whether one of the needles (or, with none, an include directive) stands in the bytes as
+    // single bytes.
+    bool matchesPlain(const QByteArray& bytes) const
     {
+        if (m_plain.isEmpty())
+            return find(bytes, QByteArrayLiteral("include"));
         for (const QByteArray& needle : m_plain) {
             if (find(bytes, needle))
                 return true;
         }
+        return false;
+    }
+    bool matches(const QByteArray& bytes) const
+    {
+        if (matchesPlain(bytes) && !m_plain.isEmpty())
+            return true;
         if (!ParallelReader::looksLikeUtf16(bytes))
             return false;
         for (const QByteArray& needle : m_utf16) {
@@ -294,19 +310,26 @@ void SourceRewrite::apply(const Edit& edit, const QList<QByteArray>& needles, in
         end = m_files.size();
     const NeedleMatcher matcher(needles);
     const auto holdsNeedle = [&matcher](const QByteArray& bytes) { return matcher.isEmpty() || matcher.matches(bytes); };
+    const auto plainNeedle = [&matcher](const QByteArray& bytes) { return matcher.matchesPlain(bytes); };
     for (int i = qMax(0, first); i < end; ++i)
-        editFile(i, edit, holdsNeedle);
+        editFile(i, edit, holdsNeedle, plainNeedle);
 }
 
-void SourceRewrite::applyInParallel(const Edit& edit, const QList<QByteArray>& needles)
+void SourceRewrite::applyInParallel(const Edit& edit, const QList<QByteArray>& needles, const Filter& worthLooking)
 {
     const NeedleMatcher matcher(needles);
     m_files.detach(); // the threads write to distinct files, never to the list itself
-    const auto holdsNeedle = [&matcher](const QByteArray& bytes) { return matcher.isEmpty() || matcher.matches(bytes); };
-    parallelFor(m_files.size(), [&](int i) { editFile(i, edit, holdsNeedle); });
+    const auto plainNeedle = [&matcher](const QByteArray& bytes) { return matcher.matchesPlain(bytes); };
+    parallelFor(m_files.size(), [&](int i) {
+        const auto holdsNeedle = [&](const QByteArray& bytes) {
+            return (matcher.isEmpty() || matcher.matches(bytes)) && (!worthLooking || worthLooking(i, bytes));
+        };
+        editFile(i, edit, holdsNeedle, plainNeedle);
+    });
 }
 
-void SourceRewrite::editFile(int i, const Edit& edit, const std::function<bool(const QByteArray&)>& holdsNeedle)
+void SourceRewrite::editFile(int i, const Edit& edit, const std::function<bool(const QByteArray&)>& holdsNeedle,
+                             const std::function<bool(const QByteArray&)>& plainNeedle)
 {
     File& file = m_files[i];
     if (!file.readable || !file.matched)
@@ -315,8 +338,13 @@ void SourceRewrite::editFile(int i, const Edit& edit, const std::function<bool(c
     // bytes of any needle holds none of them in its text; UTF-16 text is searched in its own form.
     if (!holdsNeedle(file.bytes))
         return;
-    if (!decodeSourceText(file.bytes, detectSourceEncoding(file.bytes), &file.text))
-        splitLines(QString::fromLatin1(file.bytes), &file.text);
+    // A text with zero bytes whose needles stand in it as single bytes is no UTF-16 text, whatever
+    // the guess: read as UTF-16 its includes would go unseen.
+    if (!decodeSourceText(file.bytes, detectSourceEncoding(file.bytes), &file.text)
+        || (file.text.codecName.startsWith("UTF-16") && !file.text.hadBom && plainNeedle(file.bytes))) {
+        file.text.lossless = false;
+        splitLines(QString::fromLatin1(file.bytes.constData(), file.bytes.size()), &file.text);
+    }
     const QStringList before = file.text.lines;
     file.changed = edit(i, file.text.lines) && file.text.lines != before;
     if (file.changed)

@@ -88,8 +88,10 @@ public:
     // marked only when its lines really changed.
     void apply(const Edit& edit, const QList<QByteArray>& needles, int first = 0, int end = -1);
     // The same over all files in a few threads at once: the edit must be safe to run on
-    // several files at the same time.
-    void applyInParallel(const Edit& edit, const QList<QByteArray>& needles);
+    // several files at the same time. With worthLooking set, a file is decoded and edited only
+    // when it also says yes to the file's bytes (on the same threads).
+    using Filter = std::function<bool(int index, const QByteArray& bytes)>;
+    void applyInParallel(const Edit& edit, const QList<QByteArray>& needles, const Filter& worthLooking = Filter());
 
     // The needles for texts that are all ASCII; none (so no file is left out) when one is not.
     static QList<QByteArray> asciiNeedles(const QStringList& texts);
@@ -118,12 +120,16 @@ public:
     QString skippedText() const;
     // That text as a status-line warning, when there is one.
     void warnLeftAlone() const;
+    // Whether the edit sees the whole text of file index as written (decoded with confidence);
+    // false for a lossy reading. Safe to call from the edit on its own file.
+    bool readWhole(int index) const { return m_files.at(index).text.lossless; }
     // The decoded lines of a file that the edit saw (empty for the others).
     QStringList linesOf(int index) const { return m_files.at(index).text.lines; }
 
 private:
     // Decodes file i when it holds a needle and applies the edit to its lines.
-    void editFile(int i, const Edit& edit, const std::function<bool(const QByteArray&)>& holdsNeedle);
+    void editFile(int i, const Edit& edit, const std::function<bool(const QByteArray&)>& holdsNeedle,
+                  const std::function<bool(const QByteArray&)>& plainNeedle);
 
     struct File
     {
