@@ -436,21 +436,24 @@ private slots:
     {
         QTest::addColumn<QStringList>("rowPath");
         QTest::addColumn<QString>("newName");
-        QTest::newRow("module: another module's name") << QStringList{"Source", "MyGame"} << "Other";
-        QTest::newRow("module: empty") << QStringList{"Source", "MyGame"} << "";
-        QTest::newRow("module: not an identifier") << QStringList{"Source", "MyGame"} << "My-Game";
-        QTest::newRow("module: escaping") << QStringList{"Source", "MyGame"} << "../Out";
-        QTest::newRow("plugin root") << QStringList{"Plugins", "Tools"} << "Tools2";
-        QTest::newRow("folder: sibling") << QStringList{"Source", "MyGame", "Public", "UI"} << "HUD";
-        QTest::newRow("folder: empty") << QStringList{"Source", "MyGame", "Public", "UI"} << "";
-        QTest::newRow("folder: slash") << QStringList{"Source", "MyGame", "Public", "UI"} << "a/b";
-        QTest::newRow("folder: dotdot") << QStringList{"Source", "MyGame", "Public", "UI"} << "..";
-        QTest::newRow("folder: blank end") << QStringList{"Source", "MyGame", "Public", "UI"} << "UI2 ";
+        // A refusal that is not about the name does not call it invalid.
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("module: another module's name") << QStringList{"Source", "MyGame"} << "Other" << QStringLiteral("フォルダ名が無効です");
+        QTest::newRow("module: empty") << QStringList{"Source", "MyGame"} << "" << QStringLiteral("フォルダ名が無効です");
+        QTest::newRow("module: not an identifier") << QStringList{"Source", "MyGame"} << "My-Game" << QStringLiteral("フォルダ名が無効です");
+        QTest::newRow("module: escaping") << QStringList{"Source", "MyGame"} << "../Out" << QStringLiteral("フォルダ名が無効です");
+        QTest::newRow("plugin root") << QStringList{"Plugins", "Tools"} << "Tools2" << QStringLiteral("フォルダ名を変更できませんでした");
+        QTest::newRow("folder: sibling") << QStringList{"Source", "MyGame", "Public", "UI"} << "HUD" << QStringLiteral("フォルダ名が無効です");
+        QTest::newRow("folder: empty") << QStringList{"Source", "MyGame", "Public", "UI"} << "" << QStringLiteral("フォルダ名が無効です");
+        QTest::newRow("folder: slash") << QStringList{"Source", "MyGame", "Public", "UI"} << "a/b" << QStringLiteral("フォルダ名が無効です");
+        QTest::newRow("folder: dotdot") << QStringList{"Source", "MyGame", "Public", "UI"} << ".." << QStringLiteral("フォルダ名が無効です");
+        QTest::newRow("folder: blank end") << QStringList{"Source", "MyGame", "Public", "UI"} << "UI2 " << QStringLiteral("フォルダ名が無効です");
     }
     void refusedRenames()
     {
         QFETCH(QStringList, rowPath);
         QFETCH(QString, newName);
+        QFETCH(QString, warning);
         const QString root = newProject({
             {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "public class MyGame : ModuleRules {}\n"},
             {QStringLiteral("Source/MyGame/Public/UI/Foo.h"), "#pragma once\n"},
@@ -468,7 +471,7 @@ private slots:
         folder->setText(0, newName);
         QCOMPARE(folder->text(0), text);
         QCOMPARE(folder->path, path);
-        QVERIFY(hasMessage(EStatusLevel::Warning, QStringLiteral("フォルダ名が無効です")));
+        QVERIFY(hasMessage(EStatusLevel::Warning, warning));
         QCOMPARE(snapshot(root), before);
     }
 

@@ -1234,6 +1234,8 @@ private slots:
         QTest::keyClick(leftTree(), Qt::Key_F2);
         QVERIFY(typeRowName("Pub"));
         QTRY_VERIFY2(statusText().contains("Public、Private、Classes"), qPrintable(statusText()));
+        // The name itself is fine: the refusal does not blame it.
+        QVERIFY2(statusText().startsWith("フォルダ名を変更できませんでした: "), qPrintable(statusText()));
         QTRY_COMPARE(rowAt("Source/SampleGame/Public"), publicRow);
         QCOMPARE(publicRow->text(0), QString("Public"));
         QMap<QString, QByteArray> now = snapshot(dir);

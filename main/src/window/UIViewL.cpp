@@ -402,8 +402,16 @@ public:
                 const QSignalBlocker blocker(treeWidget);
                 row->resetText();
             }
-            statusWarning(reason.isEmpty() ? QStringLiteral("フォルダ名が無効です")
-                                           : QStringLiteral("フォルダ名が無効です: %1").arg(reason));
+            // A refusal that is not about the typed name (an include that would break, a file
+            // changed on disk) must not blame the name.
+            const bool nameRefused = row->kind == EFolderKind::ModuleRoot
+                ? !isValidModuleName(newName) || reason == QStringLiteral("同じ名前のモジュールがあります")
+                : !isValidFolderName(newName);
+            const QFileInfo taken(parentDirOf(oldPath) + QLatin1Char('/') + newName);
+            const QString head = nameRefused || reason.isEmpty() || taken.exists() || taken.isSymLink()
+                ? QStringLiteral("フォルダ名が無効です")
+                : QStringLiteral("フォルダ名を変更できませんでした");
+            statusWarning(reason.isEmpty() ? head : QStringLiteral("%1: %2").arg(head, reason));
             return;
         }
 
