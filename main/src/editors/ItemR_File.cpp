@@ -33,6 +33,7 @@ ItemR_File::~ItemR_File() = default;
 void ItemR_File::showInfo(const FileRowInfo& info)
 {
     infoTexts = fileRowTextsOf(info);
+    infoShown = true;
     infoChanged();
 }
 

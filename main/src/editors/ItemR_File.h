@@ -38,7 +38,13 @@ public:
     // Fills the time, encoding and line columns.
     void showInfo(const FileRowInfo& info);
     // The same without telling the list: for a list that fills many rows and redraws itself.
-    void setInfoTexts(const FileRowTexts& texts) { infoTexts = texts; }
+    // Ignored once showInfo has run: the listing may have read the file before a write that
+    // showInfo already shows.
+    void setInfoTexts(const FileRowTexts& texts)
+    {
+        if (!infoShown)
+            infoTexts = texts;
+    }
 
     // The time, encoding and line columns come from the row's texts.
     QVariant data(int column, int role) const override;
@@ -52,4 +58,5 @@ private:
     // Kept apart from the item's own data: a list of thousands of rows fills them in without
     // a change notice per cell.
     FileRowTexts infoTexts;
+    bool infoShown = false;
 };
