@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QTextCodec>
@@ -977,6 +978,67 @@ private slots:
     }
 
     // Values of the descriptor that the model does not own are written back as they were.
+
+    // Another program saves a file the rename read and plans to write, between the read and the
+    // write: the rename is refused naming it, and the save is kept. "same size and time" writes
+    // other bytes of the same length and gives the file back its time, which a stamp misses.
+    void savedMeanwhileIsKept_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("sameSizeAndTime");
+        QTest::newRow("module: descriptor") << "module" << "Source/MyGame" << "Shooter" << "Game.uproject" << false;
+        QTest::newRow("module: descriptor, same size and time") << "module" << "Source/MyGame" << "Shooter" << "Game.uproject" << true;
+        QTest::newRow("module: ini") << "module" << "Source/MyGame" << "Shooter" << "Config/DefaultEngine.ini" << false;
+        QTest::newRow("module: ini, same size and time") << "module" << "Source/MyGame" << "Shooter" << "Config/DefaultEngine.ini" << true;
+        QTest::newRow("module: source, same size and time") << "module" << "Source/MyGame" << "Shooter" << "Source/MyGame/MyGame.cpp" << true;
+        QTest::newRow("folder: source") << "folder" << "Source/MyGame/Public/Things" << "Stuff" << "Source/MyGame/Private/Use.cpp" << false;
+        QTest::newRow("file: source, same size and time") << "file" << "Source/MyGame/Public/Things/Thing.h" << "Item.h" << "Source/MyGame/Private/Use.cpp" << true;
+    }
+    void savedMeanwhileIsKept()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(QString, newName);
+        QFETCH(QString, saved);
+        QFETCH(bool, sameSizeAndTime);
+        const QString root = openProject({
+            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules\n{\n\tpublic MyGame(ReadOnlyTargetRules Target) : base(Target) {}\n}\n"},
+            {"Source/MyGame/MyGame.h", "#pragma once\n"},
+            {"Source/MyGame/MyGame.cpp", "#include \"MyGame.h\"\nIMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, MyGame, \"MyGame\" );\n"},
+            {"Source/MyGame/Public/Things/Thing.h",
+             "#pragma once\n#include \"Thing.generated.h\"\nUCLASS()\nclass MYGAME_API AThing : public AActor\n{\n};\n"},
+            {"Source/MyGame/Private/Use.cpp", "#include \"Things/Thing.h\"\n"},
+            {"Config/DefaultEngine.ini", "[/Script/Engine.Engine]\n"},
+        });
+        const QString file = root + '/' + saved;
+        QByteArray savedBytes = fileBytes(file);
+        QVERIFY(!savedBytes.isEmpty());
+        if (sameSizeAndTime)
+            savedBytes[0] = savedBytes.at(0) == ' ' ? '\t' : ' ';
+        else
+            savedBytes += "\n; saved meanwhile\n";
+        QMap<QString, QByteArray> expected;
+        setPlannedReadHook([&] {
+            struct stat before;
+            ::stat(QFile::encodeName(file).constData(), &before);
+            writeTree(root, {{saved, savedBytes}});
+            if (sameSizeAndTime) {
+                const struct timespec times[2] = {before.st_atim, before.st_mtim};
+                ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0);
+            }
+            expected = snapshot(root);
+        });
+        const auto noHook = qScopeGuard([] { setPlannedReadHook({}); });
+        const RenameOutcome outcome = runRename(root, operation, path, newName);
+        QVERIFY2(!outcome.done, qPrintable(outcome.reason));
+        QVERIFY2(outcome.reason.contains(QStringLiteral("読み込んだ後に変更されたファイルがあります")), qPrintable(outcome.reason));
+        QVERIFY2(outcome.reason.contains(saved), qPrintable(outcome.reason));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(snapshot(root), expected);
+    }
 
     // One project for the include-resolution table: same-named headers and folders in two
     // modules, a module's own header named like another module, includes with backslashes,

@@ -102,11 +102,17 @@ void FileTransaction::writeFiles(const QList<PlannedWrite>& writes)
             *error = QStringLiteral("読み込んだ後に変更されたファイルがあります: %1").arg(changed.join(QStringLiteral(", ")));
             return false;
         }
-        // One batch: the disk is waited on once for all files.
+        // One batch: the disk is waited on once for all files. A file read when planned must
+        // still hold the very bytes read: a save in the same tick keeps size and time.
         FileBatchWriter out;
-        for (const PlannedWrite& write : writes)
-            out.add(write.path, write.newBytes);
-        const QStringList failed = out.commit();
+        for (const PlannedWrite& write : writes) {
+            if (write.oldSize < 0)
+                out.add(write.path, write.newBytes);
+            else
+                out.addReplacing(write.path, write.newBytes, write.oldBytes);
+        }
+        QStringList changedMeanwhile;
+        const QStringList failed = out.commit(&changedMeanwhile);
         const QSet<QString> failedSet(failed.cbegin(), failed.cend());
         // The files that were replaced before the failure are put back by the undo.
         for (const PlannedWrite& write : writes) {
@@ -115,7 +121,10 @@ void FileTransaction::writeFiles(const QList<PlannedWrite>& writes)
         }
         if (failed.isEmpty())
             return true;
-        *error = QStringLiteral("書き込めませんでした: %1").arg(failed.join(QStringLiteral(", ")));
+        if (!changedMeanwhile.isEmpty())
+            *error = QStringLiteral("読み込んだ後に変更されたファイルがあります: %1").arg(changedMeanwhile.join(QStringLiteral(", ")));
+        else
+            *error = QStringLiteral("書き込めませんでした: %1").arg(failed.join(QStringLiteral(", ")));
         return false;
     };
     step.undo = [written]() -> QStringList {

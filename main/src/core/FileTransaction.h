@@ -17,7 +17,8 @@ public:
     // Renames a file or folder (also moves a file); undone by the rename back.
     void renamePath(const QString& from, const QString& to);
     // Replaces the files' contents (oldBytes as read when planned); undone by writing the old
-    // bytes back. Files of one step are flushed to the disk together.
+    // bytes back. Files of one step are flushed to the disk together. A file that no longer holds
+    // its oldBytes (another program saved it) stops the step before it is replaced.
     void writeFiles(const QList<PlannedWrite>& writes);
     // Writes one file made from what is on disk right before the write: make receives the current
     // bytes (empty for a missing file) and returns the new ones, or false with a message when the

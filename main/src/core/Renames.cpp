@@ -485,9 +485,17 @@ struct ChangePlan
     QList<QPair<QString, QString>> renames; // in order
 };
 
+std::function<void()>& plannedReadHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 bool checkAndApply(const ProjectScan& scan, const ChangePlan& plan, const QString& what, WorkProgress& progress,
                    RenameOutcome* outcome)
 {
+    if (plannedReadHook())
+        plannedReadHook()();
     progress.phase = 1;
     // Nothing outside the project is renamed or written: a link that leads out refuses it all.
     if (!scan.realProjectDir.isEmpty()) {
@@ -1010,4 +1018,9 @@ bool moveFilesWithIncludes(const QList<QPair<QString, QString>>& moves, const QL
     if (reason)
         *reason = outcome.reason;
     return outcome.done;
+}
+
+void setPlannedReadHook(std::function<void()> hook)
+{
+    plannedReadHook() = std::move(hook);
 }

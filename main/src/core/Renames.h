@@ -113,6 +113,10 @@ bool moveFilesWithIncludes(const QList<QPair<QString, QString>>& moves, const QL
 // renames check only the files they write or rename.
 QStringList unwritableSourceFiles();
 
+// Tests: called on the rename's worker once every file is read and the change is planned, right
+// before the checks and the writes (another program's save lands there). Empty: none.
+void setPlannedReadHook(std::function<void()> hook);
+
 // The check of writability the renames use; tests replace it (as root every file is writable).
 // An empty check restores the real one. Returns the previous check.
 using WritableCheck = std::function<bool(const QString& path)>;

@@ -118,14 +118,41 @@ bool replaceWithUnnamed(int fd, const QByteArray& target)
 
 void FileBatchWriter::add(const QString& path, const QByteArray& bytes)
 {
-    m_items.append({path, bytes});
+    m_items.append({path, bytes, QByteArray(), false});
 }
 
-QStringList FileBatchWriter::commit()
+void FileBatchWriter::addReplacing(const QString& path, const QByteArray& bytes, const QByteArray& expected)
+{
+    m_items.append({path, bytes, expected, true});
+}
+
+QStringList FileBatchWriter::commit(QStringList* changed)
 {
     QStringList failed;
     const QList<Item> items = m_items;
     m_items.clear();
+    // Another program's save since the plan was read (looked for in items start to end): the
+    // items from start on are not replaced.
+    const auto stopForChanged = [&](int start, int end) {
+        QStringList found;
+        for (int i = start; i < end; ++i) {
+            const Item& item = items.at(i);
+            if (!item.checked)
+                continue;
+            QFile file(finalTarget(item.path));
+            if (!file.open(QIODevice::ReadOnly) || file.readAll() != item.expected)
+                found.append(item.path);
+        }
+        if (found.isEmpty())
+            return false;
+        if (changed)
+            *changed = found;
+        for (int i = start; i < items.size(); ++i)
+            failed.append(items.at(i).path);
+        return true;
+    };
+    if (stopForChanged(0, items.size()))
+        return failed;
 #ifdef Q_OS_LINUX
     struct Pending
     {
@@ -146,6 +173,7 @@ QStringList FileBatchWriter::commit()
             written[k] = writeUnnamed(targets[k], items.at(start + k).bytes, &fds[k]);
         }, smallBatch);
         QVector<Pending> pending;
+        QVector<int> unsupported;
         for (int k = 0; k < count; ++k) {
             const int i = start + k;
             switch (written[k]) {
@@ -153,9 +181,7 @@ QStringList FileBatchWriter::commit()
                 pending.append({i, targets[k], fds[k]});
                 break;
             case Unnamed::Unsupported:
-                // A file system without unnamed files: a save file of its own, flushed alone.
-                if (!saveOne(items.at(i).path, items.at(i).bytes))
-                    failed.append(items.at(i).path);
+                unsupported.append(i);
                 break;
             case Unnamed::Failed:
                 failed.append(items.at(i).path);
@@ -173,6 +199,19 @@ QStringList FileBatchWriter::commit()
             if (!flushed.contains(info.st_dev))
                 flushed.insert(info.st_dev, ::syncfs(pending[p].fd) == 0);
             durable[p] = flushed.value(info.st_dev) || ::fdatasync(pending[p].fd) == 0;
+        }
+
+        // Checked again after the slow part, right before the first file of the part is replaced.
+        if (stopForChanged(start, end)) {
+            for (const Pending& open : qAsConst(pending))
+                ::close(open.fd);
+            failed.removeDuplicates();
+            return failed;
+        }
+        // A file system without unnamed files: a save file of its own, flushed alone.
+        for (int i : qAsConst(unsupported)) {
+            if (!saveOne(items.at(i).path, items.at(i).bytes))
+                failed.append(items.at(i).path);
         }
 
         QVector<bool> replaced(pending.size(), false);
