@@ -309,16 +309,40 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("written");
+        // The module-name argument alone changes: indentation, spacing and comments stay.
         QTest::newRow("game module") << "IMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyGame );"
                                      << "IMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyShooter );" << true;
         QTest::newRow("game module, indented") << "  IMPLEMENT_GAME_MODULE(FDefaultGameModuleImpl,MyGame);"
-                                               << "IMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyShooter );" << true;
-        QTest::newRow("primary module") << "IMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, MyGame, \"MyGame\");"
-                                        << "IMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, MyShooter, \"MyGame\" );" << true;
-        QTest::newRow("digits in first argument") << "IMPLEMENT_GAME_MODULE( F_Impl2, MyGame );"
-                                                  << "IMPLEMENT_GAME_MODULE( F_Impl2, MyGame );" << false;
+                                               << "  IMPLEMENT_GAME_MODULE(FDefaultGameModuleImpl,MyShooter);" << true;
+        QTest::newRow("module") << "IMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);"
+                                << "IMPLEMENT_MODULE(FDefaultModuleImpl, MyShooter);" << true;
+        QTest::newRow("primary module keeps the game's name")
+            << "\tIMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, MyGame, \"MyGame\");"
+            << "\tIMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, MyShooter, \"MyGame\");" << true;
+        QTest::newRow("application") << "IMPLEMENT_APPLICATION(MyGame, \"MyGame\")"
+                                     << "IMPLEMENT_APPLICATION(MyShooter, \"MyGame\")" << true;
+        QTest::newRow("digits and underscores in the class") << "IMPLEMENT_GAME_MODULE( F_Impl2, MyGame );"
+                                                             << "IMPLEMENT_GAME_MODULE( F_Impl2, MyShooter );" << true;
+        QTest::newRow("blanks before the comma") << "IMPLEMENT_MODULE( FMyGameModule ,  MyGame  ) ;"
+                                                 << "IMPLEMENT_MODULE( FMyGameModule ,  MyShooter  ) ;" << true;
+        QTest::newRow("no semicolon, comment after")
+            << "IMPLEMENT_MODULE(FDefaultModuleImpl, MyGame) // registers MyGame"
+            << "IMPLEMENT_MODULE(FDefaultModuleImpl, MyShooter) // registers MyGame" << true;
+        QTest::newRow("over lines") << "IMPLEMENT_GAME_MODULE(\n\tFDefaultGameModuleImpl, /* name: */\n\tMyGame\n);"
+                                    << "IMPLEMENT_GAME_MODULE(\n\tFDefaultGameModuleImpl, /* name: */\n\tMyShooter\n);" << true;
+        // Not read by the build, or not this module.
+        QTest::newRow("line comment") << "// IMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);"
+                                      << "// IMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);" << false;
+        QTest::newRow("block comment") << "/*\nIMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);\n*/"
+                                       << "/*\nIMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);\n*/" << false;
+        QTest::newRow("line comment continued") << "// old: \\\nIMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);"
+                                                << "// old: \\\nIMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);" << false;
+        QTest::newRow("in a string") << "const char* s = \"IMPLEMENT_MODULE(F, MyGame)\";"
+                                     << "const char* s = \"IMPLEMENT_MODULE(F, MyGame)\";" << false;
         QTest::newRow("other module") << "IMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyGameEditor );"
                                       << "IMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyGameEditor );" << false;
+        QTest::newRow("class named like the module") << "IMPLEMENT_MODULE(MyGame, OtherModule);"
+                                                     << "IMPLEMENT_MODULE(MyGame, OtherModule);" << false;
         QTest::newRow("include") << "#include \"MyGame.h\"" << "#include \"MyShooter.h\"" << true;
         QTest::newRow("include of another") << "#include \"CoreMinimal.h\"" << "#include \"CoreMinimal.h\"" << false;
         QTest::newRow("api macro") << "class MYGAME_API AThing : public AActor"
@@ -344,9 +368,9 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, expected);
         QFETCH(bool, written);
-        QStringList lines{line};
+        QStringList lines = line.split(QLatin1Char('\n'));
         QCOMPARE(rewriteModuleSourceLines(lines, QStringLiteral("MyGame"), QStringLiteral("MyShooter")), written);
-        QCOMPARE(lines.first(), expected);
+        QCOMPARE(lines.join(QLatin1Char('\n')), expected);
     }
 
     void ruleFileLines_data()
@@ -563,7 +587,7 @@ private slots:
 
         const QString cpp = readAllText(mod + "/MyShooter.cpp", EEncodingType::Utf8Bom);
         QVERIFY(cpp.contains(QStringLiteral("#include \"MyShooter.h\"")));
-        QVERIFY(cpp.contains(QStringLiteral("IMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, MyShooter, \"SampleGame\" );")));
+        QVERIFY(cpp.contains(QStringLiteral("\nIMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, MyShooter, \"SampleGame\");\n")));
         // The rename edits names only: the file keeps its own form (no byte-order mark added).
         QVERIFY(!fileBytes(mod + "/MyShooter.cpp").startsWith(utf8Bom));
 
