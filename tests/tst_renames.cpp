@@ -1570,6 +1570,43 @@ private slots:
         QVERIFY(QFile::remove(outside));
     }
 
+    // Every module name in the descriptor follows the rename, each as an edit of its characters:
+    // the lists keep their layouts (one line, one element per line) and everything else its bytes.
+    void renameModuleEditsDescriptorNamesInPlace()
+    {
+        const QByteArray before =
+            "{\r\n"
+            "\t\"FileVersion\": 3,\r\n"
+            "\t\"Modules\": [\r\n"
+            "\t\t{ \"Name\": \"MyGame\", \"Type\": \"Runtime\" },\r\n"
+            "\t\t{ \"Name\": \"Tools\", \"Type\": \"Editor\", \"AdditionalDependencies\": [\"Engine\",\"MyGame\"] },\r\n"
+            "\t\t{\r\n"
+            "\t\t\t\"Name\": \"MyGameEditor\",\r\n"
+            "\t\t\t\"Type\": \"Editor\",\r\n"
+            "\t\t\t\"AdditionalDependencies\": [\r\n"
+            "\t\t\t\t\"MyGame\",  \r\n"
+            "\t\t\t\t\"MyGameEditorCore\"\r\n"
+            "\t\t\t]\r\n"
+            "\t\t}\r\n"
+            "\t]\r\n"
+            "}";
+        const QString root = openProject({
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "public class MyGame : ModuleRules {}\n"},
+        });
+        writeTree(root, {{QStringLiteral("Game.uproject"), before}});
+        UProjectFileUtility::openProject(root + QStringLiteral("/Game.uproject"));
+        QString reason;
+        QVERIFY2(renameModule(QStringLiteral("MyGame"), QStringLiteral("MyShooter"), &reason), qPrintable(reason));
+        QByteArray expected = before;
+        expected.replace("\"Name\": \"MyGame\",", "\"Name\": \"MyShooter\",")
+            .replace("[\"Engine\",\"MyGame\"]", "[\"Engine\",\"MyShooter\"]")
+            .replace("\"MyGame\",  \r\n", "\"MyShooter\",  \r\n");
+        QCOMPARE(fileBytes(root + QStringLiteral("/Game.uproject")), expected);
+        const ProjectDescriptor* model = UProjectFileUtility::projectDescriptor();
+        QCOMPARE(model->Modules.at(1).AdditionalDependencies, (QStringList{"Engine", "MyShooter"}));
+        QCOMPARE(model->Modules.at(2).AdditionalDependencies, (QStringList{"MyShooter", "MyGameEditorCore"}));
+    }
+
     void descriptorKeepsForeignValues()
     {
         const QString root = openProject({});
