@@ -685,6 +685,23 @@ private slots:
         }
     }
 
+    // A plugin's module is named in its .uplugin, which is never written: its rename is refused
+    // with the reason, and nothing changes.
+    void renamePluginModuleRefused()
+    {
+        const QString root = openProject({
+            {QStringLiteral("Plugins/Tools/Tools.uplugin"), "{ \"Modules\": [ { \"Name\": \"ToolsCore\" } ] }"},
+            {QStringLiteral("Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs"), "public class ToolsCore : ModuleRules {}\n"},
+            {QStringLiteral("Plugins/Tools/Source/ToolsCore/Private/ToolsCore.cpp"),
+             "IMPLEMENT_MODULE(FDefaultModuleImpl, ToolsCore)\n"},
+        });
+        const auto before = snapshot(root);
+        const RenameOutcome outcome = renameModuleFolder(root + "/Plugins/Tools/Source/ToolsCore", "Kit");
+        QVERIFY(!outcome.done);
+        QVERIFY2(outcome.reason.contains(root + "/Plugins/Tools/Tools.uplugin"), qPrintable(outcome.reason));
+        QCOMPARE(snapshot(root), before);
+    }
+
     void unwritableList()
     {
         const QString root = openProject({

@@ -826,6 +826,23 @@ bool isModuleFolder(const QString& folder)
     return !QDir(folder).entryList({QStringLiteral("*.Build.cs")}, QDir::Files).isEmpty();
 }
 
+// The .uplugin of the plugin a folder lies in, or empty. A plugin's file names its modules, and
+// plugin files are never written, so its modules keep their names.
+QString pluginFileAbove(const QString& folder)
+{
+    const QString project = cleanFolder(UProjectFileUtility::projectDirectory());
+    for (QString dir = parentDirOf(folder); !dir.isEmpty() && dir != project; ) {
+        const QStringList found = QDir(dir).entryList({QStringLiteral("*.uplugin")}, QDir::Files);
+        if (!found.isEmpty())
+            return dir + QLatin1Char('/') + found.first();
+        const QString up = parentDirOf(dir);
+        if (up == dir)
+            break;
+        dir = up;
+    }
+    return QString();
+}
+
 // The names of every file below a folder, as needles.
 QList<QByteArray> fileNamesBelow(const QString& folder)
 {
@@ -876,6 +893,12 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
     }
     if (pathTaken(newFolder)) {
         outcome.reason = QStringLiteral("同じ名前のファイルかフォルダがあります");
+        return outcome;
+    }
+    const QString plugin = pluginFileAbove(oldFolder);
+    if (!plugin.isEmpty()) {
+        outcome.reason = QStringLiteral("プラグインのモジュールの名前はプラグインのファイルにも書かれていて、"
+                                        "そのファイルは書き換えないため変えられません: %1").arg(plugin);
         return outcome;
     }
     const QString projectDir = UProjectFileUtility::projectDirectory();
