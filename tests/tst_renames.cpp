@@ -1588,7 +1588,8 @@ private slots:
     }
 
     // Every module name in the descriptor follows the rename, each as an edit of its characters:
-    // the lists keep their layouts (one line, one element per line) and everything else its bytes.
+    // the lists keep their layouts (one line, one element per line) and everything else its bytes,
+    // also an element that is no text.
     void renameModuleEditsDescriptorNamesInPlace()
     {
         const QByteArray before =
@@ -1596,7 +1597,7 @@ private slots:
             "\t\"FileVersion\": 3,\r\n"
             "\t\"Modules\": [\r\n"
             "\t\t{ \"Name\": \"MyGame\", \"Type\": \"Runtime\" },\r\n"
-            "\t\t{ \"Name\": \"Tools\", \"Type\": \"Editor\", \"AdditionalDependencies\": [\"Engine\",\"MyGame\"] },\r\n"
+            "\t\t{ \"Name\": \"Tools\", \"Type\": \"Editor\", \"AdditionalDependencies\": [\"Engine\",7,\"MyGame\"] },\r\n"
             "\t\t{\r\n"
             "\t\t\t\"Name\": \"MyGameEditor\",\r\n"
             "\t\t\t\"Type\": \"Editor\",\r\n"
@@ -1616,11 +1617,11 @@ private slots:
         QVERIFY2(renameModule(QStringLiteral("MyGame"), QStringLiteral("MyShooter"), &reason), qPrintable(reason));
         QByteArray expected = before;
         expected.replace("\"Name\": \"MyGame\",", "\"Name\": \"MyShooter\",")
-            .replace("[\"Engine\",\"MyGame\"]", "[\"Engine\",\"MyShooter\"]")
+            .replace("[\"Engine\",7,\"MyGame\"]", "[\"Engine\",7,\"MyShooter\"]")
             .replace("\"MyGame\",  \r\n", "\"MyShooter\",  \r\n");
         QCOMPARE(fileBytes(root + QStringLiteral("/Game.uproject")), expected);
         const ProjectDescriptor* model = UProjectFileUtility::projectDescriptor();
-        QCOMPARE(model->Modules.at(1).AdditionalDependencies, (QStringList{"Engine", "MyShooter"}));
+        QCOMPARE(model->Modules.at(1).AdditionalDependencies, (QStringList{"Engine", "", "MyShooter"}));
         QCOMPARE(model->Modules.at(2).AdditionalDependencies, (QStringList{"MyShooter", "MyGameEditorCore"}));
     }
 

@@ -538,20 +538,22 @@ public:
     }
 
     // A list of strings that keeps its length changes element by element, so its layout (one
-    // line or one element per line) and every element that stays keep their bytes.
+    // line or one element per line) and every element that stays keep their bytes. An element
+    // the model read as text without being one (a number) stays as written unless changed.
     void replaceValue(const JsonNode& node, const QJsonValue& value)
     {
         const QJsonArray array = value.toArray();
         bool byElement = value.isArray() && node.kind == JsonNode::Kind::Array && int(node.items.size()) == array.size();
         for (int i = 0; byElement && i < array.size(); ++i)
-            byElement = node.items[size_t(i)].kind == JsonNode::Kind::String && array.at(i).isString();
+            byElement = array.at(i).isString();
         if (!byElement) {
             editor.replace(node, value);
             return;
         }
         for (int i = 0; i < array.size(); ++i) {
-            if (node.items[size_t(i)].string != array.at(i).toString())
-                editor.replace(node.items[size_t(i)], array.at(i));
+            const JsonNode& item = node.items[size_t(i)];
+            if (item.toJsonValue().toString() != array.at(i).toString())
+                editor.replace(item, array.at(i));
         }
     }
 
