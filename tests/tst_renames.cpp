@@ -500,11 +500,15 @@ private slots:
         const QByteArray rules = "public class MyGame : ModuleRules\r\n{\r\n\tpublic MyGame(ReadOnlyTargetRules Target) : base(Target) { }\r\n}\r\n";
         const QByteArray header = sjis(QStringLiteral("#pragma once\r\n// 主人公\r\nclass MYGAME_API AHero {};\n"));
         const QByteArray other = utf8Bom + "#include \"MyGame/MyGame.h\"\r\n";
+        // A comment running over an include line, then the module line the build reads.
+        const QByteArray module = "/* IMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);\r\n#include \"Old.h\" */\r\n"
+                                  "\tIMPLEMENT_MODULE( F_Impl2 , MyGame ) // MyGame\r\n";
         const QString root = openProject({
             {QStringLiteral("Source/MyGame/MyGame.Build.cs"), rules},
             {QStringLiteral("Source/MyGame/MyGame.h"), "#pragma once\r\n"},
             {QStringLiteral("Source/MyGame/MyGame.cpp"), cpp},
             {QStringLiteral("Source/MyGame/Public/Hero.h"), header},
+            {QStringLiteral("Source/MyGame/Private/Module.cpp"), module},
             {QStringLiteral("Source/Other/Other.Build.cs"), "public class Other : ModuleRules { string[] d = { \"MyGame\" }; }\r\n"},
             {QStringLiteral("Source/Other/Private/Other.cpp"), other},
         });
@@ -513,6 +517,7 @@ private slots:
         const QString mod = root + QStringLiteral("/Source/MyShooter/");
         QCOMPARE(fileBytes(mod + "MyShooter.cpp"), QByteArray(cpp).replace("MyGame.h", "MyShooter.h").replace("Impl, MyGame,", "Impl, MyShooter,"));
         QCOMPARE(fileBytes(mod + "MyShooter.Build.cs"), QByteArray(rules).replace("MyGame", "MyShooter"));
+        QCOMPARE(fileBytes(mod + "Private/Module.cpp"), QByteArray(module).replace(", MyGame )", ", MyShooter )"));
         QCOMPARE(fileBytes(mod + "Public/Hero.h"), QByteArray(header).replace("MYGAME_API", "MYSHOOTER_API"));
         QCOMPARE(fileBytes(root + "/Source/Other/Private/Other.cpp"), QByteArray(other).replace("MyGame/MyGame.h", "MyShooter/MyShooter.h"));
         QCOMPARE(fileBytes(root + "/Source/Other/Other.Build.cs"),
