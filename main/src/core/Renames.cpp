@@ -406,12 +406,12 @@ QList<CodeToken> codeTokensOf(const QStringList& lines)
 bool renameImplementModuleArguments(QStringList& lines, const QString& oldName, const QString& newName)
 {
     // A call may run over several lines.
-    bool macro = false, name = false;
+    bool anyMacro = false, anyName = false;
     for (const QString& line : qAsConst(lines)) {
-        macro = macro || line.contains(QLatin1String("IMPLEMENT_"));
-        name = name || line.contains(oldName);
+        anyMacro = anyMacro || line.contains(QLatin1String("IMPLEMENT_"));
+        anyName = anyName || line.contains(oldName);
     }
-    if (!macro || !name)
+    if (!anyMacro || !anyName)
         return false;
     const QList<CodeToken> tokens = codeTokensOf(lines);
     QList<CodeToken> names;
