@@ -53,7 +53,7 @@ int applyEdit(ProjectDescriptor& d, uint8_t op, uint8_t arg, QString* list)
 {
     const int modules = d.Modules.size();
     const int plugins = d.Plugins.size();
-    switch (op % 8) {
+    switch (op % 9) {
     case 0:
         if (!modules)
             return -1;
@@ -88,6 +88,15 @@ int applyEdit(ProjectDescriptor& d, uint8_t op, uint8_t arg, QString* list)
         d.Modules[arg % modules].Name = QStringLiteral("Renamed");
         *list = "Modules";
         return arg % modules;
+    case 7: {
+        // A module rename renames a dependency of another entry in place.
+        if (!modules || d.Modules[arg % modules].AdditionalDependencies.isEmpty())
+            return -1;
+        QStringList& dependencies = d.Modules[arg % modules].AdditionalDependencies;
+        dependencies[(arg / 7) % dependencies.size()] = QStringLiteral("Renamed");
+        *list = "Modules";
+        return arg % modules;
+    }
     default:
         d.Description = QStringLiteral("fuzz \"%1\"\n\u00e9\u6f22").arg(arg);
         return -1;

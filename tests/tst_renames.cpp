@@ -310,16 +310,40 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("written");
+        // The module-name argument alone changes: indentation, spacing and comments stay.
         QTest::newRow("game module") << "IMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyGame );"
                                      << "IMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyShooter );" << true;
         QTest::newRow("game module, indented") << "  IMPLEMENT_GAME_MODULE(FDefaultGameModuleImpl,MyGame);"
-                                               << "IMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyShooter );" << true;
-        QTest::newRow("primary module") << "IMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, MyGame, \"MyGame\");"
-                                        << "IMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, MyShooter, \"MyGame\" );" << true;
-        QTest::newRow("digits in first argument") << "IMPLEMENT_GAME_MODULE( F_Impl2, MyGame );"
-                                                  << "IMPLEMENT_GAME_MODULE( F_Impl2, MyGame );" << false;
+                                               << "  IMPLEMENT_GAME_MODULE(FDefaultGameModuleImpl,MyShooter);" << true;
+        QTest::newRow("module") << "IMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);"
+                                << "IMPLEMENT_MODULE(FDefaultModuleImpl, MyShooter);" << true;
+        QTest::newRow("primary module keeps the game's name")
+            << "\tIMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, MyGame, \"MyGame\");"
+            << "\tIMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, MyShooter, \"MyGame\");" << true;
+        QTest::newRow("application") << "IMPLEMENT_APPLICATION(MyGame, \"MyGame\")"
+                                     << "IMPLEMENT_APPLICATION(MyShooter, \"MyGame\")" << true;
+        QTest::newRow("digits and underscores in the class") << "IMPLEMENT_GAME_MODULE( F_Impl2, MyGame );"
+                                                             << "IMPLEMENT_GAME_MODULE( F_Impl2, MyShooter );" << true;
+        QTest::newRow("blanks before the comma") << "IMPLEMENT_MODULE( FMyGameModule ,  MyGame  ) ;"
+                                                 << "IMPLEMENT_MODULE( FMyGameModule ,  MyShooter  ) ;" << true;
+        QTest::newRow("no semicolon, comment after")
+            << "IMPLEMENT_MODULE(FDefaultModuleImpl, MyGame) // registers MyGame"
+            << "IMPLEMENT_MODULE(FDefaultModuleImpl, MyShooter) // registers MyGame" << true;
+        QTest::newRow("over lines") << "IMPLEMENT_GAME_MODULE(\n\tFDefaultGameModuleImpl, /* name: */\n\tMyGame\n);"
+                                    << "IMPLEMENT_GAME_MODULE(\n\tFDefaultGameModuleImpl, /* name: */\n\tMyShooter\n);" << true;
+        // Not read by the build, or not this module.
+        QTest::newRow("line comment") << "// IMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);"
+                                      << "// IMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);" << false;
+        QTest::newRow("block comment") << "/*\nIMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);\n*/"
+                                       << "/*\nIMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);\n*/" << false;
+        QTest::newRow("line comment continued") << "// old: \\\nIMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);"
+                                                << "// old: \\\nIMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);" << false;
+        QTest::newRow("in a string") << "const char* s = \"IMPLEMENT_MODULE(F, MyGame)\";"
+                                     << "const char* s = \"IMPLEMENT_MODULE(F, MyGame)\";" << false;
         QTest::newRow("other module") << "IMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyGameEditor );"
                                       << "IMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyGameEditor );" << false;
+        QTest::newRow("class named like the module") << "IMPLEMENT_MODULE(MyGame, OtherModule);"
+                                                     << "IMPLEMENT_MODULE(MyGame, OtherModule);" << false;
         QTest::newRow("include") << "#include \"MyGame.h\"" << "#include \"MyShooter.h\"" << true;
         QTest::newRow("include of another") << "#include \"CoreMinimal.h\"" << "#include \"CoreMinimal.h\"" << false;
         QTest::newRow("api macro") << "class MYGAME_API AThing : public AActor"
@@ -345,9 +369,9 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, expected);
         QFETCH(bool, written);
-        QStringList lines{line};
+        QStringList lines = line.split(QLatin1Char('\n'));
         QCOMPARE(rewriteModuleSourceLines(lines, QStringLiteral("MyGame"), QStringLiteral("MyShooter")), written);
-        QCOMPARE(lines.first(), expected);
+        QCOMPARE(lines.join(QLatin1Char('\n')), expected);
     }
 
     void ruleFileLines_data()
@@ -477,11 +501,15 @@ private slots:
         const QByteArray rules = "public class MyGame : ModuleRules\r\n{\r\n\tpublic MyGame(ReadOnlyTargetRules Target) : base(Target) { }\r\n}\r\n";
         const QByteArray header = sjis(QStringLiteral("#pragma once\r\n// 主人公\r\nclass MYGAME_API AHero {};\n"));
         const QByteArray other = utf8Bom + "#include \"MyGame/MyGame.h\"\r\n";
+        // A comment running over an include line, then the module line the build reads.
+        const QByteArray module = "/* IMPLEMENT_MODULE(FDefaultModuleImpl, MyGame);\r\n#include \"Old.h\" */\r\n"
+                                  "\tIMPLEMENT_MODULE( F_Impl2 , MyGame ) // MyGame\r\n";
         const QString root = openProject({
             {QStringLiteral("Source/MyGame/MyGame.Build.cs"), rules},
             {QStringLiteral("Source/MyGame/MyGame.h"), "#pragma once\r\n"},
             {QStringLiteral("Source/MyGame/MyGame.cpp"), cpp},
             {QStringLiteral("Source/MyGame/Public/Hero.h"), header},
+            {QStringLiteral("Source/MyGame/Private/Module.cpp"), module},
             {QStringLiteral("Source/Other/Other.Build.cs"), "public class Other : ModuleRules { string[] d = { \"MyGame\" }; }\r\n"},
             {QStringLiteral("Source/Other/Private/Other.cpp"), other},
         });
@@ -490,6 +518,7 @@ private slots:
         const QString mod = root + QStringLiteral("/Source/MyShooter/");
         QCOMPARE(fileBytes(mod + "MyShooter.cpp"), QByteArray(cpp).replace("MyGame.h", "MyShooter.h").replace("Impl, MyGame,", "Impl, MyShooter,"));
         QCOMPARE(fileBytes(mod + "MyShooter.Build.cs"), QByteArray(rules).replace("MyGame", "MyShooter"));
+        QCOMPARE(fileBytes(mod + "Private/Module.cpp"), QByteArray(module).replace(", MyGame )", ", MyShooter )"));
         QCOMPARE(fileBytes(mod + "Public/Hero.h"), QByteArray(header).replace("MYGAME_API", "MYSHOOTER_API"));
         QCOMPARE(fileBytes(root + "/Source/Other/Private/Other.cpp"), QByteArray(other).replace("MyGame/MyGame.h", "MyShooter/MyShooter.h"));
         QCOMPARE(fileBytes(root + "/Source/Other/Other.Build.cs"),
@@ -564,7 +593,7 @@ private slots:
 
         const QString cpp = readAllText(mod + "/MyShooter.cpp", EEncodingType::Utf8Bom);
         QVERIFY(cpp.contains(QStringLiteral("#include \"MyShooter.h\"")));
-        QVERIFY(cpp.contains(QStringLiteral("IMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, MyShooter, \"SampleGame\" );")));
+        QVERIFY(cpp.contains(QStringLiteral("\nIMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, MyShooter, \"SampleGame\");\n")));
         // The rename edits names only: the file keeps its own form (no byte-order mark added).
         QVERIFY(!fileBytes(mod + "/MyShooter.cpp").startsWith(utf8Bom));
 
@@ -660,6 +689,23 @@ private slots:
             QVERIFY(reason.contains(QLatin1String("/Source/MyGame/MyGame.cpp")));
             QCOMPARE(snapshot(root), before);
         }
+    }
+
+    // A plugin's module is named in its .uplugin, which is never written: its rename is refused
+    // with the reason, and nothing changes.
+    void renamePluginModuleRefused()
+    {
+        const QString root = openProject({
+            {QStringLiteral("Plugins/Tools/Tools.uplugin"), "{ \"Modules\": [ { \"Name\": \"ToolsCore\" } ] }"},
+            {QStringLiteral("Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs"), "public class ToolsCore : ModuleRules {}\n"},
+            {QStringLiteral("Plugins/Tools/Source/ToolsCore/Private/ToolsCore.cpp"),
+             "IMPLEMENT_MODULE(FDefaultModuleImpl, ToolsCore)\n"},
+        });
+        const auto before = snapshot(root);
+        const RenameOutcome outcome = renameModuleFolder(root + "/Plugins/Tools/Source/ToolsCore", "Kit");
+        QVERIFY(!outcome.done);
+        QVERIFY2(outcome.reason.contains(root + "/Plugins/Tools/Tools.uplugin"), qPrintable(outcome.reason));
+        QCOMPARE(snapshot(root), before);
     }
 
     void unwritableList()
@@ -1606,6 +1652,44 @@ private slots:
         QVERIFY(writeTree(QFileInfo(root).absolutePath(), {{"Outer.Build.cs", "x\n"}}));
         QCOMPARE(includePathOfHeader(root + "/Loose/Free.h"), QStringLiteral("Free.h"));
         QVERIFY(QFile::remove(outside));
+    }
+
+    // Every module name in the descriptor follows the rename, each as an edit of its characters:
+    // the lists keep their layouts (one line, one element per line) and everything else its bytes,
+    // also an element that is no text.
+    void renameModuleEditsDescriptorNamesInPlace()
+    {
+        const QByteArray before =
+            "{\r\n"
+            "\t\"FileVersion\": 3,\r\n"
+            "\t\"Modules\": [\r\n"
+            "\t\t{ \"Name\": \"MyGame\", \"Type\": \"Runtime\" },\r\n"
+            "\t\t{ \"Name\": \"Tools\", \"Type\": \"Editor\", \"AdditionalDependencies\": [\"Engine\",7,\"MyGame\"] },\r\n"
+            "\t\t{\r\n"
+            "\t\t\t\"Name\": \"MyGameEditor\",\r\n"
+            "\t\t\t\"Type\": \"Editor\",\r\n"
+            "\t\t\t\"AdditionalDependencies\": [\r\n"
+            "\t\t\t\t\"MyGame\",  \r\n"
+            "\t\t\t\t\"MyGameEditorCore\"\r\n"
+            "\t\t\t]\r\n"
+            "\t\t}\r\n"
+            "\t]\r\n"
+            "}";
+        const QString root = openProject({
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "public class MyGame : ModuleRules {}\n"},
+        });
+        writeTree(root, {{QStringLiteral("Game.uproject"), before}});
+        UProjectFileUtility::openProject(root + QStringLiteral("/Game.uproject"));
+        QString reason;
+        QVERIFY2(renameModule(QStringLiteral("MyGame"), QStringLiteral("MyShooter"), &reason), qPrintable(reason));
+        QByteArray expected = before;
+        expected.replace("\"Name\": \"MyGame\",", "\"Name\": \"MyShooter\",")
+            .replace("[\"Engine\",7,\"MyGame\"]", "[\"Engine\",7,\"MyShooter\"]")
+            .replace("\"MyGame\",  \r\n", "\"MyShooter\",  \r\n");
+        QCOMPARE(fileBytes(root + QStringLiteral("/Game.uproject")), expected);
+        const ProjectDescriptor* model = UProjectFileUtility::projectDescriptor();
+        QCOMPARE(model->Modules.at(1).AdditionalDependencies, (QStringList{"Engine", "", "MyShooter"}));
+        QCOMPARE(model->Modules.at(2).AdditionalDependencies, (QStringList{"MyShooter", "MyGameEditorCore"}));
     }
 
     void descriptorKeepsForeignValues()

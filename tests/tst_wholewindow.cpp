@@ -1114,6 +1114,21 @@ private slots:
         QVERIFY(!rowAt("Source/SampleGame/Public/Items"));
         QVERIFY(rowAt("Source/SampleGame/Private/Items"));
 
+        // F2 on a plugin's module row renames its folder only: the module keeps its name, which
+        // the .uplugin, its rule file and its IMPLEMENT_MODULE line go on naming.
+        const QString tools = dir + "/Plugins/SampleTools";
+        const QByteArray uplugin = fileBytes(tools + "/SampleTools.uplugin");
+        const QByteArray toolsCpp = fileBytes(tools + "/Source/SampleTools/Private/SampleTools.cpp");
+        QCoreApplication::processEvents();
+        QTreeWidgetItem* toolsModule = rowAt("Plugins/SampleTools/Source/SampleTools");
+        QVERIFY(toolsModule);
+        QVERIFY(click(toolsModule));
+        QTest::keyClick(leftTree(), Qt::Key_F2);
+        QVERIFY(typeRowName("Kit"));
+        QTRY_VERIFY(QFileInfo(tools + "/Source/Kit/SampleTools.Build.cs").isFile());
+        QCOMPARE(fileBytes(tools + "/SampleTools.uplugin"), uplugin);
+        QCOMPARE(fileBytes(tools + "/Source/Kit/Private/SampleTools.cpp"), toolsCpp);
+
         // F5 shows a folder made outside the program; the selected row stays selected. (The
         // rows of the rename are made again once its edit is over: let that happen first.)
         QCoreApplication::processEvents();

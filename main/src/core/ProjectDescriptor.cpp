@@ -529,12 +529,32 @@ public:
                         editor.remove(object, i);
                 }
             } else if (count == 1) {
-                editor.replace(*object.member(key), field->write);
+                replaceValue(*object.member(key), field->write);
             } else {
                 editor.append(object, key, field->write);
             }
         }
         return true;
+    }
+
+    // A list of strings that keeps its length changes element by element, so its layout (one
+    // line or one element per line) and every element that stays keep their bytes. An element
+    // the model read as text without being one (a number) stays as written unless changed.
+    void replaceValue(const JsonNode& node, const QJsonValue& value)
+    {
+        const QJsonArray array = value.toArray();
+        bool byElement = value.isArray() && node.kind == JsonNode::Kind::Array && int(node.items.size()) == array.size();
+        for (int i = 0; byElement && i < array.size(); ++i)
+            byElement = array.at(i).isString();
+        if (!byElement) {
+            editor.replace(node, value);
+            return;
+        }
+        for (int i = 0; i < array.size(); ++i) {
+            const JsonNode& item = node.items[size_t(i)];
+            if (item.toJsonValue().toString() != array.at(i).toString())
+                editor.replace(item, array.at(i));
+        }
     }
 
     bool mergeList(const QString& key, const QVector<Entry>& base, const QVector<Entry>& ours, const QVector<Entry>& theirs)

@@ -291,42 +291,200 @@ bool rewriteModuleIncludeLines(QStringList& lines, const QString& oldName, const
     return changed;
 }
 
-bool rewriteModuleSourceLines(QStringList& lines, const QString& oldName, const QString& newName)
+namespace {
+
+// One identifier, literal or punctuation mark of C++ code, where it stands in its line.
+struct CodeToken
 {
-    const QString oldName_ = QRegularExpression::escape(oldName);
-    const QRegularExpression gameModule(
-        QStringLiteral("IMPLEMENT_GAME_MODULE\\(\\s*([a-zA-Z]+),\\s*%1\\s*\\);").arg(oldName_));
-    const QRegularExpression primaryModule(
-        QStringLiteral("IMPLEMENT_PRIMARY_GAME_MODULE\\(\\s*([a-zA-Z]+),\\s*%1\\s*,(.*)\\);").arg(oldName_));
+    enum class Kind { Identifier, Literal, Punct };
+    Kind kind;
+    int line;
+    int start;
+    int end;
+    QString text; // an identifier's name or the punctuation mark
+};
+
+bool isCppIdentifierStart(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        || c == QLatin1Char('_');
+}
+
+bool isCppIdentifierChar(QChar c)
+{
+    return isCppIdentifierStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+// The tokens of lines as the compiler reads them: comments (block comments across lines, line
+// comments continued by a backslash) hold none, and literals are one token each.
+QList<CodeToken> codeTokensOf(const QStringList& lines)
+{
+    QList<CodeToken> tokens;
+    bool inBlock = false;
+    bool lineCommentGoesOn = false;
+    QString rawEnd; // the close of a raw string running past its line
+    for (int l = 0; l < lines.size(); ++l) {
+        const QString& s = lines.at(l);
+        const int n = s.size();
+        int i = 0;
+        if (lineCommentGoesOn) {
+            lineCommentGoesOn = s.endsWith(QLatin1Char('\\'));
+            continue;
+        }
+        while (i < n) {
+            if (inBlock) {
+                const int close = s.indexOf(QLatin1String("*/"), i);
+                if (close < 0)
+                    break;
+                inBlock = false;
+                i = close + 2;
+                continue;
+            }
+            if (!rawEnd.isEmpty()) {
+                const int close = s.indexOf(rawEnd, i);
+                if (close < 0)
+                    break;
+                i = close + rawEnd.size();
+                rawEnd.clear();
+                continue;
+            }
+            const QChar c = s.at(i);
+            if (c.isSpace()) {
+                ++i;
+            } else if (s.midRef(i, 2) == QLatin1String("//")) {
+                lineCommentGoesOn = s.endsWith(QLatin1Char('\\'));
+                break;
+            } else if (s.midRef(i, 2) == QLatin1String("/*")) {
+                inBlock = true;
+                i += 2;
+            } else if (isCppIdentifierStart(c)) {
+                int e = i + 1;
+                while (e < n && isCppIdentifierChar(s.at(e)))
+                    ++e;
+                const QString word = s.mid(i, e - i);
+                static const QStringList rawPrefixes{QStringLiteral("R"), QStringLiteral("LR"), QStringLiteral("uR"),
+                                                     QStringLiteral("UR"), QStringLiteral("u8R")};
+                if (e < n && s.at(e) == QLatin1Char('"') && rawPrefixes.contains(word)) {
+                    // A raw string: R"delim( ... )delim", perhaps over several lines.
+                    const int open = s.indexOf(QLatin1Char('('), e + 1);
+                    const QString close = QLatin1Char(')') + s.mid(e + 1, open < 0 ? 0 : open - e - 1) + QLatin1Char('"');
+                    tokens.append({CodeToken::Kind::Literal, l, i, n, QString()});
+                    const int at = open < 0 ? -1 : s.indexOf(close, open + 1);
+                    if (open >= 0 && at < 0)
+                        rawEnd = close;
+                    i = at < 0 ? n : at + close.size();
+                } else {
+                    tokens.append({CodeToken::Kind::Identifier, l, i, e, word});
+                    i = e;
+                }
+            } else if (c.isDigit()) {
+                int e = i + 1;
+                while (e < n && (isCppIdentifierChar(s.at(e)) || s.at(e) == QLatin1Char('.') || s.at(e) == QLatin1Char('\'')))
+                    ++e;
+                tokens.append({CodeToken::Kind::Literal, l, i, e, QString()});
+                i = e;
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                int e = i + 1;
+                while (e < n && s.at(e) != c)
+                    e += s.at(e) == QLatin1Char('\\') ? 2 : 1;
+                e = qMin(n, e + 1);
+                tokens.append({CodeToken::Kind::Literal, l, i, e, QString()});
+                i = e;
+            } else {
+                tokens.append({CodeToken::Kind::Punct, l, i, i + 1, QString(c)});
+                ++i;
+            }
+        }
+    }
+    return tokens;
+}
+
+// The module-name argument of the engine's module macros: IMPLEMENT_MODULE(Class, Module),
+// IMPLEMENT_GAME_MODULE(Class, Module), IMPLEMENT_PRIMARY_GAME_MODULE(Class, Module, "Game")
+// and IMPLEMENT_APPLICATION(Module, "App"). Only that name's characters change, and only where
+// the build reads it; the module registers under that name.
+bool renameImplementModuleArguments(QStringList& lines, const QString& oldName, const QString& newName)
+{
+    // A call may run over several lines.
+    bool anyMacro = false, anyName = false;
+    for (const QString& line : qAsConst(lines)) {
+        anyMacro = anyMacro || line.contains(QLatin1String("IMPLEMENT_"));
+        anyName = anyName || line.contains(oldName);
+    }
+    if (!anyMacro || !anyName)
+        return false;
+    const QList<CodeToken> tokens = codeTokensOf(lines);
+    QList<CodeToken> names;
+    for (int k = 0; k + 1 < tokens.size(); ++k) {
+        const CodeToken& macro = tokens.at(k);
+        if (macro.kind != CodeToken::Kind::Identifier || !macro.text.startsWith(QLatin1String("IMPLEMENT_"))
+            || tokens.at(k + 1).text != QLatin1String("("))
+            continue;
+        int moduleArgument;
+        if (macro.text == QLatin1String("IMPLEMENT_APPLICATION"))
+            moduleArgument = 0;
+        else if (macro.text == QLatin1String("IMPLEMENT_MODULE") || macro.text == QLatin1String("IMPLEMENT_GAME_MODULE")
+                 || macro.text == QLatin1String("IMPLEMENT_PRIMARY_GAME_MODULE"))
+            moduleArgument = 1;
+        else
+            continue;
+        // The arguments up to the closing parenthesis, split at the commas outside brackets.
+        QList<QList<CodeToken>> arguments{QList<CodeToken>()};
+        int depth = 0;
+        int m = k + 2;
+        for (; m < tokens.size(); ++m) {
+            const QString& t = tokens.at(m).text;
+            if (tokens.at(m).kind == CodeToken::Kind::Punct) {
+                if (depth == 0 && t == QLatin1String(")"))
+                    break;
+                if (depth == 0 && t == QLatin1String(",")) {
+                    arguments.append(QList<CodeToken>());
+                    continue;
+                }
+                if (t == QLatin1String("(") || t == QLatin1String("[") || t == QLatin1String("{"))
+                    ++depth;
+                else if (t == QLatin1String(")") || t == QLatin1String("]") || t == QLatin1String("}"))
+                    --depth;
+            }
+            arguments.last().append(tokens.at(m));
+        }
+        if (m >= tokens.size() || arguments.size() <= moduleArgument)
+            continue;
+        const QList<CodeToken>& argument = arguments.at(moduleArgument);
+        if (argument.size() == 1 && argument.first().kind == CodeToken::Kind::Identifier && argument.first().text == oldName)
+            names.append(argument.first());
+        k = m;
+    }
+    // From the end, so the places of earlier names in a line stay right.
+    for (int k = names.size() - 1; k >= 0; --k)
+        lines[names.at(k).line].replace(names.at(k).start, names.at(k).end - names.at(k).start, newName);
+    return !names.isEmpty();
+}
+
+// "<OLD>_API" as a whole word (OTHERGAME_API is another module's macro).
+bool renameApiMacro(QString& line, const QString& oldName, const QString& newName)
+{
     const QString oldMacro = oldName.toUpper() + QStringLiteral("_API");
-    const QString newMacro = newName.toUpper() + QStringLiteral("_API");
-    // OTHERGAME_API is another module's macro.
+    if (!line.contains(oldMacro))
+        return false;
     const QRegularExpression macroWord(
         QStringLiteral("(?<![A-Za-z0-9_])%1(?![A-Za-z0-9_])").arg(QRegularExpression::escape(oldMacro)));
+    if (!line.contains(macroWord))
+        return false;
+    line.replace(macroWord, newName.toUpper() + QStringLiteral("_API"));
+    return true;
+}
 
-    bool changed = false;
+} // namespace
+
+bool rewriteModuleSourceLines(QStringList& lines, const QString& oldName, const QString& newName)
+{
+    bool changed = renameImplementModuleArguments(lines, oldName, newName);
     for (QString& line : lines) {
-        if (line.contains(QLatin1String("IMPLEMENT_GAME_MODULE"))) {
-            const QRegularExpressionMatch m = gameModule.match(line);
-            if (m.hasMatch()) {
-                line = QStringLiteral("IMPLEMENT_GAME_MODULE( %1, %2 );").arg(m.captured(1), newName);
-                changed = true;
-            }
-        } else if (line.contains(QLatin1String("IMPLEMENT_PRIMARY_GAME_MODULE"))) {
-            // The primary form names the module the same way; without the fix the module no
-            // longer links.
-            const QRegularExpressionMatch m = primaryModule.match(line);
-            if (m.hasMatch()) {
-                line = QStringLiteral("IMPLEMENT_PRIMARY_GAME_MODULE( %1, %2, %3 );")
-                           .arg(m.captured(1), newName, m.captured(2).trimmed());
-                changed = true;
-            }
-        } else if (line.contains(includeDirective)) {
+        if (line.contains(includeDirective))
             changed = rewriteModuleInclude(line, oldName, newName) || changed;
-        } else if (line.contains(oldMacro) && line.contains(macroWord)) {
-            line.replace(macroWord, newMacro);
-            changed = true;
-        }
+        else
+            changed = renameApiMacro(line, oldName, newName) || changed;
     }
     return changed;
 }
@@ -416,34 +574,20 @@ RenameOutcome runOffGuiThread(const QString& what, WorkProgress& progress, const
 }
 
 // The module rename's edit of its own sources: the module-name argument of the
-// IMPLEMENT_*_GAME_MODULE lines and the "<OLD>_API" macro. Includes are left to the fixer.
+// IMPLEMENT_*MODULE lines and the "<OLD>_API" macro. Includes are left to the fixer.
 bool rewriteModuleCodeLines(QStringList& lines, const QString& oldName, const QString& newName)
 {
-    const QString oldMacro = oldName.toUpper() + QStringLiteral("_API");
-    bool any = false;
-    for (const QString& line : qAsConst(lines)) {
-        if (line.contains(QLatin1String("IMPLEMENT_")) || line.contains(oldMacro)) {
-            any = true;
-            break;
-        }
-    }
-    if (!any)
-        return false;
-    QStringList code;
-    QList<int> at;
-    for (int i = 0; i < lines.size(); ++i) {
+    bool changed = renameImplementModuleArguments(lines, oldName, newName);
+    for (QString& line : lines) {
+        QString renamed = line;
         int start, length;
         bool angle;
-        if (!parseIncludeLine(lines.at(i), &start, &length, &angle)) {
-            code.append(lines.at(i));
-            at.append(i);
+        if (renameApiMacro(renamed, oldName, newName) && !parseIncludeLine(line, &start, &length, &angle)) {
+            line = renamed;
+            changed = true;
         }
     }
-    if (!rewriteModuleSourceLines(code, oldName, newName))
-        return false;
-    for (int k = 0; k < at.size(); ++k)
-        lines[at.at(k)] = code.at(k);
-    return true;
+    return changed;
 }
 
 // The class redirects of a module rename from its headers as read: one pair per class declared
@@ -690,6 +834,23 @@ bool isModuleFolder(const QString& folder)
     return !QDir(folder).entryList({QStringLiteral("*.Build.cs")}, QDir::Files).isEmpty();
 }
 
+// The .uplugin of the plugin a folder lies in, or empty. A plugin's file names its modules, and
+// plugin files are never written, so its modules keep their names.
+QString pluginFileAbove(const QString& folder)
+{
+    const QString project = cleanFolder(UProjectFileUtility::projectDirectory());
+    for (QString dir = parentDirOf(folder); !dir.isEmpty() && dir != project; ) {
+        const QStringList found = QDir(dir).entryList({QStringLiteral("*.uplugin")}, QDir::Files);
+        if (!found.isEmpty())
+            return dir + QLatin1Char('/') + found.first();
+        const QString up = parentDirOf(dir);
+        if (up == dir)
+            break;
+        dir = up;
+    }
+    return QString();
+}
+
 // The names of every file below a folder, as needles.
 QList<QByteArray> fileNamesBelow(const QString& folder)
 {
@@ -742,6 +903,12 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
         outcome.reason = QStringLiteral("同じ名前のファイルかフォルダがあります");
         return outcome;
     }
+    const QString plugin = pluginFileAbove(oldFolder);
+    if (!plugin.isEmpty()) {
+        outcome.reason = QStringLiteral("プラグインのモジュールの名前はプラグインのファイルにも書かれていて、"
+                                        "そのファイルは書き換えないため変えられません: %1").arg(plugin);
+        return outcome;
+    }
     const QString projectDir = UProjectFileUtility::projectDirectory();
     const QString uproject = UProjectFileUtility::uprojectPath();
     const QString iniPath = UProjectFileUtility::defaultEngineIniPath();
@@ -751,6 +918,13 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
             if (module.Name == oldName) {
                 module.Name = newName;
                 changed = true;
+            }
+            // Another module's dependency on it names it too.
+            for (QString& dependency : module.AdditionalDependencies) {
+                if (dependency == oldName) {
+                    dependency = newName;
+                    changed = true;
+                }
             }
         }
         return changed;

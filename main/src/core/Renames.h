@@ -44,9 +44,10 @@ QStringList rewriteIncludes(const QStringList& files, const QList<IncludeMove>& 
 // Line-based text changes kept for callers of the old text form (the renames themselves use the
 // rule-file reader and the include resolution). Rule files: the old name wherever it stands as a
 // whole word (not inside MyGameEditor or MyGameTarget). Sources: the
-// module-name argument of IMPLEMENT_GAME_MODULE and IMPLEMENT_PRIMARY_GAME_MODULE lines, then
-// "<Old>.h" in include lines, then the "<OLD>_API" macro. Both return true when the file is to be
-// written back.
+// module-name argument of IMPLEMENT_MODULE, IMPLEMENT_GAME_MODULE, IMPLEMENT_PRIMARY_GAME_MODULE
+// and IMPLEMENT_APPLICATION where the build reads it (not in comments), only that name's
+// characters; "<Old>.h" in include lines; the "<OLD>_API" macro. Both return true when the file
+// is to be written back.
 bool rewriteRuleFileLines(QStringList& lines, const QString& oldName, const QString& newName);
 bool rewriteModuleSourceLines(QStringList& lines, const QString& oldName, const QString& newName);
 // Sources of other modules: includes through the module's folder ("Old/Foo.h") and of its main
@@ -80,7 +81,7 @@ struct RenameOutcome
 // the project: the folder and its main files (<name>.cpp/.h/.Build.cs), the includes that find
 // its files, the module's name in rule files where it names the module (string literals, and
 // the class and constructor of its own rule file; never TargetType.Game or a comment), the
-// IMPLEMENT_*_GAME_MODULE argument and "<OLD>_API" in its sources, class redirects in an
+// IMPLEMENT_*MODULE module-name argument and "<OLD>_API" in its sources, class redirects in an
 // existing DefaultEngine.ini (none is created) and the descriptor's module entry.
 RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& newName);
 // Renames a folder with the include fix-ups of the files below it, anywhere in the project's
