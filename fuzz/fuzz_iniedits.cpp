@@ -1,8 +1,9 @@
 // The edits the ini tools make (class redirects off, on, renamed, removed and added by a module
-// rename; a remembered redirect line switched on, refused when the ini cannot hold it as one
-// entry; the game-pad option; folder colours): every line outside the edit keeps its bytes and
-// its place, the file keeps its encoding, the edited file reads back as the edited document, and
-// a redirect switched off and on again gives the file's bytes back.
+// rename, and its script-package redirect: each in force once, the one back gone; a remembered
+// redirect line switched on, refused when the ini cannot hold it as one entry; the game-pad
+// option; folder colours): every line outside the edit keeps its bytes and its place, the file
+// keeps its encoding, the edited file reads back as the edited document, and a redirect switched
+// off and on again gives the file's bytes back.
 #include "fuzzcommon.h"
 #include "core/ClassRedirectText.h"
 #include "core/IniFile.h"
@@ -12,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -163,6 +165,71 @@ QList<QPair<IniSection*, int>> redirects(const IniFile& ini)
     return found;
 }
 
+// A redirect a module rename from Old to New adds, of either kind.
+struct RenameRedirect
+{
+    QString key; // without its "+"
+    QString oldField;
+    QString newField;
+    QString value;
+    std::function<bool(IniFile&)> add;
+};
+
+RenameRedirect renameRedirect(bool package)
+{
+    if (package)
+        return {QStringLiteral("ActiveGameNameRedirects"), QStringLiteral("OldGameName"), QStringLiteral("NewGameName"),
+                QStringLiteral("(OldGameName=\"/Script/Old\",NewGameName=\"/Script/New\")"),
+                [](IniFile& ini) { return ini.addScriptPackageRedirect(QStringLiteral("Old"), QStringLiteral("New")); }};
+    return {QStringLiteral("ActiveClassRedirects"), QStringLiteral("OldClassName"), QStringLiteral("NewClassName"),
+            QStringLiteral("(OldClassName=\"/Script/Old.A\", NewClassName=\"/Script/New.A\")"),
+            [](IniFile& ini) { return ini.addActiveClassRedirects({{QStringLiteral("Old.A"), QStringLiteral("New.A")}}); }};
+}
+
+// The entry's array operation ('+', '.', '-', '!' or none) when its key is the redirect's.
+bool redirectOperation(const RenameRedirect& redirect, const IniEntry& entry, QChar* operation)
+{
+    QString key = entry.first.trimmed();
+    *operation = QChar();
+    if (!key.isEmpty() && QStringLiteral("+.-!").contains(key.at(0)))
+        *operation = key.at(0), key.remove(0, 1);
+    return key.compare(redirect.key, Qt::CaseInsensitive) == 0;
+}
+
+bool namesRedirect(const RenameRedirect& redirect, const QString& value, const QString& from, const QString& to)
+{
+    QString a, b;
+    const bool package = redirect.key == QLatin1String("ActiveGameNameRedirects");
+    const QString suffix = package ? QString() : QStringLiteral(".A");
+    return redirectField(value, redirect.oldField, &a) && redirectField(value, redirect.newField, &b) && a == from + suffix
+        && b == to + suffix;
+}
+
+bool addsRedirect(const RenameRedirect& redirect, const IniEntry& entry, const QString& from, const QString& to)
+{
+    QChar operation;
+    return redirectOperation(redirect, entry, &operation) && operation != QLatin1Char('-') && operation != QLatin1Char('!')
+        && namesRedirect(redirect, entry.second, from, to);
+}
+
+// Whether the engine, reading the engine sections in order, ends with the redirect in force.
+bool inForce(const IniFile& ini, const RenameRedirect& redirect, const QString& from, const QString& to)
+{
+    bool present = false;
+    for (const IniSection* section : ini.sectionsNamed(engineName)) {
+        for (const IniEntry& entry : section->entries) {
+            QChar operation;
+            if (!redirectOperation(redirect, entry, &operation))
+                continue;
+            if (operation == QLatin1Char('!'))
+                present = false;
+            else if (namesRedirect(redirect, entry.second, from, to))
+                present = operation != QLatin1Char('-');
+        }
+    }
+    return present;
+}
+
 int markLength(const QByteArray& bytes)
 {
     for (const QByteArray& mark : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE\0\0", 4), QByteArray("\0\0\xFE\xFF", 4),
@@ -181,7 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     // 252 and above: a remembered redirect switched on; its line comes before the first NUL.
-    const int op = data[0] >= 252 ? 6 : data[0] % 6;
+    // 246 to 251: a module rename's script-package redirect.
+    const int op = data[0] >= 252 ? 6 : data[0] >= 246 ? 7 : data[0] % 6;
     const int pick = data[1];
     QByteArray original(reinterpret_cast<const char*>(data + 2), int(size - 2));
     QString stashed;
@@ -255,11 +323,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         written = entryLines(entry);
         break;
     }
-    case 3: // redirects a module rename adds
-        ini.addActiveClassRedirects({{QStringLiteral("Old.A"), QStringLiteral("New.A")}});
-        written = entryLines(ini.section(engineName)->entries.last());
+    case 3: // a class redirect a module rename adds
+    case 7: // the script-package redirect a module rename adds
+    {
+        const RenameRedirect redirect = renameRedirect(op == 7);
+        // The entries of the redirect back the other way go.
+        for (const IniSection* section : before.sectionsNamed(engineName)) {
+            for (int i = 0; i < section->entries.size(); ++i) {
+                if (addsRedirect(redirect, section->entries.at(i), QStringLiteral("/Script/New"), QStringLiteral("/Script/Old")))
+                    edited.insert({section, i});
+            }
+        }
+        if (!redirect.add(ini))
+            fuzzFail("edits: a module rename's redirect was refused");
+        const QByteArray once = ini.toBytes();
+        if (!redirect.add(ini) || ini.toBytes() != once)
+            fuzzFail("edits: a module rename's redirect added again changed the file");
+        if (!inForce(ini, redirect, QStringLiteral("/Script/Old"), QStringLiteral("/Script/New"))
+            || inForce(ini, redirect, QStringLiteral("/Script/New"), QStringLiteral("/Script/Old")))
+            fuzzFail("edits: a module rename's redirect is not in force, or the one back is");
+        written = entryLines({QLatin1Char('+') + redirect.key, redirect.value});
         written << QString() << QString() << QLatin1Char('[') + engineName + QLatin1Char(']');
         break;
+    }
     case 4: // the game-pad option
     {
         ini.setGamepadEditorControlDisabled(pick & 1);

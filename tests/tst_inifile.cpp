@@ -421,6 +421,25 @@ private slots:
                  "+ActiveClassRedirects=(OldClassName=\"/Script/Old.B\", NewClassName=\"/Script/New.B\")\n"));
     }
 
+    // The package redirect of a module rename: refused whole when it cannot stand on one line; a
+    // redirect back the other way goes, its removal and every other line stay as they were.
+    void scriptPackageRedirect()
+    {
+        const QByteArray original = "[/Script/Engine.Engine]\r\n; kept\r\n"
+                                    ".ActiveGameNameRedirects=(OldGameName=\"/Script/New\", NewGameName=\"/Script/Old\")\r\n"
+                                    "-ActiveGameNameRedirects=(OldGameName=\"/Script/New\",NewGameName=\"/Script/Old\")\r\nX=1\r\n";
+        const QString path = put("package", original);
+        IniFile ini(path);
+        QVERIFY(!ini.addScriptPackageRedirect("Old", "New\r[X]"));
+        QCOMPARE(ini.toBytes(), original);
+        QVERIFY(ini.addScriptPackageRedirect("Old", "New"));
+        QVERIFY(ini.save());
+        QCOMPARE(fileBytes(path), QByteArray(
+                 "[/Script/Engine.Engine]\r\n; kept\r\n"
+                 "-ActiveGameNameRedirects=(OldGameName=\"/Script/New\",NewGameName=\"/Script/Old\")\r\nX=1\r\n"
+                 "+ActiveGameNameRedirects=(OldGameName=\"/Script/Old\",NewGameName=\"/Script/New\")\r\n"));
+    }
+
     void gamepadEditorControl_data()
     {
         QTest::addColumn<QList<IniEntry>>("before");

@@ -428,9 +428,21 @@ private slots:
                                                    "class MYMOD_API FHelper : public FBase {};\n"
                                                    "UCLASS()\nclass MYMOD_API UTwo : public UObject {};\n")
                                      << QStringList({"One", "Two"});
-        QTest::newRow("exported function is no class")
+        // A class without an export macro is reflected all the same; an exported member is no class.
+        QTest::newRow("no export macro")
             << QByteArray("UCLASS()\nclass AInternal : public AActor\n{\n\tMYMOD_API static void Run(int A = X::Y);\n};\n")
-            << QStringList();
+            << QStringList({"Internal"});
+        QTest::newRow("minimalapi")
+            << QByteArray("UCLASS(minimalapi)\nclass ASampleGameModeBase : public AGameModeBase\n{\n};\n")
+            << QStringList({"SampleGameModeBase"});
+        QTest::newRow("specifiers over lines, a class in a string")
+            << QByteArray("UCLASS(Blueprintable,\n       meta = (ToolTip = \"class AFake : x\"))\nclass UReal final : public UObject {};\n")
+            << QStringList({"Real"});
+        QTest::newRow("commented out") << QByteArray("// UCLASS()\nclass MYMOD_API AOld : public AActor {};\n"
+                                                     "/* UCLASS()\nclass AGone : public AActor {}; */\n")
+                                       << QStringList();
+        QTest::newRow("struct and enum are no class")
+            << QByteArray("USTRUCT()\nstruct FData\n{\n};\nUENUM()\nenum class EKind : uint8 { A };\n") << QStringList();
     }
     void classRedirects()
     {

@@ -622,6 +622,8 @@ private slots:
         IniFile ini(root + "/Config/DefaultEngine.ini");
         const QStringList redirects = ini.section(QStringLiteral("/Script/Engine.Engine"))->values(QStringLiteral("+ActiveClassRedirects"));
         QVERIFY(redirects.contains(QStringLiteral("(OldClassName=\"/Script/SampleGame.SampleGameModeBase\", NewClassName=\"/Script/MyShooter.SampleGameModeBase\")")));
+        QCOMPARE(ini.section(QStringLiteral("/Script/Engine.Engine"))->values(QStringLiteral("+ActiveGameNameRedirects")).last(),
+                 QStringLiteral("(OldGameName=\"/Script/SampleGame\",NewGameName=\"/Script/MyShooter\")"));
 
         const ProjectDescriptor* project = UProjectFileUtility::projectDescriptor();
         QCOMPARE(project->Modules.first().Name, QStringLiteral("MyShooter"));
@@ -1596,6 +1598,78 @@ private slots:
         QVERIFY(!QFileInfo::exists(root + "/Config"));
         QVERIFY(QFileInfo(root + "/Source/Programs/Tool/Tool.Build.cs").isFile());
         QCOMPARE(snapshot(root + "/Source/MyModule"), namesake);
+    }
+
+    // After a module rename every reflected type of the module stays findable under its old path:
+    // one redirect of the module's script package, and a class redirect per UCLASS class (with an
+    // export macro or without), each only when the engine does not already have it in force.
+    void renameModuleRedirectsReflectedTypes_data()
+    {
+        QTest::addColumn<QByteArray>("types");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QByteArray>("expected");
+        // Named so that no needle of the rename's scan is in it.
+        const QByteArray all = "#pragma once\n#include \"MainGameMode.generated.h\"\n"
+                               "UCLASS(minimalapi)\nclass AMainGameMode : public AGameModeBase\n{\n\tGENERATED_BODY()\n};\n"
+                               "USTRUCT(BlueprintType)\nstruct FScore\n{\n\tGENERATED_BODY()\n};\n"
+                               "UENUM()\nenum class ETeam : uint8 { Red, Blue };\n";
+        const QByteArray package = "+ActiveGameNameRedirects=(OldGameName=\"/Script/MyGame\",NewGameName=\"/Script/MyShooter\")";
+        const QByteArray mode = "+ActiveClassRedirects=(OldClassName=\"/Script/MyGame.MainGameMode\", NewClassName=\"/Script/MyShooter.MainGameMode\")";
+        const QByteArray engine = "[/Script/Engine.Engine]\n+ActiveGameNameRedirects=(OldGameName=\"TP_Blank\",NewGameName=\"/Script/MyGame\")\n";
+        QTest::newRow("game mode without macro, struct, enum") << all << engine << engine + package + "\n" + mode + "\n";
+        QTest::newRow("struct and enum only") << QByteArray("USTRUCT()\nstruct FScore\n{\n};\nUENUM()\nenum class ETeam { Red };\n")
+                                              << engine << engine + package + "\n";
+        QTest::newRow("nothing reflected") << QByteArray("#pragma once\nstruct FPlain {};\n// USTRUCT()\n") << engine << engine;
+        // The engine reads these as the same redirects: nothing is written again.
+        const QByteArray equal = "; redirects\r\n[/Script/Engine.Engine]\r\n"
+                                 "+ActiveGameNameRedirects=( OldGameName=/Script/MyGame , NewGameName=\"/Script/MyShooter\" )\r\n"
+                                 "[/Script/Other]\r\nX=1\r\n[/Script/Engine.Engine]\r\n"
+                                 ".activeclassredirects=(NewClassName=\"/Script/MyShooter.MainGameMode\",OldClassName=\"/Script/MyGame.MainGameMode\")\r\n";
+        QTest::newRow("equal lines in other forms") << all << equal << equal;
+        // A later removal or clear takes an earlier equal line away: the redirect goes in after it.
+        const QByteArray removed = "[/Script/Engine.Engine]\n" + package + "\n" + mode + "\n"
+                                   "-ActiveGameNameRedirects=(OldGameName=\"/Script/MyGame\",NewGameName=\"/Script/MyShooter\")\n"
+                                   "!ActiveClassRedirects=ClearArray\n";
+        QTest::newRow("removed and cleared later") << all << removed << removed + package + "\n" + mode + "\n";
+    }
+    void renameModuleRedirectsReflectedTypes()
+    {
+        QFETCH(QByteArray, types);
+        QFETCH(QByteArray, ini);
+        QFETCH(QByteArray, expected);
+        const QString root = openProject({
+            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules {}\n"},
+            {"Source/MyGame/MyGame.cpp", "IMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, MyGame, \"MyGame\" );\n"},
+            {"Source/MyGame/Public/MainGameMode.h", types},
+            {"Config/DefaultEngine.ini", ini},
+        });
+        const RenameOutcome outcome = renameModuleFolder(root + "/Source/MyGame", "MyShooter");
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QCOMPARE(fileBytes(root + "/Config/DefaultEngine.ini"), expected);
+    }
+
+    // Renamed back and forth, the ini holds the redirects of the last rename once each: a
+    // redirect back the other way would send each name to the other.
+    void renameModuleBackAndForth()
+    {
+        const QString root = openProject({
+            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules {}\n"},
+            {"Source/MyGame/Public/MainGameMode.h", "UCLASS(minimalapi)\nclass AMainGameMode : public AGameModeBase {};\n"},
+            {"Config/DefaultEngine.ini", "[/Script/Engine.Engine]\n"},
+        });
+        const QString ini = root + "/Config/DefaultEngine.ini";
+        const QByteArray forth = "[/Script/Engine.Engine]\n"
+            "+ActiveGameNameRedirects=(OldGameName=\"/Script/MyGame\",NewGameName=\"/Script/MyShooter\")\n"
+            "+ActiveClassRedirects=(OldClassName=\"/Script/MyGame.MainGameMode\", NewClassName=\"/Script/MyShooter.MainGameMode\")\n";
+        const QByteArray back = "[/Script/Engine.Engine]\n"
+            "+ActiveGameNameRedirects=(OldGameName=\"/Script/MyShooter\",NewGameName=\"/Script/MyGame\")\n"
+            "+ActiveClassRedirects=(OldClassName=\"/Script/MyShooter.MainGameMode\", NewClassName=\"/Script/MyGame.MainGameMode\")\n";
+        QVERIFY(renameModuleFolder(root + "/Source/MyGame", "MyShooter").done);
+        QCOMPARE(fileBytes(ini), forth);
+        QVERIFY(renameModuleFolder(root + "/Source/MyShooter", "MyGame").done);
+        QCOMPARE(fileBytes(ini), back);
+        QVERIFY(renameModuleFolder(root + "/Source/MyGame", "MyShooter").done);
+        QCOMPARE(fileBytes(ini), forth);
     }
 
     // A failed rename puts every rewritten file back with its old modification time, so the

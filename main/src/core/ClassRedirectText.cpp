@@ -1,5 +1,7 @@
 #include "core/ClassRedirectText.h"
 
+#include "core/MetaDataLines.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -96,24 +98,55 @@ bool ClassRedirectText::isRedirectKey(const QString& key)
     return name.compare(QLatin1String("ActiveClassRedirects"), Qt::CaseInsensitive) == 0;
 }
 
+bool redirectField(const QString& value, const QString& field, QString* text)
+{
+    int start, length;
+    findField(value, field, &start, &length);
+    if (start < 0)
+        return false;
+    *text = value.mid(start, length);
+    return true;
+}
+
 void appendUClassRedirects(const QStringList& lines, const QString& oldModule, const QString& newModule,
                            QList<QPair<QString, QString>>* pairs)
 {
-    // The class name is the identifier right after the "_API" macro, so specifiers such as
-    // "final" between it and the base list stay out of it.
-    static const QRegularExpression classLine(QStringLiteral("_API\\s+(\\w+)[^:;(]*:"));
-    bool afterUClass = false;
-    for (const QString& line : lines) {
-        if (line.contains(QLatin1String("UCLASS")))
-            afterUClass = true;
-        if (!afterUClass)
-            continue;
-        const QRegularExpressionMatch match = classLine.match(line);
+    static const QRegularExpression macro(QStringLiteral("(?<![A-Za-z0-9_])UCLASS\\s*\\("));
+    // The class keyword right after the macro, then what stands before the base list or body:
+    // an export macro or none, the name, perhaps "final".
+    static const QRegularExpression declaration(QStringLiteral("\\s*class\\s+([^:;{]*)[:{]"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_]\\w*"));
+    const QString code = MetaDataLines::codeLines(lines).join(QLatin1Char('\n'));
+    QRegularExpressionMatch found;
+    for (int at = code.indexOf(macro, 0, &found); at >= 0; at = code.indexOf(macro, at + 1, &found)) {
+        const int close = MetaDataLines::matchingParenthesis(code, found.capturedEnd() - 1);
+        if (close < 0)
+            break;
+        const QRegularExpressionMatch match = declaration.match(code, close + 1, QRegularExpression::NormalMatch,
+                                                                QRegularExpression::AnchoredMatchOption);
         if (!match.hasMatch())
             continue;
-        const QString className = match.captured(1).mid(1);
+        QString name;
+        QRegularExpressionMatchIterator words = word.globalMatch(match.captured(1));
+        while (words.hasNext()) {
+            const QString next = words.next().captured();
+            if (next != QLatin1String("final") && next != QLatin1String("sealed"))
+                name = next;
+        }
+        const QString className = name.mid(1);
         if (!className.isEmpty())
             pairs->append({QStringLiteral("%1.%2").arg(oldModule, className), QStringLiteral("%1.%2").arg(newModule, className)});
-        afterUClass = false;
     }
+}
+
+bool declaresReflectedType(const QStringList& lines)
+{
+    static const QRegularExpression macro(QStringLiteral("(?<![A-Za-z0-9_])(UCLASS|USTRUCT|UENUM|UINTERFACE)\\s*\\("));
+    static const QRegularExpression name(QStringLiteral("(?<![A-Za-z0-9_])(UCLASS|USTRUCT|UENUM|UINTERFACE)(?![A-Za-z0-9_])"));
+    for (const QString& line : lines) {
+        // Most headers name none: only those that do are read for their code.
+        if (line.contains(name))
+            return MetaDataLines::codeLines(lines).join(QLatin1Char('\n')).contains(macro);
+    }
+    return false;
 }

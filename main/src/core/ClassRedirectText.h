@@ -31,8 +31,17 @@ struct ClassRedirectText
     static bool isRedirectKey(const QString& key);
 };
 
-// The redirects of a module rename from a header's lines: one pair per class declared with an
-// export macro after a UCLASS line, named without its type prefix (the A of AMyActor) as the
-// engine names the class, e.g. ("Old.MyActor", "New.MyActor").
+// The text of a field of a redirect value ("OldGameName", "NewClassName"...), found as
+// ClassRedirectText finds its two names; false when the value has no such field.
+bool redirectField(const QString& value, const QString& field, QString* text);
+
+// The redirects of a module rename from a header's lines: one pair per class declared right after
+// a UCLASS macro in code (with an export macro or without, as for a minimalapi class), named
+// without its type prefix (the A of AMyActor) as the engine names the class, e.g.
+// ("Old.MyActor", "New.MyActor").
 void appendUClassRedirects(const QStringList& lines, const QString& oldModule, const QString& newModule,
                            QList<QPair<QString, QString>>* pairs);
+
+// Whether a header's code (not its comments) declares a type the engine reflects: a UCLASS,
+// USTRUCT, UENUM or UINTERFACE.
+bool declaresReflectedType(const QStringList& lines);

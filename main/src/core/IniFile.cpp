@@ -1,5 +1,6 @@
 #include "core/IniFile.h"
 
+#include "core/ClassRedirectText.h"
 #include "core/FileIO.h"
 #include "platform/FileReader.h"
 
@@ -679,19 +680,101 @@ bool IniFile::canWriteEntry(const QString& key, const QString& value)
         && !continues(line) && !headerPattern().match(line).hasMatch();
 }
 
-bool IniFile::addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects)
+namespace {
+
+const QString engineSectionName = QStringLiteral("/Script/Engine.Engine");
+
+// One kind of redirect of the engine section: the key (without its "+") and its two fields.
+struct RedirectKind
 {
-    const QString key = QStringLiteral("+ActiveClassRedirects");
-    QStringList values;
+    QString key;
+    QString oldField;
+    QString newField;
+};
+
+// The array operation of a key ('+', '.', '-', '!' or none) when it names the kind's key.
+bool redirectOperation(const RedirectKind& kind, const QString& entryKey, QChar* operation)
+{
+    QString key = entryKey.trimmed();
+    *operation = QChar();
+    if (key.startsWith(QLatin1Char('+')) || key.startsWith(QLatin1Char('.')) || key.startsWith(QLatin1Char('-'))
+        || key.startsWith(QLatin1Char('!'))) {
+        *operation = key.at(0);
+        key.remove(0, 1);
+    }
+    return key.compare(kind.key, Qt::CaseInsensitive) == 0;
+}
+
+bool namesRedirect(const RedirectKind& kind, const QString& value, const QString& oldName, const QString& newName)
+{
+    QString from, to;
+    return redirectField(value, kind.oldField, &from) && redirectField(value, kind.newField, &to) && from == oldName
+        && to == newName;
+}
+
+// Whether the engine, reading the sections in file order, ends with this redirect in force:
+// an entry in any spacing or quoting adds it, a "-" entry of it or a "!" clear takes it away.
+bool inForce(const QList<IniSection*>& engine, const RedirectKind& kind, const QString& oldName, const QString& newName)
+{
+    bool present = false;
+    for (const IniSection* section : engine) {
+        for (const IniEntry& entry : section->entries) {
+            QChar operation;
+            if (!redirectOperation(kind, entry.first, &operation))
+                continue;
+            if (operation == QLatin1Char('!'))
+                present = false;
+            else if (namesRedirect(kind, entry.second, oldName, newName))
+                present = operation != QLatin1Char('-');
+        }
+    }
+    return present;
+}
+
+// Adds the redirects the engine does not have in force yet, each once, at the end of the last
+// engine section. A redirect back the other way goes first: with both, each name would be sent
+// to the other, and the one that exists again would no longer be found. False, with nothing
+// changed, when one of them would not read back as one entry.
+bool addRedirects(IniFile& ini, const RedirectKind& kind, const QString& format,
+                  const QList<QPair<QString, QString>>& redirects)
+{
+    const QString key = QLatin1Char('+') + kind.key;
     for (const auto& redirect : redirects) {
-        values.append(QStringLiteral("(OldClassName=\"/Script/%1\", NewClassName=\"/Script/%2\")").arg(redirect.first, redirect.second));
-        if (!canWriteEntry(key, values.last()))
+        if (!IniFile::canWriteEntry(key, format.arg(redirect.first, redirect.second)))
             return false;
     }
-    IniSection* engine = section(QStringLiteral("/Script/Engine.Engine"));
-    for (const QString& value : qAsConst(values))
-        engine->addEntry(key, value);
+    for (const auto& redirect : redirects) {
+        const QString oldName = QStringLiteral("/Script/") + redirect.first;
+        const QString newName = QStringLiteral("/Script/") + redirect.second;
+        if (oldName == newName)
+            continue;
+        for (IniSection* section : ini.sectionsNamed(engineSectionName)) {
+            for (int i = section->entries.size() - 1; i >= 0; --i) {
+                QChar operation;
+                const IniEntry& entry = section->entries.at(i);
+                if (redirectOperation(kind, entry.first, &operation) && operation != QLatin1Char('-')
+                    && operation != QLatin1Char('!') && namesRedirect(kind, entry.second, newName, oldName))
+                    section->removeEntryAt(i);
+            }
+        }
+        if (!inForce(ini.sectionsNamed(engineSectionName), kind, oldName, newName))
+            ini.section(engineSectionName)->addEntry(key, format.arg(redirect.first, redirect.second));
+    }
     return true;
+}
+
+} // namespace
+
+bool IniFile::addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects)
+{
+    return addRedirects(*this, {QStringLiteral("ActiveClassRedirects"), QStringLiteral("OldClassName"), QStringLiteral("NewClassName")},
+                        QStringLiteral("(OldClassName=\"/Script/%1\", NewClassName=\"/Script/%2\")"), redirects);
+}
+
+bool IniFile::addScriptPackageRedirect(const QString& oldModule, const QString& newModule)
+{
+    return addRedirects(*this, {QStringLiteral("ActiveGameNameRedirects"), QStringLiteral("OldGameName"), QStringLiteral("NewGameName")},
+                        QStringLiteral("(OldGameName=\"/Script/%1\",NewGameName=\"/Script/%2\")"), {{oldModule, newModule}});
 }
 
 void IniFile::setGamepadEditorControlDisabled(bool disable)

@@ -119,9 +119,14 @@ public:
     // blank, a value that does not continue on the next line.
     static bool canWriteEntry(const QString& key, const QString& value);
 
-    // Appends "+ActiveClassRedirects" entries to "/Script/Engine.Engine", one per (old, new) pair;
-    // false, with nothing added, when one of them would not read back as one entry.
+    // Appends "+ActiveClassRedirects" entries to "/Script/Engine.Engine", one per (old, new) pair
+    // the engine sections do not already leave in force (an entry in any spacing or quoting counts;
+    // a later "-" or "!" entry undoes it); an entry of the same redirect back the other way is
+    // removed. False, with nothing changed, when one of them would not read back as one entry.
     bool addActiveClassRedirects(const QList<QPair<QString, QString>>& redirects);
+    // The same for the module's script package: "+ActiveGameNameRedirects" from "/Script/<old>" to
+    // "/Script/<new>", which keeps every type of the module found under its old path.
+    bool addScriptPackageRedirect(const QString& oldModule, const QString& newModule);
     // Switches the level editor's game-pad control in "/Script/UnrealEd.LevelEditorViewportSettings":
     // disabling leaves exactly one "bLevelEditorJoystickControls=False" entry, enabling none.
     void setGamepadEditorControlDisabled(bool disable);

@@ -11,6 +11,7 @@
 #include "core/FileTransaction.h"
 #include "core/OffGuiThread.h"
 #include "core/IniFile.h"
+#include "core/MetaDataLines.h"
 #include "core/PathUtility.h"
 #include "core/ProjectDescriptor.h"
 #include "core/SourceText.h"
@@ -590,18 +591,29 @@ bool rewriteModuleCodeLines(QStringList& lines, const QString& oldName, const QS
     return changed;
 }
 
-// The class redirects of a module rename from its headers as read: one pair per class declared
-// with an export macro after a UCLASS line.
+// The class redirects of a module rename from its headers: one pair per UCLASS class. *reflected
+// tells whether any header declares a type the engine reflects. Headers the scan kept no bytes of
+// (they name none of its needles) are read here.
 QList<QPair<QString, QString>> classRedirectsOf(const ProjectScan& scan, const QString& folder, const QString& oldName,
-                                                const QString& newName)
+                                                const QString& newName, bool* reflected)
 {
     QList<QPair<QString, QString>> pairs;
+    *reflected = false;
     const QString prefix = folder + QLatin1Char('/');
     for (const ParallelReader::File& file : scan.files) {
-        if (!file.path.startsWith(prefix) || !file.name.endsWith(QLatin1String(".h")) || file.bytes.isEmpty()
-            || !file.bytes.contains("UCLASS"))
+        if (!file.path.startsWith(prefix) || !file.name.endsWith(QLatin1String(".h")))
             continue;
-        appendUClassRedirects(QString::fromUtf8(file.bytes).split(QLatin1Char('\n')), oldName, newName, &pairs);
+        QByteArray bytes = file.bytes;
+        if (bytes.isEmpty() && FileReader::read(file.path, &bytes) != FileReader::Result::Ok)
+            continue;
+        if (!bytes.contains("UCLASS") && !bytes.contains("USTRUCT") && !bytes.contains("UENUM")
+            && !bytes.contains("UINTERFACE") && !bytes.contains('\0'))
+            continue;
+        const QStringList lines = MetaDataLines::decodeHeader(bytes).lines;
+        if (!declaresReflectedType(lines))
+            continue;
+        *reflected = true;
+        appendUClassRedirects(lines, oldName, newName, &pairs);
     }
     return pairs;
 }
@@ -992,12 +1004,17 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
             plan.writes.append(descriptor);
         }
 
-        // Class redirects go to DefaultEngine.ini, but only to one the project has.
+        // The redirects go to DefaultEngine.ini, but only to one the project has: the module's
+        // script package keeps every reflected type findable, the class redirects are listed by
+        // the class redirects tool.
         QStringList more;
-        const QList<QPair<QString, QString>> redirects = classRedirectsOf(scan, oldFolder, oldName, newName);
-        if (!redirects.isEmpty()) {
+        bool reflected = false;
+        const QList<QPair<QString, QString>> redirects = classRedirectsOf(scan, oldFolder, oldName, newName, &reflected);
+        if (reflected) {
             if (!pathTaken(iniPath)) {
-                more.append(QStringLiteral("DefaultEngine.ini がないため ActiveClassRedirects を追加しませんでした"));
+                more.append(redirects.isEmpty()
+                                ? QStringLiteral("DefaultEngine.ini がないため ActiveGameNameRedirects を追加しませんでした")
+                                : QStringLiteral("DefaultEngine.ini がないため ActiveGameNameRedirects と ActiveClassRedirects を追加しませんでした"));
             } else {
                 PlannedWrite ini{iniPath, QByteArray(), QByteArray()};
                 IniFile document;
@@ -1005,13 +1022,19 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
                     result.reason = QStringLiteral("DefaultEngine.ini を読み込めません: %1").arg(iniPath);
                     return result;
                 }
+                if (!document.addScriptPackageRedirect(oldName, newName)) {
+                    result.reason = QStringLiteral("ActiveGameNameRedirects を DefaultEngine.ini に 1 行で書けないため名前を変えませんでした");
+                    return result;
+                }
                 if (!document.addActiveClassRedirects(redirects)) {
                     result.reason = QStringLiteral("ActiveClassRedirects を DefaultEngine.ini に 1 行で書けないため名前を変えませんでした");
                     return result;
                 }
                 ini.newBytes = document.toBytes();
-                stampOf(iniPath, &ini);
-                plan.writes.append(ini);
+                if (ini.newBytes != ini.oldBytes) {
+                    stampOf(iniPath, &ini);
+                    plan.writes.append(ini);
+                }
             }
         }
         if (!checkAndApply(scan, plan, what, progress, &result))
