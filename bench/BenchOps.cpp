@@ -202,7 +202,6 @@ int opReopen(const QStringList& args)
     if (uproject.isEmpty())
         return 1;
     const std::unique_ptr<UIMainWindow> shown = shownWholeWindow();
-    UIMainWindow& window = *shown;
     UProjectFileUtility::openProject(uproject);
     QCoreApplication::processEvents();
 
