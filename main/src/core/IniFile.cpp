@@ -4,6 +4,9 @@
 #include "core/FileIO.h"
 #include "platform/FileReader.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <QDebug>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -705,36 +708,18 @@ bool redirectOperation(const RedirectKind& kind, const QString& entryKey, QChar*
     return key.compare(kind.key, Qt::CaseInsensitive) == 0;
 }
 
-bool namesRedirect(const RedirectKind& kind, const QString& value, const QString& oldName, const QString& newName)
+// The (old, new) names of an entry of the kind, when its value names both.
+bool redirectNames(const RedirectKind& kind, const QString& value, QPair<QString, QString>* names)
 {
-    QString from, to;
-    return redirectField(value, kind.oldField, &from) && redirectField(value, kind.newField, &to) && from == oldName
-        && to == newName;
-}
-
-// Whether the engine, reading the sections in file order, ends with this redirect in force:
-// an entry in any spacing or quoting adds it, a "-" entry of it or a "!" clear takes it away.
-bool inForce(const QList<IniSection*>& engine, const RedirectKind& kind, const QString& oldName, const QString& newName)
-{
-    bool present = false;
-    for (const IniSection* section : engine) {
-        for (const IniEntry& entry : section->entries) {
-            QChar operation;
-            if (!redirectOperation(kind, entry.first, &operation))
-                continue;
-            if (operation == QLatin1Char('!'))
-                present = false;
-            else if (namesRedirect(kind, entry.second, oldName, newName))
-                present = operation != QLatin1Char('-');
-        }
-    }
-    return present;
+    return redirectField(value, kind.oldField, &names->first) && redirectField(value, kind.newField, &names->second);
 }
 
 // Adds the redirects the engine does not have in force yet, each once, at the end of the last
-// engine section. A redirect back the other way goes first: with both, each name would be sent
-// to the other, and the one that exists again would no longer be found. False, with nothing
-// changed, when one of them would not read back as one entry.
+// engine section: the engine reads the sections in file order, an entry in any spacing or quoting
+// adds a redirect, a "-" entry of it or a "!" clear takes it away. A redirect back the other way
+// goes first: with both, each name would be sent to the other, and the one that exists again
+// would no longer be found. False, with nothing changed, when one of them would not read back as
+// one entry. Each entry is read once, so a long list of redirects costs no more than one pass.
 bool addRedirects(IniFile& ini, const RedirectKind& kind, const QString& format,
                   const QList<QPair<QString, QString>>& redirects)
 {
@@ -743,22 +728,38 @@ bool addRedirects(IniFile& ini, const RedirectKind& kind, const QString& format,
         if (!IniFile::canWriteEntry(key, format.arg(redirect.first, redirect.second)))
             return false;
     }
+    QSet<QPair<QString, QString>> backward;
     for (const auto& redirect : redirects) {
-        const QString oldName = QStringLiteral("/Script/") + redirect.first;
-        const QString newName = QStringLiteral("/Script/") + redirect.second;
-        if (oldName == newName)
-            continue;
-        for (IniSection* section : ini.sectionsNamed(engineSectionName)) {
-            for (int i = section->entries.size() - 1; i >= 0; --i) {
-                QChar operation;
-                const IniEntry& entry = section->entries.at(i);
-                if (redirectOperation(kind, entry.first, &operation) && operation != QLatin1Char('-')
-                    && operation != QLatin1Char('!') && namesRedirect(kind, entry.second, newName, oldName))
-                    section->removeEntryAt(i);
+        if (redirect.first != redirect.second)
+            backward.insert({QStringLiteral("/Script/") + redirect.second, QStringLiteral("/Script/") + redirect.first});
+    }
+    const QList<IniSection*> engine = ini.sectionsNamed(engineSectionName);
+    QHash<QPair<QString, QString>, bool> inForce;
+    for (IniSection* section : engine) {
+        for (int i = 0; i < section->entries.size();) {
+            QChar operation;
+            QPair<QString, QString> names;
+            if (!redirectOperation(kind, section->entries.at(i).first, &operation)) {
+                ++i;
+            } else if (operation == QLatin1Char('!')) {
+                inForce.clear();
+                ++i;
+            } else if (!redirectNames(kind, section->entries.at(i).second, &names)) {
+                ++i;
+            } else if (operation != QLatin1Char('-') && backward.contains(names)) {
+                section->removeEntryAt(i);
+            } else {
+                inForce.insert(names, operation != QLatin1Char('-'));
+                ++i;
             }
         }
-        if (!inForce(ini.sectionsNamed(engineSectionName), kind, oldName, newName))
-            ini.section(engineSectionName)->addEntry(key, format.arg(redirect.first, redirect.second));
+    }
+    for (const auto& redirect : redirects) {
+        const QPair<QString, QString> names{QStringLiteral("/Script/") + redirect.first, QStringLiteral("/Script/") + redirect.second};
+        if (names.first == names.second || inForce.value(names))
+            continue;
+        ini.section(engineSectionName)->addEntry(key, format.arg(redirect.first, redirect.second));
+        inForce.insert(names, true);
     }
     return true;
 }
