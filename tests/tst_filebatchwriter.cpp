@@ -55,6 +55,49 @@ private slots:
         QCOMPARE(batch.commit(), QStringList()); // the batch is empty again
     }
 
+    // A file that no longer holds what the change was planned from is never replaced, and no
+    // file is: in a batch of one part and in one of several parts (a low limit of open files).
+    void replacesNothingWhenAFileChanged_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("changedFile");
+        QTest::newRow("one part") << 0 << 2;
+        QTest::newRow("several parts, change in the last") << 64 << 290;
+    }
+    void replacesNothingWhenAFileChanged()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, changedFile);
+        const QString root = sandbox.newFolder(QStringLiteral("changed%1").arg(limit));
+#ifdef Q_OS_LINUX
+        struct rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+        struct rlimit low = saved;
+        if (limit > 0)
+            low.rlim_cur = rlim_t(limit);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+        const auto restore = qScopeGuard([&saved] { setrlimit(RLIMIT_NOFILE, &saved); });
+#endif
+        QMap<QString, QByteArray> files;
+        for (int i = 0; i < 300; ++i)
+            files.insert(QStringLiteral("f%1.h").arg(i, 3, 10, QLatin1Char('0')), QByteArray("old ") + QByteArray::number(i));
+        QVERIFY(writeTree(root, files));
+        FileBatchWriter batch;
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            batch.addReplacing(root + QLatin1Char('/') + it.key(), "new " + it.value(), it.value());
+        const QString changed = QStringLiteral("f%1.h").arg(changedFile, 3, 10, QLatin1Char('0'));
+        // Another program's save: same length, other bytes.
+        files[changed] = QByteArray(files.value(changed).size(), 'x');
+        QVERIFY(writeTree(root, {{changed, files.value(changed)}}));
+
+        QStringList found;
+        QCOMPARE(batch.commit(&found).size(), files.size());
+        QCOMPARE(found, QStringList{root + QLatin1Char('/') + changed});
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            QCOMPARE(fileBytes(root + QLatin1Char('/') + it.key()), it.value());
+        QCOMPARE(entries(root).size(), files.size());
+    }
+
     void keepsPermissionsAndLinks()
     {
         const QString root = sandbox.newFolder(QStringLiteral("keep"));

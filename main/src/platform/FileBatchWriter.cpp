@@ -134,14 +134,18 @@ QStringList FileBatchWriter::commit(QStringList* changed)
     // Another program's save since the plan was read (looked for in items start to end): the
     // items from start on are not replaced.
     const auto stopForChanged = [&](int start, int end) {
-        QStringList found;
-        for (int i = start; i < end; ++i) {
-            const Item& item = items.at(i);
+        QVector<bool> differs(end - start, false);
+        parallelFor(end - start, [&](int k) {
+            const Item& item = items.at(start + k);
             if (!item.checked)
-                continue;
+                return;
             QFile file(finalTarget(item.path));
-            if (!file.open(QIODevice::ReadOnly) || file.readAll() != item.expected)
-                found.append(item.path);
+            differs[k] = !file.open(QIODevice::ReadOnly) || file.readAll() != item.expected;
+        }, smallBatch);
+        QStringList found;
+        for (int k = 0; k < differs.size(); ++k) {
+            if (differs.at(k))
+                found.append(items.at(start + k).path);
         }
         if (found.isEmpty())
             return false;
@@ -151,16 +155,18 @@ QStringList FileBatchWriter::commit(QStringList* changed)
             failed.append(items.at(i).path);
         return true;
     };
-    if (stopForChanged(0, items.size()))
-        return failed;
 #ifdef Q_OS_LINUX
+    const int chunk = chunkSize();
+    // A batch of several parts is checked whole first, so that a change found in a later part
+    // seldom has earlier parts put back; one part is checked once, right before it is replaced.
+    if (items.size() > chunk && stopForChanged(0, items.size()))
+        return failed;
     struct Pending
     {
         int item;
         QByteArray target;
         int fd;
     };
-    const int chunk = chunkSize();
     for (int start = 0; start < items.size(); start += chunk) {
         const int end = qMin(start + chunk, int(items.size()));
         // The new contents are written in a few threads: each file is its own.
@@ -229,6 +235,8 @@ QStringList FileBatchWriter::commit(QStringList* changed)
         }
     }
 #else
+    if (stopForChanged(0, items.size()))
+        return failed;
     for (const Item& item : items) {
         if (!saveOne(item.path, item.bytes))
             failed.append(item.path);
