@@ -4,12 +4,43 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QtTest>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
 #endif
+
+#ifdef Q_OS_LINUX
+// Lowers the limit of open files while it lives (0: keeps it), so that a batch flushes in parts.
+struct OpenFileLimit
+{
+    explicit OpenFileLimit(rlim_t limit)
+    {
+        if (getrlimit(RLIMIT_NOFILE, &saved) != 0)
+            return;
+        struct rlimit low = saved;
+        if (limit > 0)
+            low.rlim_cur = limit;
+        lowered = setrlimit(RLIMIT_NOFILE, &low) == 0;
+    }
+    ~OpenFileLimit()
+    {
+        if (lowered)
+            setrlimit(RLIMIT_NOFILE, &saved);
+    }
+    struct rlimit saved;
+    bool lowered = false;
+};
+#endif
+
+// Files f000.h, f001.h, ... holding "old <number>".
+QMap<QString, QByteArray> numberedFiles(int count)
+{
+    QMap<QString, QByteArray> files;
+    for (int i = 0; i < count; ++i)
+        files.insert(QStringLiteral("f%1.h").arg(i, 3, 10, QLatin1Char('0')), QByteArray("old ") + QByteArray::number(i));
+    return files;
+}
 
 // A batch replaces every file it can with its complete new content, keeps permissions and links,
 // leaves nothing beside the files, and leaves a file it cannot write exactly as it was.
@@ -30,16 +61,10 @@ private slots:
         const QString root = sandbox.newFolder(QStringLiteral("many"));
 #ifdef Q_OS_LINUX
         // A low limit of open files makes the batch flush in several parts.
-        struct rlimit saved;
-        QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
-        struct rlimit low = saved;
-        low.rlim_cur = 128;
-        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
-        const auto restore = qScopeGuard([&saved] { setrlimit(RLIMIT_NOFILE, &saved); });
+        const OpenFileLimit low(128);
+        QVERIFY(low.lowered);
 #endif
-        QMap<QString, QByteArray> files;
-        for (int i = 0; i < 300; ++i)
-            files.insert(QStringLiteral("f%1.h").arg(i, 3, 10, QLatin1Char('0')), QByteArray("old ") + QByteArray::number(i));
+        const QMap<QString, QByteArray> files = numberedFiles(300);
         QVERIFY(writeTree(root, files));
 
         FileBatchWriter batch;
@@ -70,17 +95,10 @@ private slots:
         QFETCH(int, changedFile);
         const QString root = sandbox.newFolder(QStringLiteral("changed%1").arg(limit));
 #ifdef Q_OS_LINUX
-        struct rlimit saved;
-        QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
-        struct rlimit low = saved;
-        if (limit > 0)
-            low.rlim_cur = rlim_t(limit);
-        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
-        const auto restore = qScopeGuard([&saved] { setrlimit(RLIMIT_NOFILE, &saved); });
+        const OpenFileLimit low{rlim_t(limit)};
+        QVERIFY(low.lowered);
 #endif
-        QMap<QString, QByteArray> files;
-        for (int i = 0; i < 300; ++i)
-            files.insert(QStringLiteral("f%1.h").arg(i, 3, 10, QLatin1Char('0')), QByteArray("old ") + QByteArray::number(i));
+        QMap<QString, QByteArray> files = numberedFiles(300);
         QVERIFY(writeTree(root, files));
         FileBatchWriter batch;
         for (auto it = files.cbegin(); it != files.cend(); ++it)
