@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -294,119 +295,12 @@ bool rewriteModuleIncludeLines(QStringList& lines, const QString& oldName, const
 
 namespace {
 
-// One identifier, literal or punctuation mark of C++ code, where it stands in its line.
-struct CodeToken
-{
-    enum class Kind { Identifier, Literal, Punct };
-    Kind kind;
-    int line;
-    int start;
-    int end;
-    QString text; // an identifier's name or the punctuation mark
-};
-
-bool isCppIdentifierStart(QChar c)
-{
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-        || c == QLatin1Char('_');
-}
-
-bool isCppIdentifierChar(QChar c)
-{
-    return isCppIdentifierStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
-
-// The tokens of lines as the compiler reads them: comments (block comments across lines, line
-// comments continued by a backslash) hold none, and literals are one token each.
-QList<CodeToken> codeTokensOf(const QStringList& lines)
-{
-    QList<CodeToken> tokens;
-    bool inBlock = false;
-    bool lineCommentGoesOn = false;
-    QString rawEnd; // the close of a raw string running past its line
-    for (int l = 0; l < lines.size(); ++l) {
-        const QString& s = lines.at(l);
-        const int n = s.size();
-        int i = 0;
-        if (lineCommentGoesOn) {
-            lineCommentGoesOn = s.endsWith(QLatin1Char('\\'));
-            continue;
-        }
-        while (i < n) {
-            if (inBlock) {
-                const int close = s.indexOf(QLatin1String("*/"), i);
-                if (close < 0)
-                    break;
-                inBlock = false;
-                i = close + 2;
-                continue;
-            }
-            if (!rawEnd.isEmpty()) {
-                const int close = s.indexOf(rawEnd, i);
-                if (close < 0)
-                    break;
-                i = close + rawEnd.size();
-                rawEnd.clear();
-                continue;
-            }
-            const QChar c = s.at(i);
-            if (c.isSpace()) {
-                ++i;
-            } else if (s.midRef(i, 2) == QLatin1String("//")) {
-                lineCommentGoesOn = s.endsWith(QLatin1Char('\\'));
-                break;
-            } else if (s.midRef(i, 2) == QLatin1String("/*")) {
-                inBlock = true;
-                i += 2;
-            } else if (isCppIdentifierStart(c)) {
-                int e = i + 1;
-                while (e < n && isCppIdentifierChar(s.at(e)))
-                    ++e;
-                const QString word = s.mid(i, e - i);
-                static const QStringList rawPrefixes{QStringLiteral("R"), QStringLiteral("LR"), QStringLiteral("uR"),
-                                                     QStringLiteral("UR"), QStringLiteral("u8R")};
-                if (e < n && s.at(e) == QLatin1Char('"') && rawPrefixes.contains(word)) {
-                    // A raw string: R"delim( ... )delim", perhaps over several lines.
-                    const int open = s.indexOf(QLatin1Char('('), e + 1);
-                    const QString close = QLatin1Char(')') + s.mid(e + 1, open < 0 ? 0 : open - e - 1) + QLatin1Char('"');
-                    tokens.append({CodeToken::Kind::Literal, l, i, n, QString()});
-                    const int at = open < 0 ? -1 : s.indexOf(close, open + 1);
-                    if (open >= 0 && at < 0)
-                        rawEnd = close;
-                    i = at < 0 ? n : at + close.size();
-                } else {
-                    tokens.append({CodeToken::Kind::Identifier, l, i, e, word});
-                    i = e;
-                }
-            } else if (c.isDigit()) {
-                int e = i + 1;
-                while (e < n && (isCppIdentifierChar(s.at(e)) || s.at(e) == QLatin1Char('.') || s.at(e) == QLatin1Char('\'')))
-                    ++e;
-                tokens.append({CodeToken::Kind::Literal, l, i, e, QString()});
-                i = e;
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                int e = i + 1;
-                while (e < n && s.at(e) != c)
-                    e += s.at(e) == QLatin1Char('\\') ? 2 : 1;
-                e = qMin(n, e + 1);
-                tokens.append({CodeToken::Kind::Literal, l, i, e, QString()});
-                i = e;
-            } else {
-                tokens.append({CodeToken::Kind::Punct, l, i, i + 1, QString(c)});
-                ++i;
-            }
-        }
-    }
-    return tokens;
-}
-
 // The module-name argument of the engine's module macros: IMPLEMENT_MODULE(Class, Module),
 // IMPLEMENT_GAME_MODULE(Class, Module), IMPLEMENT_PRIMARY_GAME_MODULE(Class, Module, "Game")
 // and IMPLEMENT_APPLICATION(Module, "App"). Only that name's characters change, and only where
-// the build reads it; the module registers under that name.
+// the build reads it (not in comments or literals); the module registers under that name.
 bool renameImplementModuleArguments(QStringList& lines, const QString& oldName, const QString& newName)
 {
-    // A call may run over several lines.
     bool anyMacro = false, anyName = false;
     for (const QString& line : qAsConst(lines)) {
         anyMacro = anyMacro || line.contains(QLatin1String("IMPLEMENT_"));
@@ -414,51 +308,47 @@ bool renameImplementModuleArguments(QStringList& lines, const QString& oldName, 
     }
     if (!anyMacro || !anyName)
         return false;
-    const QList<CodeToken> tokens = codeTokensOf(lines);
-    QList<CodeToken> names;
-    for (int k = 0; k + 1 < tokens.size(); ++k) {
-        const CodeToken& macro = tokens.at(k);
-        if (macro.kind != CodeToken::Kind::Identifier || !macro.text.startsWith(QLatin1String("IMPLEMENT_"))
-            || tokens.at(k + 1).text != QLatin1String("("))
+    // The code as one text, column for column, so that a call may run over several lines.
+    QString code;
+    QVector<int> lineStarts;
+    for (const QString& line : MetaDataLines::codeLines(lines)) {
+        lineStarts.append(code.size());
+        code += line + QLatin1Char('\n');
+    }
+    static const QRegularExpression macro(
+        QStringLiteral("(?<![A-Za-z0-9_])(IMPLEMENT_MODULE|IMPLEMENT_GAME_MODULE|IMPLEMENT_PRIMARY_GAME_MODULE|"
+                       "IMPLEMENT_APPLICATION)\\s*\\("));
+    QList<int> names; // where the old name stands in code
+    QRegularExpressionMatchIterator calls = macro.globalMatch(code);
+    while (calls.hasNext()) {
+        const QRegularExpressionMatch call = calls.next();
+        const int open = call.capturedEnd() - 1;
+        const int close = MetaDataLines::matchingParenthesis(code, open);
+        if (close < 0)
             continue;
-        int moduleArgument;
-        if (macro.text == QLatin1String("IMPLEMENT_APPLICATION"))
-            moduleArgument = 0;
-        else if (macro.text == QLatin1String("IMPLEMENT_MODULE") || macro.text == QLatin1String("IMPLEMENT_GAME_MODULE")
-                 || macro.text == QLatin1String("IMPLEMENT_PRIMARY_GAME_MODULE"))
-            moduleArgument = 1;
-        else
-            continue;
-        // The arguments up to the closing parenthesis, split at the commas outside brackets.
-        QList<QList<CodeToken>> arguments{QList<CodeToken>()};
-        int depth = 0;
-        int m = k + 2;
-        for (; m < tokens.size(); ++m) {
-            const QString& t = tokens.at(m).text;
-            if (tokens.at(m).kind == CodeToken::Kind::Punct) {
-                if (depth == 0 && t == QLatin1String(")"))
-                    break;
-                if (depth == 0 && t == QLatin1String(",")) {
-                    arguments.append(QList<CodeToken>());
-                    continue;
-                }
-                if (t == QLatin1String("(") || t == QLatin1String("[") || t == QLatin1String("{"))
-                    ++depth;
-                else if (t == QLatin1String(")") || t == QLatin1String("]") || t == QLatin1String("}"))
-                    --depth;
+        const int wanted = call.capturedRef(1) == QLatin1String("IMPLEMENT_APPLICATION") ? 0 : 1;
+        // The arguments, split at the commas outside brackets.
+        int depth = 0, index = 0, start = open + 1;
+        for (int i = open + 1; i <= close && index <= wanted; ++i) {
+            const QChar c = code.at(i);
+            if (i == close || (depth == 0 && c == QLatin1Char(','))) {
+                const QStringRef argument = code.midRef(start, i - start);
+                if (index == wanted && argument.trimmed() == oldName)
+                    names.append(start + argument.indexOf(oldName));
+                ++index;
+                start = i + 1;
+            } else if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{')) {
+                ++depth;
+            } else if (c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}')) {
+                --depth;
             }
-            arguments.last().append(tokens.at(m));
         }
-        if (m >= tokens.size() || arguments.size() <= moduleArgument)
-            continue;
-        const QList<CodeToken>& argument = arguments.at(moduleArgument);
-        if (argument.size() == 1 && argument.first().kind == CodeToken::Kind::Identifier && argument.first().text == oldName)
-            names.append(argument.first());
-        k = m;
     }
     // From the end, so the places of earlier names in a line stay right.
-    for (int k = names.size() - 1; k >= 0; --k)
-        lines[names.at(k).line].replace(names.at(k).start, names.at(k).end - names.at(k).start, newName);
+    for (int k = names.size() - 1; k >= 0; --k) {
+        const int line = int(std::upper_bound(lineStarts.cbegin(), lineStarts.cend(), names.at(k)) - lineStarts.cbegin()) - 1;
+        lines[line].replace(names.at(k) - lineStarts.at(line), oldName.size(), newName);
+    }
     return !names.isEmpty();
 }
 
