@@ -81,8 +81,10 @@ struct RenameOutcome
 // the project: the folder and its main files (<name>.cpp/.h/.Build.cs), the includes that find
 // its files, the module's name in rule files where it names the module (string literals, and
 // the class and constructor of its own rule file; never TargetType.Game or a comment), the
-// IMPLEMENT_*MODULE module-name argument and "<OLD>_API" in its sources, class redirects in an
-// existing DefaultEngine.ini (none is created) and the descriptor's module entry.
+// IMPLEMENT_*MODULE module-name argument and "<OLD>_API" in its sources, the script package's
+// redirect and class redirects in an existing DefaultEngine.ini (none is created) when the module
+// declares reflected types, and the descriptor's module entry and other modules'
+// AdditionalDependencies. A module of a plugin is refused (its .uplugin is never written).
 RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& newName);
 // Renames a folder with the include fix-ups of the files below it, anywhere in the project's
 // Source and Plugins folders (and below extraRoots), all or nothing; rule-file include paths
