@@ -427,9 +427,10 @@ bool SourceRewrite::write()
     m_notWritten = m_unreadable;
     FileBatchWriter out;
     for (const PlannedWrite& write : plan())
-        out.add(write.path, write.newBytes);
+        out.addReplacing(write.path, write.newBytes, write.oldBytes);
     // Each file is replaced only when complete, as with a save file per file; the batch waits
-    // for the disk once instead of once per file.
+    // for the disk once instead of once per file. A file saved by another program since it was
+    // read is not replaced, nor is any other.
     m_notWritten.append(out.commit());
     return m_notDecodable.isEmpty() && m_notEncodable.isEmpty() && m_notWritten.isEmpty();
 }
