@@ -396,6 +396,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(root + "/Binaries"));
         QVERIFY(!QFileInfo::exists(root + "/Intermediate"));
         QVERIFY(QFileInfo::exists(argsFile));
+        // The failed run's message comes a turn later; nothing may be left for after the test.
+        QTRY_COMPARE(prompts.size(), 2);
         appSettings.unrealVersionSelectorExePath.clear();
     }
 };

@@ -2,6 +2,7 @@
 
 #include "Program.h"
 #include "core/App.h"
+#include "core/UserPrompt.h"
 #include "window/UIMainToolBar.h"
 
 #include <QApplication>
@@ -14,6 +15,9 @@ int execInsideRunningApp(App& app, const std::function<int()>& runTests)
     int result = 0;
     QTimer::singleShot(0, [&] {
         result = runTests();
+        // The tests are gone, the program's loop goes on: a late question must not reach them,
+        // nor wait for an answer.
+        setPromptHandler([](QWidget*, const PromptRequest&) { return QMessageBox::Ok; });
         for (QWidget* w : QApplication::topLevelWidgets())
             w->close();
         QApplication::exit(0);
