@@ -355,6 +355,10 @@ private slots:
         QTest::newRow("other api macro") << "class OTHERMYGAME_API AThing : public AActor"
                                          << "class OTHERMYGAME_API AThing : public AActor" << false;
         QTest::newRow("api macro prefix") << "class MYGAME_API_EX AThing;" << "class MYGAME_API_EX AThing;" << false;
+        // Only the build's code: a comment or a string naming the macro stays.
+        QTest::newRow("api macro twice, comment after") << "class MYGAME_API A; class MYGAME_API B; // MYGAME_API"
+                                                        << "class MYSHOOTER_API A; class MYSHOOTER_API B; // MYGAME_API" << true;
+        QTest::newRow("api macro in a string") << "const char* M = \"MYGAME_API\";" << "const char* M = \"MYGAME_API\";" << false;
         // Includes through the module's folder follow it.
         QTest::newRow("include through the folder") << "#include \"MyGame/MyGameMode.h\""
                                                     << "#include \"MyShooter/MyGameMode.h\"" << true;

@@ -352,18 +352,31 @@ bool renameImplementModuleArguments(QStringList& lines, const QString& oldName, 
     return !names.isEmpty();
 }
 
-// "<OLD>_API" as a whole word (OTHERGAME_API is another module's macro).
-bool renameApiMacro(QString& line, const QString& oldName, const QString& newName)
+// "<OLD>_API" as a whole word in code (OTHERGAME_API is another module's macro; a comment or a
+// string is not the build's, and an include's path is a string).
+bool renameApiMacros(QStringList& lines, const QString& oldName, const QString& newName)
 {
     const QString oldMacro = oldName.toUpper() + QStringLiteral("_API");
-    if (!line.contains(oldMacro))
+    const auto named = std::find_if(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.contains(oldMacro); });
+    if (named == lines.cend())
         return false;
     const QRegularExpression macroWord(
         QStringLiteral("(?<![A-Za-z0-9_])%1(?![A-Za-z0-9_])").arg(QRegularExpression::escape(oldMacro)));
-    if (!line.contains(macroWord))
-        return false;
-    line.replace(macroWord, newName.toUpper() + QStringLiteral("_API"));
-    return true;
+    const QString newMacro = newName.toUpper() + QStringLiteral("_API");
+    const QStringList code = MetaDataLines::codeLines(lines);
+    bool changed = false;
+    for (int i = int(named - lines.cbegin()); i < lines.size(); ++i) {
+        if (!lines.at(i).contains(oldMacro))
+            continue;
+        QList<int> places;
+        QRegularExpressionMatchIterator found = macroWord.globalMatch(code.at(i));
+        while (found.hasNext())
+            places.prepend(found.next().capturedStart());
+        for (int at : qAsConst(places))
+            lines[i].replace(at, oldMacro.size(), newMacro);
+        changed = changed || !places.isEmpty();
+    }
+    return changed;
 }
 
 } // namespace
@@ -371,11 +384,10 @@ bool renameApiMacro(QString& line, const QString& oldName, const QString& newNam
 bool rewriteModuleSourceLines(QStringList& lines, const QString& oldName, const QString& newName)
 {
     bool changed = renameImplementModuleArguments(lines, oldName, newName);
+    changed = renameApiMacros(lines, oldName, newName) || changed;
     for (QString& line : lines) {
         if (line.contains(includeDirective))
             changed = rewriteModuleInclude(line, oldName, newName) || changed;
-        else
-            changed = renameApiMacro(line, oldName, newName) || changed;
     }
     return changed;
 }
@@ -468,17 +480,8 @@ RenameOutcome runOffGuiThread(const QString& what, WorkProgress& progress, const
 // IMPLEMENT_*MODULE lines and the "<OLD>_API" macro. Includes are left to the fixer.
 bool rewriteModuleCodeLines(QStringList& lines, const QString& oldName, const QString& newName)
 {
-    bool changed = renameImplementModuleArguments(lines, oldName, newName);
-    for (QString& line : lines) {
-        QString renamed = line;
-        int start, length;
-        bool angle;
-        if (renameApiMacro(renamed, oldName, newName) && !parseIncludeLine(line, &start, &length, &angle)) {
-            line = renamed;
-            changed = true;
-        }
-    }
-    return changed;
+    const bool changed = renameImplementModuleArguments(lines, oldName, newName);
+    return renameApiMacros(lines, oldName, newName) || changed;
 }
 
 // The class redirects of a module rename from its headers: one pair per UCLASS class. *reflected
