@@ -379,12 +379,19 @@ bool renameApiMacros(QStringList& lines, const QString& oldName, const QString& 
     return changed;
 }
 
+// The module rename's edit of its own sources: the module-name argument of the
+// IMPLEMENT_*MODULE lines and the "<OLD>_API" macro. Includes are left to the fixer.
+bool rewriteModuleCodeLines(QStringList& lines, const QString& oldName, const QString& newName)
+{
+    const bool changed = renameImplementModuleArguments(lines, oldName, newName);
+    return renameApiMacros(lines, oldName, newName) || changed;
+}
+
 } // namespace
 
 bool rewriteModuleSourceLines(QStringList& lines, const QString& oldName, const QString& newName)
 {
-    bool changed = renameImplementModuleArguments(lines, oldName, newName);
-    changed = renameApiMacros(lines, oldName, newName) || changed;
+    bool changed = rewriteModuleCodeLines(lines, oldName, newName);
     for (QString& line : lines) {
         if (line.contains(includeDirective))
             changed = rewriteModuleInclude(line, oldName, newName) || changed;
@@ -474,14 +481,6 @@ RenameOutcome runOffGuiThread(const QString& what, WorkProgress& progress, const
             sinceStatus.restart();
         }
     });
-}
-
-// The module rename's edit of its own sources: the module-name argument of the
-// IMPLEMENT_*MODULE lines and the "<OLD>_API" macro. Includes are left to the fixer.
-bool rewriteModuleCodeLines(QStringList& lines, const QString& oldName, const QString& newName)
-{
-    const bool changed = renameImplementModuleArguments(lines, oldName, newName);
-    return renameApiMacros(lines, oldName, newName) || changed;
 }
 
 // The class redirects of a module rename from its headers: one pair per UCLASS class. *reflected
