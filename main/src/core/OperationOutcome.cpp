@@ -56,6 +56,15 @@ OperationMessage operationMessage(EFileOperation operation, const QString& subje
     return message;
 }
 
+OperationMessage withNote(OperationMessage message, const QString& note)
+{
+    if (note.isEmpty())
+        return message;
+    message.level = message.level == EStatusLevel::Info ? EStatusLevel::Warning : message.level;
+    message.text = QStringLiteral("%1 / %2").arg(message.text, note);
+    return message;
+}
+
 void showOperationMessage(const OperationMessage& message)
 {
     statusOutcome(message.level, message.text);

@@ -27,6 +27,10 @@ struct OperationMessage
 OperationMessage operationMessage(EFileOperation operation, const QString& subject, const RenameOutcome& outcome,
                                   bool nameRefused = false);
 
+// The message with a note added (something that followed the operation and did not go as
+// asked); a warning then.
+OperationMessage withNote(OperationMessage message, const QString& note);
+
 // What a done outcome tells besides the change (files skipped or left alone); empty when nothing.
 QString outcomeNote(const RenameOutcome& outcome);
 

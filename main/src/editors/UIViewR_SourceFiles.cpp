@@ -571,10 +571,18 @@ public:
             showOperationMessage(operationMessage(EFileOperation::FileRename, check.newName, outcome));
             return;
         }
-        // Said before the generation that may follow, which then says how it ended.
-        showOperationMessage(operationMessage(
-            EFileOperation::FileRename, QStringLiteral("%1 > %2").arg(fileNameOf(row->path), check.newName), outcome));
-        UProjectFileUtility::generateProjectFilesIfEnabled();
+        // The generation that may follow says how it ended when it ends; why it did not start is
+        // part of the rename's outcome, which comes last.
+        QString notGenerated;
+        {
+            const StatusCapture capture;
+            UProjectFileUtility::generateProjectFilesIfEnabled();
+            notGenerated = capture.lastProblem();
+        }
+        showOperationMessage(withNote(operationMessage(EFileOperation::FileRename,
+                                                       QStringLiteral("%1 > %2").arg(fileNameOf(row->path), check.newName),
+                                                       outcome),
+                                      notGenerated));
         // The list is rebuilt from the disk; row is gone after this. The renamed file stays
         // selected, its specifiers read from it under its new name.
         const QString renamed = check.newPath;
