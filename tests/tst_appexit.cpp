@@ -28,6 +28,14 @@ bool catches(qint64 pid, int signal)
     }
     return false;
 }
+
+// The command line an application of the test gets.
+struct Arguments
+{
+    int argc = 1;
+    char name[12] = "tst_appexit";
+    char* argv[2] = {name, nullptr};
+};
 } // namespace
 
 // A first run (no "Kestrum.json" at start) leaves one with every key once the App is gone.
@@ -39,10 +47,8 @@ private slots:
     {
         QVERIFY(!QFile::exists("Kestrum.json"));
         {
-            int argc = 1;
-            char name[] = "tst_appexit";
-            char* argv[] = {name, nullptr};
-            App app(argc, argv);
+            Arguments arguments;
+            App app(arguments.argc, arguments.argv);
         }
         QFile f("Kestrum.json");
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -72,10 +78,8 @@ private slots:
     void signalEndsAsClosingDoes()
     {
         QFETCH(int, signal);
-        int argc = 1;
-        char name[] = "tst_appexit";
-        char* argv[] = {name, nullptr};
-        QCoreApplication app(argc, argv);
+        Arguments arguments;
+        QCoreApplication app(arguments.argc, arguments.argv);
         const QString dir = QDir::currentPath() + "/run-" + QTest::currentDataTag();
         QVERIFY(writeTree(dir, {{"Kestrum.json", R"({"enginePath": "/opt/ue/Engine", "splitter": "", "size": "800 600"})"}}));
 
@@ -122,10 +126,8 @@ private slots:
         const QString saveFile = QFileInfo(uproject).path() + "/SampleGame.kestrum";
         QVERIFY(!uproject.isEmpty() && !QFileInfo::exists(saveFile));
         {
-            int argc = 1;
-            char name[] = "tst_appexit";
-            char* argv[] = {name, nullptr};
-            App app(argc, argv);
+            Arguments arguments;
+            App app(arguments.argc, arguments.argv);
             QVERIFY(UProjectFileUtility::openProject(uproject));
             if (changed)
                 projectSaveData.modules.append("OnlineSubsystem");

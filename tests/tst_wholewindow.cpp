@@ -22,6 +22,8 @@
 #include "window/UIMainWindow.h"
 #include "window/UIViewL.h"
 
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
@@ -426,6 +428,30 @@ QStringList specifierFiles()
             files << file;
     }
     return files;
+}
+
+// Double-clicks a row of the specifier list and, once its dialog is open, lets answer work it
+// (answer closes it). True when the dialog opened.
+bool answerSpecifierDialog(QTreeWidgetItem* row, const std::function<void(QDialog*)>& answer)
+{
+    bool opened = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        opened = true;
+        answer(dialog);
+    });
+    poll.start(10);
+    specifierList()->scrollToItem(row);
+    const QRect rect = specifierList()->visualItemRect(row);
+    // A double-click is a click and then the second press.
+    const QPoint at(rect.left() + 30, rect.center().y());
+    QTest::mouseClick(specifierList()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(specifierList()->viewport(), Qt::LeftButton, {}, at);
+    return QTest::qWaitFor([&opened] { return opened; });
 }
 
 // A click on a tool of the tools page's list, the page shown.
@@ -1197,28 +1223,15 @@ private slots:
         QCOMPARE(rows.size(), 1);
         const QString text = rows.first()->text(2);
         QVERIFY(text.contains("DisplayName"));
-        bool opened = false;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            answer.stop();
-            opened = true;
-            QVERIFY(dialog->findChild<QCheckBox*>("BlueprintPure")->isChecked());
-            QVERIFY(dialog->findChild<QCheckBox*>("DisplayName")->isChecked());
-            QTest::mouseClick(dialog->findChild<QPushButton*>("pushButton"), Qt::LeftButton);
-        });
-        answer.start(10);
         specifiers->scrollToItem(rows.first());
         rect = specifiers->visualItemRect(rows.first());
         // The rows can be seen: the list has room below the file list.
         QVERIFY(specifiers->viewport()->height() >= rect.height());
-        // A double-click is a click and then the second press.
-        const QPoint at(rect.left() + 30, rect.center().y());
-        QTest::mouseClick(specifiers->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(specifiers->viewport(), Qt::LeftButton, {}, at);
-        QTRY_VERIFY(opened);
+        QVERIFY(answerSpecifierDialog(rows.first(), [](QDialog* dialog) {
+            QVERIFY(dialog->findChild<QCheckBox*>("BlueprintPure")->isChecked());
+            QVERIFY(dialog->findChild<QCheckBox*>("DisplayName")->isChecked());
+            QTest::mouseClick(dialog->findChild<QPushButton*>("pushButton"), Qt::LeftButton);
+        }));
         QCOMPARE(rows.first()->text(2), text);
         auto* status = statusBarInstance->findChild<QLabel*>("label_2");
         QVERIFY2(status->toolTip().contains("変更がない") || status->text().contains("変更がない"), qPrintable(status->text()));
@@ -1582,24 +1595,10 @@ private slots:
         QTRY_VERIFY(specifierList()->isVisible());
         QTreeWidgetItem* row = specifierList()->findItems("IsAlive", Qt::MatchExactly).value(0);
         QVERIFY(row);
-        bool answered = false;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            answer.stop();
-            answered = true;
+        QVERIFY(answerSpecifierDialog(row, [](QDialog* dialog) {
             QTest::mouseClick(dialog->findChild<QCheckBox*>("BlueprintPure"), Qt::LeftButton, {}, QPoint(4, 4));
             QTest::mouseClick(dialog->findChild<QPushButton*>("pushButton"), Qt::LeftButton);
-        });
-        answer.start(10);
-        specifierList()->scrollToItem(row);
-        const QRect rect = specifierList()->visualItemRect(row);
-        const QPoint at(rect.left() + 30, rect.center().y());
-        QTest::mouseClick(specifierList()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(specifierList()->viewport(), Qt::LeftButton, {}, at);
-        QTRY_VERIFY(answered);
+        }));
         const QString header = copy.dir + "/Source/SampleGame/Public/SampleCharacter.h";
         const QString written = "Category = \"Sample|Health\", meta = ( DisplayName = \"Is Alive\" )";
         QTRY_VERIFY(fileBytes(header).contains("\tUFUNCTION( " + written.toUtf8() + " )\n"));
