@@ -19,8 +19,19 @@ for qm in /usr/share/qt5/translations/qt_ja.qm /usr/share/qt5/translations/qt*_j
 done
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display found: start Kestrum under a virtual one with: xvfb-run -a bash scripts/run.sh"
+    echo "No display found. The virtual one (Xvfb) is installed: start Kestrum again under it with:" >&2
+    echo "    xvfb-run -a bash scripts/run.sh" >&2
     exit 1
 fi
 cd "$work"
+# Ctrl+C signals the terminal's whole foreground process group. Under xvfb-run that group holds
+# the virtual display too, which would end at once and take the window with it before Kestrum
+# wrote its settings. From a terminal Kestrum runs in a process group of its own, the one the
+# terminal signals: it ends as closing its window does, and the display ends after it.
+if [ -t 0 ]; then
+    set -m
+    status=0
+    "$root/build/kestrum" "$@" || status=$?
+    exit "$status"
+fi
 exec "$root/build/kestrum" "$@"

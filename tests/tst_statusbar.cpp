@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 QImage expectedIcon(QStyle::StandardPixmap which)
 {
@@ -113,6 +115,34 @@ private slots:
         statusInfo("done");
         QCOMPARE(text->text(), QString("done"));
         QCOMPARE(shownIcon(), expectedIcon(QStyle::SP_MessageBoxInformation));
+    }
+
+    // Work in a thread of its own posts its progress through the event loop, so a text may come
+    // after the work has ended: it never replaces the outcome. The next operation's progress,
+    // posted after that outcome, is shown again.
+    void lateProgressNeverCoversTheOutcome()
+    {
+        statusProgress("rename: 書き込んでいます 0 / 3", true);
+        QCOMPARE(text->text(), QString("rename: 書き込んでいます 0 / 3"));
+        std::thread worker([] { statusProgress("rename: 書き込んでいます 2 / 3", true); });
+        worker.join();
+        statusOutcome(EStatusLevel::Info, "ファイル名を変更しました: Foo.h > Bar.h");
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(text->text(), QString("ファイル名を変更しました: Foo.h > Bar.h"));
+        QCOMPARE(shownIcon(), expectedIcon(QStyle::SP_MessageBoxInformation));
+
+        // An outcome posted from a worker comes after the progress that worker posted before it.
+        std::thread ending([] {
+            statusProgress("move: ファイルを読み込んでいます (1)", true);
+            statusOutcome(EStatusLevel::Warning, "ファイルを移動しませんでした: 理由");
+        });
+        ending.join();
+        QTRY_COMPARE(text->text(), QString("ファイルを移動しませんでした: 理由"));
+        QCOMPARE(shownIcon(), expectedIcon(QStyle::SP_MessageBoxWarning));
+
+        statusProgress("next: ファイルを読み込んでいます (0)", true);
+        QCOMPARE(text->text(), QString("next: ファイルを読み込んでいます (0)"));
     }
 
     void goneStatusLineIsNoLongerReached()

@@ -22,10 +22,13 @@
 #include "window/UIMainWindow.h"
 #include "window/UIViewL.h"
 
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -319,14 +322,51 @@ ItemR_File* fileRow(const QString& ending)
 }
 
 // The line edit the tree opened on a row for its new name; null while there is none.
-QLineEdit* rowEditor()
+QLineEdit* rowEditor(QTreeWidget* tree = leftTree())
 {
-    for (QLineEdit* edit : leftTree()->viewport()->findChildren<QLineEdit*>()) {
+    for (QLineEdit* edit : tree->viewport()->findChildren<QLineEdit*>()) {
         if (edit->isVisible())
             return edit;
     }
     return nullptr;
 }
+
+// The editors a tree has open on its rows.
+int openEditors(QTreeWidget* tree)
+{
+    int open = 0;
+    for (QLineEdit* edit : tree->viewport()->findChildren<QLineEdit*>())
+        open += edit->isVisible() ? 1 : 0;
+    return open;
+}
+
+// Qt's warnings while it lives, but for the offscreen platform's notes on what it cannot do.
+class WarningLog
+{
+public:
+    WarningLog()
+    {
+        current = this;
+        previous = qInstallMessageHandler(&WarningLog::handle);
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (current && type == QtWarningMsg && !text.startsWith(QLatin1String("This plugin does not support")))
+            current->lines << text;
+        if (previous)
+            previous(type, context, text);
+    }
+    static inline WarningLog* current = nullptr;
+    static inline QtMessageHandler previous = nullptr;
+};
 
 // Types a new name into the open row editor as a user does (the old name is selected, so the
 // typing replaces it) and confirms it with Enter.
@@ -388,6 +428,30 @@ QStringList specifierFiles()
             files << file;
     }
     return files;
+}
+
+// Double-clicks a row of the specifier list and, once its dialog is open, lets answer work it
+// (answer closes it). True when the dialog opened.
+bool answerSpecifierDialog(QTreeWidgetItem* row, const std::function<void(QDialog*)>& answer)
+{
+    bool opened = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        opened = true;
+        answer(dialog);
+    });
+    poll.start(10);
+    specifierList()->scrollToItem(row);
+    const QRect rect = specifierList()->visualItemRect(row);
+    // A double-click is a click and then the second press.
+    const QPoint at(rect.left() + 30, rect.center().y());
+    QTest::mouseClick(specifierList()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(specifierList()->viewport(), Qt::LeftButton, {}, at);
+    return QTest::qWaitFor([&opened] { return opened; });
 }
 
 // A click on a tool of the tools page's list, the page shown.
@@ -1159,28 +1223,15 @@ private slots:
         QCOMPARE(rows.size(), 1);
         const QString text = rows.first()->text(2);
         QVERIFY(text.contains("DisplayName"));
-        bool opened = false;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            answer.stop();
-            opened = true;
-            QVERIFY(dialog->findChild<QCheckBox*>("BlueprintPure")->isChecked());
-            QVERIFY(dialog->findChild<QCheckBox*>("DisplayName")->isChecked());
-            QTest::mouseClick(dialog->findChild<QPushButton*>("pushButton"), Qt::LeftButton);
-        });
-        answer.start(10);
         specifiers->scrollToItem(rows.first());
         rect = specifiers->visualItemRect(rows.first());
         // The rows can be seen: the list has room below the file list.
         QVERIFY(specifiers->viewport()->height() >= rect.height());
-        // A double-click is a click and then the second press.
-        const QPoint at(rect.left() + 30, rect.center().y());
-        QTest::mouseClick(specifiers->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(specifiers->viewport(), Qt::LeftButton, {}, at);
-        QTRY_VERIFY(opened);
+        QVERIFY(answerSpecifierDialog(rows.first(), [](QDialog* dialog) {
+            QVERIFY(dialog->findChild<QCheckBox*>("BlueprintPure")->isChecked());
+            QVERIFY(dialog->findChild<QCheckBox*>("DisplayName")->isChecked());
+            QTest::mouseClick(dialog->findChild<QPushButton*>("pushButton"), Qt::LeftButton);
+        }));
         QCOMPARE(rows.first()->text(2), text);
         auto* status = statusBarInstance->findChild<QLabel*>("label_2");
         QVERIFY2(status->toolTip().contains("変更がない") || status->text().contains("変更がない"), qPrintable(status->text()));
@@ -1460,6 +1511,105 @@ private slots:
             QTest::keyClick(rowEditor(), Qt::Key_Escape);
         }
         QCOMPARE(rowAt(row), item);
+    }
+
+    // A rename started by F2 ends with its outcome on the status line, naming the old and the new
+    // name, and no progress text of it comes after. Each on a copy of its own.
+    void renameEndsWithItsOutcome_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("file"); // empty: the row itself is renamed
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QString>("outcome");
+        // The settings ask for the project files after a file rename, with a selector that is not
+        // there: the rename is done, and the outcome says why the files were not generated.
+        QTest::newRow("file in the file list") << "Source/SampleGame/Public" << "SampleCharacter.h" << "HeroCharacter.h"
+                                               << "ファイル名を変更しました: SampleCharacter.h > HeroCharacter.h / "
+                                                  "UnrealVersionSelector.exe が見つかりません。「設定」ページで指定してください: "
+                                                  "/opt/ue/UnrealVersionSelector";
+        QTest::newRow("sub-folder") << "Source/SampleGame/Public/Items" << "" << "Pickups"
+                                    << "フォルダをリネームしました: Items > Pickups";
+        QTest::newRow("module") << "Source/SampleGameEditor" << "" << "ToolsEditor"
+                                << "フォルダをリネームしました: SampleGameEditor > ToolsEditor";
+        QTest::newRow("file refused: the name is taken")
+            << "Source/SampleGame/Public" << "SampleGameModeBase.h" << "SampleCharacter.h"
+            << "同じ名前のファイルがあります: SampleCharacter.h";
+    }
+    void renameEndsWithItsOutcome()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, file);
+        QFETCH(QString, newName);
+        QFETCH(QString, outcome);
+        const OwnCopy copy(root, "Outcome" + QString::number(qHash(QString(QTest::currentDataTag()))));
+        QVERIFY(click(rowAt(row)));
+        QTreeWidget* tree = leftTree();
+        if (!file.isEmpty()) {
+            QVERIFY(clickFile(file));
+            tree = fileList();
+        }
+        QTest::keyClick(tree, Qt::Key_F2);
+        QLineEdit* editor = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (editor = rowEditor(tree)) != nullptr; }));
+        typeInto(editor, newName);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(statusText(), outcome);
+        // What was posted meanwhile has come: the outcome is still the text.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(statusText(), outcome);
+    }
+
+    // A click on the selected file and F2 right after it open the name for editing once, without
+    // Qt's complaint that editing failed.
+    void clickAndF2EditOnce()
+    {
+        QVERIFY(click(rowAt("Source/SampleGame/Public")));
+        QVERIFY(clickFile("SampleGameModeBase.h"));
+        // The click on the selected row opens its editor after the double-click time; F2 comes first.
+        QCoreApplication::processEvents();
+        const QRect rect = fileList()->visualItemRect(fileList()->currentItem());
+        WarningLog warnings;
+        QElapsedTimer sinceClick;
+        sinceClick.start();
+        QTest::mouseClick(fileList()->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 30, rect.center().y()));
+        QTest::keyClick(fileList(), Qt::Key_F2);
+        QTRY_VERIFY(rowEditor(fileList()));
+        // The click's own edit has had its turn.
+        QTRY_VERIFY(sinceClick.elapsed() > QApplication::doubleClickInterval() + 100);
+        QCOMPARE(openEditors(fileList()), 1);
+        QCOMPARE(warnings.lines, QStringList());
+        QTest::keyClick(rowEditor(fileList()), Qt::Key_Escape);
+        QTRY_COMPARE(openEditors(fileList()), 0);
+        QCOMPARE(fileList()->currentItem()->text(0), QString("SampleGameModeBase.h"));
+    }
+
+    // A specifier change written back shows its text without the blanks the written macro puts
+    // inside its parentheses, right after the write and when the file is read again; the status
+    // line ends with the written text.
+    void specifiersShownTheSameAfterARescan()
+    {
+        const OwnCopy copy(root, "Rescan");
+        QVERIFY(click(rowAt("Source/SampleGame/Public")));
+        QVERIFY(clickFile("SampleCharacter.h"));
+        QTRY_VERIFY(specifierList()->isVisible());
+        QTreeWidgetItem* row = specifierList()->findItems("IsAlive", Qt::MatchExactly).value(0);
+        QVERIFY(row);
+        QVERIFY(answerSpecifierDialog(row, [](QDialog* dialog) {
+            QTest::mouseClick(dialog->findChild<QCheckBox*>("BlueprintPure"), Qt::LeftButton, {}, QPoint(4, 4));
+            QTest::mouseClick(dialog->findChild<QPushButton*>("pushButton"), Qt::LeftButton);
+        }));
+        const QString header = copy.dir + "/Source/SampleGame/Public/SampleCharacter.h";
+        const QString written = "Category = \"Sample|Health\", meta = ( DisplayName = \"Is Alive\" )";
+        QTRY_VERIFY(fileBytes(header).contains("\tUFUNCTION( " + written.toUtf8() + " )\n"));
+        row = specifierList()->findItems("IsAlive", Qt::MatchExactly).value(0);
+        QCOMPARE(row->text(2), written);
+        QCOMPARE(statusText(), written);
+
+        QVERIFY(clickFile("SampleGameModeBase.h"));
+        QVERIFY(clickFile("SampleCharacter.h"));
+        QTRY_VERIFY(!specifierList()->findItems("IsAlive", Qt::MatchExactly).isEmpty());
+        QCOMPARE(specifierList()->findItems("IsAlive", Qt::MatchExactly).first()->text(2), written);
     }
 
     // The status line is as high as the text it shows, Japanese and Latin with descenders and the

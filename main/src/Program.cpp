@@ -4,8 +4,10 @@
 #include "core/App.h"
 #include "core/Connect.h"
 #include "platform/StartupWarmUp.h"
+#include "platform/TerminationSignals.h"
 #include "window/UIMainWindow.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace {
@@ -39,6 +41,13 @@ int runProgram(App& app)
     addShortcutAction(&window, QKeySequence::Refresh, [&app] { app.refresh(); });
     window.start();
     window.show();
+    // Ctrl+C in the terminal or a plain kill ends the program as closing its window does, so the
+    // window's state, the settings and the project's save file are written; the loop also ends
+    // when a dialog keeps a window open.
+    const TerminationSignals terminationSignals([&window](int) {
+        window.close();
+        QApplication::quit();
+    });
     warmUp.wait();
     return QApplication::exec();
 }

@@ -6,6 +6,7 @@
 #include "core/Connect.h"
 #include "core/FileIO.h"
 #include "core/PathUtility.h"
+#include "core/ProjectSaveData.h"
 #include "platform/QtAwesome.h"
 #include "core/StatusMessages.h"
 
@@ -148,6 +149,9 @@ App::App(int& argc, char** argv)
 App::~App()
 {
     saveSettingsFile();
+    // Lists of the open project changed since it was last saved (modules remembered by a rules
+    // view) reach its file too.
+    writeProjectSaveFileIfChanged();
     // Before the application's fonts go: the icon fonts may still be registering.
     delete iconFont;
     iconFont = nullptr;

@@ -101,6 +101,13 @@ bool writeProjectSaveFile()
     return true;
 }
 
+bool writeProjectSaveFileIfChanged()
+{
+    if (projectSaveData.savePath.isEmpty() || listsOver(saveBaseline) == normalized(saveBaseline))
+        return true;
+    return writeProjectSaveFile();
+}
+
 void readProjectSaveData(const QJsonObject& object)
 {
     projectSaveData.pathColor = jsonArrayToStringList(object.value(QLatin1String("pathColor")));

@@ -22,6 +22,9 @@ extern ProjectSaveData projectSaveData;
 void openProjectSaveFile(const QString& uprojectPath);
 // Returns whether the file was written (false also while no project is open).
 bool writeProjectSaveFile();
+// Writes it only when the lists differ from what was last read or written (the program's end:
+// a project whose lists did not change gets no file). Returns false when a write failed.
+bool writeProjectSaveFileIfChanged();
 
 void readProjectSaveData(const QJsonObject& object);
 void writeProjectSaveData(QJsonObject& object);

@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
@@ -472,15 +471,8 @@ RenameOutcome runOffGuiThread(const QString& what, WorkProgress& progress, const
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return work();
-    QElapsedTimer sinceStatus;
-    sinceStatus.start();
-    statusInfo(progressText(what, progress));
-    return ::runOffGuiThread<RenameOutcome>(work, [&] {
-        if (sinceStatus.elapsed() >= 50) {
-            statusInfo(progressText(what, progress));
-            sinceStatus.restart();
-        }
-    });
+    statusProgress(progressText(what, progress), true);
+    return ::runOffGuiThread<RenameOutcome>(work, [&] { statusProgress(progressText(what, progress)); });
 }
 
 // The class redirects of a module rename from its headers: one pair per UCLASS class. *reflected

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QThread>
+
+#include <atomic>
+#include <chrono>
 
 void postToCaptures(EStatusLevel level, const QString& text);
 
@@ -43,18 +45,47 @@ void statusInfo(const QString& text, int msec) { post(EStatusLevel::Info, text, 
 void statusWarning(const QString& text, int msec) { post(EStatusLevel::Warning, text, msec); }
 void statusError(const QString& text, int msec) { post(EStatusLevel::Error, text, msec); }
 
+namespace {
+// Counts the outcomes posted; a progress text carries the count of when it was made.
+std::atomic<quint64> outcomesPosted{0};
+
+void postProgress(const QString& text, quint64 outcomesBefore)
+{
+    if (offGuiThread()) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                  [text, outcomesBefore] { postProgress(text, outcomesBefore); }, Qt::QueuedConnection);
+        return;
+    }
+    if (outcomesPosted.load() != outcomesBefore)
+        return; // its work has ended meanwhile
+    post(EStatusLevel::Info, text, 5000);
+}
+} // namespace
+
 void statusProgress(const QString& text, bool first)
 {
-    if (offGuiThread())
-        return; // the GUI thread shows the progress of work it waits for
-
-    static QElapsedTimer sinceLast;
-    if (!first && sinceLast.isValid() && sinceLast.elapsed() < 100)
+    const quint64 outcomesBefore = outcomesPosted.load();
+    static std::atomic<qint64> lastShown{0}; // 0: none shown yet
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    qint64 last = lastShown.load();
+    if (!first && last != 0 && now - last < 50)
         return;
-    sinceLast.start();
-    post(EStatusLevel::Info, text, 5000);
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!lastShown.compare_exchange_strong(last, now) && !first)
+        return; // another thread showed one just now
+    postProgress(text, outcomesBefore);
+}
+
+void statusOutcome(EStatusLevel level, const QString& text, int msec)
+{
+    if (offGuiThread()) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [level, text, msec] { statusOutcome(level, text, msec); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    ++outcomesPosted;
+    post(level, text, msec);
 }
 
 void postToCaptures(EStatusLevel level, const QString& text)

@@ -14,10 +14,14 @@ void statusInfo(const QString& text, int msec = 5000);
 void statusWarning(const QString& text, int msec = 5000);
 void statusError(const QString& text, int msec = 5000);
 
-// Progress of work that can take longer than a moment: shown as information (the first call of
-// a piece of work with first set, then at most every 100 ms), and the event loop turns once
-// without user input, so the window repaints while nothing else can start.
+// Progress of work that can take longer than a moment, from any thread: shown as information at
+// once with first set, else at most every 50 ms. A progress text that comes after an outcome was
+// posted (queued from a worker, or late) is dropped: it never covers how the work ended.
 void statusProgress(const QString& text, bool first = false);
+
+// How an operation that may have shown progress ended (done, done with a note, or refused with
+// the reason): shown like the other messages, and no earlier progress text replaces it.
+void statusOutcome(EStatusLevel level, const QString& text, int msec = 5000);
 
 // Keeps the warnings and errors posted while it lives (they still reach the sink), so a dialog
 // that ran an operation can show beside its field why the operation refused. Nests.

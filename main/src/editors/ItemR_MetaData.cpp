@@ -20,7 +20,9 @@ ItemR_MetaData::~ItemR_MetaData() = default;
 
 void ItemR_MetaData::setSpecifiers(const QString& text)
 {
-    setText(TextColumn, text);
+    // The blanks inside the parentheses are the macro's layout, not specifiers: a macro read as
+    // "( A, B )" shows as "A, B", the same as right after it was written from the dialog.
+    setText(TextColumn, text.trimmed());
     const SpecifierParts parts = MetaDataLines::split(text);
     specifiers = parts.specifiers;
     metas = parts.metas;

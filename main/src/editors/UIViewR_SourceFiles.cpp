@@ -7,6 +7,7 @@
 #include "window/ContextMenu.h"
 #include "core/FileRename.h"
 #include "core/FolderListing.h"
+#include "core/OperationOutcome.h"
 
 #include <QApplication>
 #include "window/FileIconProvider.h"
@@ -456,7 +457,7 @@ public:
     void writeBack(ItemR_MetaData* row, const QString& text)
     {
         if (text == row->text(ItemR_MetaData::TextColumn)) {
-            statusInfo(QStringLiteral("変更がないため書き込みませんでした: %1").arg(row->macro.macroText));
+            statusOutcome(EStatusLevel::Info, QStringLiteral("変更がないため書き込みませんでした: %1").arg(row->macro.macroText));
             return;
         }
         const QString macro = MetaDataLines::macroText(row->isFunction, text);
@@ -468,7 +469,7 @@ public:
         row->macro = written;
         showFileInfo(row->filePath);
         refreshSpecifiers(row->filePath);
-        statusInfo(text.isEmpty() ? macro : text);
+        statusOutcome(EStatusLevel::Info, text.isEmpty() ? macro : text);
     }
 
     void showPreview(const QString& path)
@@ -502,15 +503,15 @@ public:
         preview_image->setPixmap(preview.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation));
     }
 
-    // F2 renames the selected file row, whichever of its cells is the current one.
-    bool renameSelectedRow()
+    // F2 renames the selected file row, whichever of its cells is the current one: its name cell
+    // becomes the current one, and the list's own F2 opens the editor there. That F2 opens none
+    // while a click on the selected row is about to open one, so the name is edited once.
+    void currentToSelectedName()
     {
         ItemR_File* row = selectedItemAs<ItemR_File>(treeWidget);
-        if (!row)
-            return false;
-        treeWidget->setCurrentItem(row, ItemR_File::NameColumn);
-        treeWidget->editItem(row, ItemR_File::NameColumn);
-        return true;
+        const QModelIndex current = treeWidget->currentIndex();
+        if (row && (treeWidget->currentItem() != row || current.column() != ItemR_File::NameColumn))
+            treeWidget->setCurrentItem(row, ItemR_File::NameColumn);
     }
 
     void openFile(QTreeWidgetItem* item, int /*column*/)
@@ -567,14 +568,21 @@ public:
             showOldName();
             askToCloseUnwritable(outcome);
             // The reason stays on screen: an undecodable file or a link is what the user must fix.
-            statusWarning(outcome.reason.isEmpty()
-                              ? QStringLiteral("ファイル名を変更できませんでした: %1").arg(check.newName)
-                              : QStringLiteral("ファイル名を変更できませんでした: %1 / %2").arg(check.newName, outcome.reason));
+            showOperationMessage(operationMessage(EFileOperation::FileRename, check.newName, outcome));
             return;
         }
-        if (!outcome.reason.isEmpty())
-            statusWarning(outcome.reason);
-        UProjectFileUtility::generateProjectFilesIfEnabled();
+        // The generation that may follow says how it ended when it ends; why it did not start is
+        // part of the rename's outcome, which comes last.
+        QString notGenerated;
+        {
+            const StatusCapture capture;
+            UProjectFileUtility::generateProjectFilesIfEnabled();
+            notGenerated = capture.lastProblem();
+        }
+        showOperationMessage(withNote(operationMessage(EFileOperation::FileRename,
+                                                       QStringLiteral("%1 > %2").arg(fileNameOf(row->path), check.newName),
+                                                       outcome),
+                                      notGenerated));
         // The list is rebuilt from the disk; row is gone after this. The renamed file stays
         // selected, its specifiers read from it under its new name.
         const QString renamed = check.newPath;
@@ -671,8 +679,8 @@ bool UIViewR_SourceFiles::eventFilter(QObject* watched, QEvent* event)
         impl->scalePreview();
     if (watched == impl->treeWidget && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier && impl->renameSelectedRow())
-            return true;
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier)
+            impl->currentToSelectedName();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,8 +1,8 @@
 #include "window/FolderRowFileOps.h"
 
 #include "core/FileDrop.h"
+#include "core/OperationOutcome.h"
 #include "core/PathUtility.h"
-#include "core/StatusMessages.h"
 #include "core/UserPrompt.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/UIMainWindow.h"
@@ -82,14 +82,12 @@ QStringList moveFilesToFolder(const QStringList& files, const ItemL_SourceDirect
     const RenameOutcome outcome = moveFilesToFolder(files, to->path, searchRoots(moduleRoots, {from, to}), &moved);
     if (!outcome.done) {
         askToCloseUnwritable(outcome);
+        // Nothing to say when nothing was to move (dropped on their own folder).
         if (!outcome.reason.isEmpty())
-            statusWarning(QStringLiteral("ファイルを移動しませんでした: %1").arg(outcome.reason));
+            showOperationMessage(operationMessage(EFileOperation::FileMove, QString(), outcome));
         return {};
     }
-    const QString done = QStringLiteral("ファイルを移動しました: %1 件 > %2").arg(moved.size()).arg(to->path);
-    if (outcome.reason.isEmpty())
-        statusInfo(done);
-    else
-        statusWarning(done + QStringLiteral(" / ") + outcome.reason);
+    showOperationMessage(operationMessage(EFileOperation::FileMove,
+                                          QStringLiteral("%1 件 > %2").arg(moved.size()).arg(to->path), outcome));
     return moved;
 }

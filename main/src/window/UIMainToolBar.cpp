@@ -214,7 +214,7 @@ void UIMainToolBar::Impl::onGenerateEnded(const GenerateProjectResult& result)
 {
     buttonGenerateProject->unsetCursor();
     if (result.succeeded()) {
-        statusInfo(tr("プロジェクトファイルを生成しました: %1").arg(UProjectFileUtility::projectName()));
+        statusOutcome(EStatusLevel::Info, tr("プロジェクトファイルを生成しました: %1").arg(UProjectFileUtility::projectName()));
         return;
     }
     QString summary;
@@ -229,7 +229,7 @@ void UIMainToolBar::Impl::onGenerateEnded(const GenerateProjectResult& result)
         summary = tr("UnrealVersionSelectorを起動できませんでした: %1").arg(result.error);
         break;
     }
-    statusError(summary);
+    statusOutcome(EStatusLevel::Error, summary);
 
     PromptRequest request;
     request.icon = QMessageBox::Critical;

@@ -8,6 +8,7 @@
 #include "core/FileDrop.h"
 #include "core/FolderScan.h"
 #include "core/OffGuiThread.h"
+#include "core/OperationOutcome.h"
 #include "core/PluginDescriptor.h"
 #include "window/FileIconProvider.h"
 #include "window/FolderRowFileOps.h"
@@ -408,10 +409,8 @@ public:
                 ? !isValidModuleName(newName) || reason == QStringLiteral("同じ名前のモジュールがあります")
                 : !isValidFolderName(newName);
             const QFileInfo taken(parentDirOf(oldPath) + QLatin1Char('/') + newName);
-            const QString head = nameRefused || reason.isEmpty() || taken.exists() || taken.isSymLink()
-                ? QStringLiteral("フォルダ名が無効です")
-                : QStringLiteral("フォルダ名を変更できませんでした");
-            statusWarning(reason.isEmpty() ? head : QStringLiteral("%1: %2").arg(head, reason));
+            showOperationMessage(operationMessage(EFileOperation::FolderRename, QString(), outcome,
+                                                  nameRefused || reason.isEmpty() || taken.exists() || taken.isSymLink()));
             return;
         }
 
@@ -422,11 +421,8 @@ public:
             const QSignalBlocker blocker(treeWidget);
             row->resetText();
         }
-        const QString done = QStringLiteral("フォルダをリネームしました: %1 > %2").arg(oldName, newName);
-        if (reason.isEmpty())
-            statusInfo(done);
-        else
-            statusWarning(done + QStringLiteral(" / ") + reason);
+        showOperationMessage(
+            operationMessage(EFileOperation::FolderRename, QStringLiteral("%1 > %2").arg(oldName, newName), outcome));
 
         // The rows below still name the old folder; they are rebuilt once the edit is over, not
         // inside the signal that reported it.
