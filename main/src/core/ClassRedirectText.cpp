@@ -98,6 +98,12 @@ bool ClassRedirectText::isRedirectKey(const QString& key)
     return name.compare(QLatin1String("ActiveClassRedirects"), Qt::CaseInsensitive) == 0;
 }
 
+bool redirectFieldSpan(const QString& value, const QString& field, int* start, int* length)
+{
+    findField(value, field, start, length);
+    return *start >= 0;
+}
+
 bool redirectField(const QString& value, const QString& field, QString* text)
 {
     int start, length;

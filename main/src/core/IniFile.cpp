@@ -108,7 +108,7 @@ void IniSection::setValue(const QString& key, const QString& value)
         } else if (found) {
             removeEntryAt(i);
         } else {
-            keepOrigin([&](bool) { entries[i].second = value; }); // written anew in its place
+            setValueAt(i, value); // written anew in its place
             found = true;
             ++i;
         }
@@ -122,6 +122,12 @@ void IniSection::setEntries(const QList<IniEntry>& list)
     entries = list;
     origin.clear(); // matched by text at the save
     originEntries.clear();
+}
+
+void IniSection::setValueAt(int index, const QString& value)
+{
+    if (index >= 0 && index < entries.size())
+        keepOrigin([&](bool) { entries[index].second = value; });
 }
 
 void IniSection::removeEntryAt(int index)

@@ -49,6 +49,8 @@ struct IniSection
     void setValue(const QString& key, const QString& value);
     // Replaces all entries; those equal to loaded ones keep their lines.
     void setEntries(const QList<IniEntry>& list);
+    // Gives that one entry a new value in its place (written anew there).
+    void setValueAt(int index, const QString& value);
     // Removes that one entry; of equal lines, the one the index names loses its line.
     void removeEntryAt(int index);
     // Index in entries of the occurrence-th (from 0) entry with this key and value; -1 when fewer.
