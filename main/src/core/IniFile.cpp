@@ -199,6 +199,24 @@ int IniSection::insertEntryAtLine(int line, const QString& key, const QString& v
     return index;
 }
 
+bool IniSection::splitLineEnd(int line)
+{
+    if (line < 0 || line > lines.size())
+        return false;
+    QString& end = line == 0 ? headerEnd : lines[line - 1].end;
+    if (end != QLatin1String("\r\n"))
+        return false;
+    end = QStringLiteral("\r");
+    IniLine blank;
+    blank.end = QStringLiteral("\n");
+    lines.insert(line, blank);
+    for (IniPlaceHint& hint : placeHints) {
+        if (hint.line >= line)
+            ++hint.line;
+    }
+    return true;
+}
+
 IniFile::IniFile() = default;
 
 IniFile::IniFile(const QString& path)
@@ -687,6 +705,16 @@ bool IniFile::canWriteEntry(const QString& key, const QString& value)
     // The engine trims blanks around a key: "/Game/A " would name the folder "/Game/A".
     return !key.contains(QLatin1Char('=')) && !isBlank(key) && key.trimmed() == key && !isComment(key)
         && !continues(line) && !headerPattern().match(line).hasMatch();
+}
+
+bool IniFile::readsBackAsEntry(const QString& key, const QString& value)
+{
+    if (continues(value))
+        return false; // it would take the next line of the file into itself
+    IniFile probe;
+    const QString text = QStringLiteral("[s]\n") + key + QLatin1Char('=') + value + QLatin1Char('\n');
+    return probe.loadBytes(text.toUtf8()) && probe.leadingLines.isEmpty() && probe.sectionOrder.size() == 1
+        && probe.sectionOrder.first()->entries == QList<IniEntry>{IniEntry(key, value)};
 }
 
 namespace {
