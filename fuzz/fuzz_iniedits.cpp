@@ -206,11 +206,14 @@ QList<IniSection*> engineSections(const IniFile& ini)
     return found;
 }
 
-// The package a redirect's name lies in ("/Script/New" for "/Script/New.A"), lower case.
-QString packageOfName(const QString& name)
+// Whether a redirect's name is the module's package (package redirects) or a type in it (class
+// redirects), ignoring case.
+bool inModule(const RenameRedirect& kind, const QString& name, const QString& module)
 {
-    const int dot = name.indexOf(QLatin1Char('.'));
-    return (dot < 0 ? name : name.left(dot)).toLower();
+    const QString package = QStringLiteral("/script/") + module;
+    if (kind.key == QLatin1String("ActiveGameNameRedirects"))
+        return name.toLower() == package;
+    return name.toLower().startsWith(package + QLatin1Char('.')) && name.size() > package.size() + 1;
 }
 
 // The entry's array operation ('+', '.', '-', '!' or none) when its key is the redirect's.
@@ -374,16 +377,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 7: // its script-package redirect
     {
         const RenameRedirect redirect = renameRedirect(op == 7);
-        // The entries of the kind that name either module may be edited or go; each may be
-        // written anew as the edited document holds it.
-        auto namesEither = [](const QString& value) {
-            return value.contains(QLatin1String("/Script/Old"), Qt::CaseInsensitive)
-                || value.contains(QLatin1String("/Script/New"), Qt::CaseInsensitive);
+        // The redirect entries of either kind that name either module may be edited or go; each
+        // may be written anew as the edited document holds it.
+        const RenameRedirect kinds[] = {renameRedirect(true), renameRedirect(false)};
+        auto mayChange = [&kinds](const IniEntry& entry) {
+            QChar operation;
+            return (redirectOperation(kinds[0], entry, &operation) || redirectOperation(kinds[1], entry, &operation))
+                && (entry.second.contains(QLatin1String("/Script/Old"), Qt::CaseInsensitive)
+                    || entry.second.contains(QLatin1String("/Script/New"), Qt::CaseInsensitive));
         };
         for (const IniSection* section : engineSections(before)) {
             for (int i = 0; i < section->entries.size(); ++i) {
-                QChar operation;
-                if (redirectOperation(redirect, section->entries.at(i), &operation) && namesEither(section->entries.at(i).second))
+                if (mayChange(section->entries.at(i)))
                     edited.insert({section, i});
             }
         }
@@ -397,17 +402,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzzFail("edits: a module rename's redirects applied again changed the file");
         if (!inForce(ini, redirect, QStringLiteral("/Script/Old"), QStringLiteral("/Script/New")))
             fuzzFail("edits: a module rename's redirect is not in force");
-        for (const auto& names : redirectsInForce(ini, redirect)) {
-            if (packageOfName(names.second) == QLatin1String("/script/old"))
-                fuzzFail("edits: a redirect in force still leads to the old module");
-            if (packageOfName(names.first) == QLatin1String("/script/new") && packageOfName(names.second) != QLatin1String("/script/new"))
-                fuzzFail("edits: a redirect in force leads away from the new module");
+        for (const RenameRedirect& kind : kinds) {
+            for (const auto& names : redirectsInForce(ini, kind)) {
+                if (inModule(kind, names.second, QStringLiteral("old")))
+                    fuzzFail("edits: a redirect in force still leads to the old module");
+                if (inModule(kind, names.first, QStringLiteral("new")) && !inModule(kind, names.second, QStringLiteral("new")))
+                    fuzzFail("edits: a redirect in force leads away from the new module");
+            }
         }
         written = entryLines({QLatin1Char('+') + redirect.key, redirect.value});
         for (const IniSection* section : engineSections(ini)) {
             for (const IniEntry& entry : section->entries) {
-                QChar operation;
-                if (redirectOperation(redirect, entry, &operation) && namesEither(entry.second))
+                if (mayChange(entry))
                     written += entryLines(entry);
             }
         }

@@ -31,6 +31,18 @@ struct ClassRedirectText
     static bool isRedirectKey(const QString& key);
 };
 
+// One kind of redirect of the engine section: its key (without the "+") and its two fields.
+struct RedirectKind
+{
+    QString key;
+    QString oldField;
+    QString newField;
+};
+
+// The array operation of an entry's key ('+', '.', '-', '!' or none) when it is the kind's key,
+// blanks around it and letter case aside.
+bool redirectOperation(const RedirectKind& kind, const QString& entryKey, QChar* operation);
+
 // The text of a field of a redirect value ("OldGameName", "NewClassName"...), found as
 // ClassRedirectText finds its two names; false when the value has no such field.
 bool redirectField(const QString& value, const QString& field, QString* text);

@@ -721,27 +721,6 @@ namespace {
 
 const QString engineSectionName = QStringLiteral("/Script/Engine.Engine");
 
-// One kind of redirect of the engine section: the key (without its "+") and its two fields.
-struct RedirectKind
-{
-    QString key;
-    QString oldField;
-    QString newField;
-};
-
-// The array operation of a key ('+', '.', '-', '!' or none) when it names the kind's key.
-bool redirectOperation(const RedirectKind& kind, const QString& entryKey, QChar* operation)
-{
-    QString key = entryKey.trimmed();
-    *operation = QChar();
-    if (key.startsWith(QLatin1Char('+')) || key.startsWith(QLatin1Char('.')) || key.startsWith(QLatin1Char('-'))
-        || key.startsWith(QLatin1Char('!'))) {
-        *operation = key.at(0);
-        key.remove(0, 1);
-    }
-    return key.compare(kind.key, Qt::CaseInsensitive) == 0;
-}
-
 // The (old, new) names of an entry of the kind, when its value names both.
 bool redirectNames(const RedirectKind& kind, const QString& value, QPair<QString, QString>* names)
 {

@@ -12,28 +12,13 @@ namespace {
 
 const QString engineSectionName = QStringLiteral("/Script/Engine.Engine");
 
-// One kind of redirect of the engine section: its key (without the "+"), its two fields and the
-// form a rename writes it in.
-struct RedirectKind
+// A kind of redirect a module rename writes: the form it writes, and whether its names are types
+// inside a package rather than packages.
+struct RenameKind : RedirectKind
 {
-    QString key;
-    QString oldField;
-    QString newField;
-    bool classes; // names of types inside a package, not packages
+    bool classes;
     QString format;
 };
-
-// The array operation of a key ('+', '.', '-', '!' or none) when it is the kind's key.
-bool operationOf(const RedirectKind& kind, const QString& entryKey, QChar* operation)
-{
-    QString key = entryKey.trimmed();
-    *operation = QChar();
-    if (!key.isEmpty() && QStringLiteral("+.-!").contains(key.at(0))) {
-        *operation = key.at(0);
-        key.remove(0, 1);
-    }
-    return key.compare(kind.key, Qt::CaseInsensitive) == 0;
-}
 
 QString packageOf(const QString& module)
 {
@@ -41,7 +26,7 @@ QString packageOf(const QString& module)
 }
 
 // Whether name is the module's package (package redirects) or a type inside it (class redirects).
-bool inModule(const RedirectKind& kind, const QString& name, const QString& module)
+bool inModule(const RenameKind& kind, const QString& name, const QString& module)
 {
     const QString package = packageOf(module);
     if (!kind.classes)
@@ -56,7 +41,7 @@ bool sameName(const QString& a, const QString& b)
 }
 
 // Whether the value holds no field but the kind's two.
-bool holdsOnlyTheNames(const RedirectKind& kind, const QString& value)
+bool holdsOnlyTheNames(const RenameKind& kind, const QString& value)
 {
     static const QRegularExpression field(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\s*="));
     QString unquoted = value;
@@ -77,7 +62,7 @@ bool holdsOnlyTheNames(const RedirectKind& kind, const QString& value)
 }
 
 // The value with its new name replaced; every other character stays.
-QString withNewName(const RedirectKind& kind, const QString& value, const QString& newName)
+QString withNewName(const RenameKind& kind, const QString& value, const QString& newName)
 {
     int start = 0;
     int length = 0;
@@ -114,13 +99,13 @@ QList<IniSection*> engineSections(const IniFile& ini)
 
 // The kind's entries that name both fields, in file order, and whether each adds a redirect the
 // engine has in force at the end: a later "-" entry of the same names or a "!" clear takes it away.
-QList<Entry> entriesOf(const RedirectKind& kind, const QList<IniSection*>& sections)
+QList<Entry> entriesOf(const RenameKind& kind, const QList<IniSection*>& sections)
 {
     QList<Entry> found;
     for (IniSection* section : sections) {
         for (int i = 0; i < section->entries.size(); ++i) {
             QChar operation;
-            if (!operationOf(kind, section->entries.at(i).first, &operation))
+            if (!redirectOperation(kind, section->entries.at(i).first, &operation))
                 continue;
             if (operation == QLatin1Char('!')) {
                 for (Entry& earlier : found)
@@ -153,7 +138,7 @@ struct Edit
 };
 
 // The edits of one kind's entries in force; false with the reason when one must be refused.
-bool planEdits(const RedirectKind& kind, const QList<Entry>& entries, const QString& oldModule, const QString& newModule,
+bool planEdits(const RenameKind& kind, const QList<Entry>& entries, const QString& oldModule, const QString& newModule,
                QList<Edit>* edits, QString* reason)
 {
     for (const Entry& entry : entries) {
@@ -188,13 +173,15 @@ bool planEdits(const RedirectKind& kind, const QList<Entry>& entries, const QStr
 bool applyModuleRenameRedirects(IniFile& ini, const QString& oldModule, const QString& newModule, bool package,
                                 const QList<QPair<QString, QString>>& classRedirects, QString* reason)
 {
-    const RedirectKind packages{QStringLiteral("ActiveGameNameRedirects"), QStringLiteral("OldGameName"),
-                                QStringLiteral("NewGameName"), false,
-                                QStringLiteral("(OldGameName=\"/Script/%1\",NewGameName=\"/Script/%2\")")};
-    const RedirectKind classes{QStringLiteral("ActiveClassRedirects"), QStringLiteral("OldClassName"),
-                               QStringLiteral("NewClassName"), true,
-                               QStringLiteral("(OldClassName=\"/Script/%1\", NewClassName=\"/Script/%2\")")};
-    QList<QPair<const RedirectKind*, QPair<QString, QString>>> added;
+    const RenameKind packages{{QStringLiteral("ActiveGameNameRedirects"), QStringLiteral("OldGameName"),
+                               QStringLiteral("NewGameName")},
+                              false,
+                              QStringLiteral("(OldGameName=\"/Script/%1\",NewGameName=\"/Script/%2\")")};
+    const RenameKind classes{{QStringLiteral("ActiveClassRedirects"), QStringLiteral("OldClassName"),
+                              QStringLiteral("NewClassName")},
+                             true,
+                             QStringLiteral("(OldClassName=\"/Script/%1\", NewClassName=\"/Script/%2\")")};
+    QList<QPair<const RenameKind*, QPair<QString, QString>>> added;
     if (package)
         added.append({&packages, {oldModule, newModule}});
     for (const auto& redirect : classRedirects)
@@ -210,7 +197,7 @@ bool applyModuleRenameRedirects(IniFile& ini, const QString& oldModule, const QS
     // Everything is planned first: a refusal leaves the document as it was.
     QList<IniSection*> engine = engineSections(ini);
     QList<Edit> edits;
-    for (const RedirectKind* kind : {&packages, &classes}) {
+    for (const RenameKind* kind : {&packages, &classes}) {
         if (!planEdits(*kind, entriesOf(*kind, engine), oldModule, newModule, &edits, reason))
             return false;
     }
@@ -228,7 +215,7 @@ bool applyModuleRenameRedirects(IniFile& ini, const QString& oldModule, const QS
     }
 
     // The new redirects go at the end of the last engine section, each once.
-    for (const RedirectKind* kind : {&packages, &classes}) {
+    for (const RenameKind* kind : {&packages, &classes}) {
         QSet<QPair<QString, QString>> inForce;
         for (const Entry& entry : entriesOf(*kind, engine)) {
             if (entry.inForce)
