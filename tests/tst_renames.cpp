@@ -1686,20 +1686,23 @@ private slots:
     {
         QTest::addColumn<QString>("newName");
         QTest::addColumn<QString>("holder"); // empty: the name is free
-        QTest::newRow("another game module") << "Other" << "Other: Source/Other/Other.Build.cs";
-        QTest::newRow("case variant") << "oTHER" << "Other: Source/Other/Other.Build.cs";
-        QTest::newRow("folder differs from name") << "MyModuleTests" << "MyModuleTests: Source/Programs/MyModule/MyModuleTests.Build.cs";
-        QTest::newRow("plugin module") << "ToolsCore" << "ToolsCore: Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs";
-        QTest::newRow("plugin descriptor only") << "toolsextra" << "ToolsExtra: Plugins/Tools/Tools.uplugin";
-        QTest::newRow("project descriptor only") << "Launcher" << "Launcher: Game.uproject";
-        QTest::newRow("engine module") << "umg" << "UMG: エンジン";
-        QTest::newRow("engine plugin") << "Paper2D" << "Paper2D: エンジン";
-        QTest::newRow("a folder name, no module's") << "MyModule" << "";
+        QTest::addColumn<bool>("engineFolder"); // the engine's modules from its folder, no cache
+        QTest::newRow("another game module") << "Other" << "Other: Source/Other/Other.Build.cs" << false;
+        QTest::newRow("case variant") << "oTHER" << "Other: Source/Other/Other.Build.cs" << false;
+        QTest::newRow("folder differs from name") << "MyModuleTests" << "MyModuleTests: Source/Programs/MyModule/MyModuleTests.Build.cs" << false;
+        QTest::newRow("plugin module") << "ToolsCore" << "ToolsCore: Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs" << false;
+        QTest::newRow("plugin descriptor only") << "toolsextra" << "ToolsExtra: Plugins/Tools/Tools.uplugin" << false;
+        QTest::newRow("project descriptor only") << "Launcher" << "Launcher: Game.uproject" << false;
+        QTest::newRow("engine module") << "umg" << "UMG: エンジン" << false;
+        QTest::newRow("engine plugin") << "Paper2D" << "Paper2D: エンジン" << false;
+        QTest::newRow("engine module, no cache") << "Umg" << "UMG: エンジン" << true;
+        QTest::newRow("a folder name, no module's") << "MyModule" << "" << false;
     }
     void renameModuleOntoTakenName()
     {
         QFETCH(QString, newName);
         QFETCH(QString, holder);
+        QFETCH(bool, engineFolder);
         const QString root = openProject({
             {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules {}\n"},
             {"Source/Other/Other.Build.cs", "public class Other : ModuleRules {}\n"},
@@ -1712,8 +1715,16 @@ private slots:
         EngineModuleLists engine;
         engine.runtime = QStringList{"Core", "UMG"};
         engine.plugin = QStringList{"Paper2D"};
-        QVERIFY(EngineModuleLists::writeCache(EngineModuleLists::cachePath(), engine));
-        const auto removeCache = qScopeGuard([] { QFile::remove(EngineModuleLists::cachePath()); });
+        const auto restore = qScopeGuard([] {
+            QFile::remove(EngineModuleLists::cachePath());
+            appSettings.enginePath.clear();
+        });
+        if (engineFolder) {
+            appSettings.enginePath = sandbox.newFolder(QStringLiteral("engine-%1").arg(QTest::currentDataTag()));
+            QVERIFY(writeTree(appSettings.enginePath, {{"Source/Runtime/UMG/UMG.Build.cs", "x\n"}, {"Source/Editor/", ""}, {"Plugins/", ""}}));
+        } else {
+            QVERIFY(EngineModuleLists::writeCache(EngineModuleLists::cachePath(), engine));
+        }
         const auto before = snapshot(root);
         const RenameOutcome outcome = renameModuleFolder(root + "/Source/MyGame", newName);
         if (holder.isEmpty()) {
