@@ -48,8 +48,10 @@ Flat flatten(const IniFile& ini)
 // Every old line but the edited entries' lines stands in the new file with its bytes, in order;
 // everything between them is lines the edit writes. (Checked on the text, not on lines read
 // again: a written line ending in a lone CR before a kept empty line reads as one CR LF line.)
+// countWritten: written holds exactly the lines the edit writes (not every line it may leave).
 void checkOnlyEditedLinesChanged(const IniFile& before, const QByteArray& after,
-                                 const QSet<QPair<const IniSection*, int>>& editedEntries, const QStringList& written)
+                                 const QSet<QPair<const IniSection*, int>>& editedEntries, const QStringList& written,
+                                 bool countWritten = true)
 {
     IniFile reread;
     if (!reread.loadBytes(after))
@@ -111,7 +113,7 @@ void checkOnlyEditedLinesChanged(const IniFile& before, const QByteArray& after,
     }
     while (pos < text.size())
         skipWrittenLine(QString());
-    if (added > written.size())
+    if (countWritten && added > written.size())
         fuzzFail("edits: more lines were added than the edit writes");
 }
 
@@ -497,7 +499,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray after = ini.toBytes();
     if (after.left(markLength(original)) != original.left(markLength(original)))
         fuzzFail("edits: the byte-order mark changed");
-    checkOnlyEditedLinesChanged(before, after, edited, written);
+    // A module rename's written list holds every redirect line it may leave, kept or written.
+    checkOnlyEditedLinesChanged(before, after, edited, written, op != 3 && op != 7);
     checkReadsBack(ini, after, hasDanglingContinuation(before));
     return 0;
 }
