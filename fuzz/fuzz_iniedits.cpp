@@ -1,12 +1,14 @@
-// The edits the ini tools make (class redirects off, on, renamed, removed and added by a module
-// rename, and its script-package redirect: each in force once, the one back gone; a remembered
-// redirect line switched on, refused when the ini cannot hold it as one entry; the game-pad
-// option; folder colours): every line outside the edit keeps its bytes and its place, the file
-// keeps its encoding, the edited file reads back as the edited document, and a redirect switched
-// off and on again gives the file's bytes back.
+// The edits the ini tools make (class redirects off, on, renamed, removed; the redirects of a
+// module rename: in force once, none left leading to the old name or away from the new one, or
+// refused with the file unchanged; a remembered redirect line switched on, refused when the ini
+// cannot hold it as the entry it was; the game-pad option; folder colours): every line outside the
+// edit keeps its bytes and its place, the file keeps its encoding, the edited file reads back as
+// the edited document, and every redirect the tool switches off and on again, through the tool's
+// own steps, gives the file's bytes back.
 #include "fuzzcommon.h"
 #include "core/ClassRedirectText.h"
 #include "core/IniFile.h"
+#include "core/ModuleRenameRedirects.h"
 #include "core/RedirectPlacement.h"
 
 #include <QList>
@@ -46,8 +48,10 @@ Flat flatten(const IniFile& ini)
 // Every old line but the edited entries' lines stands in the new file with its bytes, in order;
 // everything between them is lines the edit writes. (Checked on the text, not on lines read
 // again: a written line ending in a lone CR before a kept empty line reads as one CR LF line.)
+// countWritten: written holds exactly the lines the edit writes (not every line it may leave).
 void checkOnlyEditedLinesChanged(const IniFile& before, const QByteArray& after,
-                                 const QSet<QPair<const IniSection*, int>>& editedEntries, const QStringList& written)
+                                 const QSet<QPair<const IniSection*, int>>& editedEntries, const QStringList& written,
+                                 bool countWritten = true)
 {
     IniFile reread;
     if (!reread.loadBytes(after))
@@ -109,7 +113,7 @@ void checkOnlyEditedLinesChanged(const IniFile& before, const QByteArray& after,
     }
     while (pos < text.size())
         skipWrittenLine(QString());
-    if (added > written.size())
+    if (countWritten && added > written.size())
         fuzzFail("edits: more lines were added than the edit writes");
 }
 
@@ -180,10 +184,38 @@ RenameRedirect renameRedirect(bool package)
     if (package)
         return {QStringLiteral("ActiveGameNameRedirects"), QStringLiteral("OldGameName"), QStringLiteral("NewGameName"),
                 QStringLiteral("(OldGameName=\"/Script/Old\",NewGameName=\"/Script/New\")"),
-                [](IniFile& ini) { return ini.addScriptPackageRedirect(QStringLiteral("Old"), QStringLiteral("New")); }};
+                [](IniFile& ini) {
+                    QString reason;
+                    return applyModuleRenameRedirects(ini, QStringLiteral("Old"), QStringLiteral("New"), true, {}, &reason);
+                }};
     return {QStringLiteral("ActiveClassRedirects"), QStringLiteral("OldClassName"), QStringLiteral("NewClassName"),
             QStringLiteral("(OldClassName=\"/Script/Old.A\", NewClassName=\"/Script/New.A\")"),
-            [](IniFile& ini) { return ini.addActiveClassRedirects({{QStringLiteral("Old.A"), QStringLiteral("New.A")}}); }};
+            [](IniFile& ini) {
+                QString reason;
+                return applyModuleRenameRedirects(ini, QStringLiteral("Old"), QStringLiteral("New"), false,
+                                                  {{QStringLiteral("Old.A"), QStringLiteral("New.A")}}, &reason);
+            }};
+}
+
+// The engine sections, their names read ignoring case as the engine reads them.
+QList<IniSection*> engineSections(const IniFile& ini)
+{
+    QList<IniSection*> found;
+    for (IniSection* section : ini.sectionOrder) {
+        if (section->name.compare(engineName, Qt::CaseInsensitive) == 0)
+            found.append(section);
+    }
+    return found;
+}
+
+// Whether a redirect's name is the module's package (package redirects) or a type in it (class
+// redirects), ignoring case.
+bool inModule(const RenameRedirect& kind, const QString& name, const QString& module)
+{
+    const QString package = QStringLiteral("/script/") + module;
+    if (kind.key == QLatin1String("ActiveGameNameRedirects"))
+        return name.toLower() == package;
+    return name.toLower().startsWith(package + QLatin1Char('.')) && name.size() > package.size() + 1;
 }
 
 // The entry's array operation ('+', '.', '-', '!' or none) when its key is the redirect's.
@@ -201,22 +233,15 @@ bool namesRedirect(const RenameRedirect& redirect, const QString& value, const Q
     QString a, b;
     const bool package = redirect.key == QLatin1String("ActiveGameNameRedirects");
     const QString suffix = package ? QString() : QStringLiteral(".A");
-    return redirectField(value, redirect.oldField, &a) && redirectField(value, redirect.newField, &b) && a == from + suffix
-        && b == to + suffix;
-}
-
-bool addsRedirect(const RenameRedirect& redirect, const IniEntry& entry, const QString& from, const QString& to)
-{
-    QChar operation;
-    return redirectOperation(redirect, entry, &operation) && operation != QLatin1Char('-') && operation != QLatin1Char('!')
-        && namesRedirect(redirect, entry.second, from, to);
+    return redirectField(value, redirect.oldField, &a) && redirectField(value, redirect.newField, &b)
+        && a.compare(from + suffix, Qt::CaseInsensitive) == 0 && b.compare(to + suffix, Qt::CaseInsensitive) == 0;
 }
 
 // Whether the engine, reading the engine sections in order, ends with the redirect in force.
 bool inForce(const IniFile& ini, const RenameRedirect& redirect, const QString& from, const QString& to)
 {
     bool present = false;
-    for (const IniSection* section : ini.sectionsNamed(engineName)) {
+    for (const IniSection* section : engineSections(ini)) {
         for (const IniEntry& entry : section->entries) {
             QChar operation;
             if (!redirectOperation(redirect, entry, &operation))
@@ -228,6 +253,34 @@ bool inForce(const IniFile& ini, const RenameRedirect& redirect, const QString& 
         }
     }
     return present;
+}
+
+// Every redirect of the kind the engine has in force at the end, as (old, new) names: a later "-"
+// of the same names or a "!" takes an earlier one away.
+QList<QPair<QString, QString>> redirectsInForce(const IniFile& ini, const RenameRedirect& redirect)
+{
+    QList<QPair<QString, QString>> found;
+    for (const IniSection* section : engineSections(ini)) {
+        for (const IniEntry& entry : section->entries) {
+            QChar operation;
+            QPair<QString, QString> names;
+            if (!redirectOperation(redirect, entry, &operation))
+                continue;
+            if (operation == QLatin1Char('!')) {
+                found.clear();
+                continue;
+            }
+            if (!redirectField(entry.second, redirect.oldField, &names.first)
+                || !redirectField(entry.second, redirect.newField, &names.second))
+                continue;
+            names = {names.first.toLower(), names.second.toLower()};
+            if (operation == QLatin1Char('-'))
+                found.removeAll(names);
+            else
+                found.append(names);
+        }
+    }
+    return found;
 }
 
 int markLength(const QByteArray& bytes)
@@ -275,7 +328,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QStringList written;
 
     switch (op) {
-    case 0: // a redirect switched off, then on again in its place
+    case 0: // a redirect switched off, then on again, by the tool's own steps
     case 1: // a redirect switched off (or removed)
     {
         if (found.isEmpty())
@@ -285,9 +338,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int index = found.at(which).second;
         const int sectionNumber = ini.sectionsNamed(engineName).indexOf(section);
         const IniEntry entry = section->entries.at(index);
-        const int line = section->lineOfEntry(index);
-        const QStringList ends = section->lineEndsOfEntry(index);
-        section->removeEntryAt(index);
+        const RedirectPlace place = RedirectPlacement::takeOut(ini, sectionNumber, index);
         const QByteArray off = ini.toBytes();
         edited.insert({foundBefore.at(which).first, index});
         checkOnlyEditedLinesChanged(before, off, edited, written);
@@ -297,11 +348,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         IniFile again;
         if (!again.loadBytes(off))
             fuzzFail("edits: the file with the redirect off does not load");
-        // A line ending in a lone CR that now stands before an empty LF line reads as one CR LF
-        // line: the place of the removed line can no longer be told, and the tool appends it.
-        if (flatten(again).lines.size() != flatten(before).lines.size() - ends.size())
-            return 0;
-        again.sectionsNamed(engineName).at(sectionNumber)->insertEntryAtLine(line, entry.first, entry.second, ends);
+        int onSection = -1;
+        int onIndex = -1;
+        QString usedKey;
+        QString reason;
+        if (!RedirectPlacement::insert(again, entry.first, entry.second, &place, &onSection, &onIndex, &usedKey, &reason))
+            fuzzFail("edits: a redirect switched off is refused when switched on");
         if (again.toBytes() != original)
             fuzzFail("edits: a redirect switched off and on does not give the bytes back");
         return 0;
@@ -323,26 +375,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         written = entryLines(entry);
         break;
     }
-    case 3: // a class redirect a module rename adds
-    case 7: // the script-package redirect a module rename adds
+    case 3: // the class redirects of a module rename from Old to New
+    case 7: // its script-package redirect
     {
         const RenameRedirect redirect = renameRedirect(op == 7);
-        // The entries of the redirect back the other way go.
-        for (const IniSection* section : before.sectionsNamed(engineName)) {
+        // The redirect entries of either kind that name either module may be edited or go; each
+        // may be written anew as the edited document holds it.
+        const RenameRedirect kinds[] = {renameRedirect(true), renameRedirect(false)};
+        auto mayChange = [&kinds](const IniEntry& entry) {
+            QChar operation;
+            return (redirectOperation(kinds[0], entry, &operation) || redirectOperation(kinds[1], entry, &operation))
+                && (entry.second.contains(QLatin1String("/Script/Old"), Qt::CaseInsensitive)
+                    || entry.second.contains(QLatin1String("/Script/New"), Qt::CaseInsensitive));
+        };
+        for (const IniSection* section : engineSections(before)) {
             for (int i = 0; i < section->entries.size(); ++i) {
-                if (addsRedirect(redirect, section->entries.at(i), QStringLiteral("/Script/New"), QStringLiteral("/Script/Old")))
+                if (mayChange(section->entries.at(i)))
                     edited.insert({section, i});
             }
         }
-        if (!redirect.add(ini))
-            fuzzFail("edits: a module rename's redirect was refused");
+        if (!redirect.add(ini)) {
+            if (ini.toBytes() != original)
+                fuzzFail("edits: a refused module rename changed the file");
+            return 0;
+        }
         const QByteArray once = ini.toBytes();
         if (!redirect.add(ini) || ini.toBytes() != once)
-            fuzzFail("edits: a module rename's redirect added again changed the file");
-        if (!inForce(ini, redirect, QStringLiteral("/Script/Old"), QStringLiteral("/Script/New"))
-            || inForce(ini, redirect, QStringLiteral("/Script/New"), QStringLiteral("/Script/Old")))
-            fuzzFail("edits: a module rename's redirect is not in force, or the one back is");
+            fuzzFail("edits: a module rename's redirects applied again changed the file");
+        if (!inForce(ini, redirect, QStringLiteral("/Script/Old"), QStringLiteral("/Script/New")))
+            fuzzFail("edits: a module rename's redirect is not in force");
+        for (const RenameRedirect& kind : kinds) {
+            for (const auto& names : redirectsInForce(ini, kind)) {
+                if (inModule(kind, names.second, QStringLiteral("old")))
+                    fuzzFail("edits: a redirect in force still leads to the old module");
+                if (inModule(kind, names.first, QStringLiteral("new")) && !inModule(kind, names.second, QStringLiteral("new")))
+                    fuzzFail("edits: a redirect in force leads away from the new module");
+            }
+        }
         written = entryLines({QLatin1Char('+') + redirect.key, redirect.value});
+        for (const IniSection* section : engineSections(ini)) {
+            for (const IniEntry& entry : section->entries) {
+                if (mayChange(entry))
+                    written += entryLines(entry);
+            }
+        }
         written << QString() << QString() << QLatin1Char('[') + engineName + QLatin1Char(']');
         break;
     }
@@ -403,13 +479,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QString usedKey;
         QString reason;
         if (!RedirectPlacement::insert(ini, key, stashed, placed ? &place : nullptr, &sectionNumber, &index, &usedKey, &reason)) {
-            if (IniFile::canWriteEntry(key, stashed) || reason.isEmpty())
+            if (IniFile::readsBackAsEntry(key, stashed) || reason.isEmpty())
                 fuzzFail("edits: a redirect the ini can hold was refused, or refused without a reason");
             if (ini.toBytes() != original)
                 fuzzFail("edits: a refused redirect changed the file");
             return 0;
         }
-        if (!IniFile::canWriteEntry(key, stashed))
+        if (!IniFile::readsBackAsEntry(key, stashed))
             fuzzFail("edits: a redirect the ini cannot hold as one entry was written");
         const IniSection* section = ini.sectionsNamed(engineName).value(sectionNumber);
         if (!section || section->entries.value(index) != IniEntry(key, stashed))
@@ -423,7 +499,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray after = ini.toBytes();
     if (after.left(markLength(original)) != original.left(markLength(original)))
         fuzzFail("edits: the byte-order mark changed");
-    checkOnlyEditedLinesChanged(before, after, edited, written);
+    // A module rename's written list holds every redirect line it may leave, kept or written.
+    checkOnlyEditedLinesChanged(before, after, edited, written, op != 3 && op != 7);
     checkReadsBack(ini, after, hasDanglingContinuation(before));
     return 0;
 }

@@ -237,31 +237,41 @@ private slots:
         QCOMPARE(ini.toBytes(), utf8Bom + "[A]\nx=1\n\n");
     }
 
+    // A new entry must be one plain line; an entry put back as it was loaded may go on over
+    // lines ending in "\" (readsBack), as long as it reads back as itself.
     void canWriteEntry_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("writable");
-        QTest::newRow("folder") << "/Game/Maps" << "(R=1)" << true;
-        QTest::newRow("equals in the key") << "/Game/A=B" << "(R=1)" << false;
-        QTest::newRow("line feed") << "/Game/A\nB" << "(R=1)" << false;
-        QTest::newRow("carriage return") << "/Game/A\rB" << "(R=1)" << false;
-        QTest::newRow("comment") << "; x" << "1" << false;
-        QTest::newRow("header") << "[A]" << "1" << false;
-        QTest::newRow("empty key") << "" << "1" << false;
-        QTest::newRow("continued value") << "k" << "a\\" << false;
-        QTest::newRow("blank at the end of the key") << "/Game/A " << "1" << false;
+        QTest::addColumn<bool>("readsBack");
+        QTest::newRow("folder") << "/Game/Maps" << "(R=1)" << true << true;
+        QTest::newRow("equals in the key") << "/Game/A=B" << "(R=1)" << false << false;
+        QTest::newRow("line feed") << "/Game/A\nB" << "(R=1)" << false << false;
+        QTest::newRow("carriage return") << "/Game/A\rB" << "(R=1)" << false << false;
+        QTest::newRow("comment") << "; x" << "1" << false << false;
+        QTest::newRow("header") << "[A]" << "1" << false << false;
+        QTest::newRow("empty key") << "" << "1" << false << true;
+        QTest::newRow("continued value") << "k" << "a\\" << false << false;
+        QTest::newRow("blank at the end of the key") << "/Game/A " << "1" << false << true;
+        QTest::newRow("value over two lines") << "+ActiveClassRedirects" << "(OldClassName=a,\\\nNewClassName=b)" << false << true;
+        QTest::newRow("value over a blank line") << "k" << "a\\\n\\\n b" << false << true;
+        QTest::newRow("line break without a backslash") << "k" << "a\nb=1" << false << false;
+        QTest::newRow("continued into a header") << "k" << "a\\\n[X]" << false << false;
+        QTest::newRow("continued past its end") << "k" << "a\\\nb\\" << false << false;
     }
     void canWriteEntry()
     {
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(bool, writable);
+        QFETCH(bool, readsBack);
         QCOMPARE(IniFile::canWriteEntry(key, value), writable);
-        if (writable) {
+        QCOMPARE(IniFile::readsBackAsEntry(key, value), readsBack);
+        if (readsBack) {
             IniFile ini;
-            QVERIFY(ini.loadBytes("[S]\n" + (key + "=" + value).toUtf8() + "\n"));
-            QCOMPARE(ini.section("S")->entries, QList<IniEntry>({{key, value}}));
+            QVERIFY(ini.loadBytes("[S]\n" + (key + "=" + value).toUtf8() + "\nnext=1\n"));
+            QCOMPARE(ini.section("S")->entries, QList<IniEntry>({{key, value}, {"next", "1"}}));
         }
     }
 

@@ -439,6 +439,12 @@ private slots:
         // A refusal that is not about the name does not call it invalid.
         QTest::addColumn<QString>("warning");
         QTest::newRow("module: another module's name") << QStringList{"Source", "MyGame"} << "Other" << QStringLiteral("フォルダ名が無効です");
+        // Any module's name, in any case, is refused naming the module (not only folder names of rows).
+        QTest::newRow("module: another module's name in other case")
+            << QStringList{"Source", "MyGame"} << "oTHER"
+            << QStringLiteral("フォルダ名が無効です: 同じ名前のモジュールがあります: Other（Source/Other/Other.Build.cs）");
+        QTest::newRow("module: a plugin's module") << QStringList{"Source", "MyGame"} << "ToolsCore"
+            << QStringLiteral("フォルダ名が無効です: 同じ名前のモジュールがあります: ToolsCore（Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs）");
         QTest::newRow("module: empty") << QStringList{"Source", "MyGame"} << "" << QStringLiteral("フォルダ名が無効です");
         QTest::newRow("module: not an identifier") << QStringList{"Source", "MyGame"} << "My-Game" << QStringLiteral("フォルダ名が無効です");
         QTest::newRow("module: escaping") << QStringList{"Source", "MyGame"} << "../Out" << QStringLiteral("フォルダ名が無効です");
@@ -461,6 +467,7 @@ private slots:
             {QStringLiteral("Source/MyGame/Private/Foo.cpp"), "#include \"UI/Foo.h\"\n"},
             {QStringLiteral("Source/Other/Other.Build.cs"), "x\n"},
             {QStringLiteral("Plugins/Tools/Tools.uplugin"), "{}"},
+            {QStringLiteral("Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs"), "x\n"},
         });
         const auto before = snapshot(root);
         ItemL_SourceDirectory* folder = row(rowPath);

@@ -3,6 +3,8 @@
 
 #include "core/App.h"
 #include "core/AppSettings.h"
+#include "core/EngineModuleLists.h"
+#include "core/TakenModuleNames.h"
 #include "core/FileIO.h"
 #include "core/IniFile.h"
 #include "window/ItemL_SourceDirectory.h"
@@ -1620,9 +1622,11 @@ private slots:
         const QByteArray package = "+ActiveGameNameRedirects=(OldGameName=\"/Script/MyGame\",NewGameName=\"/Script/MyShooter\")";
         const QByteArray mode = "+ActiveClassRedirects=(OldClassName=\"/Script/MyGame.MainGameMode\", NewClassName=\"/Script/MyShooter.MainGameMode\")";
         const QByteArray engine = "[/Script/Engine.Engine]\n+ActiveGameNameRedirects=(OldGameName=\"TP_Blank\",NewGameName=\"/Script/MyGame\")\n";
-        QTest::newRow("game mode without macro, struct, enum") << all << engine << engine + package + "\n" + mode + "\n";
+        // The template's redirect to the old package follows it: the engine follows no chain.
+        const QByteArray retargeted = "[/Script/Engine.Engine]\n+ActiveGameNameRedirects=(OldGameName=\"TP_Blank\",NewGameName=\"/Script/MyShooter\")\n";
+        QTest::newRow("game mode without macro, struct, enum") << all << engine << retargeted + package + "\n" + mode + "\n";
         QTest::newRow("struct and enum only") << QByteArray("USTRUCT()\nstruct FScore\n{\n};\nUENUM()\nenum class ETeam { Red };\n")
-                                              << engine << engine + package + "\n";
+                                              << engine << retargeted + package + "\n";
         QTest::newRow("nothing reflected") << QByteArray("#pragma once\nstruct FPlain {};\n// USTRUCT()\n") << engine << engine;
         // The engine reads these as the same redirects: nothing is written again.
         const QByteArray equal = "; redirects\r\n[/Script/Engine.Engine]\r\n"
@@ -1674,6 +1678,150 @@ private slots:
         QCOMPARE(fileBytes(ini), back);
         QVERIFY(renameModuleFolder(root + "/Source/MyGame", "MyShooter").done);
         QCOMPARE(fileBytes(ini), forth);
+    }
+
+    // A module renamed onto a name any module of the project or of the engine has is refused,
+    // naming the holder, ignoring case as Windows does; nothing changes.
+    void renameModuleOntoTakenName_data()
+    {
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QString>("holder"); // empty: the name is free
+        QTest::addColumn<bool>("engineFolder"); // the engine's modules from its folder, no cache
+        QTest::newRow("another game module") << "Other" << "Other: Source/Other/Other.Build.cs" << false;
+        QTest::newRow("case variant") << "oTHER" << "Other: Source/Other/Other.Build.cs" << false;
+        QTest::newRow("folder differs from name") << "MyModuleTests" << "MyModuleTests: Source/Programs/MyModule/MyModuleTests.Build.cs" << false;
+        QTest::newRow("plugin module") << "ToolsCore" << "ToolsCore: Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs" << false;
+        QTest::newRow("plugin descriptor only") << "toolsextra" << "ToolsExtra: Plugins/Tools/Tools.uplugin" << false;
+        QTest::newRow("project descriptor only") << "Launcher" << "Launcher: Game.uproject" << false;
+        QTest::newRow("engine module") << "umg" << "UMG: エンジン" << false;
+        QTest::newRow("engine plugin") << "Paper2D" << "Paper2D: エンジン" << false;
+        QTest::newRow("engine module, no cache") << "Umg" << "UMG: エンジン" << true;
+        QTest::newRow("a folder name, no module's") << "MyModule" << "" << false;
+    }
+    void renameModuleOntoTakenName()
+    {
+        QFETCH(QString, newName);
+        QFETCH(QString, holder);
+        QFETCH(bool, engineFolder);
+        const QString root = openProject({
+            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules {}\n"},
+            {"Source/Other/Other.Build.cs", "public class Other : ModuleRules {}\n"},
+            {"Source/Programs/MyModule/MyModuleTests.Build.cs", "public class MyModuleTests : ModuleRules {}\n"},
+            {"Plugins/Tools/Tools.uplugin", "{ \"Modules\": [ { \"Name\": \"ToolsCore\" }, { \"Name\": \"ToolsExtra\" } ] }"},
+            {"Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs", "public class ToolsCore : ModuleRules {}\n"},
+        });
+        writeTree(root, {{"Game.uproject", "{ \"Modules\": [ { \"Name\": \"MyGame\" }, { \"Name\": \"Launcher\" } ] }"}});
+        UProjectFileUtility::openProject(root + "/Game.uproject");
+        EngineModuleLists engine;
+        engine.runtime = QStringList{"Core", "UMG"};
+        engine.plugin = QStringList{"Paper2D"};
+        const auto restore = qScopeGuard([] {
+            QFile::remove(EngineModuleLists::cachePath());
+            appSettings.enginePath.clear();
+        });
+        if (engineFolder) {
+            appSettings.enginePath = sandbox.newFolder(QStringLiteral("engine-%1").arg(QTest::currentDataTag()));
+            QVERIFY(writeTree(appSettings.enginePath, {{"Source/Runtime/UMG/UMG.Build.cs", "x\n"}, {"Source/Editor/", ""}, {"Plugins/", ""}}));
+        } else {
+            QVERIFY(EngineModuleLists::writeCache(EngineModuleLists::cachePath(), engine));
+        }
+        const auto before = snapshot(root);
+        const RenameOutcome outcome = renameModuleFolder(root + "/Source/MyGame", newName);
+        if (holder.isEmpty()) {
+            QVERIFY2(outcome.done, qPrintable(outcome.reason));
+            return;
+        }
+        QVERIFY(!outcome.done);
+        const QString name = holder.section(": ", 0, 0);
+        QCOMPARE(outcome.reason, QStringLiteral("同じ名前のモジュールがあります: %1（%2）").arg(name, holder.section(": ", 1)));
+        QVERIFY(TakenModuleNames::isTakenReason(outcome.reason));
+        QCOMPARE(snapshot(root), before);
+    }
+
+    // The example's editor module renamed onto its plugin's module: refused, nothing changes.
+    void renameSampleGameModuleOntoPluginModule()
+    {
+        const QString root = sandbox.newFolder(QStringLiteral("sampletaken"));
+        UProjectFileUtility::openProject(copySampleGame(root));
+        const auto before = snapshot(root);
+        QString reason;
+        QVERIFY(!renameModule("SampleGameEditor", "SampleTools", &reason));
+        QCOMPARE(reason, QStringLiteral("同じ名前のモジュールがあります: SampleTools（Plugins/SampleTools/Source/SampleTools/SampleTools.Build.cs）"));
+        QCOMPARE(snapshot(root), before);
+    }
+
+    // Renamed Game -> Alpha -> Beta -> Game, the redirects to the old name follow each rename
+    // (the engine follows no chain) and none is left leading away from the module's package or
+    // its types; the lower-case section is the engine's section.
+    void renameModuleRoundTripLeavesNoCycle()
+    {
+        const QString root = openProject({
+            {"Source/Game/Game.Build.cs", "public class Game : ModuleRules {}\n"},
+            {"Source/Game/Public/ArenaGameMode.h", "UCLASS()\nclass GAME_API AArenaGameMode : public AGameModeBase {};\n"},
+            {"Config/DefaultEngine.ini", "[/script/engine.engine]\n"},
+        });
+        const auto package = [](const char* from, const char* to) {
+            return QByteArray("+ActiveGameNameRedirects=(OldGameName=\"/Script/") + from + "\",NewGameName=\"/Script/" + to + "\")\n";
+        };
+        const auto mode = [](const char* from, const char* to) {
+            return QByteArray("+ActiveClassRedirects=(OldClassName=\"/Script/") + from + ".ArenaGameMode\", NewClassName=\"/Script/" + to
+                + ".ArenaGameMode\")\n";
+        };
+        const QString ini = root + "/Config/DefaultEngine.ini";
+        const QByteArray header = "[/script/engine.engine]\n";
+        QVERIFY(renameModuleFolder(root + "/Source/Game", "Alpha").done);
+        QCOMPARE(fileBytes(ini), header + package("Game", "Alpha") + mode("Game", "Alpha"));
+        QVERIFY(renameModuleFolder(root + "/Source/Alpha", "Beta").done);
+        QCOMPARE(fileBytes(ini), header + package("Game", "Beta") + mode("Game", "Beta") + package("Alpha", "Beta") + mode("Alpha", "Beta"));
+        QVERIFY(renameModuleFolder(root + "/Source/Beta", "Game").done);
+        QCOMPARE(fileBytes(ini), header + package("Alpha", "Game") + mode("Alpha", "Game") + package("Beta", "Game") + mode("Beta", "Game"));
+    }
+
+    // Renamed Game -> Shooter with a redirect already in DefaultEngine.ini: the opposite is removed
+    // (in any case of names and section); a line that would keep sending the package or its types
+    // elsewhere, or that would lose what it holds besides the names, is refused naming it.
+    void renameModuleRedirectLines_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QByteArray>("expected"); // empty: refused, naming `named`
+        QTest::addColumn<QString>("named");
+        const QByteArray added = "+ActiveGameNameRedirects=(OldGameName=\"/Script/Game\",NewGameName=\"/Script/Shooter\")\r\n"
+                                 "+ActiveClassRedirects=(OldClassName=\"/Script/Game.ArenaGameMode\", NewClassName=\"/Script/Shooter.ArenaGameMode\")\r\n";
+        const QByteArray section = "[/script/engine.engine]\r\n";
+        QTest::newRow("opposite, lower case")
+            << section + "+ActiveGameNameRedirects=(OldGameName=\"/script/shooter\",NewGameName=\"/Script/Game\")\r\n"
+                         ".ActiveClassRedirects=(OldClassName=/Script/Shooter.ArenaGameMode,NewClassName=/Script/Game.ArenaGameMode)\r\n"
+            << section + added << QString();
+        const QByteArray subobject = "+ActiveClassRedirects=(OldClassName=\"/Script/Shooter.ArenaGameMode\",NewClassName=\"/Script/Game.ArenaGameMode\","
+                                     "OldSubobjName=\"Mesh\",NewSubobjName=\"Mesh0\")";
+        QTest::newRow("subobject rename back") << section + subobject + "\r\n" << QByteArray() << QString(subobject);
+        const QByteArray away = "+ActiveClassRedirects=(OldClassName=\"/Script/Shooter.Pawn\",NewClassName=\"/Script/Other.Pawn\")";
+        QTest::newRow("away to another package") << section + away + "\r\n" << QByteArray() << QString(away);
+        const QByteArray within = "+ActiveClassRedirects=(OldClassName=\"/Script/Shooter.OldPawn\",NewClassName=\"/Script/Shooter.Pawn\")\r\n";
+        QTest::newRow("within the package") << section + within << section + within + added << QString();
+        const QByteArray undone = section + away + "\r\n-" + away.mid(1) + "\r\n";
+        QTest::newRow("taken away later") << undone << undone + added << QString();
+    }
+    void renameModuleRedirectLines()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, named);
+        const QString root = openProject({
+            {"Source/Game/Game.Build.cs", "public class Game : ModuleRules {}\n"},
+            {"Source/Game/Public/ArenaGameMode.h", "UCLASS()\nclass GAME_API AArenaGameMode : public AGameModeBase {};\n"},
+            {"Config/DefaultEngine.ini", ini},
+        });
+        const auto before = snapshot(root);
+        const RenameOutcome outcome = renameModuleFolder(root + "/Source/Game", "Shooter");
+        if (expected.isEmpty()) {
+            QVERIFY(!outcome.done);
+            QVERIFY2(outcome.reason.contains(named), qPrintable(outcome.reason));
+            QCOMPARE(snapshot(root), before);
+            return;
+        }
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QCOMPARE(fileBytes(root + "/Config/DefaultEngine.ini"), expected);
     }
 
     // A failed rename puts every rewritten file back with its old modification time, so the

@@ -977,6 +977,56 @@ private slots:
         QCOMPARE(fileBytes(root + "/" + other), toolFixture());
     }
 
+    // Whatever the tool switches off, it switches on again byte for byte, by the keyboard: a
+    // value going on over lines, a lone CR before it and a blank line after it (which read as one
+    // CR LF line while it is off). Switched off in an earlier session (its place unknown), it
+    // never goes after an entry that takes it away.
+    void redirectsOffAndOnEveryLayout_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QByteArray>("unknownPlace"); // empty: switched on in the same session
+        const QByteArray section = "[/Script/Engine.Engine]";
+        const QByteArray ab = "(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.B\")";
+        QTest::newRow("continued over two lines")
+            << section + "\n+ActiveClassRedirects=(OldClassName=\"/Script/A.B\",\\\n NewClassName=\"/Script/A.C\")\nX=1 \\\n"
+            << QByteArray();
+        QTest::newRow("continued, CR LF, no end at the end of the file")
+            << section + "\r\nY=2\r\n+ActiveClassRedirects=(OldClassName=a,\\\r\n\\\r\nNewClassName=b)" << QByteArray();
+        QTest::newRow("lone CR header, blank line, its removal")
+            << section + "\r+ActiveClassRedirects=" + ab + "\n\n-ActiveClassRedirects=" + ab + "\n" << QByteArray();
+        QTest::newRow("lone CR comment, blank line")
+            << section + "\n; one\r+ActiveClassRedirects=" + ab + "\n\nZ=3\n" << QByteArray();
+        QTest::newRow("unknown place, its removal later")
+            << section + "\r+ActiveClassRedirects=" + ab + "\n\n-ActiveClassRedirects=" + ab + "\n"
+            << section + "\r\n+ActiveClassRedirects=" + ab + "\r\n-ActiveClassRedirects=" + ab + "\n";
+    }
+    void redirectsOffAndOnEveryLayout()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QByteArray, unknownPlace);
+        const QString root = openRedirectProject(QStringLiteral("layout-") + QTest::currentDataTag(), QString::fromUtf8(ini));
+        const QString path = root + "/Config/DefaultEngine.ini";
+        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
+        QCOMPARE(list->topLevelItemCount(), 1);
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(0), 0);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
+        QVERIFY(fileBytes(path) != ini);
+        if (!unknownPlace.isEmpty()) {
+            UProjectFileUtility::openProject(makeProject(QStringLiteral("layout-away"), {}));
+            UProjectFileUtility::openProject(root + "/Game.uproject");
+            list->setFocus();
+        }
+        statuses.clear();
+        list->setCurrentItem(list->topLevelItem(0), 0);
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY2(statuses.isEmpty(), statuses.isEmpty() ? "" : qPrintable(statuses.first().text));
+        QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
+        QCOMPARE(fileBytes(path), unknownPlace.isEmpty() ? ini : unknownPlace);
+        QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
+    }
+
     // A redirect switched off in an earlier session goes back after the last redirect.
     void redirectsOnWithoutKnownPlace()
     {

@@ -98,6 +98,23 @@ bool ClassRedirectText::isRedirectKey(const QString& key)
     return name.compare(QLatin1String("ActiveClassRedirects"), Qt::CaseInsensitive) == 0;
 }
 
+bool redirectOperation(const RedirectKind& kind, const QString& entryKey, QChar* operation)
+{
+    QString key = entryKey.trimmed();
+    *operation = QChar();
+    if (!key.isEmpty() && QStringLiteral("+.-!").contains(key.at(0))) {
+        *operation = key.at(0);
+        key.remove(0, 1);
+    }
+    return key.compare(kind.key, Qt::CaseInsensitive) == 0;
+}
+
+bool redirectFieldSpan(const QString& value, const QString& field, int* start, int* length)
+{
+    findField(value, field, start, length);
+    return *start >= 0;
+}
+
 bool redirectField(const QString& value, const QString& field, QString* text)
 {
     int start, length;

@@ -31,9 +31,23 @@ struct ClassRedirectText
     static bool isRedirectKey(const QString& key);
 };
 
+// One kind of redirect of the engine section: its key (without the "+") and its two fields.
+struct RedirectKind
+{
+    QString key;
+    QString oldField;
+    QString newField;
+};
+
+// The array operation of an entry's key ('+', '.', '-', '!' or none) when it is the kind's key,
+// blanks around it and letter case aside.
+bool redirectOperation(const RedirectKind& kind, const QString& entryKey, QChar* operation);
+
 // The text of a field of a redirect value ("OldGameName", "NewClassName"...), found as
 // ClassRedirectText finds its two names; false when the value has no such field.
 bool redirectField(const QString& value, const QString& field, QString* text);
+// Where that text stands in the value (inside its quotes when quoted); false when it is missing.
+bool redirectFieldSpan(const QString& value, const QString& field, int* start, int* length);
 
 // The redirects of a module rename from a header's lines: one pair per class declared right after
 // a UCLASS macro in code (with an export macro or without, as for a minimalapi class), named

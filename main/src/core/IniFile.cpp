@@ -108,7 +108,7 @@ void IniSection::setValue(const QString& key, const QString& value)
         } else if (found) {
             removeEntryAt(i);
         } else {
-            keepOrigin([&](bool) { entries[i].second = value; }); // written anew in its place
+            setValueAt(i, value); // written anew in its place
             found = true;
             ++i;
         }
@@ -122,6 +122,12 @@ void IniSection::setEntries(const QList<IniEntry>& list)
     entries = list;
     origin.clear(); // matched by text at the save
     originEntries.clear();
+}
+
+void IniSection::setValueAt(int index, const QString& value)
+{
+    if (index >= 0 && index < entries.size())
+        keepOrigin([&](bool) { entries[index].second = value; });
 }
 
 void IniSection::removeEntryAt(int index)
@@ -191,6 +197,24 @@ int IniSection::insertEntryAtLine(int line, const QString& key, const QString& v
     });
     placeHints.append(IniPlaceHint{IniEntry(key, value), line, ends});
     return index;
+}
+
+bool IniSection::splitLineEnd(int line)
+{
+    if (line < 0 || line > lines.size())
+        return false;
+    QString& end = line == 0 ? headerEnd : lines[line - 1].end;
+    if (end != QLatin1String("\r\n"))
+        return false;
+    end = QStringLiteral("\r");
+    IniLine blank;
+    blank.end = QStringLiteral("\n");
+    lines.insert(line, blank);
+    for (IniPlaceHint& hint : placeHints) {
+        if (hint.line >= line)
+            ++hint.line;
+    }
+    return true;
 }
 
 IniFile::IniFile() = default;
@@ -683,30 +707,19 @@ bool IniFile::canWriteEntry(const QString& key, const QString& value)
         && !continues(line) && !headerPattern().match(line).hasMatch();
 }
 
+bool IniFile::readsBackAsEntry(const QString& key, const QString& value)
+{
+    if (continues(value))
+        return false; // it would take the next line of the file into itself
+    IniFile probe;
+    const QString text = QStringLiteral("[s]\n") + key + QLatin1Char('=') + value + QLatin1Char('\n');
+    return probe.loadBytes(text.toUtf8()) && probe.leadingLines.isEmpty() && probe.sectionOrder.size() == 1
+        && probe.sectionOrder.first()->entries == QList<IniEntry>{IniEntry(key, value)};
+}
+
 namespace {
 
 const QString engineSectionName = QStringLiteral("/Script/Engine.Engine");
-
-// One kind of redirect of the engine section: the key (without its "+") and its two fields.
-struct RedirectKind
-{
-    QString key;
-    QString oldField;
-    QString newField;
-};
-
-// The array operation of a key ('+', '.', '-', '!' or none) when it names the kind's key.
-bool redirectOperation(const RedirectKind& kind, const QString& entryKey, QChar* operation)
-{
-    QString key = entryKey.trimmed();
-    *operation = QChar();
-    if (key.startsWith(QLatin1Char('+')) || key.startsWith(QLatin1Char('.')) || key.startsWith(QLatin1Char('-'))
-        || key.startsWith(QLatin1Char('!'))) {
-        *operation = key.at(0);
-        key.remove(0, 1);
-    }
-    return key.compare(kind.key, Qt::CaseInsensitive) == 0;
-}
 
 // The (old, new) names of an entry of the kind, when its value names both.
 bool redirectNames(const RedirectKind& kind, const QString& value, QPair<QString, QString>* names)

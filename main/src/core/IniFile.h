@@ -49,6 +49,8 @@ struct IniSection
     void setValue(const QString& key, const QString& value);
     // Replaces all entries; those equal to loaded ones keep their lines.
     void setEntries(const QList<IniEntry>& list);
+    // Gives that one entry a new value in its place (written anew there).
+    void setValueAt(int index, const QString& value);
     // Removes that one entry; of equal lines, the one the index names loses its line.
     void removeEntryAt(int index);
     // Index in entries of the occurrence-th (from 0) entry with this key and value; -1 when fewer.
@@ -63,6 +65,10 @@ struct IniSection
     // (lines.size() for the end), when that place still lies between its neighbour entries, with
     // the given line ends (the file's own when not given). Returns its index in entries.
     int insertEntryAtLine(int line, const QString& key, const QString& value, const QStringList& ends = {});
+    // The line before body line `line` (the header for 0) ends in CR LF that was a lone CR and a
+    // blank line of its own until an entry between them went: they are made two lines again.
+    // False, with nothing changed, when that line does not end in CR LF.
+    bool splitLineEnd(int line);
 
     // Save() writes unchanged entries, comments and blank lines from these, byte for byte.
     bool loaded = false;
@@ -118,6 +124,10 @@ public:
     // holds no "=", has no blank at either end and does not read as a comment, a header or a
     // blank, a value that does not continue on the next line.
     static bool canWriteEntry(const QString& key, const QString& value);
+    // True when "key=value" written as its lines (the value's "\n" between them) reads back as
+    // this one entry: the form of an entry as loaded, whose value may go on over lines ending in
+    // "\". Such an entry is put back as it was; a new one must pass canWriteEntry.
+    static bool readsBackAsEntry(const QString& key, const QString& value);
 
     // Appends "+ActiveClassRedirects" entries to "/Script/Engine.Engine", one per (old, new) pair
     // the engine sections do not already leave in force (an entry in any spacing or quoting counts;

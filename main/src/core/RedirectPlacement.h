@@ -18,6 +18,9 @@ struct RedirectPlace
     QString before;
     bool hasAfter = false;
     QString after;
+    // The line before ended in a lone CR and a blank line followed the redirect: without it they
+    // read as one line ending in CR LF, to be made two again when it goes back.
+    bool splitEnd = false;
 };
 
 namespace RedirectPlacement {
@@ -29,10 +32,19 @@ QString engineSectionName();
 // line...); empty when it can.
 QString refusalReason(const QString& key, const QString& line);
 
+// Why the line cannot go back into the ini as the entry it was; empty when it can. Unlike
+// refusalReason, an entry's own line ends (a value going on over lines ending in "\") pass.
+QString switchOnRefusal(const QString& key, const QString& line);
+
+// Takes entry `index` of the sectionNumber-th engine section out (a switch-off) and says where it
+// stood, in terms of the file as it reads once saved.
+RedirectPlace takeOut(IniFile& ini, int sectionNumber, int index);
+
 // Puts a switched-off redirect line back into the engine sections: at its place when the lines
 // around it are still the same, else after the last redirect, else at the end of the section.
-// place may be null (switched off before a restart); its key then is `key`. False, with the
-// reason and the document unchanged, when the line cannot stand in the ini as one entry.
+// It never goes after a "-" entry that takes the same redirect away: that would put in force what
+// was not. place may be null (switched off before a restart); its key then is `key`. False, with
+// the reason and the document unchanged, when the line cannot stand in the ini as the entry it was.
 // *sectionNumber and *index receive where the entry went, *usedKey the key it went under.
 bool insert(IniFile& ini, const QString& key, const QString& line, const RedirectPlace* place, int* sectionNumber,
             int* index, QString* usedKey, QString* reason);

@@ -7,15 +7,19 @@
 
 #include "core/UnrealNames.h"
 
+#include "core/AppSettings.h"
+#include "core/EngineModuleLists.h"
 #include "core/FileIO.h"
 #include "core/FileTransaction.h"
 #include "core/OffGuiThread.h"
 #include "core/IniFile.h"
 #include "core/MetaDataLines.h"
+#include "core/ModuleRenameRedirects.h"
 #include "core/PathUtility.h"
 #include "core/ProjectDescriptor.h"
 #include "core/SourceText.h"
 #include "core/StatusMessages.h"
+#include "core/TakenModuleNames.h"
 #include "core/UProjectFileUtility.h"
 #include "core/UserPrompt.h"
 #include "platform/FileReader.h"
@@ -796,7 +800,14 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
         return outcome;
     }
     if (pathTaken(newFolder)) {
-        outcome.reason = QStringLiteral("同じ名前のファイルかフォルダがあります");
+        // A module's folder: named as the module it is.
+        const QString newRuleFile = newFolder + QLatin1Char('/') + newName + QStringLiteral(".Build.cs");
+        TakenModuleNames sibling;
+        if (isFile(newRuleFile))
+            sibling.add(newName, QDir(UProjectFileUtility::projectDirectory()).relativeFilePath(newRuleFile));
+        outcome.reason = sibling.reasonFor(newName);
+        if (outcome.reason.isEmpty())
+            outcome.reason = QStringLiteral("同じ名前のファイルかフォルダがあります");
         return outcome;
     }
     const QString plugin = pluginFileAbove(oldFolder);
@@ -808,6 +819,13 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
     const QString projectDir = UProjectFileUtility::projectDirectory();
     const QString uproject = UProjectFileUtility::uprojectPath();
     const QString iniPath = UProjectFileUtility::defaultEngineIniPath();
+    const QString pluginsDir = UProjectFileUtility::pluginsDirectory();
+    const QString enginePath = appSettings.enginePath;
+    QStringList descriptorModules;
+    if (const ProjectDescriptor* descriptor = UProjectFileUtility::projectDescriptor()) {
+        for (const ModuleDescriptor& module : descriptor->Modules)
+            descriptorModules.append(module.Name);
+    }
     const auto renameEntry = [oldName, newName](ProjectDescriptor& descriptor) {
         bool changed = false;
         for (ModuleDescriptor& module : descriptor.Modules) {
@@ -837,6 +855,14 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
         scan.boundTo(oldFolder);
         progress.phase = 1;
         if (refusedForUnreadableFolders(scan, &result))
+            return result;
+        // A name another module of the project or of the engine has is refused before anything
+        // changes: two modules of one name break the build and the engine's look-ups.
+        result.reason = TakenModuleNames::ofProject(scan, oldFolder, oldName, projectDir, descriptorModules,
+                                                    fileNameOf(uproject), pluginsDir,
+                                                    TakenModuleNames::engineModules(enginePath))
+                            .reasonFor(newName);
+        if (!result.reason.isEmpty())
             return result;
 
         // The folder moves first, then the module's main files take the new name.
@@ -906,14 +932,8 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
                     result.reason = QStringLiteral("DefaultEngine.ini を読み込めません: %1").arg(iniPath);
                     return result;
                 }
-                if (!document.addScriptPackageRedirect(oldName, newName)) {
-                    result.reason = QStringLiteral("ActiveGameNameRedirects を DefaultEngine.ini に 1 行で書けないため名前を変えませんでした");
+                if (!applyModuleRenameRedirects(document, oldName, newName, true, redirects, &result.reason))
                     return result;
-                }
-                if (!document.addActiveClassRedirects(redirects)) {
-                    result.reason = QStringLiteral("ActiveClassRedirects を DefaultEngine.ini に 1 行で書けないため名前を変えませんでした");
-                    return result;
-                }
                 ini.newBytes = document.toBytes();
                 if (ini.newBytes != ini.oldBytes) {
                     stampOf(iniPath, &ini);

@@ -90,7 +90,7 @@ public:
         // A remembered line the ini cannot hold (a line break from a hand-edited save file) is
         // shown, and says why it will not be switched on.
         if (state == Qt::Unchecked)
-            row->setToolTip(0, RedirectPlacement::refusalReason(key, line));
+            row->setToolTip(0, RedirectPlacement::switchOnRefusal(key, line));
         row->key = key;
         row->occurrence = occurrence;
         treeWidget->addTopLevelItem(row);
@@ -247,20 +247,7 @@ public:
             const Located found = locate(ini, key, line, row->occurrence);
             if (!found.section)
                 return reportStale("iniに存在しない");
-            const QList<IniLine>& lines = found.section->lines;
-            const int first = found.section->lineOfEntry(found.index);
-            const int count = found.section->lineCountOfEntry(found.index);
-            removedPlace.key = key;
-            removedPlace.ends = found.section->lineEndsOfEntry(found.index);
-            removedPlace.sectionNumber = found.sectionNumber;
-            removedPlace.line = first;
-            removedPlace.hasBefore = first > 0;
-            if (removedPlace.hasBefore)
-                removedPlace.before = lines.at(first - 1).text;
-            removedPlace.hasAfter = first >= 0 && first + count < lines.size();
-            if (removedPlace.hasAfter)
-                removedPlace.after = lines.at(first + count).text;
-            found.section->removeEntryAt(found.index);
+            removedPlace = RedirectPlacement::takeOut(ini, found.sectionNumber, found.index);
             occurrence = stash.count(line);
             stash.append(line);
         }
@@ -327,7 +314,8 @@ public:
             const Located found = locate(ini, row->key, line, row->occurrence);
             if (!found.section)
                 return reportStale("iniに存在しない");
-            const QString refused = RedirectPlacement::refusalReason(row->key, renamed);
+            // The names hold no line break: the line's own ends are the entry's.
+            const QString refused = RedirectPlacement::switchOnRefusal(row->key, renamed);
             if (!refused.isEmpty()) {
                 statusError(refused, 5000);
                 revertRow(row);

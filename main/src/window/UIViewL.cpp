@@ -18,6 +18,7 @@
 #include "core/PathUtility.h"
 #include "core/Renames.h"
 #include "core/StatusMessages.h"
+#include "core/TakenModuleNames.h"
 #include "window/UIMainWindow.h"
 #include "core/UProjectFileUtility.h"
 
@@ -381,11 +382,9 @@ public:
                 outcome.reason = QStringLiteral("プラグインのフォルダ名は変更できません");
             } else if (newName.isEmpty()) {
                 outcome.reason = QStringLiteral("名前が空です");
-            } else if (std::any_of(moduleRoots.cbegin(), moduleRoots.cend(), [&](const ItemL_SourceDirectory* other) {
-                           return other != row && other->text(0) == newName;
-                       })) {
-                outcome.reason = QStringLiteral("同じ名前のモジュールがあります");
             } else {
+                // Core refuses a name any module of the project or the engine has (ignoring
+                // case), naming the module: folder names of rows are not module names.
                 // The row's own folder: a module below Source/Programs is not its namesake in Source.
                 outcome = renameModuleRow(row, newName);
             }
@@ -406,7 +405,7 @@ public:
             // A refusal that is not about the typed name (an include that would break, a file
             // changed on disk) must not blame the name.
             const bool nameRefused = row->kind == EFolderKind::ModuleRoot
-                ? !isValidModuleName(newName) || reason == QStringLiteral("同じ名前のモジュールがあります")
+                ? !isValidModuleName(newName) || TakenModuleNames::isTakenReason(reason)
                 : !isValidFolderName(newName);
             const QFileInfo taken(parentDirOf(oldPath) + QLatin1Char('/') + newName);
             showOperationMessage(operationMessage(EFileOperation::FolderRename, QString(), outcome,
