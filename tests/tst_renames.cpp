@@ -1121,6 +1121,7 @@ private slots:
             {"Source/Lonely/Lonely.Build.cs", "public class Lonely : ModuleRules {}\n"},
             {"Source/Lonely/Private/Lonely.cpp", "#include \"Data/Types.h\"\n#include \"Items/X.h\"\n"},
             {"Source/SampleGame.Target.cs", "public class SampleGameTarget : TargetRules\n{\n\tType = TargetType.Game;\n"
+                                            "\tDefaultBuildSettings = BuildSettingsVersion.V2;\n"
                                             "\tExtraModuleNames.Add(\"SampleGame\");\n}\n"},
             {"Plugins/SampleTools/SampleTools.uplugin", "{}"},
             {"Plugins/SampleTools/Source/SampleTools/SampleTools.Build.cs", "public class SampleTools : ModuleRules {}\n"},
@@ -1192,6 +1193,7 @@ private slots:
              "\t{\n\t\t// \"SampleGame\" first\n\t\tPrivateDependencyModuleNames.AddRange(new string[] { \"Shooter\" });\n\t}\n}\n"},
             {"Source/SampleGameEditor/Private/Through.cpp", "#include \"Shooter/Public/Data/Types.h\"\n"},
             {"Source/SampleGame.Target.cs", "public class SampleGameTarget : TargetRules\n{\n\tType = TargetType.Game;\n"
+                                            "\tDefaultBuildSettings = BuildSettingsVersion.V2;\n"
                                             "\tExtraModuleNames.Add(\"Shooter\");\n}\n"},
             {"Source/Shooter/", "<dir>"},
             {"Source/Shooter/Public/", "<dir>"},
@@ -1308,7 +1310,7 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("module's %1 renamed").arg(folder)))
                 << "folder" << QStringLiteral("Source/SampleGame/%1").arg(folder) << "Pub"
                 << QMap<QString, QByteArray>() << QMap<QString, QByteArray>() << QStringList()
-                << QStringList{"Public、Private、Classes", QStringLiteral("Source/SampleGame/%1").arg(folder)};
+                << QStringList{"Public、Internal、Private、Classes", QStringLiteral("Source/SampleGame/%1").arg(folder)};
         }
 
         // Folders a rule file adds to the look-up follow their folder.
@@ -1317,7 +1319,7 @@ private slots:
         const QList<QPair<const char*, const char*>> includePaths{
             {"PrivateIncludePaths.Add(\"SampleGame/Private/Helpers\");", "PrivateIncludePaths.Add(\"SampleGame/Private/Tools\");"},
             {"PublicIncludePaths.AddRange(new string[] { \"SampleGame/Public\", \"SampleGame/Private/Helpers/\" });",
-             "PublicIncludePaths.AddRange(new string[] { \"SampleGame/Public\", \"SampleGame/Private/Tools\" });"},
+             "PublicIncludePaths.AddRange(new string[] { \"SampleGame/Public\", \"SampleGame/Private/Tools/\" });"},
             {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private/Helpers\"));",
              "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private/Tools\"));"}};
         for (const auto& statement : includePaths) {
@@ -1472,8 +1474,9 @@ private slots:
     }
 
     // The folders a rule file adds to the include look-up, as the build reads them: literals of
-    // the include-path statements, plain or joined to the module folder; never from comments,
-    // and not what the reader cannot follow (another folder variable, a sum).
+    // the include-path statements, plain or joined to the module's or the plugin's folder in each
+    // ordinary spelling; never from comments. What the reader cannot follow (another folder
+    // variable, a call) is handed back as unread.
     void ruleFileIncludePathForms()
     {
         const QString text = QStringLiteral(
@@ -1483,15 +1486,31 @@ private slots:
             "PublicSystemIncludePaths.Add(\"Game/D\");\n"
             "PrivateIncludePaths.Add(Path.Combine(PluginDirectory, \"E\"));\n"
             "PrivateIncludePaths.Add(ModuleDirectory + \"/F\");\n"
+            "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private\", \"G\"));\n"
+            "PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/H\");\n"
+            "PrivateIncludePaths.Add(Path.Combine(EngineDirectory, \"I\"));\n"
+            "PrivateIncludePaths.Add(GetPath(\"J\"));\n"
             "PublicDependencyModuleNames.Add(\"Core\");\n");
         QStringList read;
-        for (const RuleIncludePath& path : ruleFileIncludePaths(text)) {
-            read.append(QStringLiteral("%1 %2 %3").arg(path.isPublic ? "public" : "private",
-                                                       path.fromModuleDirectory ? "module" : "source", path.value));
-            QCOMPARE(text.mid(path.valueStart, path.value.size()), path.value);
+        QList<RuleIncludePiece> unread;
+        for (const RuleIncludePath& path : ruleFileIncludePaths(text, &unread)) {
+            const char* base = path.base == IncludeBase::ModuleDirectory ? "module"
+                : path.base == IncludeBase::PluginDirectory              ? "plugin"
+                                                                         : "source";
+            read.append(QStringLiteral("%1 %2 %3").arg(path.isPublic ? "public" : "private", base, path.value));
+            QCOMPARE(path.fromModuleDirectory, path.base == IncludeBase::ModuleDirectory);
+            for (const RuleIncludePiece& piece : path.pieces)
+                QCOMPARE(text.mid(piece.valueStart, piece.value.size()), piece.value);
         }
         QCOMPARE(read, (QStringList{"public source Game/Public/A", "public source Game/B", "private module Private/C",
-                                    "public source Game/D"}));
+                                    "public source Game/D", "private plugin E", "private module /F",
+                                    "private module Private/G", "private module /Private/H"}));
+        QStringList unreadValues;
+        for (const RuleIncludePiece& piece : qAsConst(unread)) {
+            unreadValues.append(piece.value);
+            QCOMPARE(text.mid(piece.valueStart, piece.value.size()), piece.value);
+        }
+        QCOMPARE(unreadValues, (QStringList{"I", "J"}));
     }
 
     // An include that no path can keep finding its file refuses the whole move, naming each such

@@ -730,7 +730,8 @@ QString cleanFolder(const QString& path)
 // The folders the build searches in a module by their names.
 bool isModuleIncludeFolderName(const QString& name)
 {
-    return name == QLatin1String("Public") || name == QLatin1String("Private") || name == QLatin1String("Classes");
+    return name == QLatin1String("Public") || name == QLatin1String("Internal") || name == QLatin1String("Private")
+        || name == QLatin1String("Classes");
 }
 
 bool isModuleFolder(const QString& folder)
@@ -969,12 +970,21 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
             return outcome;
         }
     }
+    const QString caseSibling = siblingIgnoringCase(parent, newName, fileNameOf(oldPath));
+    if (!caseSibling.isEmpty()) {
+        outcome.reason = QStringLiteral("Windows では大文字と小文字を区別しないため、%1 と同じ名前になります").arg(caseSibling);
+        return outcome;
+    }
+    if (fileNameOf(oldPath) == QLatin1String("Source") && !QDir(parent).entryList({QStringLiteral("*.uplugin"), QStringLiteral("*.uproject")}, QDir::Files).isEmpty()) {
+        outcome.reason = QStringLiteral("ビルドはプラグインとプロジェクトのモジュールを Source フォルダの名前で探すため、名前を変えられません: %1").arg(oldPath);
+        return outcome;
+    }
     if (pathTaken(newPath)) {
         outcome.reason = QStringLiteral("同じ名前のファイルかフォルダがあります");
         return outcome;
     }
     if (isModuleIncludeFolderName(fileNameOf(oldPath)) && isModuleFolder(parent)) {
-        outcome.reason = QStringLiteral("ビルドはモジュールの Public、Private、Classes フォルダをその名前でインクルードの検索先にするため、"
+        outcome.reason = QStringLiteral("ビルドはモジュールの Public、Internal、Private、Classes フォルダをその名前でインクルードの検索先にするため、"
                                         "名前を変えるとそこを通るインクルードが見つからなくなります: %1")
                              .arg(oldPath);
         return outcome;
@@ -1021,6 +1031,16 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
 
 RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& moves, const QString& what, const QStringList& extraRoots)
 {
+    for (const auto& move : moves) {
+        const QString& to = move.second;
+        const bool inPlace = parentDirOf(move.first) == parentDirOf(to);
+        const QString sibling = siblingIgnoringCase(parentDirOf(to), fileNameOf(to), inPlace ? fileNameOf(move.first) : QString());
+        if (!sibling.isEmpty()) {
+            RenameOutcome refused;
+            refused.reason = QStringLiteral("Windows では大文字と小文字を区別しないため、%1 と同じ名前になります").arg(sibling);
+            return refused;
+        }
+    }
     const QString projectDir = UProjectFileUtility::projectDirectory();
     WorkProgress progress;
     return runOffGuiThread(what, progress, [&]() {

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -82,23 +84,30 @@ QString ProjectScan::linkLeadingOut(const QString& path) const
     return found;
 }
 
-QString includeDirPath(const QString& moduleFolder, const QString& value, bool fromModuleDirectory)
+QString includeDirPath(const QString& moduleFolder, const QString& value, IncludeBase from)
 {
     QString written = value;
     written.replace(QLatin1String("\\\\"), QLatin1String("/")).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (written.trimmed().isEmpty())
         return QString();
-    if (QDir::isAbsolutePath(written))
+    if (QDir::isAbsolutePath(written) && from == IncludeBase::SourceFolder)
         return QDir::cleanPath(written);
     QString base = moduleFolder;
-    if (!fromModuleDirectory) {
-        // The Source folder holding the module (its parent for a module elsewhere).
+    if (from != IncludeBase::ModuleDirectory) {
+        // The Source folder holding the module (its parent for a module elsewhere); a plugin's
+        // folder holds its Source folder.
         base = parentOf(moduleFolder);
-        for (QString folder = base; !folder.isEmpty(); folder = parentOf(folder)) {
+        bool found = false;
+        for (QString folder = base; !folder.isEmpty() && !found; folder = parentOf(folder)) {
             if (nameOf(folder) == QLatin1String("Source")) {
                 base = folder;
-                break;
+                found = true;
             }
+        }
+        if (from == IncludeBase::PluginDirectory) {
+            if (!found)
+                return QString();
+            base = parentOf(base);
         }
     }
     return QDir::cleanPath(base + QLatin1Char('/') + written);
@@ -133,7 +142,8 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
     options.needles = needles;
     const QSet<QString> kept(keepNames.cbegin(), keepNames.cend());
     options.keepWhole = [kept](const QString& name) {
-        return name.endsWith(kBuildCs, Qt::CaseInsensitive) || kept.contains(name);
+        return name.endsWith(kBuildCs, Qt::CaseInsensitive) || name.endsWith(QLatin1String(".Target.cs"), Qt::CaseInsensitive)
+            || kept.contains(name);
     };
     options.done = done;
     ParallelReader::Result result = ParallelReader::read(options);
@@ -160,10 +170,10 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
                                       QStringLiteral("PrivateIncludePathModuleNames")})
             publicOnly.replace(member, QString(member.size(), QLatin1Char('x')));
         module.publicDependencies = ruleFileDependencies(publicOnly);
-        for (const RuleIncludePath& literal : ruleFileIncludePaths(text)) {
-            const QString dir = includeDirPath(module.folder, literal.value, literal.fromModuleDirectory);
+        for (const RuleIncludePath& literal : ruleFileIncludePaths(text, &module.unreadIncludeLiterals)) {
+            const QString dir = includeDirPath(module.folder, literal.value, literal.base);
             if (!dir.isEmpty())
-                module.includeDirs.append({dir, literal.value, literal.fromModuleDirectory, literal.isPublic});
+                module.includeDirs.append({dir, literal});
         }
         if (scan.moduleByFolder.contains(module.folder))
             continue;
@@ -200,23 +210,42 @@ QString PathMoves::backward(const QString& path) const
     return p;
 }
 
-bool parseIncludeLine(const QString& line, int* start, int* length, bool* angle)
+namespace {
+
+// Skips blanks and /* */ comments from i on.
+int skipBlanks(const QString& line, int i)
 {
-    int i = 0;
     const int n = line.size();
-    while (i < n && line.at(i).isSpace())
-        ++i;
-    if (i >= n || line.at(i) != QLatin1Char('#'))
-        return false;
-    ++i;
-    while (i < n && line.at(i).isSpace())
-        ++i;
+    while (i < n) {
+        if (line.at(i).isSpace()) {
+            ++i;
+        } else if (line.midRef(i).startsWith(QLatin1String("/*"))) {
+            const int close = line.indexOf(QLatin1String("*/"), i + 2);
+            if (close < 0)
+                return n;
+            i = close + 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// Where the text after "#include" starts (blanks and comments skipped); -1 for another line.
+int afterIncludeDirective(const QString& line)
+{
+    int i = skipBlanks(line, 0);
+    if (i >= line.size() || line.at(i) != QLatin1Char('#'))
+        return -1;
+    i = skipBlanks(line, i + 1);
     if (!line.midRef(i).startsWith(QLatin1String("include")))
-        return false;
-    i += 7;
-    while (i < n && line.at(i).isSpace())
-        ++i;
-    if (i >= n || (line.at(i) != QLatin1Char('"') && line.at(i) != QLatin1Char('<')))
+        return -1;
+    return skipBlanks(line, i + 7);
+}
+
+bool parseIncludePath(const QString& line, int i, int* start, int* length, bool* angle)
+{
+    if (i < 0 || i >= line.size() || (line.at(i) != QLatin1Char('"') && line.at(i) != QLatin1Char('<')))
         return false;
     *angle = line.at(i) == QLatin1Char('<');
     const int close = line.indexOf(*angle ? QLatin1Char('>') : QLatin1Char('"'), i + 1);
@@ -227,11 +256,31 @@ bool parseIncludeLine(const QString& line, int* start, int* length, bool* angle)
     return *length > 0;
 }
 
+} // namespace
+
+bool parseIncludeLine(const QString& line, int* start, int* length, bool* angle)
+{
+    return parseIncludePath(line, afterIncludeDirective(line), start, length, angle);
+}
+
+bool includeContinues(const QString& line)
+{
+    const int i = afterIncludeDirective(line);
+    return i >= 0 && i < line.size() && line.at(i) == QLatin1Char('\\') && line.midRef(i + 1).trimmed().isEmpty();
+}
+
 namespace {
 
 bool atOrUnder(const QString& path, const QString& folder)
 {
     return path == folder || under(path, folder);
+}
+
+// The same ignoring case, as Windows compares names.
+bool atOrUnderIgnoringCase(const QString& path, const QString& folder)
+{
+    return path.startsWith(folder, Qt::CaseInsensitive)
+        && (path.size() == folder.size() || path.at(folder.size()) == QLatin1Char('/'));
 }
 
 // Whether root + "/" + path (a path without "..") lies at or under folder, root lying outside it.
@@ -240,10 +289,10 @@ bool joinedUnder(const QString& root, const QString& path, const QString& folder
     if (!under(folder, root))
         return false;
     const QStringRef rest = folder.midRef(root.size() + 1);
-    return path.startsWith(rest) && (path.size() == rest.size() || path.at(rest.size()) == QLatin1Char('/'));
+    return path.startsWith(rest, Qt::CaseInsensitive) && (path.size() == rest.size() || path.at(rest.size()) == QLatin1Char('/'));
 }
 
-// Whether name is one of the parts of a path ("Sub" in "A/Sub/X.h").
+// Whether name (in lower case) is one of the parts of a path in lower case ("sub" in "a/sub/x.h").
 bool hasPart(const QString& path, const QString& name)
 {
     for (int at = path.indexOf(name); at >= 0; at = path.indexOf(name, at + 1)) {
@@ -259,6 +308,7 @@ bool hasPart(const QString& path, const QString& name)
 IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, const QStringList& movedFiles)
     : m_scan(scan)
     , m_moves(moves)
+    , m_settings(scan)
 {
     for (const QString& file : movedFiles)
         m_moved.insert(file, true);
@@ -277,15 +327,24 @@ IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, cons
         m_netMoves.append({from, to});
     }
     for (const auto& move : moves.list()) {
-        for (const QString& name : {nameOf(move.first), nameOf(move.second)}) {
+        for (const QString& name : {nameOf(move.first).toLower(), nameOf(move.second).toLower()}) {
             if (!m_movedComponents.contains(name))
                 m_movedComponents.append(name);
         }
+    }
+    // Windows finds a file whatever the case of its name.
+    m_lowerBefore.reserve(scan.files.size());
+    m_lowerAfter.reserve(scan.files.size());
+    for (const ParallelReader::File& file : scan.files) {
+        m_lowerBefore.insert(file.path.toLower(), file.path);
+        const QString after = moves.isEmpty() ? file.path : moves.forward(file.path);
+        m_lowerAfter.insert(after.toLower(), after);
     }
     const int count = scan.modules.size();
     for (int side = 0; side < 2; ++side) {
         m_publicDirs[side].resize(count);
         m_privateDirs[side].resize(count);
+        m_legacyDirs[side].resize(count);
     }
     for (int i = 0; i < count; ++i) {
         const SourceModule& module = scan.modules.at(i);
@@ -294,38 +353,79 @@ IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, cons
         if (!m_moduleByFolderAfter.contains(after))
             m_moduleByFolderAfter.insert(after, i);
         for (const ModuleIncludeDir& dir : module.includeDirs) {
-            QString unused;
-            const QString dirAfter = includeDirAfter(i, dir, &unused);
-            (dir.isPublic ? m_publicDirs : m_privateDirs)[0][i].append(dir.path);
-            (dir.isPublic ? m_publicDirs : m_privateDirs)[1][i].append(dirAfter);
+            QString dirAfter;
+            QList<LiteralEdit> unused;
+            includeDirAfter(i, dir, &dirAfter, &unused);
+            (dir.literal.isPublic ? m_publicDirs : m_privateDirs)[0][i].append(dir.path);
+            (dir.literal.isPublic ? m_publicDirs : m_privateDirs)[1][i].append(dirAfter);
         }
+        m_legacyDirs[0][i] = BuildIncludeSettings::legacyPublicFolders(scan, module.folder);
+        for (const QString& folder : qAsConst(m_legacyDirs[0][i]))
+            m_legacyDirs[1][i].append(moves.forward(folder));
     }
     // Every file of a module searches the same folders after its own.
+    const int readings = m_settings.readings().size();
     for (int side = 0; side < 2; ++side) {
-        m_moduleRoots[side].reserve(count);
-        for (int i = 0; i < count; ++i)
-            m_moduleRoots[side].append(moduleRootsOf(i, side == 1));
+        m_moduleRoots[side].resize(readings);
+        m_rootsCache[side].resize(readings);
+        for (int r = 0; r < readings; ++r) {
+            m_moduleRoots[side][r].reserve(count);
+            for (int i = 0; i < count; ++i)
+                m_moduleRoots[side][r].append(moduleRootsOf(i, side == 1, r));
+        }
     }
 }
 
-QString IncludeFixer::includeDirAfter(int module, const ModuleIncludeDir& dir, QString* newValue) const
+bool IncludeFixer::includeDirAfter(int module, const ModuleIncludeDir& dir, QString* pathAfter,
+                                   QList<LiteralEdit>* edits) const
 {
+    const RuleIncludePath& literal = dir.literal;
     const QString folderAfter = m_folderAfter.at(module);
     const QString followed = m_moves.forward(dir.path);
-    const QString asWritten = includeDirPath(folderAfter, dir.value, dir.fromModuleDirectory);
-    newValue->clear();
-    if (asWritten == followed)
-        return followed;
-    // The literal must change to keep naming the folder: only the path part below its base.
-    if (QDir::isAbsolutePath(dir.value)) {
-        *newValue = followed;
-        return followed;
+    edits->clear();
+    // The literal's characters walked from its base: a part that names a folder renamed in its
+    // place takes the new name.
+    QString current = QDir::isAbsolutePath(literal.value)
+        ? QString()
+        : includeDirPath(m_scan.modules.at(module).folder, QStringLiteral("."), literal.base);
+    QStringList newPieces;
+    for (const RuleIncludePiece& piece : literal.pieces) {
+        QString value = piece.value;
+        QList<LiteralEdit> mine;
+        static const QRegularExpression part(QStringLiteral("[^/\\\\]+"));
+        QRegularExpressionMatchIterator parts = part.globalMatch(piece.value);
+        while (parts.hasNext()) {
+            const QRegularExpressionMatch match = parts.next();
+            const QString name = match.captured();
+            if (name == QLatin1String("."))
+                continue;
+            current = name == QLatin1String("..") ? parentOf(current) : current + QLatin1Char('/') + name;
+            for (const auto& move : m_netMoves) {
+                if (move.first.compare(current, Qt::CaseInsensitive) == 0 && parentOf(move.first) == parentOf(move.second)
+                    && nameOf(move.second) != name)
+                    mine.prepend({piece.valueStart + match.capturedStart(), name.size(), nameOf(move.second)});
+            }
+        }
+        for (const LiteralEdit& edit : qAsConst(mine))
+            value.replace(edit.at - piece.valueStart, edit.length, edit.text);
+        newPieces.append(value);
+        *edits += mine;
     }
-    const QString base = includeDirPath(folderAfter, QStringLiteral("."), dir.fromModuleDirectory);
-    if (!under(followed, base))
-        return asWritten;
-    *newValue = followed.mid(base.size() + 1);
-    return followed;
+    const QString asWritten = includeDirPath(folderAfter, newPieces.join(literal.separator), literal.base);
+    if (asWritten == followed) {
+        *pathAfter = followed;
+        return true;
+    }
+    edits->clear();
+    *pathAfter = includeDirPath(folderAfter, literal.value, literal.base);
+    return false;
+}
+
+QString IncludeFixer::readingNote(int reading) const
+{
+    if (m_settings.readings().size() < 2)
+        return QString();
+    return QStringLiteral("（ビルド設定 %1 のとき）").arg(m_settings.readings().at(reading).label);
 }
 
 int IncludeFixer::moduleIndexOf(const QString& path, bool after) const
@@ -341,32 +441,36 @@ int IncludeFixer::moduleIndexOf(const QString& path, bool after) const
 
 QStringList IncludeFixer::searchRoots(const QString& file, bool angle) const
 {
-    return rootsOf(file, angle, false);
+    return rootsOf(file, angle, false, 0);
 }
 
-QStringList IncludeFixer::rootsOf(const QString& file, bool angle, bool after) const
+QStringList IncludeFixer::rootsOf(const QString& file, bool angle, bool after, int reading) const
 {
     QStringList roots;
     if (!angle)
         roots.append(parentOf(file));
     const int own = moduleIndexOf(file, after);
     if (own >= 0)
-        roots += m_moduleRoots[after ? 1 : 0].at(own);
+        roots += m_moduleRoots[after ? 1 : 0].at(reading).at(own);
     return roots;
 }
 
-QStringList IncludeFixer::moduleRootsOf(int own, bool after) const
+QStringList IncludeFixer::moduleRootsOf(int own, bool after, int reading) const
 {
     QStringList roots;
     const int side = after ? 1 : 0;
+    const BuildIncludeSettings::Reading& settings = m_settings.readings().at(reading);
     const auto folderOf = [&](int i) { return after ? m_folderAfter.at(i) : m_scan.modules.at(i).folder; };
     const QString folder = folderOf(own);
     roots += m_publicDirs[side].at(own);
-    for (const char* sub : {"/Public", "/Private", "/Classes"})
+    for (const char* sub : {"/Public", "/Internal", "/Private", "/Classes"})
         roots.append(folder + QLatin1String(sub));
+    if (settings.legacyPublic.at(own))
+        roots += m_legacyDirs[side].at(own);
     roots += m_privateDirs[side].at(own);
     roots.append(folder);
-    roots.append(parentOf(folder));
+    if (settings.parentFolder.at(own))
+        roots.append(parentOf(folder));
     // The modules it depends on, and those their public lists pass on.
     QSet<QString> seen{m_scan.modules.at(own).name};
     QStringList pending = m_scan.modules.at(own).dependencies;
@@ -381,29 +485,32 @@ QStringList IncludeFixer::moduleRootsOf(int own, bool after) const
         const QString depFolder = folderOf(*it);
         roots += m_publicDirs[side].at(*it);
         roots.append(depFolder + QStringLiteral("/Public"));
+        roots.append(depFolder + QStringLiteral("/Internal"));
         roots.append(depFolder + QStringLiteral("/Classes"));
+        if (settings.legacyPublic.at(*it))
+            roots += m_legacyDirs[side].at(*it);
         const QString parent = parentOf(depFolder);
-        if (!roots.contains(parent))
+        if (settings.parentFolder.at(*it) && !roots.contains(parent))
             roots.append(parent);
         pending += m_scan.modules.at(*it).publicDependencies;
     }
     return roots;
 }
 
-IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& newFile, bool angle) const
+IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& newFile, bool angle, int reading) const
 {
     // Files of one folder that stays where it is search the same folders: worked out once.
     const QString folder = parentOf(file);
     const bool cached = parentOf(newFile) == m_moves.forward(folder);
     if (cached) {
         const std::lock_guard<std::mutex> lock(m_rootsMutex);
-        const auto it = m_rootsCache[angle].constFind(folder);
-        if (it != m_rootsCache[angle].constEnd())
+        const auto it = m_rootsCache[angle].at(reading).constFind(folder);
+        if (it != m_rootsCache[angle].at(reading).constEnd())
             return *it;
     }
     Roots roots;
-    roots.before = rootsOf(file, angle, false);
-    roots.after = rootsOf(newFile, angle, true);
+    roots.before = rootsOf(file, angle, false, reading);
+    roots.after = rootsOf(newFile, angle, true, reading);
     roots.translated = roots.before.size() == roots.after.size();
     for (int i = 0; roots.translated && i < roots.before.size(); ++i) {
         const QString& before = roots.before.at(i);
@@ -416,7 +523,7 @@ IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& n
     }
     if (cached) {
         const std::lock_guard<std::mutex> lock(m_rootsMutex);
-        m_rootsCache[angle].insert(folder, roots);
+        m_rootsCache[angle][reading].insert(folder, roots);
     }
     return roots;
 }
@@ -430,8 +537,9 @@ bool IncludeFixer::mayChange(const Roots& roots, const QString& path) const
     // the folders up to the one that finds it count. Checked without building the candidates:
     // this runs for every include of many files.
     bool named = false;
+    const QString lower = path.toLower();
     for (const QString& name : m_movedComponents) {
-        if (hasPart(path, name)) {
+        if (hasPart(lower, name)) {
             named = true;
             break;
         }
@@ -452,7 +560,7 @@ bool IncludeFixer::mayChange(const Roots& roots, const QString& path) const
                 const QString& root = list.at(i);
                 if (atOrUnder(root, moved))
                     continue; // moves along
-                if (climbs ? atOrUnder(QDir::cleanPath(root + QLatin1Char('/') + path), moved)
+                if (climbs ? atOrUnderIgnoringCase(QDir::cleanPath(root + QLatin1Char('/') + path), moved)
                            : joinedUnder(root, path, moved))
                     return true;
             }
@@ -466,8 +574,8 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
     // Text with zero bytes may be UTF-16, and a moved file may need its own includes changed.
     if (bytes.contains('\0') || m_moved.contains(file) || m_moves.forward(file) != file)
         return true;
-    Roots rootsByKind[2];
-    bool known[2] = {false, false};
+    const int readings = m_settings.readings().size();
+    QVector<Roots> rootsByKind[2];
     for (int at = bytes.indexOf("include"); at >= 0; at = bytes.indexOf("include", at + 1)) {
         int start = bytes.lastIndexOf('\n', at) + 1;
         if (start == 0 && bytes.startsWith("\xEF\xBB\xBF"))
@@ -479,6 +587,8 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
         at = end;
         int pathStart, length;
         bool angle;
+        if (includeContinues(line))
+            return true; // the path stands on the next line
         if (!parseIncludeLine(line, &pathStart, &length, &angle))
             continue;
         const QString path = line.mid(pathStart, length).replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -486,36 +596,47 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
             if (c.unicode() >= 0x80)
                 return true; // not read as single bytes with confidence
         }
-        if (!known[angle]) {
-            rootsByKind[angle] = rootsFor(file, file, angle);
-            known[angle] = true;
+        if (rootsByKind[angle].isEmpty()) {
+            for (int r = 0; r < readings; ++r)
+                rootsByKind[angle].append(rootsFor(file, file, angle, r));
         }
-        if (mayChange(rootsByKind[angle], path))
-            return true;
+        for (const Roots& roots : qAsConst(rootsByKind[angle])) {
+            if (mayChange(roots, path))
+                return true;
+        }
     }
     return false;
 }
 
-bool IncludeFixer::existsBefore(const QString& path) const
+QString IncludeFixer::existsBefore(const QString& path) const
 {
     if (m_scan.fileIndex.contains(path) || m_moved.contains(path))
-        return true;
+        return path;
+    const auto known = m_lowerBefore.constFind(path.toLower());
+    if (known != m_lowerBefore.constEnd())
+        return *known;
     {
         const std::lock_guard<std::mutex> lock(m_statMutex);
         const auto it = m_statCache.constFind(path);
         if (it != m_statCache.constEnd())
-            return *it;
+            return *it ? path : QString();
     }
     const bool exists = statExists(path);
     const std::lock_guard<std::mutex> lock(m_statMutex);
     m_statCache.insert(path, exists);
-    return exists;
+    return exists ? path : QString();
 }
 
-bool IncludeFixer::existsAfter(const QString& path) const
+QString IncludeFixer::existsAfter(const QString& path) const
 {
+    const auto known = m_lowerAfter.constFind(path.toLower());
+    if (known != m_lowerAfter.constEnd())
+        return *known;
     const QString before = m_moves.backward(path);
-    return m_moves.forward(before) == path && existsBefore(before);
+    if (m_moves.forward(before) != path)
+        return QString();
+    const QString found = existsBefore(before);
+    return found.isEmpty() ? QString() : m_moves.forward(found);
 }
 
 QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool after, int* index) const
@@ -524,14 +645,15 @@ QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool
         *index = -1;
     if (QDir::isAbsolutePath(path)) {
         const QString clean = QDir::cleanPath(path);
-        return (after ? existsAfter(clean) : existsBefore(clean)) ? clean : QString();
+        return after ? existsAfter(clean) : existsBefore(clean);
     }
     for (int i = 0; i < roots.size(); ++i) {
         const QString candidate = QDir::cleanPath(roots.at(i) + QLatin1Char('/') + path);
-        if (after ? existsAfter(candidate) : existsBefore(candidate)) {
+        const QString found = after ? existsAfter(candidate) : existsBefore(candidate);
+        if (!found.isEmpty()) {
             if (index)
                 *index = i;
-            return candidate;
+            return found;
         }
     }
     return QString();
@@ -539,7 +661,7 @@ QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool
 
 QString IncludeFixer::resolve(const QString& file, const QString& includePath, bool angle) const
 {
-    return lookUp(rootsOf(file, angle, false), includePath, false);
+    return lookUp(rootsOf(file, angle, false, 0), includePath, false);
 }
 
 bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* problems, bool readWhole) const
@@ -547,17 +669,23 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
     const QString newFile = m_moves.forward(file);
     const QString oldBase = headerBase(nameOf(file));
     const QString newBase = headerBase(nameOf(newFile));
+    const int readings = m_settings.readings().size();
     bool changed = false;
-    Roots rootsByKind[2];
-    bool known[2] = {false, false};
+    QVector<Roots> rootsByKind[2];
     for (int n = 0; n < lines.size(); ++n) {
-        QString& line = lines[n];
-        if (!line.contains(QLatin1String("include")))
+        if (!lines.at(n).contains(QLatin1String("include")))
             continue;
         int start, length;
         bool angle;
-        if (!parseIncludeLine(line, &start, &length, &angle))
-            continue;
+        int at = n; // the line holding the path
+        if (!parseIncludeLine(lines.at(n), &start, &length, &angle)) {
+            // "#include \" with the path on the next line.
+            if (!includeContinues(lines.at(n)) || n + 1 >= lines.size()
+                || !parseIncludePath(lines.at(n + 1), skipBlanks(lines.at(n + 1), 0), &start, &length, &angle))
+                continue;
+            at = n + 1;
+        }
+        QString& line = lines[at];
         const QString written = line.mid(start, length);
         const bool backslashes = written.contains(QLatin1Char('\\')) && !written.contains(QLatin1Char('/'));
         const QString path = QString(written).replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -574,56 +702,83 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             changed = true;
             continue;
         }
-        if (!known[angle]) {
-            rootsByKind[angle] = rootsFor(file, newFile, angle);
-            known[angle] = true;
+        if (rootsByKind[angle].isEmpty()) {
+            for (int r = 0; r < readings; ++r)
+                rootsByKind[angle].append(rootsFor(file, newFile, angle, r));
         }
-        const Roots& roots = rootsByKind[angle];
-        if (!mayChange(roots, path))
+        const QVector<Roots>& roots = rootsByKind[angle];
+        bool may = false;
+        for (int r = 0; r < readings && !may; ++r)
+            may = mayChange(roots.at(r), path);
+        if (!may)
             continue;
         const auto problem = [&](const QString& why) {
             if (problems)
                 problems->append(QStringLiteral("%1:%2: #include %3: %4")
                                      .arg(file)
-                                     .arg(n + 1)
+                                     .arg(at + 1)
                                      .arg(angle ? QStringLiteral("<%1>").arg(written) : QStringLiteral("\"%1\"").arg(written), why));
         };
         if (!readWhole) {
             problem(QStringLiteral("ファイルを正しく読み込めないため、インクルードを確かめられません"));
             continue;
         }
-        const QString before = lookUp(roots.before, path, false);
-        const QString expected = before.isEmpty() ? QString() : m_moves.forward(before);
-        const QString now = lookUp(roots.after, path, true);
-        if (now == expected)
+        // Under each reading of the build settings: what it found, where that goes, what it finds then.
+        QStringList before, expected, now;
+        bool same = true;
+        int primary = -1; // the first reading under which it finds a file
+        for (int r = 0; r < readings; ++r) {
+            before.append(lookUp(roots.at(r).before, path, false));
+            expected.append(before.last().isEmpty() ? QString() : m_moves.forward(before.last()));
+            now.append(lookUp(roots.at(r).after, path, true));
+            same = same && now.last() == expected.last();
+            if (primary < 0 && !expected.last().isEmpty())
+                primary = r;
+        }
+        if (same)
             continue;
-        if (expected.isEmpty()) {
-            problem(QStringLiteral("プロジェクトにないヘッダーを指していましたが、変更後は %1 を指すことになります").arg(now));
+        int lost = -1;
+        for (int r = 0; r < readings && lost < 0; ++r) {
+            if (expected.at(r).isEmpty() && now.at(r) != expected.at(r))
+                lost = r;
+        }
+        if (lost >= 0) {
+            problem(QStringLiteral("プロジェクトにないヘッダーを指していましたが、変更後は %1 を指すことになります%2")
+                        .arg(now.at(lost), readingNote(lost)));
             continue;
         }
 
-        // The path that finds the file from the including file's new place: through the folder
-        // that found it (moved along), else the shortest that finds it.
+        // The path that finds the file from the including file's new place under every reading:
+        // through the folder that found it (moved along), else the shortest that finds it.
+        const Roots& main = roots.at(primary);
         QString foundRoot;
-        for (const QString& root : roots.before) {
-            if (QDir::cleanPath(root + QLatin1Char('/') + path) == before) {
+        for (const QString& root : main.before) {
+            if (QDir::cleanPath(root + QLatin1Char('/') + path).compare(before.at(primary), Qt::CaseInsensitive) == 0) {
                 foundRoot = m_moves.forward(root);
                 break;
             }
         }
         const bool upward = path.startsWith(QLatin1String("../")) || path.contains(QLatin1String("/../"));
+        const auto findsEverywhere = [&](const QString& relative) {
+            for (int r = 0; r < readings; ++r) {
+                if (lookUp(roots.at(r).after, relative, true) != expected.at(r))
+                    return false;
+            }
+            return true;
+        };
         QString replacement;
         bool sameRoot = false;
-        for (int i = 0; i < roots.after.size() && !sameRoot; ++i) {
-            const QString& root = roots.after.at(i);
+        for (int i = 0; i < main.after.size() && !sameRoot; ++i) {
+            const QString& root = main.after.at(i);
+            const QString& target = expected.at(primary);
             QString relative;
-            if (under(expected, root))
-                relative = expected.mid(root.size() + 1);
+            if (under(target, root))
+                relative = target.mid(root.size() + 1);
             else if (upward && i == 0 && !angle)
-                relative = QDir(root).relativeFilePath(expected);
+                relative = QDir(root).relativeFilePath(target);
             else
                 continue;
-            if (lookUp(roots.after, relative, true) != expected)
+            if (!findsEverywhere(relative))
                 continue;
             if (root == foundRoot) {
                 replacement = relative;
@@ -633,8 +788,17 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             }
         }
         if (replacement.isEmpty()) {
-            problem(now.isEmpty() ? QStringLiteral("変更後は %1 を指すパスがありません").arg(expected)
-                                  : QStringLiteral("変更後は %1 を指すことになり、%2 を指すパスがありません").arg(now, expected));
+            int failing = primary;
+            for (int r = 0; r < readings; ++r) {
+                if (now.at(r) != expected.at(r)) {
+                    failing = r;
+                    break;
+                }
+            }
+            const QString& target = expected.at(failing).isEmpty() ? expected.at(primary) : expected.at(failing);
+            problem((now.at(failing).isEmpty() ? QStringLiteral("変更後は %1 を指すパスがありません").arg(target)
+                                               : QStringLiteral("変更後は %1 を指すことになり、%2 を指すパスがありません").arg(now.at(failing), target))
+                    + readingNote(failing));
             continue;
         }
         if (backslashes)
@@ -651,37 +815,54 @@ bool IncludeFixer::fixRuleFile(const QString& file, QStringList& lines, QStringL
 {
     const auto it = m_scan.moduleByFolder.constFind(parentOf(file));
     if (it == m_scan.moduleByFolder.constEnd() || m_scan.modules.at(*it).ruleFile != file
-        || m_scan.modules.at(*it).includeDirs.isEmpty())
+        || (m_scan.modules.at(*it).includeDirs.isEmpty() && m_scan.modules.at(*it).unreadIncludeLiterals.isEmpty()))
         return false;
     const int module = *it;
     QString text = lines.join(QLatin1Char('\n'));
-    const QList<RuleIncludePath> literals = ruleFileIncludePaths(text);
-    bool changed = false;
-    // From the end, so earlier positions stay valid.
-    for (int i = literals.size() - 1; i >= 0; --i) {
-        const RuleIncludePath& literal = literals.at(i);
-        const QString dir = includeDirPath(m_scan.modules.at(module).folder, literal.value, literal.fromModuleDirectory);
+    QList<RuleIncludePiece> unread;
+    const QList<RuleIncludePath> literals = ruleFileIncludePaths(text, &unread);
+    const auto lineOf = [&](int at) { return text.leftRef(at).count(QLatin1Char('\n')) + 1; };
+    const auto problem = [&](int at, const QString& value, const QString& why) {
+        if (problems)
+            problems->append(QStringLiteral("%1:%2: \"%3\": %4").arg(file).arg(lineOf(at)).arg(value, why));
+    };
+    // A literal the reader cannot follow must not name a folder the change renames.
+    QStringList renamed;
+    for (const auto& move : m_netMoves) {
+        if (nameOf(move.first) != nameOf(move.second) && QFileInfo(move.first).isDir())
+            renamed.append(nameOf(move.first).toLower());
+    }
+    for (const RuleIncludePiece& piece : qAsConst(unread)) {
+        const QString lower = QString(piece.value).replace(QLatin1Char('\\'), QLatin1Char('/')).toLower();
+        for (const QString& name : qAsConst(renamed)) {
+            if (hasPart(lower, name)) {
+                problem(piece.valueStart, piece.value,
+                        QStringLiteral("インクルードパスの書き方を読み取れないため、名前を変えるフォルダを指すかどうか確かめられません"));
+                break;
+            }
+        }
+    }
+    QList<LiteralEdit> all;
+    for (const RuleIncludePath& literal : literals) {
+        const QString dir = includeDirPath(m_scan.modules.at(module).folder, literal.value, literal.base);
         if (dir.isEmpty())
             continue;
-        QString newValue;
-        const QString after = includeDirAfter(module, {dir, literal.value, literal.fromModuleDirectory, literal.isPublic},
-                                              &newValue);
-        if (newValue.isEmpty() && after == m_moves.forward(dir))
-            continue; // names its folder as it is
-        if (newValue.isEmpty() || newValue.contains(QLatin1Char('"')) || newValue.contains(QLatin1Char('\\'))) {
-            if (problems)
-                problems->append(QStringLiteral("%1:%2: \"%3\": インクルードパスを移動先に合わせて書き換えられません")
-                                     .arg(file)
-                                     .arg(text.leftRef(literal.valueStart).count(QLatin1Char('\n')) + 1)
-                                     .arg(literal.value));
+        QString after;
+        QList<LiteralEdit> edits;
+        if (!includeDirAfter(module, {dir, literal}, &after, &edits)) {
+            problem(literal.valueStart, literal.value, QStringLiteral("インクルードパスを移動先に合わせて書き換えられません"));
             continue;
         }
-        text.replace(literal.valueStart, literal.value.size(), newValue);
-        changed = true;
+        all += edits;
     }
-    if (changed)
-        lines = text.split(QLatin1Char('\n'));
-    return changed;
+    if (all.isEmpty())
+        return false;
+    // From the end, so earlier positions stay valid.
+    std::sort(all.begin(), all.end(), [](const LiteralEdit& a, const LiteralEdit& b) { return a.at > b.at; });
+    for (const LiteralEdit& edit : qAsConst(all))
+        text.replace(edit.at, edit.length, edit.text);
+    lines = text.split(QLatin1Char('\n'));
+    return true;
 }
 
 QString includePathOfHeader(const QString& headerPath)
@@ -701,7 +882,7 @@ QString includePathOfHeader(const QString& headerPath)
             if (below.size() > 1) {
                 const QString first = below.first();
                 if (first == QLatin1String("Public") || first == QLatin1String("Private")
-                    || first == QLatin1String("Classes"))
+                    || first == QLatin1String("Internal") || first == QLatin1String("Classes"))
                     below.removeFirst();
             }
             return below.join(QLatin1Char('/'));
