@@ -1363,6 +1363,170 @@ private slots:
             << "folder" << "Source/SampleGame/Public/Items" << "Things"
             << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Nul.cpp", QByteArray("#include \"Items/X.h\"\n// a\0b\n", 27)}}
             << QMap<QString, QByteArray>() << QStringList() << QStringList{"Source/SampleGame/Private/Nul.cpp:1"};
+
+        // The look-up under the project's build settings. Targets say which settings hold: the
+        // oldest (V1, or no DefaultBuildSettings at all) search every folder below a module's
+        // Public; V4 and later no longer search the folder holding a module.
+        const auto target = [](const char* name, const char* settings) {
+            return QByteArray("public class ") + name + "Target : TargetRules\n{\n\tpublic " + name
+                + "Target(TargetInfo Target) : base(Target)\n\t{\n\t\tType = TargetType.Game;\n\t\t" + settings
+                + "\n\t\tExtraModuleNames.Add(\"SampleGame\");\n\t}\n}\n";
+        };
+        const QMap<QString, QByteArray> legacy{{"Source/SampleGame/Public/Items/Pickup.h", "#pragma once\n"},
+                                               {"Source/SampleGameEditor/Private/Pick.cpp", "#include \"Pickup.h\"\n"}};
+        const QMap<QString, QByteArray> legacyFollows{{"Source/SampleGame/Public/Items/Gear.h", "#pragma once\n"},
+                                                      {"Source/SampleGameEditor/Private/Pick.cpp", "#include \"Gear.h\"\n"}};
+        const QList<QPair<const char*, QMap<QString, QByteArray>>> legacySettings{
+            {"V1", {{"Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V1;")}}},
+            {"no DefaultBuildSettings", {{"Source/SampleGame.Target.cs", target("SampleGame", "")}}},
+            {"bLegacyPublicIncludePaths in a target",
+             {{"Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V2; bLegacyPublicIncludePaths = true;")}}},
+            {"bLegacyPublicIncludePaths in the module", {{"Source/SampleGame/SampleGame.Build.cs", rules("bLegacyPublicIncludePaths = true;")}}},
+            {"targets V1 and V4",
+             {{"Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V1;")},
+              {"Source/SampleGameEditor.Target.cs", target("SampleGameEditor", "DefaultBuildSettings = BuildSettingsVersion.V4;")}}},
+        };
+        for (const auto& settings : legacySettings) {
+            QMap<QString, QByteArray> extra = legacy;
+            for (auto it = settings.second.cbegin(); it != settings.second.cend(); ++it)
+                extra.insert(it.key(), it.value());
+            QTest::newRow(qPrintable(QStringLiteral("legacy public include paths: %1").arg(settings.first)))
+                << "file" << "Source/SampleGame/Public/Items/Pickup.h" << "Gear.h" << extra << legacyFollows
+                << QStringList{"Source/SampleGame/Public/Items/Pickup.h"} << QStringList();
+        }
+        // V2: the include finds no project file, before and after.
+        QTest::newRow("no legacy public include paths: V2")
+            << "file" << "Source/SampleGame/Public/Items/Pickup.h" << "Gear.h" << legacy
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Items/Gear.h", "#pragma once\n"}}
+            << QStringList{"Source/SampleGame/Public/Items/Pickup.h"} << QStringList();
+
+        // The folder holding the modules: the way out for the editor's include under V2 and V3,
+        // no path at all where the parent folder is not searched.
+        const QList<QPair<const char*, QMap<QString, QByteArray>>> noParent{
+            {"V4", {{"Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V4;")}}},
+            {"Latest", {{"Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.Latest;")}}},
+            {"bLegacyParentIncludePaths off",
+             {{"Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V3; bLegacyParentIncludePaths = false;")}}},
+            {"targets V2 and V4",
+             {{"Source/SampleGameEditor.Target.cs", target("SampleGameEditor", "DefaultBuildSettings = BuildSettingsVersion.V4;")}}},
+            {"settings not readable",
+             {{"Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = ChosenSettings();")}}},
+        };
+        for (const auto& settings : noParent) {
+            QMap<QString, QByteArray> extra = folderShadow;
+            for (auto it = settings.second.cbegin(); it != settings.second.cend(); ++it)
+                extra.insert(it.key(), it.value());
+            QTest::newRow(qPrintable(QStringLiteral("no parent folder: %1").arg(settings.first)))
+                << "folder" << "Source/SampleGameEditor/Public/Pickups" << "Gear" << extra << QMap<QString, QByteArray>()
+                << QStringList() << QStringList{"Source/SampleGameEditor/Private/Pick.cpp:1", "Pickup.h を指すパスがありません"};
+        }
+
+        // Internal is searched by the module and those depending on it, and keeps its name.
+        QTest::newRow("folder below Internal")
+            << "folder" << "Source/SampleGame/Internal/Inner" << "Core"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Internal/Inner/Deep.h", "#pragma once\n"},
+                                         {"Source/SampleGameEditor/Private/UseDeep.cpp", "#include \"Inner/Deep.h\"\n"}}
+            << QMap<QString, QByteArray>{{"Source/SampleGameEditor/Private/UseDeep.cpp", "#include \"Core/Deep.h\"\n"},
+                                         {"Source/SampleGame/Internal/Core/Deep.h", "#pragma once\n"},
+                                         {"Source/SampleGame/Internal/Core/", "<dir>"}}
+            << QStringList{"Source/SampleGame/Internal/Inner/Deep.h", "Source/SampleGame/Internal/Inner"} << QStringList();
+        QTest::newRow("module's Internal renamed")
+            << "folder" << "Source/SampleGame/Internal" << "Inside"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Internal/Deep.h", "#pragma once\n"}} << QMap<QString, QByteArray>()
+            << QStringList() << QStringList{"Public、Internal、Private、Classes", "Source/SampleGame/Internal"};
+        // The build finds plugins' and the project's modules below a folder named Source.
+        for (const char* source : {"Plugins/SampleTools/Source", "Source"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 renamed").arg(source)))
+                << "folder" << source << "Src" << QMap<QString, QByteArray>() << QMap<QString, QByteArray>() << QStringList()
+                << QStringList{"Source フォルダの名前で探す", source};
+        }
+
+        // Include folders in the other spellings of rule files follow, character for character;
+        // one written in a form not understood refuses, naming its line.
+        const QList<QPair<const char*, const char*>> spellings{
+            {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private\", \"Helpers\"));",
+             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private\", \"Tools\"));"},
+            {"PrivateIncludePaths.Add(ModuleDirectory + \"/Private/Helpers\");",
+             "PrivateIncludePaths.Add(ModuleDirectory + \"/Private/Tools\");"},
+            {"PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/Helpers\");",
+             "PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/Tools\");"},
+            {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Helpers\"));",
+             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Tools\"));"}};
+        for (const auto& statement : spellings) {
+            QMap<QString, QByteArray> extra = helpers;
+            extra.insert("Source/SampleGame/SampleGame.Build.cs", rules(statement.first));
+            QTest::newRow(statement.first)
+                << "folder" << "Source/SampleGame/Private/Helpers" << "Tools" << extra
+                << QMap<QString, QByteArray>{{"Source/SampleGame/SampleGame.Build.cs", rules(statement.second)},
+                                             {"Source/SampleGame/Private/Tools/Help.h", "#pragma once\n"},
+                                             {"Source/SampleGame/Private/Tools/", "<dir>"}}
+                << QStringList{"Source/SampleGame/Private/Helpers/Help.h", "Source/SampleGame/Private/Helpers"} << QStringList();
+        }
+        QMap<QString, QByteArray> unreadable = helpers;
+        unreadable.insert("Source/SampleGame/SampleGame.Build.cs",
+                          rules("PrivateIncludePaths.Add(Path.Combine(HelpersRoot(), \"Private/Helpers\"));"));
+        QTest::newRow("include folder in a form not understood")
+            << "folder" << "Source/SampleGame/Private/Helpers" << "Tools" << unreadable << QMap<QString, QByteArray>()
+            << QStringList() << QStringList{"Source/SampleGame/SampleGame.Build.cs:5", "Private/Helpers"};
+        const QByteArray toolRules = "public class SampleTools : ModuleRules\n{\n\tpublic SampleTools(ReadOnlyTargetRules Target) : base(Target)\n"
+                                     "\t{\n\t\tPrivateIncludePaths.Add(Path.Combine(PluginDirectory, \"Source/SampleTools/Private/%1\"));\n\t}\n}\n";
+        QTest::newRow("include folder from the plugin's folder")
+            << "folder" << "Plugins/SampleTools/Source/SampleTools/Private/Helpers" << "Tools"
+            << QMap<QString, QByteArray>{{"Plugins/SampleTools/Source/SampleTools/SampleTools.Build.cs", QByteArray(toolRules).replace("%1", "Helpers")},
+                                         {"Plugins/SampleTools/Source/SampleTools/Private/Helpers/Help.h", "#pragma once\n"},
+                                         {"Plugins/SampleTools/Source/SampleTools/Private/UseHelp.cpp", "#include \"Help.h\"\n"}}
+            << QMap<QString, QByteArray>{{"Plugins/SampleTools/Source/SampleTools/SampleTools.Build.cs", QByteArray(toolRules).replace("%1", "Tools")},
+                                         {"Plugins/SampleTools/Source/SampleTools/Private/Tools/Help.h", "#pragma once\n"},
+                                         {"Plugins/SampleTools/Source/SampleTools/Private/Tools/", "<dir>"}}
+            << QStringList{"Plugins/SampleTools/Source/SampleTools/Private/Helpers/Help.h", "Plugins/SampleTools/Source/SampleTools/Private/Helpers"}
+            << QStringList();
+
+        // Includes after a comment and after a line continuation; an include that finds its file
+        // only as Windows does, ignoring case.
+        const QByteArray useThings = "#include \"Data/Types.h\"\n#include \"Things/X.h\"\n#include \"Things\\X.h\"\n"
+                                     "#include \"../Public/Things/X.h\"\n#include \"SampleGame/Public/Things/X.h\"\n#include \"SampleGame.h\"\n";
+        QTest::newRow("commented, continued and case-blind includes")
+            << "folder" << "Source/SampleGame/Public/Items" << "Things"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Odd.cpp",
+                                          "#include /* note */ \"Items/X.h\"\n# /* a */ include \\\n\t\"Items/X.h\"\n#include \"items/x.h\"\n"}}
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Odd.cpp",
+                                          "#include /* note */ \"Things/X.h\"\n# /* a */ include \\\n\t\"Things/X.h\"\n#include \"Things/X.h\"\n"},
+                                         {"Source/SampleGame/Private/Use.cpp", useThings},
+                                         {"Source/SampleGame/Public/Things/X.h", "#pragma once\n"},
+                                         {"Source/SampleGame/Public/Things/", "<dir>"}}
+            << QStringList{"Source/SampleGame/Public/Items/X.h", "Source/SampleGame/Public/Items"} << QStringList();
+        // Never two names Windows takes for one.
+        QTest::newRow("folder renamed to a sibling's name in other case")
+            << "folder" << "Source/SampleGame/Public/Items" << "data" << QMap<QString, QByteArray>() << QMap<QString, QByteArray>()
+            << QStringList() << QStringList{"Source/SampleGame/Public/Data"};
+        QTest::newRow("file renamed to a sibling's name in other case")
+            << "file" << "Source/SampleGame/Public/Items/X.h" << "y.h"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Items/Y.h", "#pragma once\n"}} << QMap<QString, QByteArray>()
+            << QStringList() << QStringList{"Source/SampleGame/Public/Items/Y.h"};
+
+        // Links: one into the renamed folder would lose its file: refused, naming it; a dangling
+        // one that nothing needs refuses nothing.
+        QTest::newRow("link into the renamed folder")
+            << "folder" << "Source/SampleGame/Public/Items" << "Things"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/XLink.h", "<link ../Public/Items/X.h>"}}
+            << QMap<QString, QByteArray>() << QStringList()
+            << QStringList{"Source/SampleGame/Private/XLink.h → ../Public/Items/X.h"};
+        QTest::newRow("link inside the renamed folder")
+            << "folder" << "Source/SampleGame/Public/Items" << "Things"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Items/XLink.h", "<link X.h>"}}
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Use.cpp", useThings},
+                                         {"Source/SampleGame/Public/Things/X.h", "#pragma once\n"},
+                                         {"Source/SampleGame/Public/Things/XLink.h", "<link X.h>"},
+                                         {"Source/SampleGame/Public/Things/", "<dir>"}}
+            << QStringList{"Source/SampleGame/Public/Items/X.h", "Source/SampleGame/Public/Items/XLink.h", "Source/SampleGame/Public/Items"}
+            << QStringList();
+        QTest::newRow("dangling link elsewhere")
+            << "folder" << "Source/SampleGame/Public/Items" << "Things"
+            << QMap<QString, QByteArray>{{"Source/SampleGameEditor/Private/Gone.h", "<link Nowhere/Gone.h>"}}
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Use.cpp", useThings},
+                                         {"Source/SampleGame/Public/Things/X.h", "#pragma once\n"},
+                                         {"Source/SampleGame/Public/Things/", "<dir>"}}
+            << QStringList{"Source/SampleGame/Public/Items/X.h", "Source/SampleGame/Public/Items"} << QStringList();
     }
     void includeInvariant()
     {
@@ -1374,9 +1538,18 @@ private slots:
         QFETCH(QStringList, gone);
         QFETCH(QStringList, refused);
         QMap<QString, QByteArray> files = resolutionProject();
+        QMap<QString, QByteArray> links; // "<link target>": a symbolic link
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-            files.insert(it.key(), it.value());
+            (it.value().startsWith("<link ") ? links : files).insert(it.key(), it.value());
         const QString root = openProject(files);
+        for (auto it = links.cbegin(); it != links.cend(); ++it)
+            QVERIFY(QFile::link(QString::fromUtf8(it.value().mid(6).chopped(1)), root + '/' + it.key()));
+        // A link is recorded by where it leads.
+        for (auto it = changed.begin(); it != changed.end(); ++it) {
+            if (it.value().startsWith("<link "))
+                it.value() = "<link " + QFile::encodeName(QFileInfo(root + '/' + it.key()).absolutePath()) + '/'
+                    + it.value().mid(6);
+        }
         QMap<QString, QByteArray> expected = snapshot(root);
         const RenameOutcome outcome = runRename(root, operation, path, newName);
         if (!refused.isEmpty()) {
@@ -1396,6 +1569,10 @@ private slots:
         for (auto it = after.begin(); it != after.end(); ++it) {
             if (it.value().startsWith(utf8Bom) && !expected.value(it.key()).startsWith(utf8Bom))
                 it.value().remove(0, utf8Bom.size());
+        }
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (expected.value(it.key()) != it.value())
+                qWarning() << "differs:" << it.key() << it.value() << "expected" << expected.value(it.key());
         }
         QCOMPARE(after, expected);
     }

@@ -659,6 +659,11 @@ bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QSt
                       const std::function<bool(const QString& path, QStringList& lines)>& moreEdits,
                       QList<PlannedWrite>* writes, QString* notes, RenameOutcome* outcome)
 {
+    const QStringList links = linksLeftBehind(scan, moves);
+    if (!links.isEmpty()) {
+        outcome->reason = QStringLiteral("プロジェクト内のリンクが指す先を失うため変更しませんでした: %1").arg(links.join(QStringLiteral(", ")));
+        return false;
+    }
     const IncludeFixer fixer(scan, moves, movedFiles);
     SourceRewrite batch(scan.files);
     QStringList problems;

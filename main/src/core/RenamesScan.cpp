@@ -11,6 +11,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -148,6 +149,13 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
     options.done = done;
     ParallelReader::Result result = ParallelReader::read(options);
     scan.files = std::move(result.files);
+    // A link that leads nowhere holds nothing to read or keep right.
+    scan.files.erase(std::remove_if(scan.files.begin(), scan.files.end(),
+                                    [](const ParallelReader::File& file) {
+                                        return file.throughLink && file.status != ParallelReader::Status::Ok
+                                            && !QFileInfo::exists(file.path);
+                                    }),
+                     scan.files.end());
     scan.links = std::move(result.links);
     scan.folders = std::move(result.folders);
     scan.unreadableFolders = result.unreadableFolders;
@@ -385,7 +393,7 @@ bool IncludeFixer::includeDirAfter(int module, const ModuleIncludeDir& dir, QStr
     edits->clear();
     // The literal's characters walked from its base: a part that names a folder renamed in its
     // place takes the new name.
-    QString current = QDir::isAbsolutePath(literal.value)
+    QString current = QDir::isAbsolutePath(literal.value) && literal.base == IncludeBase::SourceFolder
         ? QString()
         : includeDirPath(m_scan.modules.at(module).folder, QStringLiteral("."), literal.base);
     QStringList newPieces;
@@ -635,6 +643,9 @@ QString IncludeFixer::existsAfter(const QString& path) const
     const QString before = m_moves.backward(path);
     if (m_moves.forward(before) != path)
         return QString();
+    // A scanned file is where the moves put it; others are looked for as named.
+    if (m_lowerBefore.contains(before.toLower()))
+        return QString();
     const QString found = existsBefore(before);
     return found.isEmpty() ? QString() : m_moves.forward(found);
 }
@@ -863,6 +874,43 @@ bool IncludeFixer::fixRuleFile(const QString& file, QStringList& lines, QStringL
         text.replace(edit.at, edit.length, edit.text);
     lines = text.split(QLatin1Char('\n'));
     return true;
+}
+
+QStringList linksLeftBehind(const ProjectScan& scan, const PathMoves& moves)
+{
+    QStringList left;
+    if (moves.isEmpty())
+        return left;
+    // Targets are canonical paths: seen from the project folder as the moves name it.
+    const auto projectForm = [&](const QString& path) {
+        if (!scan.realProjectDir.isEmpty() && (path == scan.realProjectDir || under(path, scan.realProjectDir)))
+            return scan.projectDir + path.mid(scan.realProjectDir.size());
+        return path;
+    };
+    for (const ParallelReader::Link& link : scan.links) {
+        if (link.target.isEmpty())
+            continue; // leads nowhere, before and after
+        const QString target = projectForm(link.target);
+        const QString linkAfter = moves.forward(link.path);
+        const QString targetAfter = moves.forward(target);
+        if (linkAfter == link.path && targetAfter == target)
+            continue;
+        const QString written = QFile::decodeName(QFile::encodeName(QFileInfo(link.path).symLinkTarget()));
+        QString raw;
+#ifdef Q_OS_UNIX
+        QByteArray buffer(4096, '\0');
+        const ssize_t size = ::readlink(QFile::encodeName(link.path).constData(), buffer.data(), size_t(buffer.size()));
+        if (size > 0)
+            raw = QFile::decodeName(buffer.left(int(size)));
+#endif
+        if (raw.isEmpty())
+            raw = written;
+        const QString leadsTo = QDir::isAbsolutePath(raw) ? projectForm(QDir::cleanPath(raw))
+                                                          : QDir::cleanPath(parentOf(linkAfter) + QLatin1Char('/') + raw);
+        if (leadsTo != targetAfter)
+            left.append(QStringLiteral("%1 → %2").arg(link.path, raw));
+    }
+    return left;
 }
 
 QString includePathOfHeader(const QString& headerPath)

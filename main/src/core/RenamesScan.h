@@ -175,6 +175,11 @@ private:
     mutable std::mutex m_statMutex; // fix() may run on several files at once
 };
 
+// The links below the project's scanned folders that the moves would leave leading elsewhere than
+// to what they lead to now ("link → what it is written to lead to"); links that lead nowhere
+// are no one's concern.
+QStringList linksLeftBehind(const ProjectScan& scan, const PathMoves& moves);
+
 // The include path of a header as the build finds it from other files: the path below its
 // module's Public, Private or Classes folder (or below the module folder); the file name
 // alone outside any module.
