@@ -1650,6 +1650,26 @@ private slots:
         QCOMPARE(fileBytes(root + "/Source/Shooter/Private/UseHelp.cpp"), QByteArray("#include \"Help.h\"\n#include \"Types.h\"\n"));
     }
 
+    // Another module's include folder written through the renamed module's folder
+    // ("../SampleGame/Private") follows the new name; its includes stay as they are.
+    void moduleRenameFollowsAnotherModulesIncludePath()
+    {
+        QMap<QString, QByteArray> files = resolutionProject();
+        const QByteArray editorRules = "public class SampleGameEditor : ModuleRules\n{\n\tpublic SampleGameEditor(ReadOnlyTargetRules Target) : base(Target)\n"
+                                       "\t{\n\t\tPrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../%1/Private\"));\n\t}\n}\n";
+        files.insert("Source/SampleGameEditor/SampleGameEditor.Build.cs", QByteArray(editorRules).replace("%1", "SampleGame"));
+        files.insert("Source/SampleGame/Private/PrivHelp.h", "#pragma once\n");
+        files.insert("Source/SampleGameEditor/Private/UsePriv.cpp", "#include \"PrivHelp.h\"\n");
+        const QString root = openProject(files);
+        const RenameOutcome outcome = renameModuleFolder(root + "/Source/SampleGame", "Shooter");
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QByteArray rules = fileBytes(root + "/Source/SampleGameEditor/SampleGameEditor.Build.cs");
+        if (rules.startsWith(utf8Bom))
+            rules.remove(0, utf8Bom.size());
+        QCOMPARE(rules, QByteArray(editorRules).replace("%1", "Shooter"));
+        QCOMPARE(fileBytes(root + "/Source/SampleGameEditor/Private/UsePriv.cpp"), QByteArray("#include \"PrivHelp.h\"\n"));
+    }
+
     // The folders a rule file adds to the include look-up, as the build reads them: literals of
     // the include-path statements, plain or joined to the module's or the plugin's folder in each
     // ordinary spelling; never from comments. What the reader cannot follow (another folder
