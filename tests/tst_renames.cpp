@@ -1650,6 +1650,69 @@ private slots:
         QCOMPARE(fileBytes(root + "/Source/Shooter/Private/UseHelp.cpp"), QByteArray("#include \"Help.h\"\n#include \"Types.h\"\n"));
     }
 
+    // The include look-up's switches as the targets and the module's rules give them: one
+    // reading per possibility ("legacy public/parent folder" of the module Game).
+    void buildSettingsReadings_data()
+    {
+        QTest::addColumn<QStringList>("targets");
+        QTest::addColumn<QString>("moduleLine");
+        QTest::addColumn<QStringList>("readings");
+        const auto target = [](const char* body) {
+            return QStringLiteral("public class GameTarget : TargetRules\n{\n\tpublic GameTarget(TargetInfo Target) : base(Target)\n\t{\n\t\t%1\n\t}\n}\n")
+                .arg(body);
+        };
+        QTest::newRow("no target") << QStringList() << QString() << QStringList{"yes/yes"};
+        QTest::newRow("no DefaultBuildSettings") << QStringList{target("Type = TargetType.Game;")} << QString() << QStringList{"yes/yes"};
+        QTest::newRow("V1") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V1;")} << QString() << QStringList{"yes/yes"};
+        QTest::newRow("V2") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V2;")} << QString() << QStringList{"no/yes"};
+        QTest::newRow("V3") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V3;")} << QString() << QStringList{"no/yes"};
+        QTest::newRow("V4") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V4;")} << QString() << QStringList{"no/no"};
+        QTest::newRow("Latest") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.Latest;")} << QString() << QStringList{"no/no"};
+        QTest::newRow("V4 in a comment") << QStringList{target("// DefaultBuildSettings = BuildSettingsVersion.V4;")} << QString()
+                                         << QStringList{"yes/yes"};
+        QTest::newRow("inside a namespace")
+            << QStringList{QStringLiteral("namespace N {\n") + target("DefaultBuildSettings = BuildSettingsVersion.V4;") + "}\n"} << QString()
+            << QStringList{"no/no"};
+        QTest::newRow("V4 under a condition")
+            << QStringList{target("if (Target.Platform == UnrealTargetPlatform.Win64) { DefaultBuildSettings = BuildSettingsVersion.V4; }")}
+            << QString() << QStringList{"no/no", "yes/yes"};
+        QTest::newRow("V4 after a condition without braces")
+            << QStringList{target("if (bFast) DefaultBuildSettings = BuildSettingsVersion.V4;")} << QString()
+            << QStringList{"no/no", "yes/yes"};
+        QTest::newRow("not readable") << QStringList{target("DefaultBuildSettings = Pick();")} << QString()
+                                      << QStringList{"no/no", "no/yes", "yes/yes"};
+        QTest::newRow("two targets") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V2;"),
+                                                    target("DefaultBuildSettings = BuildSettingsVersion.V4;")}
+                                     << QString() << QStringList{"no/no", "no/yes"};
+        QTest::newRow("switches in the target")
+            << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V4; bLegacyParentIncludePaths = true; bLegacyPublicIncludePaths = true;")}
+            << QString() << QStringList{"yes/yes"};
+        QTest::newRow("switch in the module") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V4;")}
+                                              << QString("bLegacyPublicIncludePaths = true;") << QStringList{"yes/no"};
+        QTest::newRow("module switch not readable") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V2;")}
+                                                    << QString("bLegacyParentIncludePaths = Target.bUseOld;") << QStringList{"no/no", "no/yes"};
+    }
+    void buildSettingsReadings()
+    {
+        QFETCH(QStringList, targets);
+        QFETCH(QString, moduleLine);
+        QFETCH(QStringList, readings);
+        QMap<QString, QByteArray> files{
+            {"Source/Game/Game.Build.cs", QStringLiteral("public class Game : ModuleRules\n{\n\tpublic Game(ReadOnlyTargetRules Target) : base(Target)\n"
+                                                         "\t{\n\t\t%1\n\t}\n}\n").arg(moduleLine).toUtf8()}};
+        for (int i = 0; i < targets.size(); ++i)
+            files.insert(QStringLiteral("Source/Game%1.Target.cs").arg(i), targets.at(i).toUtf8());
+        const QString root = openProject(files);
+        const ProjectScan scan = scanProject(root, {}, {});
+        QCOMPARE(scan.modules.size(), 1);
+        QStringList read;
+        const BuildIncludeSettings settings(scan);
+        for (const BuildIncludeSettings::Reading& reading : settings.readings())
+            read.append(QStringLiteral("%1/%2").arg(reading.legacyPublic.at(0) ? "yes" : "no", reading.parentFolder.at(0) ? "yes" : "no"));
+        read.sort();
+        QCOMPARE(read, readings);
+    }
+
     // Another module's include folder written through the renamed module's folder
     // ("../SampleGame/Private") follows the new name; its includes stay as they are.
     void moduleRenameFollowsAnotherModulesIncludePath()

@@ -1129,6 +1129,21 @@ private slots:
         QCOMPARE(fileBytes(tools + "/SampleTools.uplugin"), uplugin);
         QCOMPARE(fileBytes(tools + "/Source/Kit/Private/SampleTools.cpp"), toolsCpp);
 
+        // F2 on a plugin's Source folder: the build finds the plugin's modules by that name, so
+        // the rename is refused and the status line says why.
+        QCoreApplication::processEvents();
+        QTreeWidgetItem* pluginSource = rowAt("Plugins/SampleTools/Source");
+        QVERIFY(pluginSource);
+        QVERIFY(click(pluginSource));
+        QTest::keyClick(leftTree(), Qt::Key_F2);
+        QVERIFY(typeRowName("Src"));
+        auto* status = statusBarInstance->findChild<QLabel*>("label_2");
+        QTRY_VERIFY2(status->text().contains("Source フォルダの名前で探す") || status->toolTip().contains("Source フォルダの名前で探す"),
+                     qPrintable(status->text()));
+        QVERIFY(QFileInfo(tools + "/Source/Kit/SampleTools.Build.cs").isFile());
+        QVERIFY(!QFileInfo::exists(tools + "/Src"));
+        QTRY_COMPARE(rowAt("Plugins/SampleTools/Source")->text(0), QString("Source"));
+
         // F5 shows a folder made outside the program; the selected row stays selected. (The
         // rows of the rename are made again once its edit is over: let that happen first.)
         QCoreApplication::processEvents();

@@ -24,6 +24,15 @@ QVector<int> assignedValues(const QList<Token>& all, const QString& text, const 
         if (RuleFileLexer::isCode(t))
             tokens.append(t);
     }
+    // The constructor's body: ": base(Target) {"; deeper is a branch.
+    int bodyDepth = 2;
+    for (int k = 1; k + 1 < tokens.size(); ++k) {
+        if (tokens.at(k).type == Tok::Ident && tokens.at(k).text == QLatin1String("base")
+            && RuleFileLexer::isPunct(tokens.at(k - 1), ':') && RuleFileLexer::isPunct(tokens.at(k + 1), '(')) {
+            bodyDepth = tokens.at(k).depth + 1;
+            break;
+        }
+    }
     QVector<int> values;
     for (int k = 0; k + 1 < tokens.size(); ++k) {
         const Token& t = tokens.at(k);
@@ -34,8 +43,10 @@ QVector<int> assignedValues(const QList<Token>& all, const QString& text, const 
             continue; // another object's member (Target.bLegacy... in a module is read, not set)
         if (k + 2 < tokens.size() && RuleFileLexer::isPunct(tokens.at(k + 2), '='))
             continue; // a comparison
-        // Class body at depth 1, constructor body at depth 2: deeper is a branch.
-        *conditional = *conditional || t.depth > 2 || t.inIf;
+        const bool afterCondition = k > 0
+            && (RuleFileLexer::isPunct(tokens.at(k - 1), ')')
+                || (tokens.at(k - 1).type == Tok::Ident && tokens.at(k - 1).text == QLatin1String("else")));
+        *conditional = *conditional || t.depth > bodyDepth || t.inIf || afterCondition;
         QStringList words;
         for (int j = k + 2; j < tokens.size() && !RuleFileLexer::isPunct(tokens.at(j), ';'); ++j)
             words.append(text.mid(tokens.at(j).start, tokens.at(j).end - tokens.at(j).start));
