@@ -663,6 +663,7 @@ private slots:
         QTest::newRow("escaping name") << "MyGame" << "../Out" << false;
         QTest::newRow("target exists") << "MyGame" << "Other" << false;
         QTest::newRow("target is a file") << "MyGame" << "Notes" << false;
+        QTest::newRow("target differs only in case") << "MyGame" << "notes" << false;
         QTest::newRow("not in Source") << "Deep" << "Deeper" << false;
         QTest::newRow("old name is a path") << "../Config" << "Stolen" << false;
         QTest::newRow("locked file") << "MyGame" << "MyShooter" << true;

@@ -1237,7 +1237,9 @@ private slots:
     // the game module's Public folder is refused with the reason on the status line, nothing
     // changed and the row named as before; the editor's Public/Pickups renamed to Items, where
     // the editor includes the game's Items/SamplePickupComponent.h and holds a header of that
-    // name, takes the include through the game's module folder.
+    // name, would hide the game's header: under the sample's build settings (V4) the folder
+    // holding the modules is no include folder, no path reaches the game's header, and the
+    // rename is refused naming the include.
     void renamesKeepWhatIncludesFind()
     {
         const QString uproject = copySampleGame(QDir::currentPath() + "/projects/RenameIncludes");
@@ -1263,7 +1265,7 @@ private slots:
         QVERIFY(click(publicRow));
         QTest::keyClick(leftTree(), Qt::Key_F2);
         QVERIFY(typeRowName("Pub"));
-        QTRY_VERIFY2(statusText().contains("Public、Private、Classes"), qPrintable(statusText()));
+        QTRY_VERIFY2(statusText().contains("Public、Internal、Private、Classes"), qPrintable(statusText()));
         // The name itself is fine: the refusal does not blame it.
         QVERIFY2(statusText().startsWith("フォルダ名を変更できませんでした: "), qPrintable(statusText()));
         QTRY_COMPARE(rowAt("Source/SampleGame/Public"), publicRow);
@@ -1278,13 +1280,12 @@ private slots:
         QVERIFY(click(pickups));
         QTest::keyClick(leftTree(), Qt::Key_F2);
         QVERIFY(typeRowName("Items"));
-        QTRY_VERIFY(QFileInfo(dir + "/Source/SampleGameEditor/Public/Items/SamplePickupComponent.h").isFile());
-        QCOMPARE(fileBytes(dir + "/Source/SampleGameEditor/Private/PickupUse.cpp"),
-                 QByteArray("#include \"SampleGame/Public/Items/SamplePickupComponent.h\"\n"));
-        // The game's own includes still find the game's header through its Public folder.
-        QCOMPARE(fileBytes(dir + "/Source/SampleGame/Private/SampleCharacter.cpp"),
-                 untouched.value("Source/SampleGame/Private/SampleCharacter.cpp"));
-        QTRY_VERIFY(rowAt("Source/SampleGameEditor/Public/Items"));
+        QTRY_VERIFY2(statusText().contains("PickupUse.cpp:1") && statusText().contains("を指すパスがありません"),
+                     qPrintable(statusText()));
+        QTRY_COMPARE(rowAt("Source/SampleGameEditor/Public/Pickups")->text(0), QString("Pickups"));
+        now = snapshot(dir);
+        now.remove("SampleGame.kestrum");
+        QCOMPARE(now, untouched);
     }
 
     // A reopen that comes while a rename waits for its worker (a timer turning meanwhile) waits

@@ -732,6 +732,14 @@ QString cleanFolder(const QString& path)
     return QDir::cleanPath(path);
 }
 
+// Windows takes two names differing only in case for one: a sibling named so refuses a name.
+QString caseClash(const QString& folder, const QString& name, const QString& self)
+{
+    const QString sibling = siblingIgnoringCase(folder, name, self);
+    return sibling.isEmpty() ? QString()
+                             : QStringLiteral("Windows では大文字と小文字を区別しないため、%1 と同じ名前になります").arg(sibling);
+}
+
 // The folders the build searches in a module by their names.
 bool isModuleIncludeFolderName(const QString& name)
 {
@@ -813,6 +821,9 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
         outcome.reason = QStringLiteral("同じ名前のファイルかフォルダがあります");
         return outcome;
     }
+    outcome.reason = caseClash(parent, newName, oldName);
+    if (!outcome.reason.isEmpty())
+        return outcome;
     const QString plugin = pluginFileAbove(oldFolder);
     if (!plugin.isEmpty()) {
         outcome.reason = QStringLiteral("プラグインのモジュールの名前はプラグインのファイルにも書かれていて、"
@@ -975,12 +986,11 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
             return outcome;
         }
     }
-    const QString caseSibling = siblingIgnoringCase(parent, newName, fileNameOf(oldPath));
-    if (!caseSibling.isEmpty()) {
-        outcome.reason = QStringLiteral("Windows では大文字と小文字を区別しないため、%1 と同じ名前になります").arg(caseSibling);
+    outcome.reason = caseClash(parent, newName, fileNameOf(oldPath));
+    if (!outcome.reason.isEmpty())
         return outcome;
-    }
-    if (fileNameOf(oldPath) == QLatin1String("Source") && !QDir(parent).entryList({QStringLiteral("*.uplugin"), QStringLiteral("*.uproject")}, QDir::Files).isEmpty()) {
+    if (fileNameOf(oldPath) == QLatin1String("Source")
+        && !QDir(parent).entryList({QStringLiteral("*.uplugin"), QStringLiteral("*.uproject")}, QDir::Files).isEmpty()) {
         outcome.reason = QStringLiteral("ビルドはプラグインとプロジェクトのモジュールを Source フォルダの名前で探すため、名前を変えられません: %1").arg(oldPath);
         return outcome;
     }
@@ -1039,12 +1049,10 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
     for (const auto& move : moves) {
         const QString& to = move.second;
         const bool inPlace = parentDirOf(move.first) == parentDirOf(to);
-        const QString sibling = siblingIgnoringCase(parentDirOf(to), fileNameOf(to), inPlace ? fileNameOf(move.first) : QString());
-        if (!sibling.isEmpty()) {
-            RenameOutcome refused;
-            refused.reason = QStringLiteral("Windows では大文字と小文字を区別しないため、%1 と同じ名前になります").arg(sibling);
+        RenameOutcome refused;
+        refused.reason = caseClash(parentDirOf(to), fileNameOf(to), inPlace ? fileNameOf(move.first) : QString());
+        if (!refused.reason.isEmpty())
             return refused;
-        }
     }
     const QString projectDir = UProjectFileUtility::projectDirectory();
     WorkProgress progress;

@@ -316,24 +316,10 @@ bool hasPart(const QString& path, const QString& name)
 IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, const QStringList& movedFiles)
     : m_scan(scan)
     , m_moves(moves)
-    , m_settings(scan)
+    , m_search(scan, moves)
 {
     for (const QString& file : movedFiles)
         m_moved.insert(file, true);
-    // Each move's paths as the project has them before all moves and after all of them.
-    const auto& list = moves.list();
-    const auto through = [](const QString& path, const QString& from, const QString& to) {
-        return path == from ? to : under(path, from) ? to + path.mid(from.size()) : path;
-    };
-    for (int k = 0; k < list.size(); ++k) {
-        QString from = list.at(k).first;
-        for (int j = k - 1; j >= 0; --j)
-            from = through(from, list.at(j).second, list.at(j).first);
-        QString to = list.at(k).second;
-        for (int j = k + 1; j < list.size(); ++j)
-            to = through(to, list.at(j).first, list.at(j).second);
-        m_netMoves.append({from, to});
-    }
     for (const auto& move : moves.list()) {
         for (const QString& name : {nameOf(move.first).toLower(), nameOf(move.second).toLower()}) {
             if (!m_movedComponents.contains(name))
@@ -348,161 +334,13 @@ IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, cons
         const QString after = moves.isEmpty() ? file.path : moves.forward(file.path);
         m_lowerAfter.insert(after.toLower(), after);
     }
-    const int count = scan.modules.size();
-    for (int side = 0; side < 2; ++side) {
-        m_publicDirs[side].resize(count);
-        m_privateDirs[side].resize(count);
-        m_legacyDirs[side].resize(count);
-    }
-    for (int i = 0; i < count; ++i) {
-        const SourceModule& module = scan.modules.at(i);
-        const QString after = moves.forward(module.folder);
-        m_folderAfter.append(after);
-        if (!m_moduleByFolderAfter.contains(after))
-            m_moduleByFolderAfter.insert(after, i);
-        for (const ModuleIncludeDir& dir : module.includeDirs) {
-            QString dirAfter;
-            QList<LiteralEdit> unused;
-            includeDirAfter(i, dir, &dirAfter, &unused);
-            (dir.literal.isPublic ? m_publicDirs : m_privateDirs)[0][i].append(dir.path);
-            (dir.literal.isPublic ? m_publicDirs : m_privateDirs)[1][i].append(dirAfter);
-        }
-        m_legacyDirs[0][i] = BuildIncludeSettings::legacyPublicFolders(scan, module.folder);
-        for (const QString& folder : qAsConst(m_legacyDirs[0][i]))
-            m_legacyDirs[1][i].append(moves.forward(folder));
-    }
-    // Every file of a module searches the same folders after its own.
-    const int readings = m_settings.readings().size();
-    for (int side = 0; side < 2; ++side) {
-        m_moduleRoots[side].resize(readings);
-        m_rootsCache[side].resize(readings);
-        for (int r = 0; r < readings; ++r) {
-            m_moduleRoots[side][r].reserve(count);
-            for (int i = 0; i < count; ++i)
-                m_moduleRoots[side][r].append(moduleRootsOf(i, side == 1, r));
-        }
-    }
-}
-
-bool IncludeFixer::includeDirAfter(int module, const ModuleIncludeDir& dir, QString* pathAfter,
-                                   QList<LiteralEdit>* edits) const
-{
-    const RuleIncludePath& literal = dir.literal;
-    const QString folderAfter = m_folderAfter.at(module);
-    const QString followed = m_moves.forward(dir.path);
-    edits->clear();
-    // The literal's characters walked from its base: a part that names a folder renamed in its
-    // place takes the new name.
-    QString current = QDir::isAbsolutePath(literal.value) && literal.base == IncludeBase::SourceFolder
-        ? QString()
-        : includeDirPath(m_scan.modules.at(module).folder, QStringLiteral("."), literal.base);
-    QStringList newPieces;
-    for (const RuleIncludePiece& piece : literal.pieces) {
-        QString value = piece.value;
-        QList<LiteralEdit> mine;
-        static const QRegularExpression part(QStringLiteral("[^/\\\\]+"));
-        QRegularExpressionMatchIterator parts = part.globalMatch(piece.value);
-        while (parts.hasNext()) {
-            const QRegularExpressionMatch match = parts.next();
-            const QString name = match.captured();
-            if (name == QLatin1String("."))
-                continue;
-            current = name == QLatin1String("..") ? parentOf(current) : current + QLatin1Char('/') + name;
-            for (const auto& move : m_netMoves) {
-                if (move.first.compare(current, Qt::CaseInsensitive) == 0 && parentOf(move.first) == parentOf(move.second)
-                    && nameOf(move.second) != name)
-                    mine.prepend({piece.valueStart + match.capturedStart(), name.size(), nameOf(move.second)});
-            }
-        }
-        for (const LiteralEdit& edit : qAsConst(mine))
-            value.replace(edit.at - piece.valueStart, edit.length, edit.text);
-        newPieces.append(value);
-        *edits += mine;
-    }
-    const QString asWritten = includeDirPath(folderAfter, newPieces.join(literal.separator), literal.base);
-    if (asWritten == followed) {
-        *pathAfter = followed;
-        return true;
-    }
-    edits->clear();
-    *pathAfter = includeDirPath(folderAfter, literal.value, literal.base);
-    return false;
-}
-
-QString IncludeFixer::readingNote(int reading) const
-{
-    if (m_settings.readings().size() < 2)
-        return QString();
-    return QStringLiteral("（ビルド設定 %1 のとき）").arg(m_settings.readings().at(reading).label);
-}
-
-int IncludeFixer::moduleIndexOf(const QString& path, bool after) const
-{
-    const QHash<QString, int>& folders = after ? m_moduleByFolderAfter : m_scan.moduleByFolder;
-    for (QString folder = parentOf(path); !folder.isEmpty(); folder = parentOf(folder)) {
-        const auto it = folders.constFind(folder);
-        if (it != folders.constEnd())
-            return *it;
-    }
-    return -1;
+    for (int side = 0; side < 2; ++side)
+        m_rootsCache[side].resize(m_search.readingCount());
 }
 
 QStringList IncludeFixer::searchRoots(const QString& file, bool angle) const
 {
-    return rootsOf(file, angle, false, 0);
-}
-
-QStringList IncludeFixer::rootsOf(const QString& file, bool angle, bool after, int reading) const
-{
-    QStringList roots;
-    if (!angle)
-        roots.append(parentOf(file));
-    const int own = moduleIndexOf(file, after);
-    if (own >= 0)
-        roots += m_moduleRoots[after ? 1 : 0].at(reading).at(own);
-    return roots;
-}
-
-QStringList IncludeFixer::moduleRootsOf(int own, bool after, int reading) const
-{
-    QStringList roots;
-    const int side = after ? 1 : 0;
-    const BuildIncludeSettings::Reading& settings = m_settings.readings().at(reading);
-    const auto folderOf = [&](int i) { return after ? m_folderAfter.at(i) : m_scan.modules.at(i).folder; };
-    const QString folder = folderOf(own);
-    roots += m_publicDirs[side].at(own);
-    for (const char* sub : {"/Public", "/Internal", "/Private", "/Classes"})
-        roots.append(folder + QLatin1String(sub));
-    if (settings.legacyPublic.at(own))
-        roots += m_legacyDirs[side].at(own);
-    roots += m_privateDirs[side].at(own);
-    roots.append(folder);
-    if (settings.parentFolder.at(own))
-        roots.append(parentOf(folder));
-    // The modules it depends on, and those their public lists pass on.
-    QSet<QString> seen{m_scan.modules.at(own).name};
-    QStringList pending = m_scan.modules.at(own).dependencies;
-    while (!pending.isEmpty()) {
-        const QString name = pending.takeFirst();
-        if (seen.contains(name))
-            continue;
-        seen.insert(name);
-        const auto it = m_scan.moduleByName.constFind(name);
-        if (it == m_scan.moduleByName.constEnd())
-            continue;
-        const QString depFolder = folderOf(*it);
-        roots += m_publicDirs[side].at(*it);
-        roots.append(depFolder + QStringLiteral("/Public"));
-        roots.append(depFolder + QStringLiteral("/Internal"));
-        roots.append(depFolder + QStringLiteral("/Classes"));
-        if (settings.legacyPublic.at(*it))
-            roots += m_legacyDirs[side].at(*it);
-        const QString parent = parentOf(depFolder);
-        if (settings.parentFolder.at(*it) && !roots.contains(parent))
-            roots.append(parent);
-        pending += m_scan.modules.at(*it).publicDependencies;
-    }
-    return roots;
+    return m_search.roots(file, angle, false, 0);
 }
 
 IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& newFile, bool angle, int reading) const
@@ -517,8 +355,8 @@ IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& n
             return *it;
     }
     Roots roots;
-    roots.before = rootsOf(file, angle, false, reading);
-    roots.after = rootsOf(newFile, angle, true, reading);
+    roots.before = m_search.roots(file, angle, false, reading);
+    roots.after = m_search.roots(newFile, angle, true, reading);
     roots.translated = roots.before.size() == roots.after.size();
     for (int i = 0; roots.translated && i < roots.before.size(); ++i) {
         const QString& before = roots.before.at(i);
@@ -526,7 +364,7 @@ IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& n
         roots.translated = m_moves.forward(before) == after;
         // A folder that stays where it is but becomes a moved one (Pub renamed to Public) holds
         // other files afterwards.
-        for (const auto& move : m_netMoves)
+        for (const auto& move : m_search.netMoves())
             roots.translated = roots.translated && (!atOrUnder(after, move.second) || atOrUnder(before, move.first));
     }
     if (cached) {
@@ -562,7 +400,7 @@ bool IncludeFixer::mayChange(const Roots& roots, const QString& path) const
     const int last = found < 0 ? roots.before.size() - 1 : found;
     for (int side = 0; side < 2; ++side) {
         const QStringList& list = side == 0 ? roots.before : roots.after;
-        for (const auto& move : m_netMoves) {
+        for (const auto& move : m_search.netMoves()) {
             const QString& moved = side == 0 ? move.first : move.second;
             for (int i = 0; i <= last && i < list.size(); ++i) {
                 const QString& root = list.at(i);
@@ -582,7 +420,7 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
     // Text with zero bytes may be UTF-16, and a moved file may need its own includes changed.
     if (bytes.contains('\0') || m_moved.contains(file) || m_moves.forward(file) != file)
         return true;
-    const int readings = m_settings.readings().size();
+    const int readings = m_search.readingCount();
     QVector<Roots> rootsByKind[2];
     for (int at = bytes.indexOf("include"); at >= 0; at = bytes.indexOf("include", at + 1)) {
         int start = bytes.lastIndexOf('\n', at) + 1;
@@ -672,7 +510,7 @@ QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool
 
 QString IncludeFixer::resolve(const QString& file, const QString& includePath, bool angle) const
 {
-    return lookUp(rootsOf(file, angle, false, 0), includePath, false);
+    return lookUp(m_search.roots(file, angle, false, 0), includePath, false);
 }
 
 bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* problems, bool readWhole) const
@@ -680,7 +518,7 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
     const QString newFile = m_moves.forward(file);
     const QString oldBase = headerBase(nameOf(file));
     const QString newBase = headerBase(nameOf(newFile));
-    const int readings = m_settings.readings().size();
+    const int readings = m_search.readingCount();
     bool changed = false;
     QVector<Roots> rootsByKind[2];
     for (int n = 0; n < lines.size(); ++n) {
@@ -755,7 +593,7 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
         }
         if (lost >= 0) {
             problem(QStringLiteral("プロジェクトにないヘッダーを指していましたが、変更後は %1 を指すことになります%2")
-                        .arg(now.at(lost), readingNote(lost)));
+                        .arg(now.at(lost), m_search.readingNote(lost)));
             continue;
         }
 
@@ -809,7 +647,7 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             const QString& target = expected.at(failing).isEmpty() ? expected.at(primary) : expected.at(failing);
             problem((now.at(failing).isEmpty() ? QStringLiteral("変更後は %1 を指すパスがありません").arg(target)
                                                : QStringLiteral("変更後は %1 を指すことになり、%2 を指すパスがありません").arg(now.at(failing), target))
-                    + readingNote(failing));
+                    + m_search.readingNote(failing));
             continue;
         }
         if (backslashes)
@@ -839,7 +677,7 @@ bool IncludeFixer::fixRuleFile(const QString& file, QStringList& lines, QStringL
     };
     // A literal the reader cannot follow must not name a folder the change renames.
     QStringList renamed;
-    for (const auto& move : m_netMoves) {
+    for (const auto& move : m_search.netMoves()) {
         if (nameOf(move.first) != nameOf(move.second) && QFileInfo(move.first).isDir())
             renamed.append(nameOf(move.first).toLower());
     }
@@ -853,14 +691,14 @@ bool IncludeFixer::fixRuleFile(const QString& file, QStringList& lines, QStringL
             }
         }
     }
-    QList<LiteralEdit> all;
+    QList<IncludeSearch::LiteralEdit> all;
     for (const RuleIncludePath& literal : literals) {
         const QString dir = includeDirPath(m_scan.modules.at(module).folder, literal.value, literal.base);
         if (dir.isEmpty())
             continue;
         QString after;
-        QList<LiteralEdit> edits;
-        if (!includeDirAfter(module, {dir, literal}, &after, &edits)) {
+        QList<IncludeSearch::LiteralEdit> edits;
+        if (!m_search.includeDirAfter(module, {dir, literal}, &after, &edits)) {
             problem(literal.valueStart, literal.value, QStringLiteral("インクルードパスを移動先に合わせて書き換えられません"));
             continue;
         }
@@ -869,8 +707,8 @@ bool IncludeFixer::fixRuleFile(const QString& file, QStringList& lines, QStringL
     if (all.isEmpty())
         return false;
     // From the end, so earlier positions stay valid.
-    std::sort(all.begin(), all.end(), [](const LiteralEdit& a, const LiteralEdit& b) { return a.at > b.at; });
-    for (const LiteralEdit& edit : qAsConst(all))
+    std::sort(all.begin(), all.end(), [](const IncludeSearch::LiteralEdit& a, const IncludeSearch::LiteralEdit& b) { return a.at > b.at; });
+    for (const IncludeSearch::LiteralEdit& edit : qAsConst(all))
         text.replace(edit.at, edit.length, edit.text);
     lines = text.split(QLatin1Char('\n'));
     return true;

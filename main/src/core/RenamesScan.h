@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BuildIncludeSettings.h"
+#include "core/IncludeSearch.h"
 #include "core/RenamesRuleText.h"
 #include "platform/ParallelReader.h"
 
@@ -90,21 +90,12 @@ bool parseIncludeLine(const QString& line, int* start, int* length, bool* angle)
 bool includeContinues(const QString& line);
 
 // Keeps every include finding what it found. Each include whose look-up the moves can change is
-// looked up as the compiler does, in the project as it is and as it will be (the including
-// file's folder; its module's rule-file PublicIncludePaths, Public, Private, Classes, rule-file
-// PrivateIncludePaths, the module folder and the folder holding it; then, for the modules it
-// depends on and those their public lists pass on, their public rule-file paths, Public, Internal,
-// Classes and the folder holding them; with legacy public include paths every folder below
-// Public, and the folder holding a module only while legacy parent include paths are on), under
-// each reading of the project's build settings (BuildIncludeSettings). Names are compared as
+// looked up as the compiler does (IncludeSearch gives the folders), in the project as it is and
+// as it will be, under each reading of the project's build settings; names are compared as
 // Windows does, ignoring case. It must find afterwards the file it found before (moved, if it
 // moved), or nothing when it found nothing in the project (an engine header). Otherwise it gets
-// the path that does (through the folder that found it, else the shortest), or it is named as a
-// problem: the caller refuses the whole change.
-//
-// Rule-file include paths are modelled in the order the build adds them: a module's own
-// PublicIncludePaths before its default Public and Classes folders, PrivateIncludePaths before
-// Private; a plain literal is read from the Source folder holding the module.
+// the path that does under every reading (through the folder that found it, else the shortest),
+// or it is named as a problem: the caller refuses the whole change.
 class IncludeFixer
 {
 public:
@@ -134,41 +125,20 @@ private:
         QStringList after;
         bool translated = false; // after is before moved along: look-ups through them keep their file
     };
-    struct LiteralEdit
-    {
-        int at;     // position in the rule file's text
-        int length;
-        QString text;
-    };
     Roots rootsFor(const QString& file, const QString& newFile, bool angle, int reading) const;
-    QStringList rootsOf(const QString& file, bool angle, bool after, int reading) const;
-    // The folders every file of a module searches after its own folder.
-    QStringList moduleRootsOf(int module, bool after, int reading) const;
-    int moduleIndexOf(const QString& path, bool after) const;
     bool mayChange(const Roots& roots, const QString& path) const;
     // The file found (its real name), or empty.
     QString lookUp(const QStringList& roots, const QString& path, bool after, int* index = nullptr) const;
     QString existsBefore(const QString& path) const;
     QString existsAfter(const QString& path) const;
-    // The folder a rule-file literal names after the moves, with the edits of its characters that
-    // keep it naming its folder; false when no such edit does (the folder it names then).
-    bool includeDirAfter(int module, const ModuleIncludeDir& dir, QString* pathAfter, QList<LiteralEdit>* edits) const;
-    QString readingNote(int reading) const;
 
     const ProjectScan& m_scan;
     const PathMoves& m_moves;
-    BuildIncludeSettings m_settings;
+    IncludeSearch m_search;
     QHash<QString, bool> m_moved;   // old path of each moved file
     QStringList m_movedComponents; // the last names of every moved path, before and after, in lower case
-    QList<QPair<QString, QString>> m_netMoves; // each move, its paths before and after all moves
     QHash<QString, QString> m_lowerBefore;     // every scanned file by its path in lower case
     QHash<QString, QString> m_lowerAfter;      // the same after the moves
-    QHash<QString, int> m_moduleByFolderAfter;
-    QStringList m_folderAfter;                // per module
-    QVector<QStringList> m_publicDirs[2];     // per module, before and after
-    QVector<QStringList> m_privateDirs[2];
-    QVector<QStringList> m_legacyDirs[2];     // the folders below Public, per module
-    QVector<QVector<QStringList>> m_moduleRoots[2]; // per reading and module, before and after
     mutable QVector<QHash<QString, Roots>> m_rootsCache[2]; // per reading, by folder, for quoted and angle includes
     mutable std::mutex m_rootsMutex;
     mutable QHash<QString, bool> m_statCache;
