@@ -1314,7 +1314,8 @@ private slots:
                 << QStringList{"Public、Internal、Private、Classes", QStringLiteral("Source/SampleGame/%1").arg(folder)};
         }
 
-        // Folders a rule file adds to the look-up follow their folder.
+        // Folders a rule file adds to the look-up follow their folder, in every ordinary
+        // spelling, character for character.
         const QMap<QString, QByteArray> helpers{{"Source/SampleGame/Private/Helpers/Help.h", "#pragma once\n"},
                                                 {"Source/SampleGame/Private/UseHelp.cpp", "#include \"Help.h\"\n"}};
         const QList<QPair<const char*, const char*>> includePaths{
@@ -1322,7 +1323,15 @@ private slots:
             {"PublicIncludePaths.AddRange(new string[] { \"SampleGame/Public\", \"SampleGame/Private/Helpers/\" });",
              "PublicIncludePaths.AddRange(new string[] { \"SampleGame/Public\", \"SampleGame/Private/Tools/\" });"},
             {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private/Helpers\"));",
-             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private/Tools\"));"}};
+             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private/Tools\"));"},
+            {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private\", \"Helpers\"));",
+             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private\", \"Tools\"));"},
+            {"PrivateIncludePaths.Add(ModuleDirectory + \"/Private/Helpers\");",
+             "PrivateIncludePaths.Add(ModuleDirectory + \"/Private/Tools\");"},
+            {"PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/Helpers\");",
+             "PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/Tools\");"},
+            {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Helpers\"));",
+             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Tools\"));"}};
         for (const auto& statement : includePaths) {
             QMap<QString, QByteArray> extra = helpers;
             extra.insert("Source/SampleGame/SampleGame.Build.cs", rules(statement.first));
@@ -1442,27 +1451,7 @@ private slots:
                 << QStringList{"Source フォルダの名前で探す", source};
         }
 
-        // Include folders in the other spellings of rule files follow, character for character;
-        // one written in a form not understood refuses, naming its line.
-        const QList<QPair<const char*, const char*>> spellings{
-            {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private\", \"Helpers\"));",
-             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private\", \"Tools\"));"},
-            {"PrivateIncludePaths.Add(ModuleDirectory + \"/Private/Helpers\");",
-             "PrivateIncludePaths.Add(ModuleDirectory + \"/Private/Tools\");"},
-            {"PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/Helpers\");",
-             "PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/Tools\");"},
-            {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Helpers\"));",
-             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Tools\"));"}};
-        for (const auto& statement : spellings) {
-            QMap<QString, QByteArray> extra = helpers;
-            extra.insert("Source/SampleGame/SampleGame.Build.cs", rules(statement.first));
-            QTest::newRow(statement.first)
-                << "folder" << "Source/SampleGame/Private/Helpers" << "Tools" << extra
-                << QMap<QString, QByteArray>{{"Source/SampleGame/SampleGame.Build.cs", rules(statement.second)},
-                                             {"Source/SampleGame/Private/Tools/Help.h", "#pragma once\n"},
-                                             {"Source/SampleGame/Private/Tools/", "<dir>"}}
-                << QStringList{"Source/SampleGame/Private/Helpers/Help.h", "Source/SampleGame/Private/Helpers"} << QStringList();
-        }
+        // An include folder written in a form not understood refuses, naming its line.
         QMap<QString, QByteArray> unreadable = helpers;
         unreadable.insert("Source/SampleGame/SampleGame.Build.cs",
                           rules("PrivateIncludePaths.Add(Path.Combine(HelpersRoot(), \"Private/Helpers\"));"));
@@ -1630,6 +1619,8 @@ private slots:
 
     // A module rename moves the folders its rule file adds to the look-up: each literal is
     // renamed once, whichever edit reaches it, and the includes through it stay as they are.
+    // Another module's include folder written through the module's folder ("../Old/Private")
+    // follows the new name.
     void moduleRenameKeepsRuleIncludePaths()
     {
         QMap<QString, QByteArray> files = resolutionProject();
@@ -1639,6 +1630,11 @@ private slots:
                      "\t\tPublicIncludePaths.Add(Path.Combine(ModuleDirectory, \"Public/Data\"));\n\t}\n}\n");
         files.insert("Source/SampleGame/Private/Helpers/Help.h", "#pragma once\n");
         files.insert("Source/SampleGame/Private/UseHelp.cpp", "#include \"Help.h\"\n#include \"Types.h\"\n");
+        // Another module's include folder written through the module's folder.
+        const QByteArray editorRules = "public class SampleGameEditor : ModuleRules\n{\n\tpublic SampleGameEditor(ReadOnlyTargetRules Target) : base(Target)\n"
+                                       "\t{\n\t\tPrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../%1/Private\"));\n\t}\n}\n";
+        files.insert("Source/SampleGameEditor/SampleGameEditor.Build.cs", QByteArray(editorRules).replace("%1", "SampleGame"));
+        files.insert("Source/SampleGameEditor/Private/UsePriv.cpp", "#include \"Helpers/Help.h\"\n");
         const QString root = openProject(files);
         const RenameOutcome outcome = renameModuleFolder(root + "/Source/SampleGame", "Shooter");
         QVERIFY2(outcome.done, qPrintable(outcome.reason));
@@ -1649,6 +1645,11 @@ private slots:
                                    "\t\tPrivateIncludePaths.Add(\"Shooter/Private/Helpers\");\n"
                                    "\t\tPublicIncludePaths.Add(Path.Combine(ModuleDirectory, \"Public/Data\"));\n\t}\n}\n"));
         QCOMPARE(fileBytes(root + "/Source/Shooter/Private/UseHelp.cpp"), QByteArray("#include \"Help.h\"\n#include \"Types.h\"\n"));
+        QByteArray editor = fileBytes(root + "/Source/SampleGameEditor/SampleGameEditor.Build.cs");
+        if (editor.startsWith(utf8Bom))
+            editor.remove(0, utf8Bom.size());
+        QCOMPARE(editor, QByteArray(editorRules).replace("%1", "Shooter"));
+        QCOMPARE(fileBytes(root + "/Source/SampleGameEditor/Private/UsePriv.cpp"), QByteArray("#include \"Helpers/Help.h\"\n"));
     }
 
     // The include look-up's switches as the targets and the module's rules give them: one
@@ -1714,25 +1715,6 @@ private slots:
         QCOMPARE(read, readings);
     }
 
-    // Another module's include folder written through the renamed module's folder
-    // ("../SampleGame/Private") follows the new name; its includes stay as they are.
-    void moduleRenameFollowsAnotherModulesIncludePath()
-    {
-        QMap<QString, QByteArray> files = resolutionProject();
-        const QByteArray editorRules = "public class SampleGameEditor : ModuleRules\n{\n\tpublic SampleGameEditor(ReadOnlyTargetRules Target) : base(Target)\n"
-                                       "\t{\n\t\tPrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../%1/Private\"));\n\t}\n}\n";
-        files.insert("Source/SampleGameEditor/SampleGameEditor.Build.cs", QByteArray(editorRules).replace("%1", "SampleGame"));
-        files.insert("Source/SampleGame/Private/PrivHelp.h", "#pragma once\n");
-        files.insert("Source/SampleGameEditor/Private/UsePriv.cpp", "#include \"PrivHelp.h\"\n");
-        const QString root = openProject(files);
-        const RenameOutcome outcome = renameModuleFolder(root + "/Source/SampleGame", "Shooter");
-        QVERIFY2(outcome.done, qPrintable(outcome.reason));
-        QByteArray rules = fileBytes(root + "/Source/SampleGameEditor/SampleGameEditor.Build.cs");
-        if (rules.startsWith(utf8Bom))
-            rules.remove(0, utf8Bom.size());
-        QCOMPARE(rules, QByteArray(editorRules).replace("%1", "Shooter"));
-        QCOMPARE(fileBytes(root + "/Source/SampleGameEditor/Private/UsePriv.cpp"), QByteArray("#include \"PrivHelp.h\"\n"));
-    }
 
     // The folders a rule file adds to the include look-up, as the build reads them: literals of
     // the include-path statements, plain or joined to the module's or the plugin's folder in each

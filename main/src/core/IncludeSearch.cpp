@@ -2,27 +2,17 @@
 
 #include "core/RenamesScan.h"
 
+#include "core/RenamesPaths.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QSet>
 
 namespace {
 
-bool under(const QString& path, const QString& folder)
-{
-    return path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/');
-}
-
-QString parentOf(const QString& path)
-{
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QString() : path.left(slash);
-}
-
-QString nameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
+using RenamesPaths::nameOf;
+using RenamesPaths::parentOf;
+using RenamesPaths::under;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "core/RenamesScan.h"
 
+#include "core/RenamesPaths.h"
+
 #include "core/RenamesRuleText.h"
 #include "core/UProjectFileUtility.h"
 
@@ -18,21 +20,9 @@ namespace {
 
 const QString kBuildCs = QStringLiteral(".Build.cs");
 
-bool under(const QString& path, const QString& folder)
-{
-    return path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/');
-}
-
-QString parentOf(const QString& path)
-{
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QString() : path.left(slash);
-}
-
-QString nameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
+using RenamesPaths::nameOf;
+using RenamesPaths::parentOf;
+using RenamesPaths::under;
 
 // "Foo" for "Foo.h": the name a header's generated header is made of.
 QString headerBase(const QString& name)
