@@ -8,13 +8,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
-namespace {
-
 using RenamesPaths::nameOf;
 using RenamesPaths::parentOf;
 using RenamesPaths::under;
-
-} // namespace
 
 IncludeSearch::IncludeSearch(const ProjectScan& scan, const PathMoves& moves)
     : m_scan(scan)
@@ -69,7 +65,6 @@ IncludeSearch::IncludeSearch(const ProjectScan& scan, const PathMoves& moves)
         }
     }
 }
-
 
 bool IncludeSearch::includeDirAfter(int module, const ModuleIncludeDir& dir, QString* pathAfter,
                                    QList<LiteralEdit>* edits) const
