@@ -1426,9 +1426,13 @@ private slots:
             QMap<QString, QByteArray> extra = folderShadow;
             for (auto it = settings.second.cbegin(); it != settings.second.cend(); ++it)
                 extra.insert(it.key(), it.value());
+            // Where the settings can be read in several ways, the refusal names the reading.
+            QStringList refused{"Source/SampleGameEditor/Private/Pick.cpp:1", "Pickup.h を指すパスがありません"};
+            if (QByteArray(settings.first).startsWith("targets") || QByteArray(settings.first).startsWith("settings"))
+                refused.append("bLegacyParentIncludePaths=false");
             QTest::newRow(qPrintable(QStringLiteral("no parent folder: %1").arg(settings.first)))
                 << "folder" << "Source/SampleGameEditor/Public/Pickups" << "Gear" << extra << QMap<QString, QByteArray>()
-                << QStringList() << QStringList{"Source/SampleGameEditor/Private/Pick.cpp:1", "Pickup.h を指すパスがありません"};
+                << QStringList() << refused;
         }
 
         // Internal is searched by the module and those depending on it, and keeps its name.
