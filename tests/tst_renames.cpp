@@ -665,6 +665,7 @@ private slots:
         QTest::newRow("escaping name") << "MyGame" << "../Out" << false;
         QTest::newRow("target exists") << "MyGame" << "Other" << false;
         QTest::newRow("target is a file") << "MyGame" << "Notes" << false;
+        QTest::newRow("target differs only in case") << "MyGame" << "notes" << false;
         QTest::newRow("not in Source") << "Deep" << "Deeper" << false;
         QTest::newRow("old name is a path") << "../Config" << "Stolen" << false;
         QTest::newRow("locked file") << "MyGame" << "MyShooter" << true;
@@ -1123,6 +1124,7 @@ private slots:
             {"Source/Lonely/Lonely.Build.cs", "public class Lonely : ModuleRules {}\n"},
             {"Source/Lonely/Private/Lonely.cpp", "#include \"Data/Types.h\"\n#include \"Items/X.h\"\n"},
             {"Source/SampleGame.Target.cs", "public class SampleGameTarget : TargetRules\n{\n\tType = TargetType.Game;\n"
+                                            "\tDefaultBuildSettings = BuildSettingsVersion.V2;\n"
                                             "\tExtraModuleNames.Add(\"SampleGame\");\n}\n"},
             {"Plugins/SampleTools/SampleTools.uplugin", "{}"},
             {"Plugins/SampleTools/Source/SampleTools/SampleTools.Build.cs", "public class SampleTools : ModuleRules {}\n"},
@@ -1194,6 +1196,7 @@ private slots:
              "\t{\n\t\t// \"SampleGame\" first\n\t\tPrivateDependencyModuleNames.AddRange(new string[] { \"Shooter\" });\n\t}\n}\n"},
             {"Source/SampleGameEditor/Private/Through.cpp", "#include \"Shooter/Public/Data/Types.h\"\n"},
             {"Source/SampleGame.Target.cs", "public class SampleGameTarget : TargetRules\n{\n\tType = TargetType.Game;\n"
+                                            "\tDefaultBuildSettings = BuildSettingsVersion.V2;\n"
                                             "\tExtraModuleNames.Add(\"Shooter\");\n}\n"},
             {"Source/Shooter/", "<dir>"},
             {"Source/Shooter/Public/", "<dir>"},
@@ -1310,18 +1313,27 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("module's %1 renamed").arg(folder)))
                 << "folder" << QStringLiteral("Source/SampleGame/%1").arg(folder) << "Pub"
                 << QMap<QString, QByteArray>() << QMap<QString, QByteArray>() << QStringList()
-                << QStringList{"Public、Private、Classes", QStringLiteral("Source/SampleGame/%1").arg(folder)};
+                << QStringList{"Public、Internal、Private、Classes", QStringLiteral("Source/SampleGame/%1").arg(folder)};
         }
 
-        // Folders a rule file adds to the look-up follow their folder.
+        // Folders a rule file adds to the look-up follow their folder, in every ordinary
+        // spelling, character for character.
         const QMap<QString, QByteArray> helpers{{"Source/SampleGame/Private/Helpers/Help.h", "#pragma once\n"},
                                                 {"Source/SampleGame/Private/UseHelp.cpp", "#include \"Help.h\"\n"}};
         const QList<QPair<const char*, const char*>> includePaths{
             {"PrivateIncludePaths.Add(\"SampleGame/Private/Helpers\");", "PrivateIncludePaths.Add(\"SampleGame/Private/Tools\");"},
             {"PublicIncludePaths.AddRange(new string[] { \"SampleGame/Public\", \"SampleGame/Private/Helpers/\" });",
-             "PublicIncludePaths.AddRange(new string[] { \"SampleGame/Public\", \"SampleGame/Private/Tools\" });"},
+             "PublicIncludePaths.AddRange(new string[] { \"SampleGame/Public\", \"SampleGame/Private/Tools/\" });"},
             {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private/Helpers\"));",
-             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private/Tools\"));"}};
+             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private/Tools\"));"},
+            {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private\", \"Helpers\"));",
+             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private\", \"Tools\"));"},
+            {"PrivateIncludePaths.Add(ModuleDirectory + \"/Private/Helpers\");",
+             "PrivateIncludePaths.Add(ModuleDirectory + \"/Private/Tools\");"},
+            {"PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/Helpers\");",
+             "PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/Tools\");"},
+            {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Helpers\"));",
+             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Tools\"));"}};
         for (const auto& statement : includePaths) {
             QMap<QString, QByteArray> extra = helpers;
             extra.insert("Source/SampleGame/SampleGame.Build.cs", rules(statement.first));
@@ -1363,6 +1375,154 @@ private slots:
             << "folder" << "Source/SampleGame/Public/Items" << "Things"
             << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Nul.cpp", QByteArray("#include \"Items/X.h\"\n// a\0b\n", 27)}}
             << QMap<QString, QByteArray>() << QStringList() << QStringList{"Source/SampleGame/Private/Nul.cpp:1"};
+
+        // The look-up under the project's build settings. Targets say which settings hold: the
+        // oldest (V1, or no DefaultBuildSettings at all) search every folder below a module's
+        // Public; V4 and later no longer search the folder holding a module.
+        const auto target = [](const char* name, const char* settings) {
+            return QByteArray("public class ") + name + "Target : TargetRules\n{\n\tpublic " + name
+                + "Target(TargetInfo Target) : base(Target)\n\t{\n\t\tType = TargetType.Game;\n\t\t" + settings
+                + "\n\t\tExtraModuleNames.Add(\"SampleGame\");\n\t}\n}\n";
+        };
+        const QMap<QString, QByteArray> legacy{{"Source/SampleGame/Public/Items/Pickup.h", "#pragma once\n"},
+                                               {"Source/SampleGameEditor/Private/Pick.cpp", "#include \"Pickup.h\"\n"}};
+        const QMap<QString, QByteArray> legacyFollows{{"Source/SampleGame/Public/Items/Gear.h", "#pragma once\n"},
+                                                      {"Source/SampleGameEditor/Private/Pick.cpp", "#include \"Gear.h\"\n"}};
+        const QList<QPair<const char*, QMap<QString, QByteArray>>> legacySettings{
+            {"V1", {{"Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V1;")}}},
+            {"no DefaultBuildSettings", {{"Source/SampleGame.Target.cs", target("SampleGame", "")}}},
+            {"bLegacyPublicIncludePaths in a target",
+             {{"Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V2; bLegacyPublicIncludePaths = true;")}}},
+            {"bLegacyPublicIncludePaths in the module", {{"Source/SampleGame/SampleGame.Build.cs", rules("bLegacyPublicIncludePaths = true;")}}},
+            {"targets V1 and V4",
+             {{"Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V1;")},
+              {"Source/SampleGameEditor.Target.cs", target("SampleGameEditor", "DefaultBuildSettings = BuildSettingsVersion.V4;")}}},
+        };
+        for (const auto& settings : legacySettings) {
+            QMap<QString, QByteArray> extra = legacy;
+            for (auto it = settings.second.cbegin(); it != settings.second.cend(); ++it)
+                extra.insert(it.key(), it.value());
+            QTest::newRow(qPrintable(QStringLiteral("legacy public include paths: %1").arg(settings.first)))
+                << "file" << "Source/SampleGame/Public/Items/Pickup.h" << "Gear.h" << extra << legacyFollows
+                << QStringList{"Source/SampleGame/Public/Items/Pickup.h"} << QStringList();
+        }
+        // V2: the include finds no project file, before and after.
+        QTest::newRow("no legacy public include paths: V2")
+            << "file" << "Source/SampleGame/Public/Items/Pickup.h" << "Gear.h" << legacy
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Items/Gear.h", "#pragma once\n"}}
+            << QStringList{"Source/SampleGame/Public/Items/Pickup.h"} << QStringList();
+
+        // The folder holding the modules: the way out for the editor's include under V2 and V3,
+        // no path at all where the parent folder is not searched.
+        const QList<QPair<const char*, QMap<QString, QByteArray>>> noParent{
+            {"V4", {{"Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V4;")}}},
+            {"Latest", {{"Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.Latest;")}}},
+            {"bLegacyParentIncludePaths off",
+             {{"Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V3; bLegacyParentIncludePaths = false;")}}},
+            {"targets V2 and V4",
+             {{"Source/SampleGameEditor.Target.cs", target("SampleGameEditor", "DefaultBuildSettings = BuildSettingsVersion.V4;")}}},
+            {"settings not readable",
+             {{"Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = ChosenSettings();")}}},
+        };
+        for (const auto& settings : noParent) {
+            QMap<QString, QByteArray> extra = folderShadow;
+            for (auto it = settings.second.cbegin(); it != settings.second.cend(); ++it)
+                extra.insert(it.key(), it.value());
+            // Where the settings can be read in several ways, the refusal names the reading.
+            QStringList refused{"Source/SampleGameEditor/Private/Pick.cpp:1", "Pickup.h を指すパスがありません"};
+            if (QByteArray(settings.first).startsWith("targets") || QByteArray(settings.first).startsWith("settings"))
+                refused.append("bLegacyParentIncludePaths=false");
+            QTest::newRow(qPrintable(QStringLiteral("no parent folder: %1").arg(settings.first)))
+                << "folder" << "Source/SampleGameEditor/Public/Pickups" << "Gear" << extra << QMap<QString, QByteArray>()
+                << QStringList() << refused;
+        }
+
+        // Internal is searched by the module and those depending on it, and keeps its name.
+        QTest::newRow("folder below Internal")
+            << "folder" << "Source/SampleGame/Internal/Inner" << "Core"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Internal/Inner/Deep.h", "#pragma once\n"},
+                                         {"Source/SampleGameEditor/Private/UseDeep.cpp", "#include \"Inner/Deep.h\"\n"}}
+            << QMap<QString, QByteArray>{{"Source/SampleGameEditor/Private/UseDeep.cpp", "#include \"Core/Deep.h\"\n"},
+                                         {"Source/SampleGame/Internal/Core/Deep.h", "#pragma once\n"},
+                                         {"Source/SampleGame/Internal/Core/", "<dir>"}}
+            << QStringList{"Source/SampleGame/Internal/Inner/Deep.h", "Source/SampleGame/Internal/Inner"} << QStringList();
+        QTest::newRow("module's Internal renamed")
+            << "folder" << "Source/SampleGame/Internal" << "Inside"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Internal/Deep.h", "#pragma once\n"}} << QMap<QString, QByteArray>()
+            << QStringList() << QStringList{"Public、Internal、Private、Classes", "Source/SampleGame/Internal"};
+        // The build finds plugins' and the project's modules below a folder named Source.
+        for (const char* source : {"Plugins/SampleTools/Source", "Source"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 renamed").arg(source)))
+                << "folder" << source << "Src" << QMap<QString, QByteArray>() << QMap<QString, QByteArray>() << QStringList()
+                << QStringList{"Source フォルダの名前で探す", source};
+        }
+
+        // An include folder written in a form not understood refuses, naming its line.
+        QMap<QString, QByteArray> unreadable = helpers;
+        unreadable.insert("Source/SampleGame/SampleGame.Build.cs",
+                          rules("PrivateIncludePaths.Add(Path.Combine(HelpersRoot(), \"Private/Helpers\"));"));
+        QTest::newRow("include folder in a form not understood")
+            << "folder" << "Source/SampleGame/Private/Helpers" << "Tools" << unreadable << QMap<QString, QByteArray>()
+            << QStringList() << QStringList{"Source/SampleGame/SampleGame.Build.cs:5", "Private/Helpers"};
+        const QByteArray toolRules = "public class SampleTools : ModuleRules\n{\n\tpublic SampleTools(ReadOnlyTargetRules Target) : base(Target)\n"
+                                     "\t{\n\t\tPrivateIncludePaths.Add(Path.Combine(PluginDirectory, \"Source/SampleTools/Private/%1\"));\n\t}\n}\n";
+        QTest::newRow("include folder from the plugin's folder")
+            << "folder" << "Plugins/SampleTools/Source/SampleTools/Private/Helpers" << "Tools"
+            << QMap<QString, QByteArray>{{"Plugins/SampleTools/Source/SampleTools/SampleTools.Build.cs", QByteArray(toolRules).replace("%1", "Helpers")},
+                                         {"Plugins/SampleTools/Source/SampleTools/Private/Helpers/Help.h", "#pragma once\n"},
+                                         {"Plugins/SampleTools/Source/SampleTools/Private/UseHelp.cpp", "#include \"Help.h\"\n"}}
+            << QMap<QString, QByteArray>{{"Plugins/SampleTools/Source/SampleTools/SampleTools.Build.cs", QByteArray(toolRules).replace("%1", "Tools")},
+                                         {"Plugins/SampleTools/Source/SampleTools/Private/Tools/Help.h", "#pragma once\n"},
+                                         {"Plugins/SampleTools/Source/SampleTools/Private/Tools/", "<dir>"}}
+            << QStringList{"Plugins/SampleTools/Source/SampleTools/Private/Helpers/Help.h", "Plugins/SampleTools/Source/SampleTools/Private/Helpers"}
+            << QStringList();
+
+        // Includes after a comment and after a line continuation; an include that finds its file
+        // only as Windows does, ignoring case.
+        const QByteArray useThings = "#include \"Data/Types.h\"\n#include \"Things/X.h\"\n#include \"Things\\X.h\"\n"
+                                     "#include \"../Public/Things/X.h\"\n#include \"SampleGame/Public/Things/X.h\"\n#include \"SampleGame.h\"\n";
+        QTest::newRow("commented, continued and case-blind includes")
+            << "folder" << "Source/SampleGame/Public/Items" << "Things"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Odd.cpp",
+                                          "#include /* note */ \"Items/X.h\"\n# /* a */ include \\\n\t\"Items/X.h\"\n#include \"items/x.h\"\n"}}
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Odd.cpp",
+                                          "#include /* note */ \"Things/X.h\"\n# /* a */ include \\\n\t\"Things/X.h\"\n#include \"Things/X.h\"\n"},
+                                         {"Source/SampleGame/Private/Use.cpp", useThings},
+                                         {"Source/SampleGame/Public/Things/X.h", "#pragma once\n"},
+                                         {"Source/SampleGame/Public/Things/", "<dir>"}}
+            << QStringList{"Source/SampleGame/Public/Items/X.h", "Source/SampleGame/Public/Items"} << QStringList();
+        // Never two names Windows takes for one.
+        QTest::newRow("folder renamed to a sibling's name in other case")
+            << "folder" << "Source/SampleGame/Public/Items" << "data" << QMap<QString, QByteArray>() << QMap<QString, QByteArray>()
+            << QStringList() << QStringList{"Source/SampleGame/Public/Data"};
+        QTest::newRow("file renamed to a sibling's name in other case")
+            << "file" << "Source/SampleGame/Public/Items/X.h" << "y.h"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Items/Y.h", "#pragma once\n"}} << QMap<QString, QByteArray>()
+            << QStringList() << QStringList{"Source/SampleGame/Public/Items/Y.h"};
+
+        // Links: one into the renamed folder would lose its file: refused, naming it; a dangling
+        // one that nothing needs refuses nothing.
+        QTest::newRow("link into the renamed folder")
+            << "folder" << "Source/SampleGame/Public/Items" << "Things"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/XLink.h", "<link ../Public/Items/X.h>"}}
+            << QMap<QString, QByteArray>() << QStringList()
+            << QStringList{"Source/SampleGame/Private/XLink.h → ../Public/Items/X.h"};
+        QTest::newRow("link inside the renamed folder")
+            << "folder" << "Source/SampleGame/Public/Items" << "Things"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Items/XLink.h", "<link X.h>"}}
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Use.cpp", useThings},
+                                         {"Source/SampleGame/Public/Things/X.h", "#pragma once\n"},
+                                         {"Source/SampleGame/Public/Things/XLink.h", "<link X.h>"},
+                                         {"Source/SampleGame/Public/Things/", "<dir>"}}
+            << QStringList{"Source/SampleGame/Public/Items/X.h", "Source/SampleGame/Public/Items/XLink.h", "Source/SampleGame/Public/Items"}
+            << QStringList();
+        QTest::newRow("dangling link elsewhere")
+            << "folder" << "Source/SampleGame/Public/Items" << "Things"
+            << QMap<QString, QByteArray>{{"Source/SampleGameEditor/Private/Gone.h", "<link Nowhere/Gone.h>"}}
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Use.cpp", useThings},
+                                         {"Source/SampleGame/Public/Things/X.h", "#pragma once\n"},
+                                         {"Source/SampleGame/Public/Things/", "<dir>"}}
+            << QStringList{"Source/SampleGame/Public/Items/X.h", "Source/SampleGame/Public/Items"} << QStringList();
     }
     void includeInvariant()
     {
@@ -1374,9 +1534,18 @@ private slots:
         QFETCH(QStringList, gone);
         QFETCH(QStringList, refused);
         QMap<QString, QByteArray> files = resolutionProject();
+        QMap<QString, QByteArray> links; // "<link target>": a symbolic link
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-            files.insert(it.key(), it.value());
+            (it.value().startsWith("<link ") ? links : files).insert(it.key(), it.value());
         const QString root = openProject(files);
+        for (auto it = links.cbegin(); it != links.cend(); ++it)
+            QVERIFY(QFile::link(QString::fromUtf8(it.value().mid(6).chopped(1)), root + '/' + it.key()));
+        // A link is recorded by where it leads.
+        for (auto it = changed.begin(); it != changed.end(); ++it) {
+            if (it.value().startsWith("<link "))
+                it.value() = "<link " + QFile::encodeName(QFileInfo(root + '/' + it.key()).absolutePath()) + '/'
+                    + it.value().mid(6);
+        }
         QMap<QString, QByteArray> expected = snapshot(root);
         const RenameOutcome outcome = runRename(root, operation, path, newName);
         if (!refused.isEmpty()) {
@@ -1396,6 +1565,10 @@ private slots:
         for (auto it = after.begin(); it != after.end(); ++it) {
             if (it.value().startsWith(utf8Bom) && !expected.value(it.key()).startsWith(utf8Bom))
                 it.value().remove(0, utf8Bom.size());
+        }
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (expected.value(it.key()) != it.value())
+                qWarning() << "differs:" << it.key() << it.value() << "expected" << expected.value(it.key());
         }
         QCOMPARE(after, expected);
     }
@@ -1452,6 +1625,8 @@ private slots:
 
     // A module rename moves the folders its rule file adds to the look-up: each literal is
     // renamed once, whichever edit reaches it, and the includes through it stay as they are.
+    // Another module's include folder written through the module's folder ("../Old/Private")
+    // follows the new name.
     void moduleRenameKeepsRuleIncludePaths()
     {
         QMap<QString, QByteArray> files = resolutionProject();
@@ -1461,6 +1636,11 @@ private slots:
                      "\t\tPublicIncludePaths.Add(Path.Combine(ModuleDirectory, \"Public/Data\"));\n\t}\n}\n");
         files.insert("Source/SampleGame/Private/Helpers/Help.h", "#pragma once\n");
         files.insert("Source/SampleGame/Private/UseHelp.cpp", "#include \"Help.h\"\n#include \"Types.h\"\n");
+        // Another module's include folder written through the module's folder.
+        const QByteArray editorRules = "public class SampleGameEditor : ModuleRules\n{\n\tpublic SampleGameEditor(ReadOnlyTargetRules Target) : base(Target)\n"
+                                       "\t{\n\t\tPrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../%1/Private\"));\n\t}\n}\n";
+        files.insert("Source/SampleGameEditor/SampleGameEditor.Build.cs", QByteArray(editorRules).replace("%1", "SampleGame"));
+        files.insert("Source/SampleGameEditor/Private/UsePriv.cpp", "#include \"Helpers/Help.h\"\n");
         const QString root = openProject(files);
         const RenameOutcome outcome = renameModuleFolder(root + "/Source/SampleGame", "Shooter");
         QVERIFY2(outcome.done, qPrintable(outcome.reason));
@@ -1471,11 +1651,81 @@ private slots:
                                    "\t\tPrivateIncludePaths.Add(\"Shooter/Private/Helpers\");\n"
                                    "\t\tPublicIncludePaths.Add(Path.Combine(ModuleDirectory, \"Public/Data\"));\n\t}\n}\n"));
         QCOMPARE(fileBytes(root + "/Source/Shooter/Private/UseHelp.cpp"), QByteArray("#include \"Help.h\"\n#include \"Types.h\"\n"));
+        QByteArray editor = fileBytes(root + "/Source/SampleGameEditor/SampleGameEditor.Build.cs");
+        if (editor.startsWith(utf8Bom))
+            editor.remove(0, utf8Bom.size());
+        QCOMPARE(editor, QByteArray(editorRules).replace("%1", "Shooter"));
+        QCOMPARE(fileBytes(root + "/Source/SampleGameEditor/Private/UsePriv.cpp"), QByteArray("#include \"Helpers/Help.h\"\n"));
     }
 
+    // The include look-up's switches as the targets and the module's rules give them: one
+    // reading per possibility ("legacy public/parent folder" of the module Game).
+    void buildSettingsReadings_data()
+    {
+        QTest::addColumn<QStringList>("targets");
+        QTest::addColumn<QString>("moduleLine");
+        QTest::addColumn<QStringList>("readings");
+        const auto target = [](const char* body) {
+            return QStringLiteral("public class GameTarget : TargetRules\n{\n\tpublic GameTarget(TargetInfo Target) : base(Target)\n\t{\n\t\t%1\n\t}\n}\n")
+                .arg(body);
+        };
+        QTest::newRow("no target") << QStringList() << QString() << QStringList{"yes/yes"};
+        QTest::newRow("no DefaultBuildSettings") << QStringList{target("Type = TargetType.Game;")} << QString() << QStringList{"yes/yes"};
+        QTest::newRow("V1") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V1;")} << QString() << QStringList{"yes/yes"};
+        QTest::newRow("V2") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V2;")} << QString() << QStringList{"no/yes"};
+        QTest::newRow("V3") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V3;")} << QString() << QStringList{"no/yes"};
+        QTest::newRow("V4") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V4;")} << QString() << QStringList{"no/no"};
+        QTest::newRow("Latest") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.Latest;")} << QString() << QStringList{"no/no"};
+        QTest::newRow("V4 in a comment") << QStringList{target("// DefaultBuildSettings = BuildSettingsVersion.V4;")} << QString()
+                                         << QStringList{"yes/yes"};
+        QTest::newRow("inside a namespace")
+            << QStringList{QStringLiteral("namespace N {\n") + target("DefaultBuildSettings = BuildSettingsVersion.V4;") + "}\n"} << QString()
+            << QStringList{"no/no"};
+        QTest::newRow("V4 under a condition")
+            << QStringList{target("if (Target.Platform == UnrealTargetPlatform.Win64) { DefaultBuildSettings = BuildSettingsVersion.V4; }")}
+            << QString() << QStringList{"no/no", "yes/yes"};
+        QTest::newRow("V4 after a condition without braces")
+            << QStringList{target("if (bFast) DefaultBuildSettings = BuildSettingsVersion.V4;")} << QString()
+            << QStringList{"no/no", "yes/yes"};
+        QTest::newRow("not readable") << QStringList{target("DefaultBuildSettings = Pick();")} << QString()
+                                      << QStringList{"no/no", "no/yes", "yes/yes"};
+        QTest::newRow("two targets") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V2;"),
+                                                    target("DefaultBuildSettings = BuildSettingsVersion.V4;")}
+                                     << QString() << QStringList{"no/no", "no/yes"};
+        QTest::newRow("switches in the target")
+            << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V4; bLegacyParentIncludePaths = true; bLegacyPublicIncludePaths = true;")}
+            << QString() << QStringList{"yes/yes"};
+        QTest::newRow("switch in the module") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V4;")}
+                                              << QString("bLegacyPublicIncludePaths = true;") << QStringList{"yes/no"};
+        QTest::newRow("module switch not readable") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V2;")}
+                                                    << QString("bLegacyParentIncludePaths = Target.bUseOld;") << QStringList{"no/no", "no/yes"};
+    }
+    void buildSettingsReadings()
+    {
+        QFETCH(QStringList, targets);
+        QFETCH(QString, moduleLine);
+        QFETCH(QStringList, readings);
+        QMap<QString, QByteArray> files{
+            {"Source/Game/Game.Build.cs", QStringLiteral("public class Game : ModuleRules\n{\n\tpublic Game(ReadOnlyTargetRules Target) : base(Target)\n"
+                                                         "\t{\n\t\t%1\n\t}\n}\n").arg(moduleLine).toUtf8()}};
+        for (int i = 0; i < targets.size(); ++i)
+            files.insert(QStringLiteral("Source/Game%1.Target.cs").arg(i), targets.at(i).toUtf8());
+        const QString root = openProject(files);
+        const ProjectScan scan = scanProject(root, {}, {});
+        QCOMPARE(scan.modules.size(), 1);
+        QStringList read;
+        const BuildIncludeSettings settings(scan);
+        for (const BuildIncludeSettings::Reading& reading : settings.readings())
+            read.append(QStringLiteral("%1/%2").arg(reading.legacyPublic.at(0) ? "yes" : "no", reading.parentFolder.at(0) ? "yes" : "no"));
+        read.sort();
+        QCOMPARE(read, readings);
+    }
+
+
     // The folders a rule file adds to the include look-up, as the build reads them: literals of
-    // the include-path statements, plain or joined to the module folder; never from comments,
-    // and not what the reader cannot follow (another folder variable, a sum).
+    // the include-path statements, plain or joined to the module's or the plugin's folder in each
+    // ordinary spelling; never from comments. What the reader cannot follow (another folder
+    // variable, a call) is handed back as unread.
     void ruleFileIncludePathForms()
     {
         const QString text = QStringLiteral(
@@ -1485,15 +1735,31 @@ private slots:
             "PublicSystemIncludePaths.Add(\"Game/D\");\n"
             "PrivateIncludePaths.Add(Path.Combine(PluginDirectory, \"E\"));\n"
             "PrivateIncludePaths.Add(ModuleDirectory + \"/F\");\n"
+            "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"Private\", \"G\"));\n"
+            "PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/H\");\n"
+            "PrivateIncludePaths.Add(Path.Combine(EngineDirectory, \"I\"));\n"
+            "PrivateIncludePaths.Add(GetPath(\"J\"));\n"
             "PublicDependencyModuleNames.Add(\"Core\");\n");
         QStringList read;
-        for (const RuleIncludePath& path : ruleFileIncludePaths(text)) {
-            read.append(QStringLiteral("%1 %2 %3").arg(path.isPublic ? "public" : "private",
-                                                       path.fromModuleDirectory ? "module" : "source", path.value));
-            QCOMPARE(text.mid(path.valueStart, path.value.size()), path.value);
+        QList<RuleIncludePiece> unread;
+        for (const RuleIncludePath& path : ruleFileIncludePaths(text, &unread)) {
+            const char* base = path.base == IncludeBase::ModuleDirectory ? "module"
+                : path.base == IncludeBase::PluginDirectory              ? "plugin"
+                                                                         : "source";
+            read.append(QStringLiteral("%1 %2 %3").arg(path.isPublic ? "public" : "private", base, path.value));
+            QCOMPARE(path.fromModuleDirectory, path.base == IncludeBase::ModuleDirectory);
+            for (const RuleIncludePiece& piece : path.pieces)
+                QCOMPARE(text.mid(piece.valueStart, piece.value.size()), piece.value);
         }
         QCOMPARE(read, (QStringList{"public source Game/Public/A", "public source Game/B", "private module Private/C",
-                                    "public source Game/D"}));
+                                    "public source Game/D", "private plugin E", "private module /F",
+                                    "private module Private/G", "private module /Private/H"}));
+        QStringList unreadValues;
+        for (const RuleIncludePiece& piece : qAsConst(unread)) {
+            unreadValues.append(piece.value);
+            QCOMPARE(text.mid(piece.valueStart, piece.value.size()), piece.value);
+        }
+        QCOMPARE(unreadValues, (QStringList{"I", "J"}));
     }
 
     // An include that no path can keep finding its file refuses the whole move, naming each such

@@ -1193,6 +1193,21 @@ private slots:
         QCOMPARE(fileBytes(tools + "/SampleTools.uplugin"), uplugin);
         QCOMPARE(fileBytes(tools + "/Source/Kit/Private/SampleTools.cpp"), toolsCpp);
 
+        // F2 on a plugin's Source folder: the build finds the plugin's modules by that name, so
+        // the rename is refused and the status line says why.
+        QCoreApplication::processEvents();
+        QTreeWidgetItem* pluginSource = rowAt("Plugins/SampleTools/Source");
+        QVERIFY(pluginSource);
+        QVERIFY(click(pluginSource));
+        QTest::keyClick(leftTree(), Qt::Key_F2);
+        QVERIFY(typeRowName("Src"));
+        auto* status = statusBarInstance->findChild<QLabel*>("label_2");
+        QTRY_VERIFY2(status->text().contains("Source フォルダの名前で探す") || status->toolTip().contains("Source フォルダの名前で探す"),
+                     qPrintable(status->text()));
+        QVERIFY(QFileInfo(tools + "/Source/Kit/SampleTools.Build.cs").isFile());
+        QVERIFY(!QFileInfo::exists(tools + "/Src"));
+        QTRY_COMPARE(rowAt("Plugins/SampleTools/Source")->text(0), QString("Source"));
+
         // F5 shows a folder made outside the program; the selected row stays selected. (The
         // rows of the rename are made again once its edit is over: let that happen first.)
         QCoreApplication::processEvents();
@@ -1273,7 +1288,9 @@ private slots:
     // the game module's Public folder is refused with the reason on the status line, nothing
     // changed and the row named as before; the editor's Public/Pickups renamed to Items, where
     // the editor includes the game's Items/SamplePickupComponent.h and holds a header of that
-    // name, takes the include through the game's module folder.
+    // name, would hide the game's header: under the sample's build settings (V4) the folder
+    // holding the modules is no include folder, no path reaches the game's header, and the
+    // rename is refused naming the include.
     void renamesKeepWhatIncludesFind()
     {
         const QString uproject = copySampleGame(QDir::currentPath() + "/projects/RenameIncludes");
@@ -1299,7 +1316,7 @@ private slots:
         QVERIFY(click(publicRow));
         QTest::keyClick(leftTree(), Qt::Key_F2);
         QVERIFY(typeRowName("Pub"));
-        QTRY_VERIFY2(statusText().contains("Public、Private、Classes"), qPrintable(statusText()));
+        QTRY_VERIFY2(statusText().contains("Public、Internal、Private、Classes"), qPrintable(statusText()));
         // The name itself is fine: the refusal does not blame it.
         QVERIFY2(statusText().startsWith("フォルダ名を変更できませんでした: "), qPrintable(statusText()));
         QTRY_COMPARE(rowAt("Source/SampleGame/Public"), publicRow);
@@ -1314,13 +1331,12 @@ private slots:
         QVERIFY(click(pickups));
         QTest::keyClick(leftTree(), Qt::Key_F2);
         QVERIFY(typeRowName("Items"));
-        QTRY_VERIFY(QFileInfo(dir + "/Source/SampleGameEditor/Public/Items/SamplePickupComponent.h").isFile());
-        QCOMPARE(fileBytes(dir + "/Source/SampleGameEditor/Private/PickupUse.cpp"),
-                 QByteArray("#include \"SampleGame/Public/Items/SamplePickupComponent.h\"\n"));
-        // The game's own includes still find the game's header through its Public folder.
-        QCOMPARE(fileBytes(dir + "/Source/SampleGame/Private/SampleCharacter.cpp"),
-                 untouched.value("Source/SampleGame/Private/SampleCharacter.cpp"));
-        QTRY_VERIFY(rowAt("Source/SampleGameEditor/Public/Items"));
+        QTRY_VERIFY2(statusText().contains("PickupUse.cpp:1") && statusText().contains("を指すパスがありません"),
+                     qPrintable(statusText()));
+        QTRY_COMPARE(rowAt("Source/SampleGameEditor/Public/Pickups")->text(0), QString("Pickups"));
+        now = snapshot(dir);
+        now.remove("SampleGame.kestrum");
+        QCOMPARE(now, untouched);
     }
 
     // A reopen that comes while a rename waits for its worker (a timer turning meanwhile) waits

@@ -95,6 +95,16 @@ bool isFile(const QString& path)
     return QFileInfo(path).isFile();
 }
 
+QString siblingIgnoringCase(const QString& folder, const QString& name, const QString& self)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (entry != name && entry != self && entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + QLatin1Char('/') + entry;
+    }
+    return QString();
+}
+
 bool isWritable(const QString& path)
 {
 #ifdef Q_OS_UNIX

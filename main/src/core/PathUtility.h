@@ -26,6 +26,9 @@ bool isDirectory(const QString& path);
 bool isFile(const QString& path);
 bool isWritable(const QString& path);
 QFileInfo fileInfoOf(const QString& path);
+// The entry of folder whose name differs from name only in case (Windows takes them for one),
+// other than self; empty when none.
+QString siblingIgnoringCase(const QString& folder, const QString& name, const QString& self);
 
 // Walks and lists. filter holds wildcard patterns separated by ";" (matched case-insensitively);
 // mode 1 walks the whole tree, any other value only the folder's direct entries. Hidden entries

@@ -655,6 +655,11 @@ bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QSt
                       const std::function<bool(const QString& path, QStringList& lines)>& moreEdits,
                       QList<PlannedWrite>* writes, QString* notes, RenameOutcome* outcome)
 {
+    const QStringList links = linksLeftBehind(scan, moves);
+    if (!links.isEmpty()) {
+        outcome->reason = QStringLiteral("プロジェクト内のリンクが指す先を失うため変更しませんでした: %1").arg(links.join(QStringLiteral(", ")));
+        return false;
+    }
     const IncludeFixer fixer(scan, moves, movedFiles);
     SourceRewrite batch(scan.files);
     QStringList problems;
@@ -723,10 +728,19 @@ QString cleanFolder(const QString& path)
     return QDir::cleanPath(path);
 }
 
+// Windows takes two names differing only in case for one: a sibling named so refuses a name.
+QString caseClash(const QString& folder, const QString& name, const QString& self)
+{
+    const QString sibling = siblingIgnoringCase(folder, name, self);
+    return sibling.isEmpty() ? QString()
+                             : QStringLiteral("Windows では大文字と小文字を区別しないため、%1 と同じ名前になります").arg(sibling);
+}
+
 // The folders the build searches in a module by their names.
 bool isModuleIncludeFolderName(const QString& name)
 {
-    return name == QLatin1String("Public") || name == QLatin1String("Private") || name == QLatin1String("Classes");
+    return name == QLatin1String("Public") || name == QLatin1String("Internal") || name == QLatin1String("Private")
+        || name == QLatin1String("Classes");
 }
 
 bool isModuleFolder(const QString& folder)
@@ -810,6 +824,9 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
             outcome.reason = QStringLiteral("同じ名前のファイルかフォルダがあります");
         return outcome;
     }
+    outcome.reason = caseClash(parent, newName, oldName);
+    if (!outcome.reason.isEmpty())
+        return outcome;
     const QString plugin = pluginFileAbove(oldFolder);
     if (!plugin.isEmpty()) {
         outcome.reason = QStringLiteral("プラグインのモジュールの名前はプラグインのファイルにも書かれていて、"
@@ -981,12 +998,20 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
             return outcome;
         }
     }
+    outcome.reason = caseClash(parent, newName, fileNameOf(oldPath));
+    if (!outcome.reason.isEmpty())
+        return outcome;
+    if (fileNameOf(oldPath) == QLatin1String("Source")
+        && !QDir(parent).entryList({QStringLiteral("*.uplugin"), QStringLiteral("*.uproject")}, QDir::Files).isEmpty()) {
+        outcome.reason = QStringLiteral("ビルドはプラグインとプロジェクトのモジュールを Source フォルダの名前で探すため、名前を変えられません: %1").arg(oldPath);
+        return outcome;
+    }
     if (pathTaken(newPath)) {
         outcome.reason = QStringLiteral("同じ名前のファイルかフォルダがあります");
         return outcome;
     }
     if (isModuleIncludeFolderName(fileNameOf(oldPath)) && isModuleFolder(parent)) {
-        outcome.reason = QStringLiteral("ビルドはモジュールの Public、Private、Classes フォルダをその名前でインクルードの検索先にするため、"
+        outcome.reason = QStringLiteral("ビルドはモジュールの Public、Internal、Private、Classes フォルダをその名前でインクルードの検索先にするため、"
                                         "名前を変えるとそこを通るインクルードが見つからなくなります: %1")
                              .arg(oldPath);
         return outcome;
@@ -1033,6 +1058,14 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
 
 RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& moves, const QString& what, const QStringList& extraRoots)
 {
+    for (const auto& move : moves) {
+        const QString& to = move.second;
+        const bool inPlace = parentDirOf(move.first) == parentDirOf(to);
+        RenameOutcome refused;
+        refused.reason = caseClash(parentDirOf(to), fileNameOf(to), inPlace ? fileNameOf(move.first) : QString());
+        if (!refused.reason.isEmpty())
+            return refused;
+    }
     const QString projectDir = UProjectFileUtility::projectDirectory();
     WorkProgress progress;
     return runOffGuiThread(what, progress, [&]() {

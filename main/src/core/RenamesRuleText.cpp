@@ -101,37 +101,129 @@ bool rewriteRuleFileText(QString& text, const QString& oldName, const QString& n
     return !spans.isEmpty();
 }
 
-QList<RuleIncludePath> ruleFileIncludePaths(const QString& text)
+namespace {
+
+bool isFolderVariable(const Token& t, IncludeBase* base)
+{
+    if (isText(t, QStringLiteral("ModuleDirectory")))
+        *base = IncludeBase::ModuleDirectory;
+    else if (isText(t, QStringLiteral("PluginDirectory")))
+        *base = IncludeBase::PluginDirectory;
+    else
+        return false;
+    return true;
+}
+
+bool isPlainLiteral(const Token& t)
+{
+    return t.type == Tok::String && !t.prefixed;
+}
+
+RuleIncludePiece pieceOf(const QString& s, const Token& t)
+{
+    return {valueOf(s, t).toString(), t.valueStart};
+}
+
+} // namespace
+
+QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleIncludePiece>* unread)
 {
     QList<RuleIncludePath> paths;
     if (!text.contains(QLatin1String("IncludePaths")))
         return paths;
     const QList<Token> tokens = tokenize(text);
+    const auto add = [&](const QList<RuleIncludePiece>& pieces, IncludeBase base, bool isPublic, const QString& join) {
+        RuleIncludePath path;
+        QStringList values;
+        for (const RuleIncludePiece& piece : pieces)
+            values.append(piece.value);
+        path.value = values.join(join);
+        path.valueStart = pieces.first().valueStart;
+        path.base = base;
+        path.fromModuleDirectory = base == IncludeBase::ModuleDirectory;
+        path.isPublic = isPublic;
+        path.pieces = pieces;
+        path.separator = join;
+        paths.append(path);
+    };
+    const auto punct = [&](int k, char c) { return k < tokens.size() && RuleFileLexer::isPunct(tokens.at(k), c); };
     for (int k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens.at(k);
         const bool isPublic = isText(t, QStringLiteral("PublicIncludePaths")) || isText(t, QStringLiteral("PublicSystemIncludePaths"));
         if (!isPublic && !isText(t, QStringLiteral("PrivateIncludePaths")))
             continue;
         // The statement's literals, up to its ";".
-        for (++k; k < tokens.size() && !RuleFileLexer::isPunct(tokens.at(k), ';'); ++k) {
+        for (++k; k < tokens.size() && !punct(k, ';'); ++k) {
             const Token& u = tokens.at(k);
-            if (u.type != Tok::String || u.prefixed)
+            IncludeBase base = IncludeBase::SourceFolder;
+            if (isText(u, QStringLiteral("Combine")) && punct(k + 1, '(')) {
+                // Path.Combine(ModuleDirectory, "Private", "Helpers") or of literals alone.
+                int j = k + 2;
+                const bool fromFolder = j < tokens.size() && isFolderVariable(tokens.at(j), &base) && punct(j + 1, ',');
+                if (fromFolder)
+                    j += 2;
+                QList<RuleIncludePiece> pieces, strings;
+                bool plain = true;
+                for (; j < tokens.size() && !punct(j, ')') && !punct(j, ';'); ++j) {
+                    const Token& a = tokens.at(j);
+                    if (a.type == Tok::String)
+                        strings.append(pieceOf(text, a));
+                    if (isPlainLiteral(a) && (punct(j + 1, ',') || punct(j + 1, ')')))
+                        pieces.append(pieceOf(text, a));
+                    else if (!punct(j, ','))
+                        plain = false;
+                }
+                if (plain && !pieces.isEmpty())
+                    add(pieces, base, isPublic, QStringLiteral("/"));
+                else if (unread)
+                    *unread += strings;
+                k = j;
                 continue;
-            RuleIncludePath path;
-            path.value = valueOf(text, u).toString();
-            path.valueStart = u.valueStart;
-            path.isPublic = isPublic;
-            // Path.Combine(ModuleDirectory, "...")
-            path.fromModuleDirectory = k >= 5 && RuleFileLexer::isPunct(tokens.at(k - 1), ',')
-                && isText(tokens.at(k - 2), QStringLiteral("ModuleDirectory"))
-                && RuleFileLexer::isPunct(tokens.at(k - 3), '(') && isText(tokens.at(k - 4), QStringLiteral("Combine"));
-            // Literals joined to something else (another folder variable, "+") are not read.
+            }
+            if (isFolderVariable(u, &base) && punct(k + 1, '+') && k + 2 < tokens.size() && isPlainLiteral(tokens.at(k + 2))) {
+                // ModuleDirectory + "/Private" + "/Helpers"
+                QList<RuleIncludePiece> pieces;
+                int j = k + 2;
+                for (; j < tokens.size() && isPlainLiteral(tokens.at(j)); j += 2) {
+                    pieces.append(pieceOf(text, tokens.at(j)));
+                    if (!punct(j + 1, '+'))
+                        break;
+                }
+                add(pieces, base, isPublic, QString());
+                k = j;
+                continue;
+            }
+            if (u.type != Tok::String)
+                continue;
+            if (u.prefixed) {
+                // $"{ModuleDirectory}/Private/Helpers"
+                const QStringRef value = valueOf(text, u);
+                bool read = false;
+                for (const auto& variable : {qMakePair(QStringLiteral("{ModuleDirectory}"), IncludeBase::ModuleDirectory),
+                                             qMakePair(QStringLiteral("{PluginDirectory}"), IncludeBase::PluginDirectory)}) {
+                    if (!read && value.startsWith(variable.first) && !value.mid(variable.first.size()).contains(QLatin1Char('{'))
+                        && !value.contains(QLatin1Char('"'))) {
+                        const int at = u.valueStart + variable.first.size();
+                        add({RuleIncludePiece{text.mid(at, u.valueEnd - at), at}}, variable.second, isPublic, QString());
+                        read = true;
+                    }
+                }
+                if (!read && unread)
+                    unread->append(pieceOf(text, u));
+                continue;
+            }
+            // A literal of the list itself, not joined to something else.
             const Token& before = tokens.at(k - 1);
-            const bool listed = (RuleFileLexer::isPunct(before, '(') && !isText(tokens.at(k - 2), QStringLiteral("Combine")))
+            const bool listed = (RuleFileLexer::isPunct(before, '(')
+                                 && (isText(tokens.at(k - 2), QStringLiteral("Add")) || isText(tokens.at(k - 2), QStringLiteral("AddRange"))
+                                     || isText(tokens.at(k - 2), QStringLiteral("AddUnique"))))
                 || RuleFileLexer::isPunct(before, '{')
                 || (RuleFileLexer::isPunct(before, ',') && tokens.at(k - 2).type == Tok::String);
-            if (path.fromModuleDirectory || listed)
-                paths.append(path);
+            const bool alone = punct(k + 1, ')') || punct(k + 1, ',') || punct(k + 1, '}');
+            if (listed && alone)
+                add({pieceOf(text, u)}, IncludeBase::SourceFolder, isPublic, QString());
+            else if (unread)
+                unread->append(pieceOf(text, u));
         }
     }
     return paths;

@@ -17,16 +17,28 @@ QStringList ruleFileDependencies(const QString& text);
 // name and constructor name. Returns true when the text changed.
 bool rewriteRuleFileText(QString& text, const QString& oldName, const QString& newName, bool ownRuleFile);
 
-// A folder a *.Build.cs adds to the include look-up: a string literal of a PublicIncludePaths,
+// A folder a *.Build.cs adds to the include look-up: the string literals of a PublicIncludePaths,
 // PublicSystemIncludePaths or PrivateIncludePaths statement, written plain ("Game/Private/Helpers",
-// read from the Source folder holding the module) or as Path.Combine(ModuleDirectory, "Private/
-// Helpers"). Literals inside an if or an #if region count as written (the build may run them).
-// Other forms are not understood.
-struct RuleIncludePath
+// read from the Source folder holding the module), as Path.Combine(ModuleDirectory, "Private",
+// "Helpers"), ModuleDirectory + "/Private/Helpers" or $"{ModuleDirectory}/Private/Helpers" (and
+// the same from PluginDirectory). Literals inside an if or an #if region count as written (the
+// build may run them).
+enum class IncludeBase { SourceFolder, ModuleDirectory, PluginDirectory };
+struct RuleIncludePiece
 {
     QString value;      // the literal's characters
     int valueStart = 0; // where they stand in the text
-    bool fromModuleDirectory = false;
-    bool isPublic = false;
 };
-QList<RuleIncludePath> ruleFileIncludePaths(const QString& text);
+struct RuleIncludePath
+{
+    QString value;      // the path the literals make together
+    int valueStart = 0; // where the first literal's characters stand
+    bool fromModuleDirectory = false;
+    IncludeBase base = IncludeBase::SourceFolder;
+    bool isPublic = false;
+    QList<RuleIncludePiece> pieces; // the literals, in order
+    QString separator;              // what joins them ("/" for Path.Combine)
+};
+// unread receives the literals of those statements in forms not understood (another folder
+// variable, a call): a rename must not leave them naming a folder it moves.
+QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleIncludePiece>* unread = nullptr);

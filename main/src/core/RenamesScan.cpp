@@ -1,35 +1,28 @@
 #include "core/RenamesScan.h"
 
+#include "core/RenamesPaths.h"
+
 #include "core/RenamesRuleText.h"
 #include "core/UProjectFileUtility.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
 
 const QString kBuildCs = QStringLiteral(".Build.cs");
 
-bool under(const QString& path, const QString& folder)
-{
-    return path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/');
-}
-
-QString parentOf(const QString& path)
-{
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QString() : path.left(slash);
-}
-
-QString nameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
+using RenamesPaths::nameOf;
+using RenamesPaths::parentOf;
+using RenamesPaths::under;
 
 // "Foo" for "Foo.h": the name a header's generated header is made of.
 QString headerBase(const QString& name)
@@ -82,23 +75,30 @@ QString ProjectScan::linkLeadingOut(const QString& path) const
     return found;
 }
 
-QString includeDirPath(const QString& moduleFolder, const QString& value, bool fromModuleDirectory)
+QString includeDirPath(const QString& moduleFolder, const QString& value, IncludeBase from)
 {
     QString written = value;
     written.replace(QLatin1String("\\\\"), QLatin1String("/")).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (written.trimmed().isEmpty())
         return QString();
-    if (QDir::isAbsolutePath(written))
+    if (QDir::isAbsolutePath(written) && from == IncludeBase::SourceFolder)
         return QDir::cleanPath(written);
     QString base = moduleFolder;
-    if (!fromModuleDirectory) {
-        // The Source folder holding the module (its parent for a module elsewhere).
+    if (from != IncludeBase::ModuleDirectory) {
+        // The Source folder holding the module (its parent for a module elsewhere); a plugin's
+        // folder holds its Source folder.
         base = parentOf(moduleFolder);
-        for (QString folder = base; !folder.isEmpty(); folder = parentOf(folder)) {
+        bool found = false;
+        for (QString folder = base; !folder.isEmpty() && !found; folder = parentOf(folder)) {
             if (nameOf(folder) == QLatin1String("Source")) {
                 base = folder;
-                break;
+                found = true;
             }
+        }
+        if (from == IncludeBase::PluginDirectory) {
+            if (!found)
+                return QString();
+            base = parentOf(base);
         }
     }
     return QDir::cleanPath(base + QLatin1Char('/') + written);
@@ -133,11 +133,19 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
     options.needles = needles;
     const QSet<QString> kept(keepNames.cbegin(), keepNames.cend());
     options.keepWhole = [kept](const QString& name) {
-        return name.endsWith(kBuildCs, Qt::CaseInsensitive) || kept.contains(name);
+        return name.endsWith(kBuildCs, Qt::CaseInsensitive) || name.endsWith(QLatin1String(".Target.cs"), Qt::CaseInsensitive)
+            || kept.contains(name);
     };
     options.done = done;
     ParallelReader::Result result = ParallelReader::read(options);
     scan.files = std::move(result.files);
+    // A link that leads nowhere holds nothing to read or keep right.
+    scan.files.erase(std::remove_if(scan.files.begin(), scan.files.end(),
+                                    [](const ParallelReader::File& file) {
+                                        return file.throughLink && file.status != ParallelReader::Status::Ok
+                                            && !QFileInfo::exists(file.path);
+                                    }),
+                     scan.files.end());
     scan.links = std::move(result.links);
     scan.folders = std::move(result.folders);
     scan.unreadableFolders = result.unreadableFolders;
@@ -160,10 +168,10 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
                                       QStringLiteral("PrivateIncludePathModuleNames")})
             publicOnly.replace(member, QString(member.size(), QLatin1Char('x')));
         module.publicDependencies = ruleFileDependencies(publicOnly);
-        for (const RuleIncludePath& literal : ruleFileIncludePaths(text)) {
-            const QString dir = includeDirPath(module.folder, literal.value, literal.fromModuleDirectory);
+        for (const RuleIncludePath& literal : ruleFileIncludePaths(text, &module.unreadIncludeLiterals)) {
+            const QString dir = includeDirPath(module.folder, literal.value, literal.base);
             if (!dir.isEmpty())
-                module.includeDirs.append({dir, literal.value, literal.fromModuleDirectory, literal.isPublic});
+                module.includeDirs.append({dir, literal});
         }
         if (scan.moduleByFolder.contains(module.folder))
             continue;
@@ -200,23 +208,42 @@ QString PathMoves::backward(const QString& path) const
     return p;
 }
 
-bool parseIncludeLine(const QString& line, int* start, int* length, bool* angle)
+namespace {
+
+// Skips blanks and /* */ comments from i on.
+int skipBlanks(const QString& line, int i)
 {
-    int i = 0;
     const int n = line.size();
-    while (i < n && line.at(i).isSpace())
-        ++i;
-    if (i >= n || line.at(i) != QLatin1Char('#'))
-        return false;
-    ++i;
-    while (i < n && line.at(i).isSpace())
-        ++i;
+    while (i < n) {
+        if (line.at(i).isSpace()) {
+            ++i;
+        } else if (line.midRef(i).startsWith(QLatin1String("/*"))) {
+            const int close = line.indexOf(QLatin1String("*/"), i + 2);
+            if (close < 0)
+                return n;
+            i = close + 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// Where the text after "#include" starts (blanks and comments skipped); -1 for another line.
+int afterIncludeDirective(const QString& line)
+{
+    int i = skipBlanks(line, 0);
+    if (i >= line.size() || line.at(i) != QLatin1Char('#'))
+        return -1;
+    i = skipBlanks(line, i + 1);
     if (!line.midRef(i).startsWith(QLatin1String("include")))
-        return false;
-    i += 7;
-    while (i < n && line.at(i).isSpace())
-        ++i;
-    if (i >= n || (line.at(i) != QLatin1Char('"') && line.at(i) != QLatin1Char('<')))
+        return -1;
+    return skipBlanks(line, i + 7);
+}
+
+bool parseIncludePath(const QString& line, int i, int* start, int* length, bool* angle)
+{
+    if (i < 0 || i >= line.size() || (line.at(i) != QLatin1Char('"') && line.at(i) != QLatin1Char('<')))
         return false;
     *angle = line.at(i) == QLatin1Char('<');
     const int close = line.indexOf(*angle ? QLatin1Char('>') : QLatin1Char('"'), i + 1);
@@ -227,11 +254,31 @@ bool parseIncludeLine(const QString& line, int* start, int* length, bool* angle)
     return *length > 0;
 }
 
+} // namespace
+
+bool parseIncludeLine(const QString& line, int* start, int* length, bool* angle)
+{
+    return parseIncludePath(line, afterIncludeDirective(line), start, length, angle);
+}
+
+bool includeContinues(const QString& line)
+{
+    const int i = afterIncludeDirective(line);
+    return i >= 0 && i < line.size() && line.at(i) == QLatin1Char('\\') && line.midRef(i + 1).trimmed().isEmpty();
+}
+
 namespace {
 
 bool atOrUnder(const QString& path, const QString& folder)
 {
     return path == folder || under(path, folder);
+}
+
+// The same ignoring case, as Windows compares names.
+bool atOrUnderIgnoringCase(const QString& path, const QString& folder)
+{
+    return path.startsWith(folder, Qt::CaseInsensitive)
+        && (path.size() == folder.size() || path.at(folder.size()) == QLatin1Char('/'));
 }
 
 // Whether root + "/" + path (a path without "..") lies at or under folder, root lying outside it.
@@ -240,10 +287,10 @@ bool joinedUnder(const QString& root, const QString& path, const QString& folder
     if (!under(folder, root))
         return false;
     const QStringRef rest = folder.midRef(root.size() + 1);
-    return path.startsWith(rest) && (path.size() == rest.size() || path.at(rest.size()) == QLatin1Char('/'));
+    return path.startsWith(rest, Qt::CaseInsensitive) && (path.size() == rest.size() || path.at(rest.size()) == QLatin1Char('/'));
 }
 
-// Whether name is one of the parts of a path ("Sub" in "A/Sub/X.h").
+// Whether name (in lower case) is one of the parts of a path in lower case ("sub" in "a/sub/x.h").
 bool hasPart(const QString& path, const QString& name)
 {
     for (int at = path.indexOf(name); at >= 0; at = path.indexOf(name, at + 1)) {
@@ -259,151 +306,47 @@ bool hasPart(const QString& path, const QString& name)
 IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, const QStringList& movedFiles)
     : m_scan(scan)
     , m_moves(moves)
+    , m_search(scan, moves)
 {
     for (const QString& file : movedFiles)
         m_moved.insert(file, true);
-    // Each move's paths as the project has them before all moves and after all of them.
-    const auto& list = moves.list();
-    const auto through = [](const QString& path, const QString& from, const QString& to) {
-        return path == from ? to : under(path, from) ? to + path.mid(from.size()) : path;
-    };
-    for (int k = 0; k < list.size(); ++k) {
-        QString from = list.at(k).first;
-        for (int j = k - 1; j >= 0; --j)
-            from = through(from, list.at(j).second, list.at(j).first);
-        QString to = list.at(k).second;
-        for (int j = k + 1; j < list.size(); ++j)
-            to = through(to, list.at(j).first, list.at(j).second);
-        m_netMoves.append({from, to});
-    }
     for (const auto& move : moves.list()) {
-        for (const QString& name : {nameOf(move.first), nameOf(move.second)}) {
+        for (const QString& name : {nameOf(move.first).toLower(), nameOf(move.second).toLower()}) {
             if (!m_movedComponents.contains(name))
                 m_movedComponents.append(name);
         }
     }
-    const int count = scan.modules.size();
-    for (int side = 0; side < 2; ++side) {
-        m_publicDirs[side].resize(count);
-        m_privateDirs[side].resize(count);
+    // Windows finds a file whatever the case of its name.
+    m_lowerBefore.reserve(scan.files.size());
+    m_lowerAfter.reserve(scan.files.size());
+    for (const ParallelReader::File& file : scan.files) {
+        m_lowerBefore.insert(file.path.toLower(), file.path);
+        const QString after = moves.isEmpty() ? file.path : moves.forward(file.path);
+        m_lowerAfter.insert(after.toLower(), after);
     }
-    for (int i = 0; i < count; ++i) {
-        const SourceModule& module = scan.modules.at(i);
-        const QString after = moves.forward(module.folder);
-        m_folderAfter.append(after);
-        if (!m_moduleByFolderAfter.contains(after))
-            m_moduleByFolderAfter.insert(after, i);
-        for (const ModuleIncludeDir& dir : module.includeDirs) {
-            QString unused;
-            const QString dirAfter = includeDirAfter(i, dir, &unused);
-            (dir.isPublic ? m_publicDirs : m_privateDirs)[0][i].append(dir.path);
-            (dir.isPublic ? m_publicDirs : m_privateDirs)[1][i].append(dirAfter);
-        }
-    }
-    // Every file of a module searches the same folders after its own.
-    for (int side = 0; side < 2; ++side) {
-        m_moduleRoots[side].reserve(count);
-        for (int i = 0; i < count; ++i)
-            m_moduleRoots[side].append(moduleRootsOf(i, side == 1));
-    }
-}
-
-QString IncludeFixer::includeDirAfter(int module, const ModuleIncludeDir& dir, QString* newValue) const
-{
-    const QString folderAfter = m_folderAfter.at(module);
-    const QString followed = m_moves.forward(dir.path);
-    const QString asWritten = includeDirPath(folderAfter, dir.value, dir.fromModuleDirectory);
-    newValue->clear();
-    if (asWritten == followed)
-        return followed;
-    // The literal must change to keep naming the folder: only the path part below its base.
-    if (QDir::isAbsolutePath(dir.value)) {
-        *newValue = followed;
-        return followed;
-    }
-    const QString base = includeDirPath(folderAfter, QStringLiteral("."), dir.fromModuleDirectory);
-    if (!under(followed, base))
-        return asWritten;
-    *newValue = followed.mid(base.size() + 1);
-    return followed;
-}
-
-int IncludeFixer::moduleIndexOf(const QString& path, bool after) const
-{
-    const QHash<QString, int>& folders = after ? m_moduleByFolderAfter : m_scan.moduleByFolder;
-    for (QString folder = parentOf(path); !folder.isEmpty(); folder = parentOf(folder)) {
-        const auto it = folders.constFind(folder);
-        if (it != folders.constEnd())
-            return *it;
-    }
-    return -1;
+    for (int side = 0; side < 2; ++side)
+        m_rootsCache[side].resize(m_search.readingCount());
 }
 
 QStringList IncludeFixer::searchRoots(const QString& file, bool angle) const
 {
-    return rootsOf(file, angle, false);
+    return m_search.roots(file, angle, false, 0);
 }
 
-QStringList IncludeFixer::rootsOf(const QString& file, bool angle, bool after) const
-{
-    QStringList roots;
-    if (!angle)
-        roots.append(parentOf(file));
-    const int own = moduleIndexOf(file, after);
-    if (own >= 0)
-        roots += m_moduleRoots[after ? 1 : 0].at(own);
-    return roots;
-}
-
-QStringList IncludeFixer::moduleRootsOf(int own, bool after) const
-{
-    QStringList roots;
-    const int side = after ? 1 : 0;
-    const auto folderOf = [&](int i) { return after ? m_folderAfter.at(i) : m_scan.modules.at(i).folder; };
-    const QString folder = folderOf(own);
-    roots += m_publicDirs[side].at(own);
-    for (const char* sub : {"/Public", "/Private", "/Classes"})
-        roots.append(folder + QLatin1String(sub));
-    roots += m_privateDirs[side].at(own);
-    roots.append(folder);
-    roots.append(parentOf(folder));
-    // The modules it depends on, and those their public lists pass on.
-    QSet<QString> seen{m_scan.modules.at(own).name};
-    QStringList pending = m_scan.modules.at(own).dependencies;
-    while (!pending.isEmpty()) {
-        const QString name = pending.takeFirst();
-        if (seen.contains(name))
-            continue;
-        seen.insert(name);
-        const auto it = m_scan.moduleByName.constFind(name);
-        if (it == m_scan.moduleByName.constEnd())
-            continue;
-        const QString depFolder = folderOf(*it);
-        roots += m_publicDirs[side].at(*it);
-        roots.append(depFolder + QStringLiteral("/Public"));
-        roots.append(depFolder + QStringLiteral("/Classes"));
-        const QString parent = parentOf(depFolder);
-        if (!roots.contains(parent))
-            roots.append(parent);
-        pending += m_scan.modules.at(*it).publicDependencies;
-    }
-    return roots;
-}
-
-IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& newFile, bool angle) const
+IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& newFile, bool angle, int reading) const
 {
     // Files of one folder that stays where it is search the same folders: worked out once.
     const QString folder = parentOf(file);
     const bool cached = parentOf(newFile) == m_moves.forward(folder);
     if (cached) {
         const std::lock_guard<std::mutex> lock(m_rootsMutex);
-        const auto it = m_rootsCache[angle].constFind(folder);
-        if (it != m_rootsCache[angle].constEnd())
+        const auto it = m_rootsCache[angle].at(reading).constFind(folder);
+        if (it != m_rootsCache[angle].at(reading).constEnd())
             return *it;
     }
     Roots roots;
-    roots.before = rootsOf(file, angle, false);
-    roots.after = rootsOf(newFile, angle, true);
+    roots.before = m_search.roots(file, angle, false, reading);
+    roots.after = m_search.roots(newFile, angle, true, reading);
     roots.translated = roots.before.size() == roots.after.size();
     for (int i = 0; roots.translated && i < roots.before.size(); ++i) {
         const QString& before = roots.before.at(i);
@@ -411,12 +354,12 @@ IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& n
         roots.translated = m_moves.forward(before) == after;
         // A folder that stays where it is but becomes a moved one (Pub renamed to Public) holds
         // other files afterwards.
-        for (const auto& move : m_netMoves)
+        for (const auto& move : m_search.netMoves())
             roots.translated = roots.translated && (!atOrUnder(after, move.second) || atOrUnder(before, move.first));
     }
     if (cached) {
         const std::lock_guard<std::mutex> lock(m_rootsMutex);
-        m_rootsCache[angle].insert(folder, roots);
+        m_rootsCache[angle][reading].insert(folder, roots);
     }
     return roots;
 }
@@ -430,8 +373,9 @@ bool IncludeFixer::mayChange(const Roots& roots, const QString& path) const
     // the folders up to the one that finds it count. Checked without building the candidates:
     // this runs for every include of many files.
     bool named = false;
+    const QString lower = path.toLower();
     for (const QString& name : m_movedComponents) {
-        if (hasPart(path, name)) {
+        if (hasPart(lower, name)) {
             named = true;
             break;
         }
@@ -446,13 +390,13 @@ bool IncludeFixer::mayChange(const Roots& roots, const QString& path) const
     const int last = found < 0 ? roots.before.size() - 1 : found;
     for (int side = 0; side < 2; ++side) {
         const QStringList& list = side == 0 ? roots.before : roots.after;
-        for (const auto& move : m_netMoves) {
+        for (const auto& move : m_search.netMoves()) {
             const QString& moved = side == 0 ? move.first : move.second;
             for (int i = 0; i <= last && i < list.size(); ++i) {
                 const QString& root = list.at(i);
                 if (atOrUnder(root, moved))
                     continue; // moves along
-                if (climbs ? atOrUnder(QDir::cleanPath(root + QLatin1Char('/') + path), moved)
+                if (climbs ? atOrUnderIgnoringCase(QDir::cleanPath(root + QLatin1Char('/') + path), moved)
                            : joinedUnder(root, path, moved))
                     return true;
             }
@@ -466,8 +410,8 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
     // Text with zero bytes may be UTF-16, and a moved file may need its own includes changed.
     if (bytes.contains('\0') || m_moved.contains(file) || m_moves.forward(file) != file)
         return true;
-    Roots rootsByKind[2];
-    bool known[2] = {false, false};
+    const int readings = m_search.readingCount();
+    QVector<Roots> rootsByKind[2];
     for (int at = bytes.indexOf("include"); at >= 0; at = bytes.indexOf("include", at + 1)) {
         int start = bytes.lastIndexOf('\n', at) + 1;
         if (start == 0 && bytes.startsWith("\xEF\xBB\xBF"))
@@ -479,6 +423,8 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
         at = end;
         int pathStart, length;
         bool angle;
+        if (includeContinues(line))
+            return true; // the path stands on the next line
         if (!parseIncludeLine(line, &pathStart, &length, &angle))
             continue;
         const QString path = line.mid(pathStart, length).replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -486,36 +432,50 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
             if (c.unicode() >= 0x80)
                 return true; // not read as single bytes with confidence
         }
-        if (!known[angle]) {
-            rootsByKind[angle] = rootsFor(file, file, angle);
-            known[angle] = true;
+        if (rootsByKind[angle].isEmpty()) {
+            for (int r = 0; r < readings; ++r)
+                rootsByKind[angle].append(rootsFor(file, file, angle, r));
         }
-        if (mayChange(rootsByKind[angle], path))
-            return true;
+        for (const Roots& roots : qAsConst(rootsByKind[angle])) {
+            if (mayChange(roots, path))
+                return true;
+        }
     }
     return false;
 }
 
-bool IncludeFixer::existsBefore(const QString& path) const
+QString IncludeFixer::existsBefore(const QString& path) const
 {
     if (m_scan.fileIndex.contains(path) || m_moved.contains(path))
-        return true;
+        return path;
+    const auto known = m_lowerBefore.constFind(path.toLower());
+    if (known != m_lowerBefore.constEnd())
+        return *known;
     {
         const std::lock_guard<std::mutex> lock(m_statMutex);
         const auto it = m_statCache.constFind(path);
         if (it != m_statCache.constEnd())
-            return *it;
+            return *it ? path : QString();
     }
     const bool exists = statExists(path);
     const std::lock_guard<std::mutex> lock(m_statMutex);
     m_statCache.insert(path, exists);
-    return exists;
+    return exists ? path : QString();
 }
 
-bool IncludeFixer::existsAfter(const QString& path) const
+QString IncludeFixer::existsAfter(const QString& path) const
 {
+    const auto known = m_lowerAfter.constFind(path.toLower());
+    if (known != m_lowerAfter.constEnd())
+        return *known;
     const QString before = m_moves.backward(path);
-    return m_moves.forward(before) == path && existsBefore(before);
+    if (m_moves.forward(before) != path)
+        return QString();
+    // A scanned file is where the moves put it; others are looked for as named.
+    if (m_lowerBefore.contains(before.toLower()))
+        return QString();
+    const QString found = existsBefore(before);
+    return found.isEmpty() ? QString() : m_moves.forward(found);
 }
 
 QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool after, int* index) const
@@ -524,14 +484,15 @@ QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool
         *index = -1;
     if (QDir::isAbsolutePath(path)) {
         const QString clean = QDir::cleanPath(path);
-        return (after ? existsAfter(clean) : existsBefore(clean)) ? clean : QString();
+        return after ? existsAfter(clean) : existsBefore(clean);
     }
     for (int i = 0; i < roots.size(); ++i) {
         const QString candidate = QDir::cleanPath(roots.at(i) + QLatin1Char('/') + path);
-        if (after ? existsAfter(candidate) : existsBefore(candidate)) {
+        const QString found = after ? existsAfter(candidate) : existsBefore(candidate);
+        if (!found.isEmpty()) {
             if (index)
                 *index = i;
-            return candidate;
+            return found;
         }
     }
     return QString();
@@ -539,7 +500,7 @@ QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool
 
 QString IncludeFixer::resolve(const QString& file, const QString& includePath, bool angle) const
 {
-    return lookUp(rootsOf(file, angle, false), includePath, false);
+    return lookUp(m_search.roots(file, angle, false, 0), includePath, false);
 }
 
 bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* problems, bool readWhole) const
@@ -547,17 +508,23 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
     const QString newFile = m_moves.forward(file);
     const QString oldBase = headerBase(nameOf(file));
     const QString newBase = headerBase(nameOf(newFile));
+    const int readings = m_search.readingCount();
     bool changed = false;
-    Roots rootsByKind[2];
-    bool known[2] = {false, false};
+    QVector<Roots> rootsByKind[2];
     for (int n = 0; n < lines.size(); ++n) {
-        QString& line = lines[n];
-        if (!line.contains(QLatin1String("include")))
+        if (!lines.at(n).contains(QLatin1String("include")))
             continue;
         int start, length;
         bool angle;
-        if (!parseIncludeLine(line, &start, &length, &angle))
-            continue;
+        int at = n; // the line holding the path
+        if (!parseIncludeLine(lines.at(n), &start, &length, &angle)) {
+            // "#include \" with the path on the next line.
+            if (!includeContinues(lines.at(n)) || n + 1 >= lines.size()
+                || !parseIncludePath(lines.at(n + 1), skipBlanks(lines.at(n + 1), 0), &start, &length, &angle))
+                continue;
+            at = n + 1;
+        }
+        QString& line = lines[at];
         const QString written = line.mid(start, length);
         const bool backslashes = written.contains(QLatin1Char('\\')) && !written.contains(QLatin1Char('/'));
         const QString path = QString(written).replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -574,56 +541,83 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             changed = true;
             continue;
         }
-        if (!known[angle]) {
-            rootsByKind[angle] = rootsFor(file, newFile, angle);
-            known[angle] = true;
+        if (rootsByKind[angle].isEmpty()) {
+            for (int r = 0; r < readings; ++r)
+                rootsByKind[angle].append(rootsFor(file, newFile, angle, r));
         }
-        const Roots& roots = rootsByKind[angle];
-        if (!mayChange(roots, path))
+        const QVector<Roots>& roots = rootsByKind[angle];
+        bool may = false;
+        for (int r = 0; r < readings && !may; ++r)
+            may = mayChange(roots.at(r), path);
+        if (!may)
             continue;
         const auto problem = [&](const QString& why) {
             if (problems)
                 problems->append(QStringLiteral("%1:%2: #include %3: %4")
                                      .arg(file)
-                                     .arg(n + 1)
+                                     .arg(at + 1)
                                      .arg(angle ? QStringLiteral("<%1>").arg(written) : QStringLiteral("\"%1\"").arg(written), why));
         };
         if (!readWhole) {
             problem(QStringLiteral("ファイルを正しく読み込めないため、インクルードを確かめられません"));
             continue;
         }
-        const QString before = lookUp(roots.before, path, false);
-        const QString expected = before.isEmpty() ? QString() : m_moves.forward(before);
-        const QString now = lookUp(roots.after, path, true);
-        if (now == expected)
+        // Under each reading of the build settings: what it found, where that goes, what it finds then.
+        QStringList before, expected, now;
+        bool same = true;
+        int primary = -1; // the first reading under which it finds a file
+        for (int r = 0; r < readings; ++r) {
+            before.append(lookUp(roots.at(r).before, path, false));
+            expected.append(before.last().isEmpty() ? QString() : m_moves.forward(before.last()));
+            now.append(lookUp(roots.at(r).after, path, true));
+            same = same && now.last() == expected.last();
+            if (primary < 0 && !expected.last().isEmpty())
+                primary = r;
+        }
+        if (same)
             continue;
-        if (expected.isEmpty()) {
-            problem(QStringLiteral("プロジェクトにないヘッダーを指していましたが、変更後は %1 を指すことになります").arg(now));
+        int lost = -1;
+        for (int r = 0; r < readings && lost < 0; ++r) {
+            if (expected.at(r).isEmpty() && now.at(r) != expected.at(r))
+                lost = r;
+        }
+        if (lost >= 0) {
+            problem(QStringLiteral("プロジェクトにないヘッダーを指していましたが、変更後は %1 を指すことになります%2")
+                        .arg(now.at(lost), m_search.readingNote(lost)));
             continue;
         }
 
-        // The path that finds the file from the including file's new place: through the folder
-        // that found it (moved along), else the shortest that finds it.
+        // The path that finds the file from the including file's new place under every reading:
+        // through the folder that found it (moved along), else the shortest that finds it.
+        const Roots& main = roots.at(primary);
         QString foundRoot;
-        for (const QString& root : roots.before) {
-            if (QDir::cleanPath(root + QLatin1Char('/') + path) == before) {
+        for (const QString& root : main.before) {
+            if (QDir::cleanPath(root + QLatin1Char('/') + path).compare(before.at(primary), Qt::CaseInsensitive) == 0) {
                 foundRoot = m_moves.forward(root);
                 break;
             }
         }
         const bool upward = path.startsWith(QLatin1String("../")) || path.contains(QLatin1String("/../"));
+        const auto findsEverywhere = [&](const QString& relative) {
+            for (int r = 0; r < readings; ++r) {
+                if (lookUp(roots.at(r).after, relative, true) != expected.at(r))
+                    return false;
+            }
+            return true;
+        };
         QString replacement;
         bool sameRoot = false;
-        for (int i = 0; i < roots.after.size() && !sameRoot; ++i) {
-            const QString& root = roots.after.at(i);
+        for (int i = 0; i < main.after.size() && !sameRoot; ++i) {
+            const QString& root = main.after.at(i);
+            const QString& target = expected.at(primary);
             QString relative;
-            if (under(expected, root))
-                relative = expected.mid(root.size() + 1);
+            if (under(target, root))
+                relative = target.mid(root.size() + 1);
             else if (upward && i == 0 && !angle)
-                relative = QDir(root).relativeFilePath(expected);
+                relative = QDir(root).relativeFilePath(target);
             else
                 continue;
-            if (lookUp(roots.after, relative, true) != expected)
+            if (!findsEverywhere(relative))
                 continue;
             if (root == foundRoot) {
                 replacement = relative;
@@ -633,8 +627,17 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             }
         }
         if (replacement.isEmpty()) {
-            problem(now.isEmpty() ? QStringLiteral("変更後は %1 を指すパスがありません").arg(expected)
-                                  : QStringLiteral("変更後は %1 を指すことになり、%2 を指すパスがありません").arg(now, expected));
+            int failing = primary;
+            for (int r = 0; r < readings; ++r) {
+                if (now.at(r) != expected.at(r)) {
+                    failing = r;
+                    break;
+                }
+            }
+            const QString& target = expected.at(failing).isEmpty() ? expected.at(primary) : expected.at(failing);
+            problem((now.at(failing).isEmpty() ? QStringLiteral("変更後は %1 を指すパスがありません").arg(target)
+                                               : QStringLiteral("変更後は %1 を指すことになり、%2 を指すパスがありません").arg(now.at(failing), target))
+                    + m_search.readingNote(failing));
             continue;
         }
         if (backslashes)
@@ -651,37 +654,91 @@ bool IncludeFixer::fixRuleFile(const QString& file, QStringList& lines, QStringL
 {
     const auto it = m_scan.moduleByFolder.constFind(parentOf(file));
     if (it == m_scan.moduleByFolder.constEnd() || m_scan.modules.at(*it).ruleFile != file
-        || m_scan.modules.at(*it).includeDirs.isEmpty())
+        || (m_scan.modules.at(*it).includeDirs.isEmpty() && m_scan.modules.at(*it).unreadIncludeLiterals.isEmpty()))
         return false;
     const int module = *it;
     QString text = lines.join(QLatin1Char('\n'));
-    const QList<RuleIncludePath> literals = ruleFileIncludePaths(text);
-    bool changed = false;
-    // From the end, so earlier positions stay valid.
-    for (int i = literals.size() - 1; i >= 0; --i) {
-        const RuleIncludePath& literal = literals.at(i);
-        const QString dir = includeDirPath(m_scan.modules.at(module).folder, literal.value, literal.fromModuleDirectory);
+    QList<RuleIncludePiece> unread;
+    const QList<RuleIncludePath> literals = ruleFileIncludePaths(text, &unread);
+    const auto lineOf = [&](int at) { return text.leftRef(at).count(QLatin1Char('\n')) + 1; };
+    const auto problem = [&](int at, const QString& value, const QString& why) {
+        if (problems)
+            problems->append(QStringLiteral("%1:%2: \"%3\": %4").arg(file).arg(lineOf(at)).arg(value, why));
+    };
+    // A literal the reader cannot follow must not name a folder the change renames.
+    QStringList renamed;
+    for (const auto& move : m_search.netMoves()) {
+        if (nameOf(move.first) != nameOf(move.second) && QFileInfo(move.first).isDir())
+            renamed.append(nameOf(move.first).toLower());
+    }
+    for (const RuleIncludePiece& piece : qAsConst(unread)) {
+        const QString lower = QString(piece.value).replace(QLatin1Char('\\'), QLatin1Char('/')).toLower();
+        for (const QString& name : qAsConst(renamed)) {
+            if (hasPart(lower, name)) {
+                problem(piece.valueStart, piece.value,
+                        QStringLiteral("インクルードパスの書き方を読み取れないため、名前を変えるフォルダを指すかどうか確かめられません"));
+                break;
+            }
+        }
+    }
+    QList<IncludeSearch::LiteralEdit> all;
+    for (const RuleIncludePath& literal : literals) {
+        const QString dir = includeDirPath(m_scan.modules.at(module).folder, literal.value, literal.base);
         if (dir.isEmpty())
             continue;
-        QString newValue;
-        const QString after = includeDirAfter(module, {dir, literal.value, literal.fromModuleDirectory, literal.isPublic},
-                                              &newValue);
-        if (newValue.isEmpty() && after == m_moves.forward(dir))
-            continue; // names its folder as it is
-        if (newValue.isEmpty() || newValue.contains(QLatin1Char('"')) || newValue.contains(QLatin1Char('\\'))) {
-            if (problems)
-                problems->append(QStringLiteral("%1:%2: \"%3\": インクルードパスを移動先に合わせて書き換えられません")
-                                     .arg(file)
-                                     .arg(text.leftRef(literal.valueStart).count(QLatin1Char('\n')) + 1)
-                                     .arg(literal.value));
+        QString after;
+        QList<IncludeSearch::LiteralEdit> edits;
+        if (!m_search.includeDirAfter(module, {dir, literal}, &after, &edits)) {
+            problem(literal.valueStart, literal.value, QStringLiteral("インクルードパスを移動先に合わせて書き換えられません"));
             continue;
         }
-        text.replace(literal.valueStart, literal.value.size(), newValue);
-        changed = true;
+        all += edits;
     }
-    if (changed)
-        lines = text.split(QLatin1Char('\n'));
-    return changed;
+    if (all.isEmpty())
+        return false;
+    // From the end, so earlier positions stay valid.
+    std::sort(all.begin(), all.end(), [](const IncludeSearch::LiteralEdit& a, const IncludeSearch::LiteralEdit& b) { return a.at > b.at; });
+    for (const IncludeSearch::LiteralEdit& edit : qAsConst(all))
+        text.replace(edit.at, edit.length, edit.text);
+    lines = text.split(QLatin1Char('\n'));
+    return true;
+}
+
+QStringList linksLeftBehind(const ProjectScan& scan, const PathMoves& moves)
+{
+    QStringList left;
+    if (moves.isEmpty())
+        return left;
+    // Targets are canonical paths: seen from the project folder as the moves name it.
+    const auto projectForm = [&](const QString& path) {
+        if (!scan.realProjectDir.isEmpty() && (path == scan.realProjectDir || under(path, scan.realProjectDir)))
+            return scan.projectDir + path.mid(scan.realProjectDir.size());
+        return path;
+    };
+    for (const ParallelReader::Link& link : scan.links) {
+        if (link.target.isEmpty())
+            continue; // leads nowhere, before and after
+        const QString target = projectForm(link.target);
+        const QString linkAfter = moves.forward(link.path);
+        const QString targetAfter = moves.forward(target);
+        if (linkAfter == link.path && targetAfter == target)
+            continue;
+        const QString written = QFile::decodeName(QFile::encodeName(QFileInfo(link.path).symLinkTarget()));
+        QString raw;
+#ifdef Q_OS_UNIX
+        QByteArray buffer(4096, '\0');
+        const ssize_t size = ::readlink(QFile::encodeName(link.path).constData(), buffer.data(), size_t(buffer.size()));
+        if (size > 0)
+            raw = QFile::decodeName(buffer.left(int(size)));
+#endif
+        if (raw.isEmpty())
+            raw = written;
+        const QString leadsTo = QDir::isAbsolutePath(raw) ? projectForm(QDir::cleanPath(raw))
+                                                          : QDir::cleanPath(parentOf(linkAfter) + QLatin1Char('/') + raw);
+        if (leadsTo != targetAfter)
+            left.append(QStringLiteral("%1 → %2").arg(link.path, raw));
+    }
+    return left;
 }
 
 QString includePathOfHeader(const QString& headerPath)
@@ -701,7 +758,7 @@ QString includePathOfHeader(const QString& headerPath)
             if (below.size() > 1) {
                 const QString first = below.first();
                 if (first == QLatin1String("Public") || first == QLatin1String("Private")
-                    || first == QLatin1String("Classes"))
+                    || first == QLatin1String("Internal") || first == QLatin1String("Classes"))
                     below.removeFirst();
             }
             return below.join(QLatin1Char('/'));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/IncludeSearch.h"
+#include "core/RenamesRuleText.h"
 #include "platform/ParallelReader.h"
 
 #include <atomic>
@@ -16,10 +18,8 @@
 // A folder a module's rule file adds to the include look-up.
 struct ModuleIncludeDir
 {
-    QString path;  // the folder it names
-    QString value; // the literal as written
-    bool fromModuleDirectory = false;
-    bool isPublic = false;
+    QString path;            // the folder it names
+    RuleIncludePath literal; // as written
 };
 
 // The project's modules: every *.Build.cs below the scanned folders.
@@ -31,6 +31,7 @@ struct SourceModule
     QStringList dependencies;       // every module the rule file lets it see
     QStringList publicDependencies; // those it passes on to the modules that depend on it
     QVector<ModuleIncludeDir> includeDirs;
+    QList<RuleIncludePiece> unreadIncludeLiterals; // literals of include-path statements not understood
 };
 
 struct ProjectScan
@@ -65,7 +66,7 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
 
 // The folder a rule file's include-path literal names, for the module in moduleFolder; empty
 // when the literal names none.
-QString includeDirPath(const QString& moduleFolder, const QString& value, bool fromModuleDirectory);
+QString includeDirPath(const QString& moduleFolder, const QString& value, IncludeBase base);
 
 // Ordered moves of files and folders, as a rename makes them: paths before and after.
 class PathMoves
@@ -81,23 +82,20 @@ private:
     QList<QPair<QString, QString>> m_moves;
 };
 
-// An include line's path ("Items/X.h" in #include "Items/X.h"): where it starts, its length and
-// whether it is written with angle brackets. False for a line that is no include directive.
+// An include line's path ("Items/X.h" in #include "Items/X.h", also after a comment): where it
+// starts, its length and whether it is written with angle brackets. False for a line that is no
+// include directive.
 bool parseIncludeLine(const QString& line, int* start, int* length, bool* angle);
+// Whether the line is an include directive whose path follows on the next line ("#include \").
+bool includeContinues(const QString& line);
 
 // Keeps every include finding what it found. Each include whose look-up the moves can change is
-// looked up as the compiler does, in the project as it is and as it will be (the including
-// file's folder; its module's rule-file PublicIncludePaths, Public, Private, Classes, rule-file
-// PrivateIncludePaths, the module folder and the folder holding it; then, for the modules it
-// depends on and those their public lists pass on, their public rule-file paths, Public, Classes
-// and the folder holding them). It must find afterwards the file it found before (moved, if it
+// looked up as the compiler does (IncludeSearch gives the folders), in the project as it is and
+// as it will be, under each reading of the project's build settings; names are compared as
+// Windows does, ignoring case. It must find afterwards the file it found before (moved, if it
 // moved), or nothing when it found nothing in the project (an engine header). Otherwise it gets
-// the path that does (through the folder that found it, else the shortest), or it is named as a
-// problem: the caller refuses the whole change.
-//
-// Rule-file include paths are modelled in the order the build adds them: a module's own
-// PublicIncludePaths before its default Public and Classes folders, PrivateIncludePaths before
-// Private; a plain literal is read from the Source folder holding the module.
+// the path that does under every reading (through the folder that found it, else the shortest),
+// or it is named as a problem: the caller refuses the whole change.
 class IncludeFixer
 {
 public:
@@ -111,7 +109,8 @@ public:
     // every include line of a text read as single bytes keeps finding what it found. Spares
     // decoding files that merely name a moved folder's name.
     bool worthLooking(const QString& file, const QByteArray& bytes) const;
-    // A rule file's include-path literals that name moved folders follow them.
+    // A rule file's include-path literals that name moved folders follow them, character for
+    // character; a literal that cannot (or is written in a form not understood) is a problem.
     bool fixRuleFile(const QString& file, QStringList& lines, QStringList* problems) const;
 
     // The search folders for an include in file, before the moves.
@@ -126,34 +125,30 @@ private:
         QStringList after;
         bool translated = false; // after is before moved along: look-ups through them keep their file
     };
-    Roots rootsFor(const QString& file, const QString& newFile, bool angle) const;
-    QStringList rootsOf(const QString& file, bool angle, bool after) const;
-    // The folders every file of a module searches after its own folder.
-    QStringList moduleRootsOf(int module, bool after) const;
-    int moduleIndexOf(const QString& path, bool after) const;
+    Roots rootsFor(const QString& file, const QString& newFile, bool angle, int reading) const;
     bool mayChange(const Roots& roots, const QString& path) const;
+    // The file found (its real name), or empty.
     QString lookUp(const QStringList& roots, const QString& path, bool after, int* index = nullptr) const;
-    bool existsBefore(const QString& path) const;
-    bool existsAfter(const QString& path) const;
-    // The folder a rule-file literal names after the moves, and the literal that names it then
-    // (empty when none can).
-    QString includeDirAfter(int module, const ModuleIncludeDir& dir, QString* newValue) const;
+    QString existsBefore(const QString& path) const;
+    QString existsAfter(const QString& path) const;
 
     const ProjectScan& m_scan;
     const PathMoves& m_moves;
+    IncludeSearch m_search;
     QHash<QString, bool> m_moved;   // old path of each moved file
-    QStringList m_movedComponents; // the last names of every moved path, before and after
-    QList<QPair<QString, QString>> m_netMoves; // each move, its paths before and after all moves
-    QHash<QString, int> m_moduleByFolderAfter;
-    QStringList m_folderAfter;                // per module
-    QVector<QStringList> m_publicDirs[2];     // per module, before and after
-    QVector<QStringList> m_privateDirs[2];
-    QVector<QStringList> m_moduleRoots[2];    // per module, before and after
-    mutable QHash<QString, Roots> m_rootsCache[2]; // by folder, for quoted and angle includes
+    QStringList m_movedComponents; // the last names of every moved path, before and after, in lower case
+    QHash<QString, QString> m_lowerBefore;     // every scanned file by its path in lower case
+    QHash<QString, QString> m_lowerAfter;      // the same after the moves
+    mutable QVector<QHash<QString, Roots>> m_rootsCache[2]; // per reading, by folder, for quoted and angle includes
     mutable std::mutex m_rootsMutex;
     mutable QHash<QString, bool> m_statCache;
     mutable std::mutex m_statMutex; // fix() may run on several files at once
 };
+
+// The links below the project's scanned folders that the moves would leave leading elsewhere than
+// to what they lead to now ("link → what it is written to lead to"); links that lead nowhere
+// are no one's concern.
+QStringList linksLeftBehind(const ProjectScan& scan, const PathMoves& moves);
 
 // The include path of a header as the build finds it from other files: the path below its
 // module's Public, Private or Classes folder (or below the module folder); the file name
