@@ -813,20 +813,20 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
         outcome.reason = QStringLiteral("モジュールのフォルダではありません: %1").arg(moduleFolder);
         return outcome;
     }
-    if (pathTaken(newFolder)) {
-        // A module's folder: named as the module it is.
-        const QString newRuleFile = newFolder + QLatin1Char('/') + newName + QStringLiteral(".Build.cs");
+    // A folder of that name (or of that name in other case): a module's folder is named as the
+    // module it is.
+    const QString clash = pathTaken(newFolder) ? newName : fileNameOf(siblingIgnoringCase(parent, newName, oldName));
+    if (!clash.isEmpty()) {
+        const QString clashRuleFile = parent + QLatin1Char('/') + clash + QLatin1Char('/') + clash + QStringLiteral(".Build.cs");
         TakenModuleNames sibling;
-        if (isFile(newRuleFile))
-            sibling.add(newName, QDir(UProjectFileUtility::projectDirectory()).relativeFilePath(newRuleFile));
+        if (isFile(clashRuleFile))
+            sibling.add(clash, QDir(UProjectFileUtility::projectDirectory()).relativeFilePath(clashRuleFile));
         outcome.reason = sibling.reasonFor(newName);
         if (outcome.reason.isEmpty())
-            outcome.reason = QStringLiteral("同じ名前のファイルかフォルダがあります");
+            outcome.reason = clash == newName ? QStringLiteral("同じ名前のファイルかフォルダがあります")
+                                              : caseClash(parent, newName, oldName);
         return outcome;
     }
-    outcome.reason = caseClash(parent, newName, oldName);
-    if (!outcome.reason.isEmpty())
-        return outcome;
     const QString plugin = pluginFileAbove(oldFolder);
     if (!plugin.isEmpty()) {
         outcome.reason = QStringLiteral("プラグインのモジュールの名前はプラグインのファイルにも書かれていて、"
