@@ -427,9 +427,12 @@ namespace {
 QString unrewritableText(const SourceRewrite& batch)
 {
     QStringList parts;
-    if (!batch.notDecodable().isEmpty())
+    if (!batch.notAsciiLines().isEmpty())
+        parts.append(QStringLiteral("書き換える行に文字コードを確実に判別できない文字があるため書き換えられないファイルがあります: %1")
+                         .arg(batch.notAsciiLines().join(QStringLiteral(", "))));
+    if (!batch.notAsciiFiles().isEmpty())
         parts.append(QStringLiteral("文字コードを確実に判別できないため書き換えられないファイルがあります: %1")
-                         .arg(batch.notDecodable().join(QStringLiteral(", "))));
+                         .arg(batch.notAsciiFiles().join(QStringLiteral(", "))));
     if (!batch.notEncodable().isEmpty())
         parts.append(QStringLiteral("新しい名前をファイルの文字コードで表せないため書き換えられないファイルがあります: %1")
                          .arg(batch.notEncodable().join(QStringLiteral(", "))));
