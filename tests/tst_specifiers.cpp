@@ -651,8 +651,21 @@ private slots:
             << "Transient" << utf16(QStringLiteral("// é\nUPROPERTY( Transient )\nint X;\n"));
         QTest::newRow("UTF-8 with its mark") << withUtf8Bom("UPROPERTY() int X;") << "X" << QByteArray() << "Transient"
             << withUtf8Bom("UPROPERTY( Transient ) int X;");
-        QTest::newRow("undecodable bytes are left alone")
-            << QByteArray("// \x82\xA0\xFF\xFE\x80 x\nUPROPERTY()\nint X;\n") << "X" << QByteArray() << "Transient" << QByteArray();
+        QTest::newRow("undecodable bytes stay byte for byte")
+            << QByteArray("// \x82\xA0\xFF\xFE\x80 x\nUPROPERTY()\nint X;\n") << "X" << QByteArray() << "Transient"
+            << QByteArray("// \x82\xA0\xFF\xFE\x80 x\nUPROPERTY( Transient )\nint X;\n");
+        QTest::newRow("undecodable bytes on the macro's line are left alone")
+            << QByteArray("// x\nUPROPERTY() // \x82\xA0\xFF\xFE\x80\nint X;\n") << "X" << QByteArray() << "Transient" << QByteArray();
+        QTest::newRow("Shift JIS: the last other character cleared")
+            << sjis->fromUnicode(QStringLiteral("UPROPERTY(Category=\"速度\")\nfloat S;\n")) << "S" << QByteArray() << "EditAnywhere"
+            << QByteArray("UPROPERTY( EditAnywhere )\nfloat S;\n");
+        QTest::newRow("Windows-1252: the last other characters cleared")
+            << QTextCodec::codecForName("Windows-1252")->fromUnicode(QStringLiteral("UPROPERTY(Category=\"Vitesse élevée\")\nfloat S;\n"))
+            << "S" << QByteArray() << "EditAnywhere" << QByteArray("UPROPERTY( EditAnywhere )\nfloat S;\n");
+        // What is left no longer tells the encoding: it is still the file's own text.
+        QTest::newRow("Windows-1252: one other character left")
+            << QTextCodec::codecForName("Windows-1252")->fromUnicode(QStringLiteral("// it’s fast\nUPROPERTY(Category=\"Vitesse élevée\")\nfloat S;\n"))
+            << "S" << QByteArray() << "EditAnywhere" << QByteArray("// it\x92s fast\nUPROPERTY( EditAnywhere )\nfloat S;\n");
         QTest::newRow("the second declaration of a line")
             << QByteArray("UPROPERTY(A) float X; UPROPERTY(A) float Y;\n") << "Y" << QByteArray() << "B"
             << QByteArray("UPROPERTY(A) float X; UPROPERTY( B ) float Y;\n");
@@ -707,6 +720,43 @@ private slots:
         QCOMPARE(written.name, row);
         QCOMPARE(written.macroText, macro);
         QCOMPARE(written.specifierText, QStringLiteral(" %1 ").arg(newText));
+    }
+
+    // Why a write-back is refused: the file's bytes are no text, its encoding cannot be told and the
+    // macro's line holds other bytes, or the new text has a character the encoding cannot hold.
+    void writeMacroRefused_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("newText");
+        QTest::addColumn<int>("result");
+        QTest::newRow("zero byte") << QByteArray("// \0 x\nUPROPERTY()\nint X;\n", 25) << "Transient"
+                                   << int(MetaDataLines::WriteResult::NotDecodable);
+        QTest::newRow("unknown encoding on the macro's line")
+            << QByteArray("UPROPERTY(Category=\"Gr\xF6\x9F\xE9\")\nint X;\n") << "Transient"
+            << int(MetaDataLines::WriteResult::NotAsciiLine);
+        QTest::newRow("unknown encoding, new text not ASCII")
+            << QByteArray("// it\x92s\nUPROPERTY()\nint X;\n") << QStringLiteral("Category = \"速度\"")
+            << int(MetaDataLines::WriteResult::NotEncodable);
+        QTest::newRow("Shift JIS, new text it cannot hold")
+            << QTextCodec::codecForName("Shift-JIS")->fromUnicode(QStringLiteral("// 速度\nUPROPERTY()\nint X;\n"))
+            << QStringLiteral("Category = \"Café\"") << int(MetaDataLines::WriteResult::NotEncodable);
+        // Left with one half-width katakana, the file would read as Windows-1252 with confidence.
+        QTest::newRow("Shift JIS read as another encoding after")
+            << QTextCodec::codecForName("Shift-JIS")->fromUnicode(QStringLiteral("// ｱ\nUPROPERTY(Category=\"速度\")\nint X;\n"))
+            << "Transient" << int(MetaDataLines::WriteResult::ReadsOtherwise);
+    }
+    void writeMacroRefused()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, newText);
+        QFETCH(int, result);
+        const QString path = sandbox.newFolder(QStringLiteral("r%1").arg(++counter)) + QStringLiteral("/A.h");
+        QVERIFY(writeTree(QFileInfo(path).path(), {{QStringLiteral("A.h"), before}}));
+        const QList<SpecifierMacro> listed = MetaDataLines::scan(MetaDataLines::decodeHeader(before).lines);
+        QCOMPARE(listed.size(), 1);
+        SpecifierMacro written;
+        QCOMPARE(int(MetaDataLines::writeMacro(path, listed.first(), MetaDataLines::macroText(false, newText), &written)), result);
+        QCOMPARE(fileBytes(path), before);
     }
 
     // Through the real view and dialog: a header in a folder, one row double-clicked, the dialog

@@ -158,26 +158,24 @@ bool isPlainAsciiLine(const QString& line)
     return true;
 }
 
-InPlaceEdit editBytesInPlace(const QByteArray& bytes, const QStringList& newLines, const QStringList& newEnds,
-                             QByteArray* out, int* line)
+InPlaceEdit editBytesInPlace(const QByteArray& bytes, const QString& newText, QByteArray* out, int* line)
 {
     out->clear();
     *line = -1;
-    SourceText before;
+    SourceText before, after;
     splitLines(QString::fromLatin1(bytes.constData(), bytes.size()), &before);
+    splitLines(newText, &after);
+    const QStringList& newLines = after.lines;
     // The edited stretch: lines compared one by one when the count stays, else the middle
     // between the common start and end.
     QList<int> edited;
-    bool oldPlain = true;
+    QList<int> old;
     if (before.lines.size() == newLines.size()) {
         for (int i = 0; i < newLines.size(); ++i) {
-            if (before.lines.at(i) == newLines.at(i))
-                continue;
-            edited.append(i);
-            oldPlain = oldPlain && isPlainAsciiLine(before.lines.at(i));
-            if (!isPlainAsciiLine(before.lines.at(i)) && *line < 0)
-                *line = i;
+            if (before.lines.at(i) != newLines.at(i) || before.ends.at(i) != after.ends.at(i))
+                edited.append(i);
         }
+        old = edited;
     } else {
         int head = 0;
         while (head < before.lines.size() && head < newLines.size() && before.lines.at(head) == newLines.at(head))
@@ -187,36 +185,48 @@ InPlaceEdit editBytesInPlace(const QByteArray& bytes, const QStringList& newLine
                && before.lines.at(before.lines.size() - 1 - tail) == newLines.at(newLines.size() - 1 - tail))
             ++tail;
         for (int i = head; i < before.lines.size() - tail; ++i)
-            oldPlain = oldPlain && isPlainAsciiLine(before.lines.at(i));
+            old.append(i);
         for (int i = head; i < newLines.size() - tail; ++i)
             edited.append(i);
-        if (!oldPlain)
-            *line = head;
     }
-    if (edited.isEmpty()) {
+    if (edited.isEmpty() && old.isEmpty()) {
         *out = bytes;
         return InPlaceEdit::Done;
     }
+    const int first = edited.isEmpty() ? old.first() : edited.first();
     if (!asciiBytesAreCharacters(bytes)) {
-        *line = edited.first();
+        *line = first;
         return InPlaceEdit::NotAsciiFile;
     }
-    if (!oldPlain)
-        return InPlaceEdit::NotAsciiLine;
+    for (const int i : qAsConst(old)) {
+        if (!isPlainAsciiLine(before.lines.at(i))) {
+            *line = before.lines.size() == newLines.size() ? i : first;
+            return InPlaceEdit::NotAsciiLine;
+        }
+    }
     for (const int i : qAsConst(edited)) {
         if (!isPlainAsciiLine(newLines.at(i))) {
             *line = i;
             return InPlaceEdit::NotAsciiNewText;
         }
     }
-    if (newEnds.size() != newLines.size())
+    // Every character is a byte of the file or a new ASCII one: the Latin-1 form is the bytes.
+    *out = newText.toLatin1();
+    return InPlaceEdit::Done;
+}
+
+InPlaceEdit editBytesInPlace(const QByteArray& bytes, const QStringList& newLines, const QStringList& newEnds,
+                             QByteArray* out, int* line)
+{
+    if (newEnds.size() != newLines.size()) {
+        out->clear();
+        *line = -1;
         return InPlaceEdit::NotAsciiFile;
+    }
     QString content;
     for (int i = 0; i < newLines.size(); ++i)
         content.append(newLines.at(i)).append(newEnds.at(i));
-    // Every character is a byte of the file or a new ASCII one: the Latin-1 form is the bytes.
-    *out = content.toLatin1();
-    return InPlaceEdit::Done;
+    return editBytesInPlace(bytes, content, out, line);
 }
 
 bool encodeSourceText(const SourceText& text, QByteArray* bytes)

@@ -56,6 +56,8 @@ bool isPlainAsciiLine(const QString& line);
 enum class InPlaceEdit { Done, NotAsciiFile, NotAsciiLine, NotAsciiNewText };
 InPlaceEdit editBytesInPlace(const QByteArray& bytes, const QStringList& newLines, const QStringList& newEnds,
                              QByteArray* out, int* line);
+// The same with the new text whole (its lines end where readSourceText ends them).
+InPlaceEdit editBytesInPlace(const QByteArray& bytes, const QString& newText, QByteArray* out, int* line);
 
 // The bytes to write: the file's own encoding and byte-order mark, every line followed by its own
 // end. False when that encoding cannot hold every character of the text.

@@ -373,6 +373,14 @@ public:
                 .arg(row->lineIndex + 1);
         case MetaDataLines::WriteResult::NotDecodable:
             return QStringLiteral("%1 は文字コードを正しく読めないため、書き換えませんでした").arg(file);
+        case MetaDataLines::WriteResult::NotAsciiLine:
+            return QStringLiteral("%1 は文字コードを確実に判別できず、%2 のマクロの行（%3 行目）に ASCII 以外の文字があるため、書き換えませんでした")
+                .arg(file, row->name)
+                .arg(row->lineIndex + 1);
+        case MetaDataLines::WriteResult::ReadsOtherwise:
+            return QStringLiteral("書き込むと %1 の文字コードが別の文字コードと判別され、文字が変わって読まれるため、書き換えませんでした").arg(file);
+        case MetaDataLines::WriteResult::NotEncodable:
+            return QStringLiteral("新しい指定子に %1 の文字コードで書けない文字があるため、書き換えませんでした").arg(file);
         case MetaDataLines::WriteResult::Unreadable:
             return QStringLiteral("%1 を読めませんでした").arg(file);
         case MetaDataLines::WriteResult::NotWritten:
