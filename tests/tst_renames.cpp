@@ -39,6 +39,8 @@ QByteArray sjis(const QString& text)
 
 const QByteArray utf8Bom("\xEF\xBB\xBF");
 
+const QString shiftJisIni = QStringLiteral("; エンジンの設定（日本語のコメント）\r\n[/Script/Engine.Engine]\r\n; リダイレクト\r\n\r\n[/Script/EngineSettings.GameMapsSettings]\r\nGameDefaultMap=/Game/マップ/Main\r\n");
+
 QByteArray utf16le(const QString& text)
 {
     QByteArray bytes("\xFF\xFE");
@@ -62,6 +64,7 @@ enum class Fault {
     ReadOnlyDescriptor,
     UnreadableIni,       // a folder where DefaultEngine.ini must be
     UnparseableIni,
+    ShiftJisIni,         // Japanese comments in Shift JIS
     ReadOnlyIni,
     LinkToPipe,
     LinkToDevice,
@@ -808,7 +811,8 @@ private slots:
         faultRow("unparseable descriptor", Fault::UnparseableDescriptor, Expect::Refused, "プロジェクトファイルを読み込めません");
         faultRow("read-only descriptor", Fault::ReadOnlyDescriptor, Expect::Refused, "プロジェクトファイルに書き込めません");
         faultRow("folder in place of the ini", Fault::UnreadableIni, Expect::Refused, "DefaultEngine.ini");
-        faultRow("unparseable ini", Fault::UnparseableIni, Expect::Refused, "DefaultEngine.ini");
+        faultRow("unparseable ini", Fault::UnparseableIni, Expect::Refused, "DefaultEngine.ini の文字コードを確実に判別できない");
+        faultRow("Shift JIS ini", Fault::ShiftJisIni, Expect::Done);
         faultRow("read-only ini", Fault::ReadOnlyIni, Expect::Refused, "DefaultEngine.ini");
         faultRow("link to a pipe", Fault::LinkToPipe, Expect::DoneNaming, "Pipe.h");
         faultRow("link to a device", Fault::LinkToDevice, Expect::DoneNaming, "Zero.h");
@@ -843,7 +847,10 @@ private slots:
             files.insert(QStringLiteral("Config/DefaultEngine.ini/"), QByteArray());
             break;
         case Fault::UnparseableIni:
-            files.insert(QStringLiteral("Config/DefaultEngine.ini"), "[/Script/Engine.Engine]\n\xC3\x28\n");
+            files.insert(QStringLiteral("Config/DefaultEngine.ini"), "[/Script/Engine.Engine]\n; it\x92s\n");
+            break;
+        case Fault::ShiftJisIni:
+            files.insert(QStringLiteral("Config/DefaultEngine.ini"), sjis(shiftJisIni));
             break;
         default:
             break;
@@ -923,6 +930,15 @@ private slots:
             QCOMPARE(fileBytes(mod + "/Private/Note.cpp"), QByteArray("// it\x92s the hero\r\n#include \"MyShooter.h\"\n// Autor: M\xFCller\n"));
         if (f == Fault::LinkToPipe)
             QVERIFY(QFileInfo(mod + "/Private/Pipe.h").isSymLink());
+        if (f == Fault::ShiftJisIni) {
+            // Written in its own encoding: the comments' bytes stay, the redirects are added.
+            QCOMPARE(fileBytes(root + "/Config/DefaultEngine.ini"),
+                     sjis(QString(shiftJisIni)
+                              .replace(QStringLiteral("; リダイレクト\r\n"),
+                                       QStringLiteral("; リダイレクト\r\n"
+                                                      "+ActiveGameNameRedirects=(OldGameName=\"/Script/MyGame\",NewGameName=\"/Script/MyShooter\")\r\n"
+                                                      "+ActiveClassRedirects=(OldClassName=\"/Script/MyGame.Hero\", NewClassName=\"/Script/MyShooter.Hero\")\r\n"))));
+        }
     }
 
     // The same for a sub-folder rename.

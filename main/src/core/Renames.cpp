@@ -913,8 +913,12 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
             } else {
                 PlannedWrite ini{iniPath, QByteArray(), QByteArray()};
                 IniFile document;
-                if (FileReader::read(iniPath, &ini.oldBytes) != FileReader::Result::Ok || !document.loadBytes(ini.oldBytes)) {
+                if (FileReader::read(iniPath, &ini.oldBytes) != FileReader::Result::Ok) {
                     result.reason = QStringLiteral("DefaultEngine.ini を読み込めません: %1").arg(iniPath);
+                    return result;
+                }
+                if (!document.loadBytes(ini.oldBytes)) {
+                    result.reason = QStringLiteral("DefaultEngine.ini の文字コードを確実に判別できないため書き換えられません: %1").arg(iniPath);
                     return result;
                 }
                 if (!document.addScriptPackageRedirect(oldName, newName)) {
@@ -925,7 +929,12 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
                     result.reason = QStringLiteral("ActiveClassRedirects を DefaultEngine.ini に 1 行で書けないため名前を変えませんでした");
                     return result;
                 }
-                ini.newBytes = document.toBytes();
+                bool written = false;
+                ini.newBytes = document.toBytes(&written);
+                if (!written) {
+                    result.reason = QStringLiteral("リダイレクトを DefaultEngine.ini の文字コードで正しく書けないため名前を変えませんでした: %1").arg(iniPath);
+                    return result;
+                }
                 if (ini.newBytes != ini.oldBytes) {
                     stampOf(iniPath, &ini);
                     plan.writes.append(ini);
