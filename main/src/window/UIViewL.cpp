@@ -386,7 +386,7 @@ public:
                 outcome.reason = QStringLiteral("同じ名前のモジュールがあります");
             } else {
                 // The row's own folder: a module below Source/Programs is not its namesake in Source.
-                outcome = renameModuleRow(row, newName);
+                outcome = renameModuleRow(row, newName, moduleRoots);
             }
         } else {
             outcome = renameFolderRow(row, newName, moduleRoots);
