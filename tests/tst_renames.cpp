@@ -507,6 +507,48 @@ private slots:
         QCOMPARE(alignLineEnds(before, ends, after), expected);
     }
 
+    // A file of unknown encoding changes byte for byte: only in plain ASCII lines, into ASCII,
+    // and only where its ASCII bytes are sure to be ASCII characters.
+    void bytesEditedInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("newText"); // the Latin-1 reading of the file, edited
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray file("// it\x92s\r\n#include \"A.h\"\r\n// M\xFC\n");
+        const QString text = QString::fromLatin1(file);
+        QTest::newRow("an ASCII line changed") << file << QString(text).replace("A.h", "B/A.h") << int(InPlaceEdit::Done) << -1
+                                               << QByteArray(file).replace("A.h", "B/A.h");
+        QTest::newRow("an ASCII line added") << file << QString(text).replace("#include", "#pragma once\r\n#include")
+                                             << int(InPlaceEdit::Done) << -1 << QByteArray(file).replace("#include", "#pragma once\r\n#include");
+        QTest::newRow("a line of other bytes changed") << file << QString(text).replace("it", "It") << int(InPlaceEdit::NotAsciiLine) << 0
+                                                       << QByteArray();
+        QTest::newRow("a line of other bytes removed") << file << QString(text).remove(QStringLiteral("// M\xFC\n"))
+                                                       << int(InPlaceEdit::NotAsciiLine) << 2 << QByteArray();
+        QTest::newRow("a character not ASCII written") << file << QString(text).replace("A.h", QStringLiteral("Ä.h"))
+                                                       << int(InPlaceEdit::NotAsciiNewText) << 1 << QByteArray();
+        QTest::newRow("a zero byte") << QByteArray("a\0\nb\n", 5) << QString::fromLatin1("a\0\nB\n", 5)
+                                     << int(InPlaceEdit::NotAsciiFile) << 1 << QByteArray();
+        QTest::newRow("a shift of a 7-bit encoding") << QByteArray("\x1b$B$\"\x1b(B\nb\n") << QStringLiteral("\x1b$B$\"\x1b(B\nB\n")
+                                                     << int(InPlaceEdit::NotAsciiFile) << 1 << QByteArray();
+    }
+    void bytesEditedInPlace()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, newText);
+        QFETCH(int, result);
+        QFETCH(int, line);
+        QFETCH(QByteArray, after);
+        QByteArray out;
+        int at = -2;
+        QCOMPARE(int(editBytesInPlace(bytes, newText, &out, &at)), result);
+        if (result == int(InPlaceEdit::Done))
+            QCOMPARE(out, after);
+        else if (line >= 0)
+            QCOMPARE(at, line);
+    }
+
     // A module rename changes names only: CRLF rule files and sources, a source without a final
     // newline and a Shift JIS header keep everything else byte for byte.
     void renameModuleKeepsFileForms()
@@ -1032,6 +1074,9 @@ private slots:
                                                 << note << QByteArray(note).replace("MyGame.h", "MyShooter.h") << QString();
         QTest::newRow("module rename, export macro") << "module" << "Source/MyGame" << "MyShooter" << "Source/MyShooter/Public/Hero.h"
                                                      << hero << QByteArray(hero).replace("MYGAME_API", "MYSHOOTER_API") << QString();
+        const QByteArray rules("// Autor: M\xFCller\r\npublic class MyGame : ModuleRules\r\n{\r\n\tpublic MyGame(ReadOnlyTargetRules Target) : base(Target) {}\r\n}\r\n");
+        QTest::newRow("module rename, rule file") << "module" << "Source/MyGame" << "MyShooter" << "Source/MyShooter/MyShooter.Build.cs"
+                                                  << rules << QByteArray(rules).replace("MyGame", "MyShooter") << QString();
         QTest::newRow("byte in the include line") << "folder" << "Source/MyGame/Public/UI" << "HUD" << "Source/MyGame/Private/Note.cpp"
                                                   << QByteArray("#include \"UI/Foo.h\" // M\xFCller\n") << QByteArray()
                                                   << "Source/MyGame/Private/Note.cpp:1";
