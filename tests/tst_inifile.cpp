@@ -381,6 +381,8 @@ private slots:
             ini.section("A")->setValue(key, value);
         QCOMPARE(ini.save(), !after.isEmpty());
         QCOMPARE(fileBytes(path), sjis->fromUnicode(after.isEmpty() ? before : after));
+        QCOMPARE(ini.error(), after.isEmpty() ? QStringLiteral("ファイルの文字コードで正しく書けない文字があるため書き込みませんでした: %1").arg(path)
+                                              : QString());
     }
 
     void filesThatCannotBeLoadedAreLeftAlone()
@@ -396,6 +398,7 @@ private slots:
         const QByteArray unknown = "[A]\nName=it\x92s\n";
         const QString path = put("unknown", unknown);
         QVERIFY(!ini.load(path));
+        QCOMPARE(ini.error(), QStringLiteral("文字コードを確実に判別できないため読み込めません: %1").arg(path));
         QVERIFY(!ini.save());
         QCOMPARE(fileBytes(path), unknown);
 

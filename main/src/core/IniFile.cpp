@@ -531,21 +531,26 @@ void appendLoadedBody(const IniSection& section, const QString& lineEnd, QList<I
 
 bool IniFile::load(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        m_error = QStringLiteral("ファイルがありません: %1").arg(path);
         return false;
+    }
 
     // An existing file that cannot be read must not turn into an empty document: saving that
     // would wipe the file.
     QByteArray bytes;
     if (FileReader::read(path, &bytes) != FileReader::Result::Ok) {
         qDebug() << "error readAllLines:" << path;
+        m_error = QStringLiteral("読み込めません: %1").arg(path);
         return false;
     }
     if (!loadBytes(bytes)) {
         qDebug() << "ini file is not text in an encoding told with confidence:" << path;
+        m_error = QStringLiteral("文字コードを確実に判別できないため読み込めません: %1").arg(path);
         return false;
     }
     this->path = path;
+    m_error.clear();
     return true;
 }
 
@@ -682,15 +687,23 @@ bool IniFile::save()
 {
     if (path.isEmpty()) {
         qDebug() << "file.open error: " << path;
+        if (m_error.isEmpty()) // else the failed load says why
+            m_error = QStringLiteral("ファイルが読み込まれていません");
         return false;
     }
     bool ok = false;
     const QByteArray bytes = toBytes(&ok);
     if (!ok) {
         qDebug() << "ini text does not fit the file's encoding:" << path;
+        m_error = QStringLiteral("ファイルの文字コードで正しく書けない文字があるため書き込みませんでした: %1").arg(path);
         return false;
     }
-    return writeAllBytes(path, bytes);
+    if (!writeAllBytes(path, bytes)) {
+        m_error = QStringLiteral("書き込めません: %1").arg(path);
+        return false;
+    }
+    m_error.clear();
+    return true;
 }
 
 IniSection* IniFile::section(const QString& name)

@@ -111,6 +111,8 @@ public:
     // Writes the document; false when nothing was written (no file loaded, text the file's
     // encoding cannot hold, or the write failed).
     bool save();
+    // Why the last load() or save() failed, for the status line; empty after a success.
+    const QString& error() const { return m_error; }
 
     // The section of that name (the last one when the name repeats); created empty at the end
     // of the file when there is none.
@@ -149,4 +151,5 @@ private:
     QByteArray byteOrderMark = "\xEF\xBB\xBF"; // a new document is UTF-8 with a mark
     QString lineEnd = QStringLiteral("\n");    // for new lines: the file's first line end
     bool fromBytes = false;
+    QString m_error;
 };
