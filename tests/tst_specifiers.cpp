@@ -787,6 +787,11 @@ private slots:
             << QStringList{"ToolTip=see https://example.com/x"} << QByteArray()
             << QByteArray("\tUFUNCTION( BlueprintCallable, meta = ( ToolTip = \"see https://example.com/x\" ) )\n\tvoid F();\n")
             << QStringList{"F|BlueprintCallable, meta = ( ToolTip = \"see https://example.com/x\" )"};
+        // The header's only Japanese text cleared: the ASCII that is left reads back as written.
+        QTest::newRow("Shift JIS: the last Japanese text cleared")
+            << QTextCodec::codecForName("Shift-JIS")->fromUnicode(QStringLiteral("\tUPROPERTY(EditAnywhere, DisplayName=\"速度\")\n\tfloat Speed;\n"))
+            << "Speed" << QStringList{"DisplayName"} << QByteArray() << QByteArray("\tUPROPERTY( EditAnyWhere )\n\tfloat Speed;\n")
+            << QStringList{"Speed|EditAnyWhere"};
         QTest::newRow("DisplayName goes into meta")
             << QByteArray("\tUPROPERTY(EditAnywhere, DisplayName=\"Old\")\n\tfloat Speed;\n") << "Speed"
             << QStringList{"BlueprintReadOnly"} << QByteArray()

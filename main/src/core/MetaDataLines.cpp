@@ -301,6 +301,18 @@ WriteResult inPlaceCheck(const HeaderText& header, const SpecifierMacro& macro)
     return WriteResult::Written;
 }
 
+// The listed macro among a header's macros, when it may be written there; else why not.
+WriteResult findWritable(const HeaderText& header, const QList<SpecifierMacro>& macros, const SpecifierMacro& listed,
+                         const SpecifierMacro** macro)
+{
+    if (!readAsText(header))
+        return WriteResult::NotDecodable;
+    *macro = findListed(macros, listed);
+    if (!*macro)
+        return WriteResult::LineChanged;
+    return inPlaceCheck(header, **macro);
+}
+
 // The text of bytes in the header's own encoding, when they decode in it and give the same bytes.
 bool decodesInOwnEncoding(const HeaderText& header, const QByteArray& bytes, const QString& text)
 {
@@ -644,15 +656,11 @@ HeaderText decodeHeader(const QByteArray& bytes)
 WriteResult replaceMacro(const HeaderText& header, const SpecifierMacro& listed, const QString& newMacro,
                          QByteArray* bytes, SpecifierMacro* written)
 {
-    if (!readAsText(header))
-        return WriteResult::NotDecodable;
     const QList<SpecifierMacro> before = scan(header.lines);
-    const SpecifierMacro* macro = findListed(before, listed);
-    if (!macro)
-        return WriteResult::LineChanged;
-    const WriteResult inPlace = inPlaceCheck(header, *macro);
-    if (inPlace != WriteResult::Written)
-        return inPlace;
+    const SpecifierMacro* macro = nullptr;
+    const WriteResult writable = findWritable(header, before, listed, &macro);
+    if (writable != WriteResult::Written)
+        return writable;
 
     const int offset = header.lineStarts.at(macro->lineIndex) + macro->column;
     QString text = header.text;
@@ -684,13 +692,8 @@ WriteResult checkMacro(const QString& path, const SpecifierMacro& listed)
     const WriteResult read = readHeader(path, &header);
     if (read != WriteResult::Written)
         return read;
-    if (!readAsText(header))
-        return WriteResult::NotDecodable;
-    const QList<SpecifierMacro> macros = scan(header.lines);
-    const SpecifierMacro* macro = findListed(macros, listed);
-    if (!macro)
-        return WriteResult::LineChanged;
-    return inPlaceCheck(header, *macro);
+    const SpecifierMacro* macro = nullptr;
+    return findWritable(header, scan(header.lines), listed, &macro);
 }
 
 WriteResult writeMacro(const QString& path, const SpecifierMacro& listed, const QString& newMacro,
