@@ -917,6 +917,49 @@ private slots:
         QCOMPARE(fileBytes(folder + QStringLiteral("/A.h")), header);
     }
 
+    // The folder listed anew while a row's dialog is open (the row it was opened on is deleted):
+    // OK writes to the row listed for the same macro; with the file no longer selected, it
+    // writes nothing and says why.
+    void listedAnewWhileTheDialogIsOpen_data()
+    {
+        QTest::addColumn<bool>("reselect");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray header("\tUPROPERTY(EditAnywhere)\n\tfloat A;\n");
+        QTest::newRow("the file selected again") << true << QByteArray("\tUPROPERTY( EditAnyWhere, BlueprintReadOnly )\n\tfloat A;\n");
+        QTest::newRow("no file selected") << false << header;
+    }
+    void listedAnewWhileTheDialogIsOpen()
+    {
+        QFETCH(bool, reselect);
+        QFETCH(QByteArray, after);
+        const QString folder = sandbox.newFolder(QStringLiteral("anew%1").arg(++counter));
+        QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), "\tUPROPERTY(EditAnywhere)\n\tfloat A;\n"}}));
+        UIMainWindow window;
+        window.start();
+        StatusRecorder status;
+        auto* view = qobject_cast<UIViewR_SourceFiles*>(window.rightView(1));
+        ItemL_SourceDirectory folderRow(nullptr, folder, 0, EFolderKind::SubFolder);
+        view->activate(&folderRow);
+        HTreeWidget* files = UIViewR_SourceFiles::fileTree();
+        QTRY_VERIFY(!files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).isEmpty());
+        files->setCurrentItem(files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first());
+        auto* specifiers = view->findChild<HTreeWidget*>(QStringLiteral("tree_src"));
+        QCOMPARE(specifiers->topLevelItemCount(), 1);
+        DialogAnswer<QDialog> answer([&](QDialog* dialog) {
+            applyClicks(*dialog, {QStringLiteral("BlueprintReadOnly")});
+            view->activate(&folderRow);
+            if (reselect)
+                files->setCurrentItem(files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first());
+            dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+        });
+        emit specifiers->itemDoubleClicked(specifiers->topLevelItem(0), 0);
+        QVERIFY(answer.opened);
+        QCOMPARE(fileBytes(folder + QStringLiteral("/A.h")), after);
+        QCOMPARE(status.errors.size(), reselect ? 0 : 1);
+        if (!reselect)
+            QVERIFY2(status.errors.first().contains(QStringLiteral("一覧が読み直されて見つからなくなった")), qPrintable(status.errors.first()));
+    }
+
     // End to end in the real window: select a header, double-click its row, press OK.
     void viewListsAndWritesBack()
     {

@@ -1167,7 +1167,8 @@ private slots:
         QCOMPARE(fileBytes(copy.uproject), descriptor);
         QTRY_VERIFY2(statusText().contains("フォルダ名がモジュール名（MyModuleTests）と異なるため、フォルダ名だけを変更しました"),
                      qPrintable(statusText()));
-        QTRY_VERIFY(rowAt("Source/MyModuleSuite"));
+        // The rows below name the new folder once the edit is over.
+        QTRY_COMPARE(pathOf("Source/MyModuleSuite/Private"), copy.dir + "/Source/Programs/MyModuleSuite/Private");
     }
 
     // A header's specifier row opened by a double-click and its dialog closed with OK, without a

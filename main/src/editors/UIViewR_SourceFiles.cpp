@@ -438,15 +438,32 @@ public:
         // A file that cannot be rewritten is said so before any editing.
         if (!acceptResult(MetaDataLines::checkMacro(row->filePath, row->macro), row))
             return;
+        // The list may be made anew while the dialog is open (a listing that arrives
+        // meanwhile): the row is found again after it, never used as it was.
+        const QString path = row->filePath;
+        const SpecifierMacro macro = row->macro;
         if (row->isFunction) {
             UIMetaDataFunction dialog(owner, row);
-            if (dialog.exec() == QDialog::Accepted)
+            if (dialog.exec() == QDialog::Accepted && (row = listedAgain(path, macro)))
                 writeBackFunctionSpecifiers(row, dialog);
         } else if (row->isProperty) {
             UIMetaDataProperty dialog(owner, row);
-            if (dialog.exec() == QDialog::Accepted)
+            if (dialog.exec() == QDialog::Accepted && (row = listedAgain(path, macro)))
                 writeBackPropertySpecifiers(row, dialog);
         }
+    }
+
+    // The row listed for the file's macro, or null with the reason on the status line.
+    ItemR_MetaData* listedAgain(const QString& path, const SpecifierMacro& macro)
+    {
+        for (int i = 0; i < tree_src->topLevelItemCount(); ++i) {
+            auto* row = dynamic_cast<ItemR_MetaData*>(tree_src->topLevelItem(i));
+            if (row && row->filePath == path && row->macro == macro)
+                return row;
+        }
+        statusError(QStringLiteral("%1 の %2 は一覧が読み直されて見つからなくなったため、書き換えませんでした")
+                        .arg(fileNameOf(path), macro.name));
+        return nullptr;
     }
 
     void writeBackFunctionSpecifiers(ItemR_MetaData* row, UIMetaDataFunction& dialog)
