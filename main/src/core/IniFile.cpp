@@ -682,7 +682,6 @@ QByteArray IniFile::toBytes(bool* ok) const
     return bytes;
 }
 
-
 bool IniFile::save()
 {
     if (path.isEmpty()) {

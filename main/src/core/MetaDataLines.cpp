@@ -313,7 +313,7 @@ WriteResult findWritable(const HeaderText& header, const QList<SpecifierMacro>& 
     return inPlaceCheck(header, **macro);
 }
 
-// The text of bytes in the header's own encoding, when they decode in it and give the same bytes.
+// Whether bytes decode, in the header's own encoding and with its byte-order mark, to the text.
 bool decodesInOwnEncoding(const HeaderText& header, const QByteArray& bytes, const QString& text)
 {
     QTextCodec* codec = QTextCodec::codecForName(header.codecName);

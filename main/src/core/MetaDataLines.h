@@ -39,7 +39,7 @@ struct HeaderText
 {
     QByteArray codecName;
     QByteArray byteOrderMark; // as the file starts, or empty
-    bool lossless = false; // false: lines hold a Latin-1 reading, never to be written back
+    bool lossless = false; // false: text is a Latin-1 reading, written back only byte for byte
     QString text;
     QStringList lines;
     QList<int> lineStarts; // where each line starts in text

@@ -17,7 +17,7 @@ struct SourceText
     QByteArray codecName; // the codec the file's bytes decode with
     bool hadBom = false;
     // False when the bytes do not decode without loss; lines then hold a Latin-1 reading, good
-    // for finding ASCII names but never to be written back.
+    // for finding ASCII names, written back only byte for byte (editBytesInPlace).
     bool lossless = false;
     QStringList lines; // without their line ends
     // Each line's own end ("\n", "\r\n", or "" for a last line without one), so that a
@@ -39,7 +39,7 @@ bool decodeSourceText(const QByteArray& bytes, int detectedEncoding, SourceText*
 
 // Reads a file in the encoding it was written in, as the renames do. False when it cannot be
 // read. When its bytes do not decode without loss, text->lossless is false and the lines hold a
-// Latin-1 reading, good for finding ASCII names but never to be written back.
+// Latin-1 reading, good for finding ASCII names, written back only byte for byte.
 bool readSourceText(const QString& path, SourceText* text);
 
 // Whether every byte below 0x80 of the bytes is the ASCII character it reads as, whatever the
