@@ -138,6 +138,32 @@ struct StatusRecorder
     ~StatusRecorder() { setStatusSink({}); }
 };
 
+// A started window whose source-file view lists a folder; select() selects its A.h.
+struct HeaderInView
+{
+    explicit HeaderInView(const QString& folder)
+        : folderRow(nullptr, folder, 0, EFolderKind::SubFolder)
+    {
+        window.start();
+    }
+    bool select()
+    {
+        view = qobject_cast<UIViewR_SourceFiles*>(window.rightView(1));
+        view->activate(&folderRow);
+        HTreeWidget* files = UIViewR_SourceFiles::fileTree();
+        if (!QTest::qWaitFor([files] { return !files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).isEmpty(); }))
+            return false;
+        files->setCurrentItem(files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first());
+        specifiers = view->findChild<HTreeWidget*>(QStringLiteral("tree_src"));
+        return specifiers != nullptr;
+    }
+
+    UIMainWindow window;
+    ItemL_SourceDirectory folderRow;
+    UIViewR_SourceFiles* view = nullptr;
+    HTreeWidget* specifiers = nullptr;
+};
+
 } // namespace
 
 class tst_Specifiers : public QObject
@@ -893,26 +919,20 @@ private slots:
         const QString folder = sandbox.newFolder(QStringLiteral("relisted%1").arg(++counter));
         const QByteArray header("\tUPROPERTY(EditAnywhere)\n\tfloat A;\n");
         QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), header}}));
-        UIMainWindow window;
-        window.start();
+        HeaderInView shown(folder);
         StatusRecorder status;
-        auto* view = qobject_cast<UIViewR_SourceFiles*>(window.rightView(1));
-        ItemL_SourceDirectory folderRow(nullptr, folder, 0, EFolderKind::SubFolder);
-        view->activate(&folderRow);
+        QVERIFY(shown.select());
         HTreeWidget* files = UIViewR_SourceFiles::fileTree();
-        QTRY_VERIFY(!files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).isEmpty());
-        files->setCurrentItem(files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first());
-        auto* specifiers = view->findChild<HTreeWidget*>(QStringLiteral("tree_src"));
-        QCOMPARE(specifiers->topLevelItemCount(), 1);
+        QCOMPARE(shown.specifiers->topLevelItemCount(), 1);
 
         // A.h renamed to B.h and another A.h saved in its place; the list is built again.
         QVERIFY(QFile::rename(folder + QStringLiteral("/A.h"), folder + QStringLiteral("/B.h")));
         QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), header}}));
-        view->activate(&folderRow);
+        shown.view->activate(&shown.folderRow);
         QTRY_VERIFY(!files->findItems(QStringLiteral("B.h"), Qt::MatchExactly).isEmpty());
         QVERIFY(files->selectedItems().isEmpty());
-        QVERIFY(specifiers->isHidden());
-        QCOMPARE(specifiers->topLevelItemCount(), 0);
+        QVERIFY(shown.specifiers->isHidden());
+        QCOMPARE(shown.specifiers->topLevelItemCount(), 0);
         QCOMPARE(status.errors.size(), 0);
         QCOMPARE(fileBytes(folder + QStringLiteral("/A.h")), header);
     }
@@ -934,25 +954,19 @@ private slots:
         QFETCH(QByteArray, after);
         const QString folder = sandbox.newFolder(QStringLiteral("anew%1").arg(++counter));
         QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), "\tUPROPERTY(EditAnywhere)\n\tfloat A;\n"}}));
-        UIMainWindow window;
-        window.start();
+        HeaderInView shown(folder);
         StatusRecorder status;
-        auto* view = qobject_cast<UIViewR_SourceFiles*>(window.rightView(1));
-        ItemL_SourceDirectory folderRow(nullptr, folder, 0, EFolderKind::SubFolder);
-        view->activate(&folderRow);
+        QVERIFY(shown.select());
         HTreeWidget* files = UIViewR_SourceFiles::fileTree();
-        QTRY_VERIFY(!files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).isEmpty());
-        files->setCurrentItem(files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first());
-        auto* specifiers = view->findChild<HTreeWidget*>(QStringLiteral("tree_src"));
-        QCOMPARE(specifiers->topLevelItemCount(), 1);
+        QCOMPARE(shown.specifiers->topLevelItemCount(), 1);
         DialogAnswer<QDialog> answer([&](QDialog* dialog) {
             applyClicks(*dialog, {QStringLiteral("BlueprintReadOnly")});
-            view->activate(&folderRow);
+            shown.view->activate(&shown.folderRow);
             if (reselect)
                 files->setCurrentItem(files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first());
             dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
         });
-        emit specifiers->itemDoubleClicked(specifiers->topLevelItem(0), 0);
+        emit shown.specifiers->itemDoubleClicked(shown.specifiers->topLevelItem(0), 0);
         QVERIFY(answer.opened);
         QCOMPARE(fileBytes(folder + QStringLiteral("/A.h")), after);
         QCOMPARE(status.errors.size(), reselect ? 0 : 1);
