@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QSet>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <functional>
@@ -293,6 +294,22 @@ int markLength(const QByteArray& bytes)
     return 0;
 }
 
+// The bytes of an edited document; false when it refuses them (text its encoding cannot hold,
+// or bytes that would read as another encoding), which only a file read in an encoding told by
+// detection (no byte-order mark, not UTF-8) may do.
+bool editedBytes(const IniFile& ini, const QByteArray& original, QByteArray* bytes)
+{
+    bool ok = false;
+    *bytes = ini.toBytes(&ok);
+    if (ok)
+        return true;
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QTextCodec::codecForName("UTF-8")->toUnicode(original.constData(), original.size(), &state);
+    if (markLength(original) > 0 || (state.invalidChars == 0 && state.remainingChars == 0))
+        fuzzFail("edits: a Unicode file refused an edit");
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -339,7 +356,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int sectionNumber = ini.sectionsNamed(engineName).indexOf(section);
         const IniEntry entry = section->entries.at(index);
         const RedirectPlace place = RedirectPlacement::takeOut(ini, sectionNumber, index);
-        const QByteArray off = ini.toBytes();
+        QByteArray off;
+        if (!editedBytes(ini, original, &off))
+            return 0;
         edited.insert({foundBefore.at(which).first, index});
         checkOnlyEditedLinesChanged(before, off, edited, written);
         checkReadsBack(ini, off);
@@ -399,7 +418,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 fuzzFail("edits: a refused module rename changed the file");
             return 0;
         }
-        const QByteArray once = ini.toBytes();
+        QByteArray once;
+        if (!editedBytes(ini, original, &once))
+            return 0;
         if (!redirect.add(ini) || ini.toBytes() != once)
             fuzzFail("edits: a module rename's redirects applied again changed the file");
         if (!inForce(ini, redirect, QStringLiteral("/Script/Old"), QStringLiteral("/Script/New")))
@@ -496,7 +517,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     }
-    const QByteArray after = ini.toBytes();
+    QByteArray after;
+    if (!editedBytes(ini, original, &after))
+        return 0;
     if (after.left(markLength(original)) != original.left(markLength(original)))
         fuzzFail("edits: the byte-order mark changed");
     // A module rename's written list holds every redirect line it may leave, kept or written.

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QScopedPointer>
+#include <QTextCodec>
 #include <cstdio>
 #include <iterator>
 
@@ -127,11 +128,13 @@ void checkWriteBack(const QByteArray& bytes, const HeaderText& header, const QLi
         QByteArray same;
         SpecifierMacro written;
         const auto unchanged = MetaDataLines::replaceMacro(header, m, m.macroText, &same, &written);
-        if (!header.lossless) {
-            if (unchanged != MetaDataLines::WriteResult::NotDecodable)
-                fuzzFail("metadata: an undecodable header was written");
+        // A header whose encoding cannot be told is written only byte for byte, in plain ASCII lines.
+        const bool refusedUndecodable = unchanged == MetaDataLines::WriteResult::NotDecodable
+            || unchanged == MetaDataLines::WriteResult::NotAsciiLine;
+        if (!header.lossless && refusedUndecodable)
             return;
-        }
+        if (refusedUndecodable)
+            fuzzFail("metadata: a decodable header was refused as undecodable");
         if (unchanged != MetaDataLines::WriteResult::Written || same != bytes || written != m) {
             std::fprintf(stderr, "result %d, same bytes %d, same macro %d\n", int(unchanged), same == bytes, written == m);
             fuzzFail("metadata: a macro written back unchanged changed the file");
@@ -165,16 +168,26 @@ void checkWriteBack(const QByteArray& bytes, const HeaderText& header, const QLi
         const QString macro = MetaDataLines::macroText(m.isFunction, text);
         QByteArray changed;
         const auto result = MetaDataLines::replaceMacro(header, m, macro, &changed, &written);
-        if (result == MetaDataLines::WriteResult::NotDecodable || result == MetaDataLines::WriteResult::WouldBreak)
+        if (result == MetaDataLines::WriteResult::NotEncodable || result == MetaDataLines::WriteResult::ReadsOtherwise
+            || result == MetaDataLines::WriteResult::WouldBreak)
             continue; // refused, nothing written
         if (result != MetaDataLines::WriteResult::Written)
             fuzzFail("metadata: a listed macro was not found again");
-        const HeaderText after = MetaDataLines::decodeHeader(changed);
+        HeaderText after = MetaDataLines::decodeHeader(changed);
         const int offset = header.lineStarts.at(m.lineIndex) + m.column;
         QString expected = header.text;
         expected.replace(offset, m.macroText.size(), macro);
+        // Read as the file's own encoding when the new bytes no longer tell it.
+        if (!after.lossless && header.lossless) {
+            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+            const QByteArray body = changed.mid(header.byteOrderMark.size());
+            after = MetaDataLines::decodeHeader(QTextCodec::codecForName("UTF-8")->fromUnicode(
+                QTextCodec::codecForName(header.codecName)->toUnicode(body.constData(), body.size(), &state)));
+        }
         if (after.text != expected || !changed.startsWith(header.byteOrderMark))
             fuzzFail("metadata: a write-back changed characters outside its macro");
+        if (!header.lossless && changed.size() - bytes.size() != macro.size() - m.macroText.size())
+            fuzzFail("metadata: a byte-for-byte write-back changed more than its macro");
         if (!MetaDataLines::scan(after.lines).contains(written) || written.name != m.name || written.macroText != macro)
             fuzzFail("metadata: a written macro does not read back at its place");
 

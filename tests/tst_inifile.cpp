@@ -357,6 +357,44 @@ private slots:
         QCOMPARE(fileBytes(path), bytes);
     }
 
+    // A file in Shift JIS (a team's Japanese comments) is read and written in its own encoding:
+    // an edit changes only its own lines; text the encoding cannot hold, or an edit after which
+    // the file would read as another encoding, writes nothing.
+    void legacyEncodingKeptByEdits_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("key");   // the entry set in section A
+        QTest::addColumn<QString>("value"); // empty: the key's entries removed
+        QTest::addColumn<QString>("after"); // empty: refused, the file as it was
+        const QString head = QStringLiteral("; エンジンの設定\r\n[A]\r\nName=日本語\r\n");
+        QTest::newRow("an entry added") << head << "Speed" << "2" << head + QStringLiteral("Speed=2\r\n");
+        QTest::newRow("a Japanese value") << head << "Name" << "速度" << QStringLiteral("; エンジンの設定\r\n[A]\r\nName=速度\r\n");
+        QTest::newRow("a value Shift JIS cannot hold") << head << "Name" << "Café" << QString();
+        QTest::newRow("left reading as another encoding")
+            << QStringLiteral("; ｱ\n[A]\nName=速度\n") << "Name" << QString() << QString();
+    }
+    void legacyEncodingKeptByEdits()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, after);
+        QTextCodec* sjis = QTextCodec::codecForName("Shift-JIS");
+        const QString path = put(QTest::currentDataTag(), sjis->fromUnicode(before));
+        IniFile ini;
+        QVERIFY(ini.load(path));
+        QCOMPARE(ini.section("A")->values("Name").size(), 1);
+        QVERIFY(ini.toBytes() == sjis->fromUnicode(before));
+        if (value.isEmpty())
+            ini.section("A")->removeEntry(key, ini.section("A")->values(key).value(0));
+        else
+            ini.section("A")->setValue(key, value);
+        QCOMPARE(ini.save(), !after.isEmpty());
+        QCOMPARE(fileBytes(path), sjis->fromUnicode(after.isEmpty() ? before : after));
+        QCOMPARE(ini.error(), after.isEmpty() ? QStringLiteral("ファイルの文字コードで正しく書けない文字があるため書き込みませんでした: %1").arg(path)
+                                              : QString());
+    }
+
     void filesThatCannotBeLoadedAreLeftAlone()
     {
         IniFile ini;
@@ -365,12 +403,14 @@ private slots:
         QVERIFY(ini.path.isEmpty());
         QVERIFY(!ini.save()); // nothing loaded, nothing to write to
 
-        // Bytes that are not UTF-8 (here Shift-JIS) would come back as replacement characters.
-        const QByteArray sjis = "[A]\nName=" + QTextCodec::codecForName("Shift-JIS")->fromUnicode(QStringLiteral("日本語")) + "\n";
-        const QString path = put("sjis", sjis);
+        // Bytes that are not UTF-8 and whose encoding no check names with confidence (one
+        // Windows code-page apostrophe) would come back as other characters.
+        const QByteArray unknown = "[A]\nName=it\x92s\n";
+        const QString path = put("unknown", unknown);
         QVERIFY(!ini.load(path));
+        QCOMPARE(ini.error(), QStringLiteral("文字コードを確実に判別できないため読み込めません: %1").arg(path));
         QVERIFY(!ini.save());
-        QCOMPARE(fileBytes(path), sjis);
+        QCOMPARE(fileBytes(path), unknown);
 
         // A lone surrogate in UTF-16 has no UTF-8 form.
         const QString lone = put("surrogate", QByteArray("\xFF\xFE[\0A\0]\0\n\0k\0=\0\x00\xD8\n\0", 18));

@@ -17,6 +17,7 @@
 #include "core/PathUtility.h"
 #include "window/FolderRowFileOps.h"
 #include "core/SourceText.h"
+#include "core/TextEncoding.h"
 #include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
 #include "core/UserPrompt.h"
@@ -39,6 +40,8 @@ QByteArray sjis(const QString& text)
 }
 
 const QByteArray utf8Bom("\xEF\xBB\xBF");
+
+const QString shiftJisIni = QStringLiteral("; エンジンの設定（日本語のコメント）\r\n[/Script/Engine.Engine]\r\n; リダイレクト\r\n\r\n[/Script/EngineSettings.GameMapsSettings]\r\nGameDefaultMap=/Game/マップ/Main\r\n");
 
 QByteArray utf16le(const QString& text)
 {
@@ -63,12 +66,14 @@ enum class Fault {
     ReadOnlyDescriptor,
     UnreadableIni,       // a folder where DefaultEngine.ini must be
     UnparseableIni,
+    ShiftJisIni,         // Japanese comments in Shift JIS
     ReadOnlyIni,
     LinkToPipe,
     LinkToDevice,
     OversizedFile,
     Windows1252File,
     UnknownEncodingFile,
+    UndecodableComment,
     DescriptorEdited,    // the engine's editor saved the descriptor after the project was opened
 };
 
@@ -117,8 +122,13 @@ private:
             files.insert(priv + "Big.cpp", bigSource(include));
         if (fault == Fault::Windows1252File)
             files.insert(priv + "Spanish.cpp", QStringLiteral("// Configuración del señor\n").toLatin1() + include);
+        // The include line itself holds the text of an encoding no check names with confidence.
         if (fault == Fault::UnknownEncodingFile)
-            files.insert(priv + "Chinese.cpp", QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("// 中文注释\n")) + include);
+            files.insert(priv + "Chinese.cpp", QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("// 中文注释\n"))
+                                                   + include.trimmed() + QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral(" // 注释\n")));
+        // One Windows code-page byte in a comment: too little to tell the encoding by.
+        if (fault == Fault::UndecodableComment)
+            files.insert(priv + "Note.cpp", "// it\x92s the hero\r\n" + include + "// Autor: M\xFCller\n");
     }
 
     // Faults that are no plain files: links to a pipe and to a device, a sparse oversized file.
@@ -499,6 +509,48 @@ private slots:
         QCOMPARE(alignLineEnds(before, ends, after), expected);
     }
 
+    // A file of unknown encoding changes byte for byte: only in plain ASCII lines, into ASCII,
+    // and only where its ASCII bytes are sure to be ASCII characters.
+    void bytesEditedInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("newText"); // the Latin-1 reading of the file, edited
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray file("// it\x92s\r\n#include \"A.h\"\r\n// M\xFC\n");
+        const QString text = QString::fromLatin1(file);
+        QTest::newRow("an ASCII line changed") << file << QString(text).replace("A.h", "B/A.h") << int(InPlaceEdit::Done) << -1
+                                               << QByteArray(file).replace("A.h", "B/A.h");
+        QTest::newRow("an ASCII line added") << file << QString(text).replace("#include", "#pragma once\r\n#include")
+                                             << int(InPlaceEdit::Done) << -1 << QByteArray(file).replace("#include", "#pragma once\r\n#include");
+        QTest::newRow("a line of other bytes changed") << file << QString(text).replace("it", "It") << int(InPlaceEdit::NotAsciiLine) << 0
+                                                       << QByteArray();
+        QTest::newRow("a line of other bytes removed") << file << QString(text).remove(QStringLiteral("// M\xFC\n"))
+                                                       << int(InPlaceEdit::NotAsciiLine) << 2 << QByteArray();
+        QTest::newRow("a character not ASCII written") << file << QString(text).replace("A.h", QStringLiteral("Ä.h"))
+                                                       << int(InPlaceEdit::NotAsciiNewText) << 1 << QByteArray();
+        QTest::newRow("a zero byte") << QByteArray("a\0\nb\n", 5) << QString::fromLatin1("a\0\nB\n", 5)
+                                     << int(InPlaceEdit::NotAsciiFile) << 1 << QByteArray();
+        QTest::newRow("a shift of a 7-bit encoding") << QByteArray("\x1b$B$\"\x1b(B\nb\n") << QStringLiteral("\x1b$B$\"\x1b(B\nB\n")
+                                                     << int(InPlaceEdit::NotAsciiFile) << 1 << QByteArray();
+    }
+    void bytesEditedInPlace()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, newText);
+        QFETCH(int, result);
+        QFETCH(int, line);
+        QFETCH(QByteArray, after);
+        QByteArray out;
+        int at = -2;
+        QCOMPARE(int(editBytesInPlace(bytes, newText, &out, &at)), result);
+        if (result == int(InPlaceEdit::Done))
+            QCOMPARE(out, after);
+        else if (line >= 0)
+            QCOMPARE(at, line);
+    }
+
     // A module rename changes names only: CRLF rule files and sources, a source without a final
     // newline and a Shift JIS header keep everything else byte for byte.
     void renameModuleKeepsFileForms()
@@ -557,18 +609,21 @@ private slots:
         writeTree(root, {
             {QStringLiteral("A.cpp"), sjis(comment + QStringLiteral("\r\n#include \"UI/Foo.h\"\r\n"))},
             {QStringLiteral("B.cpp"), QByteArray("#include \"UI/Foo.h\"\n// \x82\xA0\xFF\xFF broken\n")},
+            {QStringLiteral("F.cpp"), QByteArray("#include \"UI/Foo.h\" // \x82\xA0\xFF\xFF broken\n")},
             {QStringLiteral("C.cpp"), QByteArray("#include \"Other.h\"\r\n")},
             {QStringLiteral("D.cpp"), utf16le(QStringLiteral("// 説明\n#include \"UI/Foo.h\"\n"))},
             {QStringLiteral("E.cpp"), utf16le(QStringLiteral("#include \"UI/Foo.h\"\n")).mid(2)},
         });
         appSettings.outputEncoding = EEncodingType::ShiftJis;
-        const QStringList left = rewriteIncludes({root + "/A.cpp", root + "/B.cpp", root + "/C.cpp", root + "/D.cpp", root + "/E.cpp", root + "/Missing.cpp"},
+        const QStringList left = rewriteIncludes({root + "/A.cpp", root + "/B.cpp", root + "/C.cpp", root + "/D.cpp", root + "/E.cpp", root + "/F.cpp", root + "/Missing.cpp"},
                                                  QStringLiteral("UI/Foo.h"), QStringLiteral("HUD/Foo.h"));
         QCOMPARE(fileBytes(root + "/A.cpp"), sjis(comment + QStringLiteral("\r\n#include \"HUD/Foo.h\"\r\n")));
-        // Undecodable: left byte for byte and named.
-        QCOMPARE(fileBytes(root + "/B.cpp"), QByteArray("#include \"UI/Foo.h\"\n// \x82\xA0\xFF\xFF broken\n"));
-        QCOMPARE(left, QStringList{root + "/B.cpp"});
-        QVERIFY(warned(QStringLiteral("B.cpp")));
+        // Undecodable: an ASCII include line changes byte for byte, the other bytes stay; one in a
+        // line holding such bytes is left byte for byte and named with its line.
+        QCOMPARE(fileBytes(root + "/B.cpp"), QByteArray("#include \"HUD/Foo.h\"\n// \x82\xA0\xFF\xFF broken\n"));
+        QCOMPARE(fileBytes(root + "/F.cpp"), QByteArray("#include \"UI/Foo.h\" // \x82\xA0\xFF\xFF broken\n"));
+        QCOMPARE(left, QStringList{root + "/F.cpp"});
+        QVERIFY(warned(QStringLiteral("書き換える行に文字コードを確実に判別できない文字があるため書き換えなかったファイル: %1/F.cpp:1").arg(root)));
         // UTF-16 text is found too, and stays UTF-16 (the output encoding is for new files).
         QCOMPARE(fileBytes(root + "/D.cpp"), utf16le(QStringLiteral("// 説明\n#include \"HUD/Foo.h\"\n")));
         // Also without a byte-order mark, though every byte of it is 7-bit.
@@ -801,13 +856,16 @@ private slots:
         faultRow("unparseable descriptor", Fault::UnparseableDescriptor, Expect::Refused, "プロジェクトファイルを読み込めません");
         faultRow("read-only descriptor", Fault::ReadOnlyDescriptor, Expect::Refused, "プロジェクトファイルに書き込めません");
         faultRow("folder in place of the ini", Fault::UnreadableIni, Expect::Refused, "DefaultEngine.ini");
-        faultRow("unparseable ini", Fault::UnparseableIni, Expect::Refused, "DefaultEngine.ini");
+        faultRow("unparseable ini", Fault::UnparseableIni, Expect::Refused, "DefaultEngine.ini の文字コードを確実に判別できない");
+        faultRow("Shift JIS ini", Fault::ShiftJisIni, Expect::Done);
         faultRow("read-only ini", Fault::ReadOnlyIni, Expect::Refused, "DefaultEngine.ini");
         faultRow("link to a pipe", Fault::LinkToPipe, Expect::DoneNaming, "Pipe.h");
         faultRow("link to a device", Fault::LinkToDevice, Expect::DoneNaming, "Zero.h");
         faultRow("oversized file", Fault::OversizedFile, Expect::DoneNaming, "Huge.cpp");
         faultRow("windows-1252 file", Fault::Windows1252File, Expect::Done);
-        faultRow("unknown encoding", Fault::UnknownEncodingFile, Expect::Refused, "Chinese.cpp");
+        faultRow("unknown encoding", Fault::UnknownEncodingFile, Expect::Refused, "書き換える行に文字コードを確実に判別できない文字があるため書き換えられないファイルがあります: ");
+        faultRow("unknown encoding names the line", Fault::UnknownEncodingFile, Expect::Refused, "Private/Chinese.cpp:2");
+        faultRow("code-page byte in a comment", Fault::UndecodableComment, Expect::Done);
         faultRow("descriptor edited meanwhile", Fault::DescriptorEdited, Expect::Done);
     }
     void renameModuleFaults()
@@ -834,7 +892,10 @@ private slots:
             files.insert(QStringLiteral("Config/DefaultEngine.ini/"), QByteArray());
             break;
         case Fault::UnparseableIni:
-            files.insert(QStringLiteral("Config/DefaultEngine.ini"), "[/Script/Engine.Engine]\n\xC3\x28\n");
+            files.insert(QStringLiteral("Config/DefaultEngine.ini"), "[/Script/Engine.Engine]\n; it\x92s\n");
+            break;
+        case Fault::ShiftJisIni:
+            files.insert(QStringLiteral("Config/DefaultEngine.ini"), sjis(shiftJisIni));
             break;
         default:
             break;
@@ -910,8 +971,19 @@ private slots:
             QCOMPARE(fileBytes(mod + "/Private/Spanish.cpp"),
                      QStringLiteral("// Configuración del señor\n#include \"MyShooter.h\"\n").toLatin1());
         }
+        if (f == Fault::UndecodableComment)
+            QCOMPARE(fileBytes(mod + "/Private/Note.cpp"), QByteArray("// it\x92s the hero\r\n#include \"MyShooter.h\"\n// Autor: M\xFCller\n"));
         if (f == Fault::LinkToPipe)
             QVERIFY(QFileInfo(mod + "/Private/Pipe.h").isSymLink());
+        if (f == Fault::ShiftJisIni) {
+            // Written in its own encoding: the comments' bytes stay, the redirects are added.
+            QCOMPARE(fileBytes(root + "/Config/DefaultEngine.ini"),
+                     sjis(QString(shiftJisIni)
+                              .replace(QStringLiteral("; リダイレクト\r\n"),
+                                       QStringLiteral("; リダイレクト\r\n"
+                                                      "+ActiveGameNameRedirects=(OldGameName=\"/Script/MyGame\",NewGameName=\"/Script/MyShooter\")\r\n"
+                                                      "+ActiveClassRedirects=(OldClassName=\"/Script/MyGame.Hero\", NewClassName=\"/Script/MyShooter.Hero\")\r\n"))));
+        }
     }
 
     // The same for a sub-folder rename.
@@ -924,7 +996,8 @@ private slots:
         faultRow("link to a device", Fault::LinkToDevice, Expect::DoneNaming, "Zero.h");
         faultRow("oversized file", Fault::OversizedFile, Expect::DoneNaming, "Huge.cpp");
         faultRow("windows-1252 file", Fault::Windows1252File, Expect::Done);
-        faultRow("unknown encoding", Fault::UnknownEncodingFile, Expect::Refused, "Chinese.cpp");
+        faultRow("unknown encoding", Fault::UnknownEncodingFile, Expect::Refused, "Private/Chinese.cpp:2");
+        faultRow("code-page byte in a comment", Fault::UndecodableComment, Expect::Done);
         faultRow("unparseable descriptor", Fault::UnparseableDescriptor, Expect::Done); // not touched
     }
     void renameFolderFaults()
@@ -978,6 +1051,72 @@ private slots:
             QCOMPARE(fileBytes(priv + "Spanish.cpp"),
                      QStringLiteral("// Configuración del señor\n#include \"HUD/Foo.h\"\n").toLatin1());
         }
+        if (f == Fault::UndecodableComment)
+            QCOMPARE(fileBytes(priv + "Note.cpp"), QByteArray("// it\x92s the hero\r\n#include \"HUD/Foo.h\"\n// Autor: M\xFCller\n"));
+    }
+
+    // A file whose encoding no check can tell (one Windows code-page byte) is edited byte for byte
+    // by every rename when the lines to change are plain ASCII; a line to change that holds such
+    // a byte refuses the rename, naming the line.
+    void undecodableFileByteForByte_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QString>("file"); // the file to look at, as it is named afterwards
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after"); // empty: refused, naming refusedAt
+        QTest::addColumn<QString>("refusedAt");
+        const QByteArray note("// Autor: M\xFCller\r\n#include \"MyGame.h\"\r\n#include \"UI/Foo.h\"\r\n");
+        const QByteArray hero("// it\x92s the hero\nclass MYGAME_API AHero;\n");
+        QTest::newRow("file rename") << "file" << "Source/MyGame/Public/UI/Foo.h" << "Bar.h" << "Source/MyGame/Private/Note.cpp"
+                                     << note << QByteArray(note).replace("UI/Foo.h", "UI/Bar.h") << QString();
+        QTest::newRow("folder rename") << "folder" << "Source/MyGame/Public/UI" << "HUD" << "Source/MyGame/Private/Note.cpp"
+                                       << note << QByteArray(note).replace("UI/Foo.h", "HUD/Foo.h") << QString();
+        QTest::newRow("module rename, include") << "module" << "Source/MyGame" << "MyShooter" << "Source/MyShooter/Private/Note.cpp"
+                                                << note << QByteArray(note).replace("MyGame.h", "MyShooter.h") << QString();
+        QTest::newRow("module rename, export macro") << "module" << "Source/MyGame" << "MyShooter" << "Source/MyShooter/Public/Hero.h"
+                                                     << hero << QByteArray(hero).replace("MYGAME_API", "MYSHOOTER_API") << QString();
+        const QByteArray rules("// Autor: M\xFCller\r\npublic class MyGame : ModuleRules\r\n{\r\n\tpublic MyGame(ReadOnlyTargetRules Target) : base(Target) {}\r\n}\r\n");
+        QTest::newRow("module rename, rule file") << "module" << "Source/MyGame" << "MyShooter" << "Source/MyShooter/MyShooter.Build.cs"
+                                                  << rules << QByteArray(rules).replace("MyGame", "MyShooter") << QString();
+        QTest::newRow("byte in the include line") << "folder" << "Source/MyGame/Public/UI" << "HUD" << "Source/MyGame/Private/Note.cpp"
+                                                  << QByteArray("#include \"UI/Foo.h\" // M\xFCller\n") << QByteArray()
+                                                  << "Source/MyGame/Private/Note.cpp:1";
+        QTest::newRow("byte in the macro line") << "module" << "Source/MyGame" << "MyShooter" << "Source/MyGame/Public/Hero.h"
+                                                << QByteArray("#pragma once\nclass MYGAME_API AHero; // it\x92s\n") << QByteArray()
+                                                << "Source/MyGame/Public/Hero.h:2";
+    }
+    void undecodableFileByteForByte()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(QString, newName);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, refusedAt);
+        QCOMPARE(detectEncodingOfBytes(before), int(EDetectedEncoding::Unknown));
+        const QString root = openProject({
+            {QStringLiteral("Source/MyGame/MyGame.Build.cs"), "public class MyGame : ModuleRules {}\n"},
+            {QStringLiteral("Source/MyGame/MyGame.h"), "#pragma once\n"},
+            {QStringLiteral("Source/MyGame/Public/UI/Foo.h"), "#pragma once\n"},
+            {file.replace(QStringLiteral("MyShooter"), QStringLiteral("MyGame")), before},
+        });
+        const auto snapshotBefore = snapshot(root);
+        const RenameOutcome outcome = runRename(root, operation, path, newName);
+        if (after.isEmpty()) {
+            QVERIFY2(!outcome.done, qPrintable(outcome.reason));
+            QVERIFY2(outcome.reason.contains(QStringLiteral("書き換える行に文字コードを確実に判別できない文字があるため書き換えられないファイルがあります: %1/%2")
+                                                 .arg(root, refusedAt)),
+                     qPrintable(outcome.reason));
+            QCOMPARE(snapshot(root), snapshotBefore);
+            return;
+        }
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QVERIFY2(outcome.reason.isEmpty(), qPrintable(outcome.reason));
+        file.replace(QStringLiteral("MyGame"), operation == "module" ? QStringLiteral("MyShooter") : QStringLiteral("MyGame"));
+        QCOMPARE(fileBytes(root + '/' + file), after);
     }
 
     // A header rename whose fix-up cannot be done renames nothing; one that fails midway is undone.

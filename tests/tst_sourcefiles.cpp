@@ -307,13 +307,14 @@ private slots:
         QTRY_VERIFY(listedRow(QStringLiteral("YourFoo.h")));
     }
 
-    // A rename refused for a file that cannot be decoded keeps that reason on the status line;
+    // A rename refused for a file that cannot be decoded (an include line holding bytes of an
+    // encoding no check names) keeps that reason on the status line;
     // one refused for a file that cannot be written asks, over the main window, to close it.
     void refusedRenameSaysWhy()
     {
         ProjectWindow p(projectFolder());
         writeTree(p.source, {{QStringLiteral("SampleGame/Private/Chinese.cpp"),
-                              QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("// 中文注释\n#include \"Foo.h\"\n"))}});
+                              QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("// 中文注释\n#include \"Foo.h\" // 注释\n"))}});
         QList<QPair<QWidget*, PromptRequest>> prompts;
         const PromptHandler previous = setPromptHandler([&prompts](QWidget* parent, const PromptRequest& request) {
             prompts.append({parent, request});
@@ -337,7 +338,8 @@ private slots:
         };
         QVERIFY(renameByKeys(QStringLiteral("Foo.h"), QStringLiteral("Bar.h")));
         QTRY_VERIFY(!status.warnings.isEmpty());
-        QVERIFY2(status.warnings.last().contains(QStringLiteral("Chinese.cpp")), qPrintable(status.warnings.last()));
+        QVERIFY2(status.warnings.last().contains(QStringLiteral("書き換える行に文字コードを確実に判別できない文字があるため")), qPrintable(status.warnings.last()));
+        QVERIFY2(status.warnings.last().contains(QStringLiteral("Chinese.cpp:2")), qPrintable(status.warnings.last()));
         QVERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Public/Foo.h")));
         QVERIFY(prompts.isEmpty());
 

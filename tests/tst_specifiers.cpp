@@ -138,6 +138,32 @@ struct StatusRecorder
     ~StatusRecorder() { setStatusSink({}); }
 };
 
+// A started window whose source-file view lists a folder; select() selects its A.h.
+struct HeaderInView
+{
+    explicit HeaderInView(const QString& folder)
+        : folderRow(nullptr, folder, 0, EFolderKind::SubFolder)
+    {
+        window.start();
+    }
+    bool select()
+    {
+        view = qobject_cast<UIViewR_SourceFiles*>(window.rightView(1));
+        view->activate(&folderRow);
+        HTreeWidget* files = UIViewR_SourceFiles::fileTree();
+        if (!QTest::qWaitFor([files] { return !files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).isEmpty(); }))
+            return false;
+        files->setCurrentItem(files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first());
+        specifiers = view->findChild<HTreeWidget*>(QStringLiteral("tree_src"));
+        return specifiers != nullptr;
+    }
+
+    UIMainWindow window;
+    ItemL_SourceDirectory folderRow;
+    UIViewR_SourceFiles* view = nullptr;
+    HTreeWidget* specifiers = nullptr;
+};
+
 } // namespace
 
 class tst_Specifiers : public QObject
@@ -651,8 +677,21 @@ private slots:
             << "Transient" << utf16(QStringLiteral("// é\nUPROPERTY( Transient )\nint X;\n"));
         QTest::newRow("UTF-8 with its mark") << withUtf8Bom("UPROPERTY() int X;") << "X" << QByteArray() << "Transient"
             << withUtf8Bom("UPROPERTY( Transient ) int X;");
-        QTest::newRow("undecodable bytes are left alone")
-            << QByteArray("// \x82\xA0\xFF\xFE\x80 x\nUPROPERTY()\nint X;\n") << "X" << QByteArray() << "Transient" << QByteArray();
+        QTest::newRow("undecodable bytes stay byte for byte")
+            << QByteArray("// \x82\xA0\xFF\xFE\x80 x\nUPROPERTY()\nint X;\n") << "X" << QByteArray() << "Transient"
+            << QByteArray("// \x82\xA0\xFF\xFE\x80 x\nUPROPERTY( Transient )\nint X;\n");
+        QTest::newRow("undecodable bytes on the macro's line are left alone")
+            << QByteArray("// x\nUPROPERTY() // \x82\xA0\xFF\xFE\x80\nint X;\n") << "X" << QByteArray() << "Transient" << QByteArray();
+        QTest::newRow("Shift JIS: the last other character cleared")
+            << sjis->fromUnicode(QStringLiteral("UPROPERTY(Category=\"速度\")\nfloat S;\n")) << "S" << QByteArray() << "EditAnywhere"
+            << QByteArray("UPROPERTY( EditAnywhere )\nfloat S;\n");
+        QTest::newRow("Windows-1252: the last other characters cleared")
+            << QTextCodec::codecForName("Windows-1252")->fromUnicode(QStringLiteral("UPROPERTY(Category=\"Vitesse élevée\")\nfloat S;\n"))
+            << "S" << QByteArray() << "EditAnywhere" << QByteArray("UPROPERTY( EditAnywhere )\nfloat S;\n");
+        // What is left no longer tells the encoding: it is still the file's own text.
+        QTest::newRow("Windows-1252: one other character left")
+            << QTextCodec::codecForName("Windows-1252")->fromUnicode(QStringLiteral("// it’s fast\nUPROPERTY(Category=\"Vitesse élevée\")\nfloat S;\n"))
+            << "S" << QByteArray() << "EditAnywhere" << QByteArray("// it\x92s fast\nUPROPERTY( EditAnywhere )\nfloat S;\n");
         QTest::newRow("the second declaration of a line")
             << QByteArray("UPROPERTY(A) float X; UPROPERTY(A) float Y;\n") << "Y" << QByteArray() << "B"
             << QByteArray("UPROPERTY(A) float X; UPROPERTY( B ) float Y;\n");
@@ -709,6 +748,43 @@ private slots:
         QCOMPARE(written.specifierText, QStringLiteral(" %1 ").arg(newText));
     }
 
+    // Why a write-back is refused: the file's bytes are no text, its encoding cannot be told and the
+    // macro's line holds other bytes, or the new text has a character the encoding cannot hold.
+    void writeMacroRefused_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("newText");
+        QTest::addColumn<int>("result");
+        QTest::newRow("zero byte") << QByteArray("// \0 x\nUPROPERTY()\nint X;\n", 25) << "Transient"
+                                   << int(MetaDataLines::WriteResult::NotDecodable);
+        QTest::newRow("unknown encoding on the macro's line")
+            << QByteArray("UPROPERTY(Category=\"Gr\xF6\x9F\xE9\")\nint X;\n") << "Transient"
+            << int(MetaDataLines::WriteResult::NotAsciiLine);
+        QTest::newRow("unknown encoding, new text not ASCII")
+            << QByteArray("// it\x92s\nUPROPERTY()\nint X;\n") << QStringLiteral("Category = \"速度\"")
+            << int(MetaDataLines::WriteResult::NotEncodable);
+        QTest::newRow("Shift JIS, new text it cannot hold")
+            << QTextCodec::codecForName("Shift-JIS")->fromUnicode(QStringLiteral("// 速度\nUPROPERTY()\nint X;\n"))
+            << QStringLiteral("Category = \"Café\"") << int(MetaDataLines::WriteResult::NotEncodable);
+        // Left with one half-width katakana, the file would read as Windows-1252 with confidence.
+        QTest::newRow("Shift JIS read as another encoding after")
+            << QTextCodec::codecForName("Shift-JIS")->fromUnicode(QStringLiteral("// ｱ\nUPROPERTY(Category=\"速度\")\nint X;\n"))
+            << "Transient" << int(MetaDataLines::WriteResult::ReadsOtherwise);
+    }
+    void writeMacroRefused()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, newText);
+        QFETCH(int, result);
+        const QString path = sandbox.newFolder(QStringLiteral("r%1").arg(++counter)) + QStringLiteral("/A.h");
+        QVERIFY(writeTree(QFileInfo(path).path(), {{QStringLiteral("A.h"), before}}));
+        const QList<SpecifierMacro> listed = MetaDataLines::scan(MetaDataLines::decodeHeader(before).lines);
+        QCOMPARE(listed.size(), 1);
+        SpecifierMacro written;
+        QCOMPARE(int(MetaDataLines::writeMacro(path, listed.first(), MetaDataLines::macroText(false, newText), &written)), result);
+        QCOMPARE(fileBytes(path), before);
+    }
+
     // Through the real view and dialog: a header in a folder, one row double-clicked, the dialog
     // changed by clicks, maybe the file saved by another program meanwhile, then OK.
     void viewWriteBack_data()
@@ -737,6 +813,11 @@ private slots:
             << QStringList{"ToolTip=see https://example.com/x"} << QByteArray()
             << QByteArray("\tUFUNCTION( BlueprintCallable, meta = ( ToolTip = \"see https://example.com/x\" ) )\n\tvoid F();\n")
             << QStringList{"F|BlueprintCallable, meta = ( ToolTip = \"see https://example.com/x\" )"};
+        // The header's only Japanese text cleared: the ASCII that is left reads back as written.
+        QTest::newRow("Shift JIS: the last Japanese text cleared")
+            << QTextCodec::codecForName("Shift-JIS")->fromUnicode(QStringLiteral("\tUPROPERTY(EditAnywhere, DisplayName=\"速度\")\n\tfloat Speed;\n"))
+            << "Speed" << QStringList{"DisplayName"} << QByteArray() << QByteArray("\tUPROPERTY( EditAnyWhere )\n\tfloat Speed;\n")
+            << QStringList{"Speed|EditAnyWhere"};
         QTest::newRow("DisplayName goes into meta")
             << QByteArray("\tUPROPERTY(EditAnywhere, DisplayName=\"Old\")\n\tfloat Speed;\n") << "Speed"
             << QStringList{"BlueprintReadOnly"} << QByteArray()
@@ -838,28 +919,59 @@ private slots:
         const QString folder = sandbox.newFolder(QStringLiteral("relisted%1").arg(++counter));
         const QByteArray header("\tUPROPERTY(EditAnywhere)\n\tfloat A;\n");
         QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), header}}));
-        UIMainWindow window;
-        window.start();
+        HeaderInView shown(folder);
         StatusRecorder status;
-        auto* view = qobject_cast<UIViewR_SourceFiles*>(window.rightView(1));
-        ItemL_SourceDirectory folderRow(nullptr, folder, 0, EFolderKind::SubFolder);
-        view->activate(&folderRow);
+        QVERIFY(shown.select());
         HTreeWidget* files = UIViewR_SourceFiles::fileTree();
-        QTRY_VERIFY(!files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).isEmpty());
-        files->setCurrentItem(files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first());
-        auto* specifiers = view->findChild<HTreeWidget*>(QStringLiteral("tree_src"));
-        QCOMPARE(specifiers->topLevelItemCount(), 1);
+        QCOMPARE(shown.specifiers->topLevelItemCount(), 1);
 
         // A.h renamed to B.h and another A.h saved in its place; the list is built again.
         QVERIFY(QFile::rename(folder + QStringLiteral("/A.h"), folder + QStringLiteral("/B.h")));
         QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), header}}));
-        view->activate(&folderRow);
+        shown.view->activate(&shown.folderRow);
         QTRY_VERIFY(!files->findItems(QStringLiteral("B.h"), Qt::MatchExactly).isEmpty());
         QVERIFY(files->selectedItems().isEmpty());
-        QVERIFY(specifiers->isHidden());
-        QCOMPARE(specifiers->topLevelItemCount(), 0);
+        QVERIFY(shown.specifiers->isHidden());
+        QCOMPARE(shown.specifiers->topLevelItemCount(), 0);
         QCOMPARE(status.errors.size(), 0);
         QCOMPARE(fileBytes(folder + QStringLiteral("/A.h")), header);
+    }
+
+    // The folder listed anew while a row's dialog is open (the row it was opened on is deleted):
+    // OK writes to the row listed for the same macro; with the file no longer selected, it
+    // writes nothing and says why.
+    void listedAnewWhileTheDialogIsOpen_data()
+    {
+        QTest::addColumn<bool>("reselect");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray header("\tUPROPERTY(EditAnywhere)\n\tfloat A;\n");
+        QTest::newRow("the file selected again") << true << QByteArray("\tUPROPERTY( EditAnyWhere, BlueprintReadOnly )\n\tfloat A;\n");
+        QTest::newRow("no file selected") << false << header;
+    }
+    void listedAnewWhileTheDialogIsOpen()
+    {
+        QFETCH(bool, reselect);
+        QFETCH(QByteArray, after);
+        const QString folder = sandbox.newFolder(QStringLiteral("anew%1").arg(++counter));
+        QVERIFY(writeTree(folder, {{QStringLiteral("A.h"), "\tUPROPERTY(EditAnywhere)\n\tfloat A;\n"}}));
+        HeaderInView shown(folder);
+        StatusRecorder status;
+        QVERIFY(shown.select());
+        HTreeWidget* files = UIViewR_SourceFiles::fileTree();
+        QCOMPARE(shown.specifiers->topLevelItemCount(), 1);
+        DialogAnswer<QDialog> answer([&](QDialog* dialog) {
+            applyClicks(*dialog, {QStringLiteral("BlueprintReadOnly")});
+            shown.view->activate(&shown.folderRow);
+            if (reselect)
+                files->setCurrentItem(files->findItems(QStringLiteral("A.h"), Qt::MatchExactly).first());
+            dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+        });
+        emit shown.specifiers->itemDoubleClicked(shown.specifiers->topLevelItem(0), 0);
+        QVERIFY(answer.opened);
+        QCOMPARE(fileBytes(folder + QStringLiteral("/A.h")), after);
+        QCOMPARE(status.errors.size(), reselect ? 0 : 1);
+        if (!reselect)
+            QVERIFY2(status.errors.first().contains(QStringLiteral("一覧が読み直されて見つからなくなった")), qPrintable(status.errors.first()));
     }
 
     // End to end in the real window: select a header, double-click its row, press OK.

@@ -1221,6 +1221,35 @@ private slots:
         QCOMPARE(HTreeWidget::itemPathKey(leftTree()->currentItem()), QString("Source##SampleGame##Public"));
     }
 
+    // F2 on a module row whose folder is not named after its module (Programs/MyModule holding
+    // MyModuleTests.Build.cs): the folder is renamed as a folder, the module keeps its name and
+    // the status line says so.
+    void renameModuleRowNamedOtherwise()
+    {
+        OwnCopy copy(root, "ModuleNamedOtherwise");
+        const QByteArray rules = "public class MyModuleTests : ModuleRules\n{\n\tpublic MyModuleTests(ReadOnlyTargetRules Target) : base(Target) {}\n}\n";
+        const QByteArray code = "#include \"Modules/ModuleManager.h\"\nIMPLEMENT_MODULE(FDefaultModuleImpl, MyModuleTests);\n";
+        QVERIFY(writeTree(copy.dir, {{"Source/Programs/MyModule/MyModuleTests.Build.cs", rules},
+                                     {"Source/Programs/MyModule/Private/MyModuleTests.cpp", code}}));
+        UProjectFileUtility::openProject(copy.uproject);
+        const QByteArray descriptor = fileBytes(copy.uproject);
+
+        QTreeWidgetItem* module = rowAt("Source/MyModule");
+        QVERIFY(module);
+        QVERIFY(click(module));
+        QTest::keyClick(leftTree(), Qt::Key_F2);
+        QVERIFY(typeRowName("MyModuleSuite"));
+        QTRY_VERIFY(QFileInfo(copy.dir + "/Source/Programs/MyModuleSuite/MyModuleTests.Build.cs").isFile());
+        QVERIFY(!QFileInfo::exists(copy.dir + "/Source/Programs/MyModule"));
+        QCOMPARE(fileBytes(copy.dir + "/Source/Programs/MyModuleSuite/MyModuleTests.Build.cs"), rules);
+        QCOMPARE(fileBytes(copy.dir + "/Source/Programs/MyModuleSuite/Private/MyModuleTests.cpp"), code);
+        QCOMPARE(fileBytes(copy.uproject), descriptor);
+        QTRY_VERIFY2(statusText().contains("フォルダ名がモジュール名（MyModuleTests）と異なるため、フォルダ名だけを変更しました"),
+                     qPrintable(statusText()));
+        // The rows below name the new folder once the edit is over.
+        QTRY_COMPARE(pathOf("Source/MyModuleSuite/Private"), copy.dir + "/Source/Programs/MyModuleSuite/Private");
+    }
+
     // A header's specifier row opened by a double-click and its dialog closed with OK, without a
     // change: nothing is written (the project is compared at the end), and the status line says so.
     void specifierOkWithoutChangeWritesNothing()

@@ -2,6 +2,8 @@
 
 #include "core/ClassRedirectText.h"
 #include "core/FileIO.h"
+#include "core/TextEncoding.h"
+#include "platform/EncodingDetector.h"
 #include "platform/FileReader.h"
 
 #include <QHash>
@@ -266,13 +268,54 @@ QByteArray detectCodec(const QByteArray& bytes, int* skip)
     return "UTF-8";
 }
 
-QByteArray encode(const QByteArray& codecName, const QString& text)
+QByteArray encode(const QByteArray& codecName, const QString& text, bool* exact = nullptr)
 {
     QTextCodec* codec = QTextCodec::codecForName(codecName);
+    if (exact)
+        *exact = codec != nullptr;
     if (!codec)
         return QByteArray();
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return codec->fromUnicode(text.constData(), text.size(), &state);
+    const QByteArray bytes = codec->fromUnicode(text.constData(), text.size(), &state);
+    if (exact)
+        *exact = state.invalidChars == 0;
+    return bytes;
+}
+
+// The text of bytes in the codec, when they decode without loss and give their own bytes back
+// (invalid sequences or a lone surrogate would make a save write other bytes over the user's lines).
+bool decodeExactly(const QByteArray& codecName, const QByteArray& bytes, QString* text)
+{
+    QTextCodec* codec = QTextCodec::codecForName(codecName);
+    if (!codec)
+        return false;
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    *text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0 && QStringView(*text).isValidUtf16()
+        && encode(codecName, *text) == bytes;
+}
+
+// How an ini file's bytes read: by their byte-order mark, else as UTF-8, else (a Japanese team's
+// Shift JIS comments) in the encoding the detection names with confidence. False when none
+// gives the bytes back exactly.
+bool decodeIni(const QByteArray& bytes, QByteArray* codecName, int* skip, QString* text)
+{
+    *codecName = detectCodec(bytes, skip);
+    if (decodeExactly(*codecName, bytes.mid(*skip), text))
+        return true;
+    if (*skip != 0)
+        return false;
+    *codecName = EncodingDetector::codecName(detectEncodingOfBytes(bytes));
+    return !codecName->isEmpty() && *codecName != "UTF-8" && decodeExactly(*codecName, bytes, text);
+}
+
+// Whether bytes to be written read back as the text (a load names their encoding anew).
+bool readsBackAs(const QByteArray& bytes, const QString& text)
+{
+    QByteArray codecName;
+    int skip = 0;
+    QString again;
+    return decodeIni(bytes, &codecName, &skip, &again) && again == text;
 }
 
 // Splits at "\r\n", "\n" and a lone "\r", keeping each line's end.
@@ -512,37 +555,35 @@ void appendLoadedBody(const IniSection& section, const QString& lineEnd, QList<I
 
 bool IniFile::load(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        m_error = QStringLiteral("ファイルがありません: %1").arg(path);
         return false;
+    }
 
     // An existing file that cannot be read must not turn into an empty document: saving that
     // would wipe the file.
     QByteArray bytes;
     if (FileReader::read(path, &bytes) != FileReader::Result::Ok) {
         qDebug() << "error readAllLines:" << path;
+        m_error = QStringLiteral("読み込めません: %1").arg(path);
         return false;
     }
     if (!loadBytes(bytes)) {
-        qDebug() << "ini file is not UTF-8 or UTF-16 text:" << path;
+        qDebug() << "ini file is not text in an encoding told with confidence:" << path;
+        m_error = QStringLiteral("文字コードを確実に判別できないため読み込めません: %1").arg(path);
         return false;
     }
     this->path = path;
+    m_error.clear();
     return true;
 }
 
 bool IniFile::loadBytes(const QByteArray& bytes)
 {
     int skip = 0;
-    const QByteArray codecName = detectCodec(bytes, &skip);
-    QTextCodec* codec = QTextCodec::codecForName(codecName);
-    if (!codec)
-        return false;
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    const QString text = codec->toUnicode(bytes.constData() + skip, bytes.size() - skip, &state);
-    // Text that does not give its own bytes back (invalid sequences, a lone surrogate) is
-    // refused: a save would write other bytes over the user's lines.
-    if (state.invalidChars != 0 || state.remainingChars != 0 || !QStringView(text).isValidUtf16()
-        || encode(codecName, text) != bytes.mid(skip))
+    QByteArray codecName;
+    QString text;
+    if (!decodeIni(bytes, &codecName, &skip, &text))
         return false;
 
     clear();
@@ -608,8 +649,10 @@ bool IniFile::loadBytes(const QByteArray& bytes)
     return true;
 }
 
-QByteArray IniFile::toBytes() const
+QByteArray IniFile::toBytes(bool* ok) const
 {
+    if (ok)
+        *ok = true;
     QList<IniLine> out = leadingLines;
     for (const IniSection* section : qAsConst(sectionOrder)) {
         if (section->loaded) {
@@ -656,16 +699,34 @@ QByteArray IniFile::toBytes() const
     }
     if (text.isEmpty() && !fromBytes)
         return QByteArray();
-    return byteOrderMark + encode(codecName, text);
+    bool exact = false;
+    const QByteArray bytes = byteOrderMark + encode(codecName, text, &exact);
+    if (ok)
+        *ok = exact && readsBackAs(bytes, text);
+    return bytes;
 }
 
 bool IniFile::save()
 {
     if (path.isEmpty()) {
         qDebug() << "file.open error: " << path;
+        if (m_error.isEmpty()) // else the failed load says why
+            m_error = QStringLiteral("ファイルが読み込まれていません");
         return false;
     }
-    return writeAllBytes(path, toBytes());
+    bool ok = false;
+    const QByteArray bytes = toBytes(&ok);
+    if (!ok) {
+        qDebug() << "ini text does not fit the file's encoding:" << path;
+        m_error = QStringLiteral("ファイルの文字コードで正しく書けない文字があるため書き込みませんでした: %1").arg(path);
+        return false;
+    }
+    if (!writeAllBytes(path, bytes)) {
+        m_error = QStringLiteral("書き込めません: %1").arg(path);
+        return false;
+    }
+    m_error.clear();
+    return true;
 }
 
 IniSection* IniFile::section(const QString& name)

@@ -104,14 +104,21 @@ public:
     IniFile& operator=(const IniFile&) = delete;
 
     // False when the file is missing, cannot be read, or is not text whose encoding gives its
-    // bytes back exactly (UTF-8, UTF-16, UTF-32); the document is then unchanged.
+    // bytes back exactly (UTF-8, UTF-16, UTF-32 by their marks; without one, UTF-8 or the
+    // encoding the detection names with confidence, such as Shift JIS); the document is then
+    // unchanged. A save writes the file in that encoding.
     bool load(const QString& path);
     // The same from bytes already read; the path is left as it is.
     bool loadBytes(const QByteArray& bytes);
-    // The bytes save() writes.
-    QByteArray toBytes() const;
-    // Writes the document; false when nothing was written (no file loaded, or the write failed).
+    // The bytes save() writes. *ok (when given) is false when the text has a character the
+    // file's encoding cannot hold, or the bytes would read back as other text (the encoding
+    // named otherwise); save() then writes nothing.
+    QByteArray toBytes(bool* ok = nullptr) const;
+    // Writes the document; false when nothing was written (no file loaded, text the file's
+    // encoding cannot hold, or the write failed).
     bool save();
+    // Why the last load() or save() failed, for the status line; empty after a success.
+    const QString& error() const { return m_error; }
 
     // The section of that name (the last one when the name repeats); created empty at the end
     // of the file when there is none.
@@ -154,4 +161,5 @@ private:
     QByteArray byteOrderMark = "\xEF\xBB\xBF"; // a new document is UTF-8 with a mark
     QString lineEnd = QStringLiteral("\n");    // for new lines: the file's first line end
     bool fromBytes = false;
+    QString m_error;
 };

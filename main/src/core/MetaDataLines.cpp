@@ -277,8 +277,95 @@ WriteResult readHeader(const QString& path, HeaderText* header)
     if (!FileReader::readAll(path, &bytes))
         return WriteResult::Unreadable;
     *header = decodeHeader(bytes);
-    return header->lossless ? WriteResult::Written : WriteResult::NotDecodable;
+    return WriteResult::Written;
 }
+
+// Whether a header's text is what its bytes say: decoded in a known encoding, or read without
+// one with every ASCII byte sure to be ASCII (no zero byte, no shift of a 7-bit encoding).
+bool readAsText(const HeaderText& header)
+{
+    return header.lossless || asciiBytesAreCharacters(header.text.toLatin1());
+}
+
+// Whether the macro of a header read without a known encoding can change byte for byte: its
+// lines are plain ASCII.
+WriteResult inPlaceCheck(const HeaderText& header, const SpecifierMacro& macro)
+{
+    if (header.lossless)
+        return WriteResult::Written;
+    const int last = qMin(header.lines.size() - 1, macro.lineIndex + int(macro.macroText.count(QLatin1Char('\n'))));
+    for (int i = macro.lineIndex; i <= last; ++i) {
+        if (!isPlainAsciiLine(header.lines.at(i)))
+            return WriteResult::NotAsciiLine;
+    }
+    return WriteResult::Written;
+}
+
+// The listed macro among a header's macros, when it may be written there; else why not.
+WriteResult findWritable(const HeaderText& header, const QList<SpecifierMacro>& macros, const SpecifierMacro& listed,
+                         const SpecifierMacro** macro)
+{
+    if (!readAsText(header))
+        return WriteResult::NotDecodable;
+    *macro = findListed(macros, listed);
+    if (!*macro)
+        return WriteResult::LineChanged;
+    return inPlaceCheck(header, **macro);
+}
+
+// Whether bytes decode, in the header's own encoding and with its byte-order mark, to the text.
+bool decodesInOwnEncoding(const HeaderText& header, const QByteArray& bytes, const QString& text)
+{
+    QTextCodec* codec = QTextCodec::codecForName(header.codecName);
+    if (!codec || !bytes.startsWith(header.byteOrderMark))
+        return false;
+    const QByteArray body = bytes.mid(header.byteOrderMark.size());
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QString decoded = codec->toUnicode(body.constData(), body.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0 && decoded == text;
+}
+
+// The new bytes of a header whose text becomes text: in its own encoding, or byte for byte when
+// that is not known. *again receives the text as it is then to be read.
+WriteResult encodeHeader(const HeaderText& header, const QString& text, QByteArray* bytes, HeaderText* again)
+{
+    if (!header.lossless) {
+        int line = -1;
+        switch (editBytesInPlace(header.text.toLatin1(), text, bytes, &line)) {
+        case InPlaceEdit::Done:
+            break;
+        case InPlaceEdit::NotAsciiFile:
+            return WriteResult::NotDecodable;
+        case InPlaceEdit::NotAsciiLine:
+            return WriteResult::NotAsciiLine;
+        case InPlaceEdit::NotAsciiNewText:
+            return WriteResult::NotEncodable;
+        }
+    } else {
+        QTextCodec* codec = QTextCodec::codecForName(header.codecName);
+        if (!codec)
+            return WriteResult::NotDecodable;
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        const QByteArray body = codec->fromUnicode(text.constData(), text.size(), &state);
+        if (state.invalidChars != 0)
+            return WriteResult::NotEncodable;
+        *bytes = header.byteOrderMark + body;
+        if (!decodesInOwnEncoding(header, *bytes, text))
+            return WriteResult::NotEncodable;
+    }
+    // A listing must read the new bytes as that text. The encoding it names them may differ
+    // (ASCII, once the last other character is gone); a reading without a known encoding is
+    // edited byte for byte later. Read with confidence as another text, they are refused.
+    *again = decodeHeader(*bytes);
+    if (again->text != text && again->lossless)
+        return WriteResult::ReadsOtherwise;
+    again->text = text;
+    again->lines.clear();
+    again->lineStarts.clear();
+    splitHeaderLines(again);
+    return WriteResult::Written;
+}
+
 } // namespace
 
 QStringList codeLines(const QStringList& lines)
@@ -569,30 +656,22 @@ HeaderText decodeHeader(const QByteArray& bytes)
 WriteResult replaceMacro(const HeaderText& header, const SpecifierMacro& listed, const QString& newMacro,
                          QByteArray* bytes, SpecifierMacro* written)
 {
-    if (!header.lossless)
-        return WriteResult::NotDecodable;
     const QList<SpecifierMacro> before = scan(header.lines);
-    const SpecifierMacro* macro = findListed(before, listed);
-    if (!macro)
-        return WriteResult::LineChanged;
+    const SpecifierMacro* macro = nullptr;
+    const WriteResult writable = findWritable(header, before, listed, &macro);
+    if (writable != WriteResult::Written)
+        return writable;
 
     const int offset = header.lineStarts.at(macro->lineIndex) + macro->column;
     QString text = header.text;
     text.replace(offset, macro->macroText.size(), newMacro);
-    QTextCodec* codec = QTextCodec::codecForName(header.codecName);
-    if (!codec)
-        return WriteResult::NotDecodable;
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    const QByteArray body = codec->fromUnicode(text.constData(), text.size(), &state);
-    if (state.invalidChars != 0)
-        return WriteResult::NotDecodable;
-    *bytes = header.byteOrderMark + body;
+    HeaderText again;
+    const WriteResult encoded = encodeHeader(header, text, bytes, &again);
+    if (encoded != WriteResult::Written)
+        return encoded;
 
     // The new bytes must read back, as a listing reads them, to this macro of this declaration
     // and leave every other macro as it was.
-    const HeaderText again = decodeHeader(*bytes);
-    if (!again.lossless || again.codecName != header.codecName || again.text != text)
-        return WriteResult::NotDecodable;
     const QList<SpecifierMacro> after = scan(again.lines);
     const SpecifierMacro* found = nullptr;
     for (const SpecifierMacro& m : after) {
@@ -613,7 +692,8 @@ WriteResult checkMacro(const QString& path, const SpecifierMacro& listed)
     const WriteResult read = readHeader(path, &header);
     if (read != WriteResult::Written)
         return read;
-    return findListed(scan(header.lines), listed) ? WriteResult::Written : WriteResult::LineChanged;
+    const SpecifierMacro* macro = nullptr;
+    return findWritable(header, scan(header.lines), listed, &macro);
 }
 
 WriteResult writeMacro(const QString& path, const SpecifierMacro& listed, const QString& newMacro,

@@ -39,7 +39,7 @@ struct HeaderText
 {
     QByteArray codecName;
     QByteArray byteOrderMark; // as the file starts, or empty
-    bool lossless = false; // false: lines hold a Latin-1 reading, never to be written back
+    bool lossless = false; // false: text is a Latin-1 reading, written back only byte for byte
     QString text;
     QStringList lines;
     QList<int> lineStarts; // where each line starts in text
@@ -81,10 +81,17 @@ int matchingParenthesis(const QString& text, int open);
 // "UFUNCTION( text )" or "UPROPERTY( text )".
 QString macroText(bool isFunction, const QString& specifierText);
 
-enum class WriteResult { Written, LineChanged, NotDecodable, Unreadable, NotWritten, WouldBreak };
+// NotDecodable: the file's bytes cannot be read as text; NotAsciiLine: its encoding cannot be
+// told and the macro's line holds other than plain ASCII; NotEncodable: the new text has a
+// character that the file's encoding cannot hold (only ASCII, when the encoding is not known);
+// ReadsOtherwise: the new bytes would be taken with confidence for another encoding.
+enum class WriteResult {
+    Written, LineChanged, NotDecodable, NotAsciiLine, NotEncodable, ReadsOtherwise, Unreadable, NotWritten, WouldBreak
+};
 
 // The new bytes of a header whose macro listed is replaced by newMacro: only the macro's
-// characters change; encoding, byte-order mark, indentation, line ends and the rest stay.
+// characters change; encoding, byte-order mark, indentation, line ends and the rest stay. A header
+// whose encoding cannot be told changes byte for byte, when the macro's lines are plain ASCII.
 // Refused (LineChanged) when the header no longer holds listed as the scan found it, and
 // (WouldBreak) when the new text would not read back as that macro of that declaration.
 // *written receives the macro as a scan of the new text finds it.

@@ -430,9 +430,12 @@ namespace {
 QString unrewritableText(const SourceRewrite& batch)
 {
     QStringList parts;
-    if (!batch.notDecodable().isEmpty())
+    if (!batch.notAsciiLines().isEmpty())
+        parts.append(QStringLiteral("書き換える行に文字コードを確実に判別できない文字があるため書き換えられないファイルがあります: %1")
+                         .arg(batch.notAsciiLines().join(QStringLiteral(", "))));
+    if (!batch.notAsciiFiles().isEmpty())
         parts.append(QStringLiteral("文字コードを確実に判別できないため書き換えられないファイルがあります: %1")
-                         .arg(batch.notDecodable().join(QStringLiteral(", "))));
+                         .arg(batch.notAsciiFiles().join(QStringLiteral(", "))));
     if (!batch.notEncodable().isEmpty())
         parts.append(QStringLiteral("新しい名前をファイルの文字コードで表せないため書き換えられないファイルがあります: %1")
                          .arg(batch.notEncodable().join(QStringLiteral(", "))));
@@ -945,13 +948,22 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
             } else {
                 PlannedWrite ini{iniPath, QByteArray(), QByteArray()};
                 IniFile document;
-                if (FileReader::read(iniPath, &ini.oldBytes) != FileReader::Result::Ok || !document.loadBytes(ini.oldBytes)) {
+                if (FileReader::read(iniPath, &ini.oldBytes) != FileReader::Result::Ok) {
                     result.reason = QStringLiteral("DefaultEngine.ini を読み込めません: %1").arg(iniPath);
+                    return result;
+                }
+                if (!document.loadBytes(ini.oldBytes)) {
+                    result.reason = QStringLiteral("DefaultEngine.ini の文字コードを確実に判別できないため書き換えられません: %1").arg(iniPath);
                     return result;
                 }
                 if (!applyModuleRenameRedirects(document, oldName, newName, true, redirects, &result.reason))
                     return result;
-                ini.newBytes = document.toBytes();
+                bool written = false;
+                ini.newBytes = document.toBytes(&written);
+                if (!written) {
+                    result.reason = QStringLiteral("リダイレクトを DefaultEngine.ini の文字コードで正しく書けないため名前を変えませんでした: %1").arg(iniPath);
+                    return result;
+                }
                 if (ini.newBytes != ini.oldBytes) {
                     stampOf(iniPath, &ini);
                     plan.writes.append(ini);

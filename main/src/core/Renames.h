@@ -7,8 +7,9 @@
 #include <QStringList>
 
 // Renames of module and source folders with the fix-ups the engine's build needs, and the include
-// fix-up shared by renames and moves. A file is rewritten only when its encoding is known with
-// confidence and its text decodes without loss.
+// fix-up shared by renames and moves. A file is rewritten in its own encoding when that is known
+// with confidence and its text decodes without loss; otherwise only byte for byte, in lines of
+// plain ASCII (editBytesInPlace).
 
 // Characters Windows refuses in file names (" < > | : * ? and controls); the projects are shared
 // with Windows machines.
@@ -69,7 +70,8 @@ struct RenameOutcome
 
 // The renames below read the project's Source and Plugins folders once (in a pool of readers),
 // plan every change, check it (no file to write or rename outside the project, through a link;
-// every file to rewrite decodable with confidence; every file to write or rename writable),
+// every file to rewrite decodable with confidence or changed only in plain ASCII lines; every
+// file to write or rename writable),
 // then write all files in one batch and rename; a failing step undoes what was done, giving
 // rewritten files back their modification times. Every include whose look-up the change can
 // reach must find afterwards the file it found (moved along), as the compiler looks it up

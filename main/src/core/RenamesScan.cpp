@@ -3,6 +3,7 @@
 #include "core/RenamesPaths.h"
 
 #include "core/RenamesRuleText.h"
+#include "core/SourceText.h"
 #include "core/UProjectFileUtility.h"
 
 #include <QDir>
@@ -558,7 +559,9 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
                                      .arg(at + 1)
                                      .arg(angle ? QStringLiteral("<%1>").arg(written) : QStringLiteral("\"%1\"").arg(written), why));
         };
-        if (!readWhole) {
+        // A lossy reading gives plain ASCII as written: the include is sure when the line is so
+        // up to the end of its path (no byte of the unknown encoding can be a delimiter).
+        if (!readWhole && !isPlainAsciiLine(line.left(start + length + 1))) {
             problem(QStringLiteral("ファイルを正しく読み込めないため、インクルードを確かめられません"));
             continue;
         }

@@ -103,7 +103,8 @@ public:
 
     // The lines of file (its path before the moves). Returns true when a line changed; includes
     // that cannot be kept finding their file are added to problems ("file:line: include: why").
-    // readWhole false: the lines are a lossy reading, and no include that matters may be in it.
+    // readWhole false: the lines are a lossy reading, in which an include that matters must
+    // stand in plain ASCII up to the end of its path.
     bool fix(const QString& file, QStringList& lines, QStringList* problems, bool readWhole = true) const;
     // Whether fix() may change or refuse something in a file with these bytes: false only when
     // every include line of a text read as single bytes keeps finding what it found. Spares

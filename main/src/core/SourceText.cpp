@@ -139,6 +139,96 @@ bool readSourceText(const QString& path, SourceText* text)
     return true;
 }
 
+bool asciiBytesAreCharacters(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        if (c == '\0' || c == '\x1B' || c == '\x0E' || c == '\x0F')
+            return false;
+    }
+    return true;
+}
+
+bool isPlainAsciiLine(const QString& line)
+{
+    for (const QChar c : line) {
+        const ushort u = c.unicode();
+        if (u >= 0x80 || u == 0 || u == 0x1B || u == 0x0E || u == 0x0F)
+            return false;
+    }
+    return true;
+}
+
+InPlaceEdit editBytesInPlace(const QByteArray& bytes, const QString& newText, QByteArray* out, int* line)
+{
+    out->clear();
+    *line = -1;
+    SourceText before, after;
+    splitLines(QString::fromLatin1(bytes.constData(), bytes.size()), &before);
+    splitLines(newText, &after);
+    const QStringList& newLines = after.lines;
+    // The edited stretch: lines compared one by one when the count stays, else the middle
+    // between the common start and end.
+    QList<int> edited;
+    QList<int> old;
+    if (before.lines.size() == newLines.size()) {
+        for (int i = 0; i < newLines.size(); ++i) {
+            if (before.lines.at(i) != newLines.at(i) || before.ends.at(i) != after.ends.at(i))
+                edited.append(i);
+        }
+        old = edited;
+    } else {
+        int head = 0;
+        while (head < before.lines.size() && head < newLines.size() && before.lines.at(head) == newLines.at(head))
+            ++head;
+        int tail = 0;
+        while (tail < before.lines.size() - head && tail < newLines.size() - head
+               && before.lines.at(before.lines.size() - 1 - tail) == newLines.at(newLines.size() - 1 - tail))
+            ++tail;
+        for (int i = head; i < before.lines.size() - tail; ++i)
+            old.append(i);
+        for (int i = head; i < newLines.size() - tail; ++i)
+            edited.append(i);
+    }
+    if (edited.isEmpty() && old.isEmpty()) {
+        *out = bytes;
+        return InPlaceEdit::Done;
+    }
+    const int first = edited.isEmpty() ? old.first() : edited.first();
+    if (!asciiBytesAreCharacters(bytes)) {
+        *line = first;
+        return InPlaceEdit::NotAsciiFile;
+    }
+    for (const int i : qAsConst(old)) {
+        if (!isPlainAsciiLine(before.lines.at(i))) {
+            *line = before.lines.size() == newLines.size() ? i : first;
+            return InPlaceEdit::NotAsciiLine;
+        }
+    }
+    for (const int i : qAsConst(edited)) {
+        if (!isPlainAsciiLine(newLines.at(i))) {
+            *line = i;
+            return InPlaceEdit::NotAsciiNewText;
+        }
+    }
+    // Every character is a byte of the file or a new ASCII one: the Latin-1 form is the bytes.
+    *out = newText.toLatin1();
+    return InPlaceEdit::Done;
+}
+
+InPlaceEdit editBytesInPlace(const QByteArray& bytes, const QStringList& newLines, const QStringList& newEnds,
+                             QByteArray* out, int* line)
+{
+    if (newEnds.size() != newLines.size()) {
+        out->clear();
+        *line = -1;
+        return InPlaceEdit::NotAsciiFile;
+    }
+    QString content;
+    for (int i = 0; i < newLines.size(); ++i)
+        content.append(newLines.at(i)).append(newEnds.at(i));
+    return editBytesInPlace(bytes, content, out, line);
+}
+
 bool encodeSourceText(const SourceText& text, QByteArray* bytes)
 {
     bytes->clear();
@@ -391,10 +481,33 @@ bool leavesRoot(const QString& path, const QString& root)
 }
 } // namespace
 
+bool SourceRewrite::planInPlace(const File& file, QByteArray* bytes)
+{
+    const QString& path = file.text.path;
+    int line = -1;
+    switch (editBytesInPlace(file.bytes, file.text.lines, file.text.ends, bytes, &line)) {
+    case InPlaceEdit::Done:
+        return true;
+    case InPlaceEdit::NotAsciiNewText:
+        m_notEncodable.append(path);
+        return false;
+    case InPlaceEdit::NotAsciiLine:
+        m_notAsciiLines.append(QStringLiteral("%1:%2").arg(path).arg(line + 1));
+        break;
+    case InPlaceEdit::NotAsciiFile:
+        m_notAsciiFiles.append(line < 0 ? path : QStringLiteral("%1:%2").arg(path).arg(line + 1));
+        break;
+    }
+    m_notDecodable.append(path);
+    return false;
+}
+
 QList<PlannedWrite> SourceRewrite::plan()
 {
     QList<PlannedWrite> writes;
     m_notDecodable.clear();
+    m_notAsciiLines.clear();
+    m_notAsciiFiles.clear();
     m_notEncodable.clear();
     for (const File& file : qAsConst(m_files)) {
         if (!file.changed)
@@ -402,10 +515,9 @@ QList<PlannedWrite> SourceRewrite::plan()
         const QString& path = file.text.path;
         QByteArray bytes;
         if (!file.text.lossless) {
-            m_notDecodable.append(path);
-            continue;
-        }
-        if (!encodeSourceText(file.text, &bytes)) {
+            if (!planInPlace(file, &bytes))
+                continue;
+        } else if (!encodeSourceText(file.text, &bytes)) {
             m_notEncodable.append(path);
             continue;
         }
@@ -446,9 +558,12 @@ QString SourceRewrite::skippedText() const
 QString SourceRewrite::leftAloneText() const
 {
     QStringList parts;
-    if (!m_notDecodable.isEmpty())
+    if (!m_notAsciiLines.isEmpty())
+        parts.append(QStringLiteral("書き換える行に文字コードを確実に判別できない文字があるため書き換えなかったファイル: %1")
+                         .arg(m_notAsciiLines.join(QStringLiteral(", "))));
+    if (!m_notAsciiFiles.isEmpty())
         parts.append(QStringLiteral("文字コードを正しく読めないため書き換えなかったファイル: %1")
-                         .arg(m_notDecodable.join(QStringLiteral(", "))));
+                         .arg(m_notAsciiFiles.join(QStringLiteral(", "))));
     if (!m_notEncodable.isEmpty())
         parts.append(QStringLiteral("新しい名前をファイルの文字コードで表せないため書き換えなかったファイル: %1")
                          .arg(m_notEncodable.join(QStringLiteral(", "))));

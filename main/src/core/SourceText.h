@@ -17,7 +17,7 @@ struct SourceText
     QByteArray codecName; // the codec the file's bytes decode with
     bool hadBom = false;
     // False when the bytes do not decode without loss; lines then hold a Latin-1 reading, good
-    // for finding ASCII names but never to be written back.
+    // for finding ASCII names, written back only byte for byte (editBytesInPlace).
     bool lossless = false;
     QStringList lines; // without their line ends
     // Each line's own end ("\n", "\r\n", or "" for a last line without one), so that a
@@ -39,8 +39,25 @@ bool decodeSourceText(const QByteArray& bytes, int detectedEncoding, SourceText*
 
 // Reads a file in the encoding it was written in, as the renames do. False when it cannot be
 // read. When its bytes do not decode without loss, text->lossless is false and the lines hold a
-// Latin-1 reading, good for finding ASCII names but never to be written back.
+// Latin-1 reading, good for finding ASCII names, written back only byte for byte.
 bool readSourceText(const QString& path, SourceText* text);
+
+// Whether every byte below 0x80 of the bytes is the ASCII character it reads as, whatever the
+// encoding: no zero byte (UTF-16, binary) and no shift of a 7-bit encoding (ESC, SO, SI). In a
+// file whose encoding cannot be told, its plain ASCII lines (isPlainAsciiLine of its Latin-1
+// reading) are then exactly what they read as, and may be edited byte for byte.
+bool asciiBytesAreCharacters(const QByteArray& bytes);
+// A line of printable ASCII, tabs and other controls, with no zero, ESC, SO or SI.
+bool isPlainAsciiLine(const QString& line);
+
+// The new bytes of a file read without a known encoding, edited to newLines with newEnds (lines
+// as readSourceText splits the Latin-1 reading of bytes): the file's bytes with only the edited
+// characters changed. *line receives the first edited line (from 0, in newLines) that refuses it.
+enum class InPlaceEdit { Done, NotAsciiFile, NotAsciiLine, NotAsciiNewText };
+InPlaceEdit editBytesInPlace(const QByteArray& bytes, const QStringList& newLines, const QStringList& newEnds,
+                             QByteArray* out, int* line);
+// The same with the new text whole (its lines end where readSourceText ends them).
+InPlaceEdit editBytesInPlace(const QByteArray& bytes, const QString& newText, QByteArray* out, int* line);
 
 // The bytes to write: the file's own encoding and byte-order mark, every line followed by its own
 // end. False when that encoding cannot hold every character of the text.
@@ -98,14 +115,20 @@ public:
 
     // The new bytes of every file the edit marked, in its own encoding with its own line ends
     // (see encodeSourceText); files whose bytes would not change are left out. Marked files that
-    // cannot be rewritten (text not decodable with confidence, a new character the encoding
-    // cannot hold, or lying outside the project) are collected instead.
+    // cannot be rewritten (text not decodable with confidence and an edited line not plain ASCII,
+    // a new character the encoding cannot hold, or lying outside the project) are collected
+    // instead. A file whose encoding is not known changes byte for byte (editBytesInPlace).
     QList<PlannedWrite> plan();
 
     // plan() and then the writes. Returns false when some marked file was left alone.
     bool write();
     // Marked files that could not be rewritten, by reason.
     const QStringList& notDecodable() const { return m_notDecodable; }
+    // Of those, the files an edited line of which holds characters of the unknown encoding, as
+    // "path:line"; and the files none of whose bytes can be trusted to be ASCII, naming the first
+    // edited line too.
+    const QStringList& notAsciiLines() const { return m_notAsciiLines; }
+    const QStringList& notAsciiFiles() const { return m_notAsciiFiles; }
     // Files whose new text has a character their own encoding cannot hold (a new name).
     const QStringList& notEncodable() const { return m_notEncodable; }
     const QStringList& notWritten() const { return m_notWritten; }
@@ -127,6 +150,10 @@ public:
     QStringList linesOf(int index) const { return m_files.at(index).text.lines; }
 
 private:
+    struct File;
+    // The byte-for-byte bytes of a marked file read without a known encoding; false, with the
+    // file named by reason, when it cannot change so.
+    bool planInPlace(const File& file, QByteArray* bytes);
     // Decodes file i when it holds a needle and applies the edit to its lines.
     void editFile(int i, const Edit& edit, const std::function<bool(const QByteArray&)>& holdsNeedle,
                   const std::function<bool(const QByteArray&)>& plainNeedle);
@@ -144,6 +171,8 @@ private:
     QList<File> m_files;
     QString m_projectRoot;
     QStringList m_notDecodable;
+    QStringList m_notAsciiLines;
+    QStringList m_notAsciiFiles;
     QStringList m_notEncodable;
     QStringList m_notWritten;
     QStringList m_unreadable;

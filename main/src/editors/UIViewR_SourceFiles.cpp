@@ -374,6 +374,14 @@ public:
                 .arg(row->lineIndex + 1);
         case MetaDataLines::WriteResult::NotDecodable:
             return QStringLiteral("%1 は文字コードを正しく読めないため、書き換えませんでした").arg(file);
+        case MetaDataLines::WriteResult::NotAsciiLine:
+            return QStringLiteral("%1 は文字コードを確実に判別できず、%2 のマクロの行（%3 行目）に ASCII 以外の文字があるため、書き換えませんでした")
+                .arg(file, row->name)
+                .arg(row->lineIndex + 1);
+        case MetaDataLines::WriteResult::ReadsOtherwise:
+            return QStringLiteral("書き込むと %1 の文字コードが別の文字コードと判別され、文字が変わって読まれるため、書き換えませんでした").arg(file);
+        case MetaDataLines::WriteResult::NotEncodable:
+            return QStringLiteral("新しい指定子に %1 の文字コードで書けない文字があるため、書き換えませんでした").arg(file);
         case MetaDataLines::WriteResult::Unreadable:
             return QStringLiteral("%1 を読めませんでした").arg(file);
         case MetaDataLines::WriteResult::NotWritten:
@@ -431,15 +439,32 @@ public:
         // A file that cannot be rewritten is said so before any editing.
         if (!acceptResult(MetaDataLines::checkMacro(row->filePath, row->macro), row))
             return;
+        // The list may be made anew while the dialog is open (a listing that arrives
+        // meanwhile): the row is found again after it, never used as it was.
+        const QString path = row->filePath;
+        const SpecifierMacro macro = row->macro;
         if (row->isFunction) {
             UIMetaDataFunction dialog(owner, row);
-            if (dialog.exec() == QDialog::Accepted)
+            if (dialog.exec() == QDialog::Accepted && (row = listedAgain(path, macro)))
                 writeBackFunctionSpecifiers(row, dialog);
         } else if (row->isProperty) {
             UIMetaDataProperty dialog(owner, row);
-            if (dialog.exec() == QDialog::Accepted)
+            if (dialog.exec() == QDialog::Accepted && (row = listedAgain(path, macro)))
                 writeBackPropertySpecifiers(row, dialog);
         }
+    }
+
+    // The row listed for the file's macro, or null with the reason on the status line.
+    ItemR_MetaData* listedAgain(const QString& path, const SpecifierMacro& macro)
+    {
+        for (int i = 0; i < tree_src->topLevelItemCount(); ++i) {
+            auto* row = dynamic_cast<ItemR_MetaData*>(tree_src->topLevelItem(i));
+            if (row && row->filePath == path && row->macro == macro)
+                return row;
+        }
+        statusError(QStringLiteral("%1 の %2 は一覧が読み直されて見つからなくなったため、書き換えませんでした")
+                        .arg(fileNameOf(path), macro.name));
+        return nullptr;
     }
 
     void writeBackFunctionSpecifiers(ItemR_MetaData* row, UIMetaDataFunction& dialog)

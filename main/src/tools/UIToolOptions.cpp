@@ -69,11 +69,11 @@ void UIToolOptions::onGamepadCheckChanged(int state)
     IniFile ini;
     QString failure;
     if (!ini.load(path))
-        failure = tr("読み込めません: %1").arg(path);
+        failure = ini.error();
     if (failure.isEmpty()) {
         ini.setGamepadEditorControlDisabled(disable);
         if (!ini.save())
-            failure = tr("書き込めません: %1").arg(path);
+            failure = ini.error();
     }
     if (!failure.isEmpty()) {
         statusError(failure, 5000);

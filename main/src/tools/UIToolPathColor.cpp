@@ -104,12 +104,12 @@ public:
     {
         IniFile ini;
         if (!ini.load(path)) {
-            statusError(QCoreApplication::translate("UIToolPathColor", "読み込めません: %1").arg(path), 5000);
+            statusError(ini.error(), 5000);
             return false;
         }
         edit(ini.section(sectionName));
         if (!ini.save()) {
-            statusError(QCoreApplication::translate("UIToolPathColor", "書き込めません: %1").arg(path), 5000);
+            statusError(ini.error(), 5000);
             return false;
         }
         if (announce)

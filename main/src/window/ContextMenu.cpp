@@ -157,7 +157,7 @@ public:
             IniFile ini(path);
             ini.section(RedirectPlacement::engineSectionName())->addEntry(key, line);
             if (!ini.save())
-                statusWarning(QStringLiteral("ActiveClassRedirectsを保存できませんでした: %1").arg(path));
+                statusWarning(QStringLiteral("ActiveClassRedirectsを保存できませんでした: %1").arg(ini.error()));
             else
                 statusInfo(QStringLiteral("ActiveClassRedirectsに追加しました: /Script/%1.%2 (%3)").arg(module, className, path));
         });

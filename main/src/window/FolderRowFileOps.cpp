@@ -7,6 +7,8 @@
 #include "window/ItemL_SourceDirectory.h"
 #include "window/UIMainWindow.h"
 
+#include <QDir>
+
 namespace {
 
 // The root row above a folder row (module or plugin root), or null.
@@ -40,11 +42,36 @@ QStringList searchRoots(const QList<ItemL_SourceDirectory*>& moduleRoots,
 
 } // namespace
 
-RenameOutcome renameModuleRow(const ItemL_SourceDirectory* row, const QString& newName)
+namespace {
+
+// The module a folder holds when its rule file is named otherwise than the folder
+// (Source/Programs/MyModule holding MyModuleTests.Build.cs); empty when it is the folder's
+// namesake or there is none.
+QString moduleNamedOtherwise(const QString& folder)
+{
+    const QStringList rules = QDir(folder).entryList({QStringLiteral("*.Build.cs")}, QDir::Files, QDir::Name);
+    if (rules.isEmpty() || rules.contains(fileNameOf(folder) + QStringLiteral(".Build.cs")))
+        return QString();
+    return rules.first().chopped(int(qstrlen(".Build.cs")));
+}
+
+} // namespace
+
+RenameOutcome renameModuleRow(const ItemL_SourceDirectory* row, const QString& newName,
+                              const QList<ItemL_SourceDirectory*>& moduleRoots)
 {
     if (!row)
         return {};
-    return renameModuleFolder(row->path, newName);
+    const QString module = moduleNamedOtherwise(row->path);
+    if (module.isEmpty())
+        return renameModuleFolder(row->path, newName);
+    // The folder is not the module's name: renamed as the folder it is, the module keeps its name.
+    RenameOutcome outcome = renameFolderRow(row, newName, moduleRoots);
+    if (outcome.done) {
+        const QString note = QStringLiteral("フォルダ名がモジュール名（%1）と異なるため、フォルダ名だけを変更しました").arg(module);
+        outcome.reason = outcome.reason.isEmpty() ? note : note + QStringLiteral(" / ") + outcome.reason;
+    }
+    return outcome;
 }
 
 RenameOutcome renameFolderRow(const ItemL_SourceDirectory* row, const QString& newName,

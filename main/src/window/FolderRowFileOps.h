@@ -12,8 +12,12 @@ class ItemL_SourceDirectory;
 // says about their outcome: a row gives its folder and the roots whose sources may name its
 // files.
 
-// Renames the module of a module-root row (its own folder, wherever it lies below Source).
-RenameOutcome renameModuleRow(const ItemL_SourceDirectory* row, const QString& newName);
+// Renames the module of a module-root row (its own folder, wherever it lies below Source). A
+// folder whose rule file names another module (Programs/MyModule holding MyModuleTests.Build.cs)
+// is renamed as a folder, as renameFolderRow does, and the module keeps its name (said in the
+// outcome's text).
+RenameOutcome renameModuleRow(const ItemL_SourceDirectory* row, const QString& newName,
+                              const QList<ItemL_SourceDirectory*>& moduleRoots = {});
 
 // Renames the row's folder with its include fix-ups (core's renameFolderWithIncludes), searching
 // the project, the module roots and the row's own plugin root. The row itself is not changed:

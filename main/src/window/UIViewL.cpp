@@ -386,7 +386,7 @@ public:
                 // Core refuses a name any module of the project or the engine has (ignoring
                 // case), naming the module: folder names of rows are not module names.
                 // The row's own folder: a module below Source/Programs is not its namesake in Source.
-                outcome = renameModuleRow(row, newName);
+                outcome = renameModuleRow(row, newName, moduleRoots);
             }
         } else {
             outcome = renameFolderRow(row, newName, moduleRoots);

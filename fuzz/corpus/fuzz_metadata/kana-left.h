@@ -1,0 +1,3 @@
+// ±
+UPROPERTY(Category="‘¬“x")
+int X;

@@ -1,0 +1,4 @@
+	UPROPERTY(EditAnywhere, DisplayName="‘¬“x")
+	float Speed;
+	UFUNCTION(BlueprintCallable, Category="“ú–{")
+	void F();

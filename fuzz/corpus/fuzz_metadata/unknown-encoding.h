@@ -1,0 +1,5 @@
+// it’s
+UPROPERTY(EditAnywhere)
+int X;
+UFUNCTION(BlueprintCallable) // Müller
+void G();

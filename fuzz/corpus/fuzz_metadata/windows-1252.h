@@ -1,0 +1,3 @@
+// it’s fast
+UPROPERTY(Category="Vitesse élevée")
+float S;
