@@ -2,6 +2,8 @@
 
 #include "core/ClassRedirectText.h"
 
+#include "core/RenameLeftovers.h"
+#include "core/RenameReferences.h"
 #include "core/RenamesRuleText.h"
 #include "core/RenamesScan.h"
 
@@ -667,6 +669,8 @@ bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QSt
         const QString& path = scan.files.at(index).path;
         QStringList mine;
         bool changed = path.endsWith(QLatin1String(".Build.cs")) && fixer.fixRuleFile(path, lines, &mine);
+        if (path.endsWith(QLatin1String(".Build.cs")) && RenameReferences::followPchLiterals(path, lines, moves))
+            changed = true;
         if (moreEdits && moreEdits(path, lines))
             changed = true;
         if (fixer.fix(path, lines, &mine, batch.readWhole(index)))
@@ -877,7 +881,8 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
                                       lines = text.split(QLatin1Char('\n'));
                                       return true;
                                   }
-                                  return path.startsWith(oldPrefix) && rewriteModuleCodeLines(lines, oldName, newName);
+                                  const bool own = path.startsWith(oldPrefix) && rewriteModuleCodeLines(lines, oldName, newName);
+                                  return RenameReferences::followModuleInCode(lines, oldName, newName) || own;
                               },
                               &plan.writes, &notes, &result))
             return result;
@@ -929,12 +934,20 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
                 }
             }
         }
+        if (!RenameReferences::planScriptSections(projectDir, oldName, newName, &plan.writes, &result.reason))
+            return result;
+        for (PlannedWrite& write : plan.writes) {
+            if (write.oldSize < 0)
+                stampOf(write.path, &write);
+        }
+        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, moves, {{oldName}, {}});
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
         result.done = true;
+        result.leftovers = leftovers;
         if (!notes.isEmpty())
             more.prepend(notes);
-        result.reason = more.join(QStringLiteral(" / "));
+        result.reason = RenameLeftovers::withNote(more.join(QStringLiteral(" / ")), leftovers);
         return result;
     });
     if (outcome.done)
@@ -1011,10 +1024,12 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
         if (!planIncludeFixes(scan, moves, scannedFilesBelow(scan, oldPath), {}, &plan.writes, &notes,
                               &result))
             return result;
+        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, moves, {{}, {name}});
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
         result.done = true;
-        result.reason = notes;
+        result.leftovers = leftovers;
+        result.reason = RenameLeftovers::withNote(notes, leftovers);
         return result;
     });
 }
@@ -1043,6 +1058,7 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
             const QString base = fileNameOf(from);
             if (base.endsWith(QLatin1String(".h")))
                 needles.append((base.chopped(2) + QStringLiteral(".generated.h")).toUtf8());
+            needles.append(QByteArrayLiteral("UE_INLINE_GENERATED_CPP_BY_NAME"));
         }
         QStringList roots = extraRoots;
         for (const auto& move : moves)
@@ -1050,14 +1066,23 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
         ProjectScan scan = scanProject(projectDir, roots, needles, &progress.done, keep);
         if (!moves.isEmpty())
             scan.boundTo(moves.first().first);
-        QString notes;
-        if (!planIncludeFixes(scan, pathMoves, movedFiles, {}, &plan.writes, &notes, &result))
+        result.reason = RenameReferences::crossModuleMoveRefusal(scan, pathMoves);
+        if (!result.reason.isEmpty())
             return result;
+        QString notes;
+        if (!planIncludeFixes(scan, pathMoves, movedFiles,
+                              [&](const QString& path, QStringList& lines) {
+                                  return RenameReferences::followInlineGeneratedCpp(scan, path, lines, pathMoves);
+                              },
+                              &plan.writes, &notes, &result))
+            return result;
+        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, pathMoves, RenameLeftovers::ofMoves(moves));
         // The moves come after the writes: a moved file is written at its old place first.
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
         result.done = true;
-        result.reason = notes;
+        result.leftovers = leftovers;
+        result.reason = RenameLeftovers::withNote(notes, leftovers);
         return result;
     });
 }

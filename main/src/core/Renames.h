@@ -65,6 +65,9 @@ struct RenameOutcome
     // Refused because these files, which the rename would write or rename, cannot be written
     // (another program may hold them open).
     QStringList unwritable;
+    // Done: what still names the old name and was not followed ("path:line: text"), for the
+    // user to read; reason then says so.
+    QStringList leftovers;
 };
 
 // The renames below read the project's Source and Plugins folders once (in a pool of readers),

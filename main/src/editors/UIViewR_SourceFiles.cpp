@@ -574,6 +574,7 @@ public:
         }
         if (!outcome.reason.isEmpty())
             statusWarning(outcome.reason);
+        showLeftovers(outcome);
         UProjectFileUtility::generateProjectFilesIfEnabled();
         // The list is rebuilt from the disk; row is gone after this. The renamed file stays
         // selected, its specifiers read from it under its new name.

@@ -427,6 +427,7 @@ public:
             statusInfo(done);
         else
             statusWarning(done + QStringLiteral(" / ") + reason);
+        showLeftovers(outcome);
 
         // The rows below still name the old folder; they are rebuilt once the edit is over, not
         // inside the signal that reported it.
