@@ -1991,7 +1991,7 @@ private slots:
         QTest::newRow("folder") << "folder" << "Source/MyGame/Private/Items" << "Pickups"
                                 << QStringList({"Source/MyGame/MyGame.Build.cs:1: public class MyGame : ModuleRules { string Dir = \"Private/Items\"; // Items",
                                                 "Source/MyGame/Private/Pickups/Item.cpp:2: const TCHAR* P = TEXT(\"Items/Item.json\");",
-                                                "Config/DefaultGame.ini:2: DataDir=Items"});
+                                                "Config/DefaultGame.ini:2: DataDir=Data/Items"});
         QTest::newRow("file") << "file" << "Source/MyGame/Private/Items/Item.cpp" << "Pickup.cpp"
                               << QStringList({"Game.uproject:1: { \"FileVersion\": 3, \"Modules\": [ { \"Name\": \"MyGame\", \"Type\": \"Runtime\" } ], \"Notes\": \"see Item.cpp\" }"});
     }
@@ -2005,7 +2005,7 @@ private slots:
             {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules { string Dir = \"Private/Items\"; // Items\n}\n"},
             {"Source/MyGame/Private/Items/Item.cpp", "// Items/Item.cpp\nconst TCHAR* P = TEXT(\"Items/Item.json\");\n#include \"Items/Item.h\"\n"},
             {"Source/MyGame/Private/Items/Item.h", "#pragma once\n"},
-            {"Config/DefaultGame.ini", "[/Script/MyGame.Settings]\nDataDir=Items\n; Items\n+ActiveClassRedirects=Items\n"},
+            {"Config/DefaultGame.ini", "[/Script/MyGame.Settings]\nDataDir=Data/Items\nTitle=Items\n; Items\n+ActiveClassRedirects=Items\n"},
         });
         QByteArray descriptor = fileBytes(root + "/Game.uproject");
         descriptor.replace(" ] }", " ], \"Notes\": \"see Item.cpp\" }");

@@ -18,6 +18,11 @@ bool isIdentifierChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
 bool isPathBound(QChar c)
 {
     return QStringLiteral("/\\\"'=(),;: \t").contains(c);
@@ -34,9 +39,16 @@ bool names(const QStringRef& text, const RenameLeftovers::OldNames& old)
         }
     }
     for (const QString& part : old.pathParts) {
+        // A bare folder name is a word, not a path: it counts next to a path separator. A file
+        // name names its file even alone.
+        const bool alone = part.contains(QLatin1Char('.')) || part.contains(QLatin1Char('/'));
         for (int at = text.indexOf(part); at >= 0; at = text.indexOf(part, at + 1)) {
             const int after = at + part.size();
-            if ((at == 0 || isPathBound(text.at(at - 1))) && (after == text.size() || isPathBound(text.at(after))))
+            const QChar before = at == 0 ? QChar() : text.at(at - 1);
+            const QChar next = after == text.size() ? QChar() : text.at(after);
+            if ((at > 0 && !isPathBound(before)) || (after < text.size() && !isPathBound(next)))
+                continue;
+            if (alone || isSeparator(before) || isSeparator(next))
                 return true;
         }
     }

@@ -20,7 +20,9 @@ namespace RenameLeftovers {
 struct OldNames
 {
     QStringList words;     // names matched as whole identifiers (a module's name)
-    QStringList pathParts; // names matched as whole parts of a path (a folder, "Items/X.h")
+    // Names matched as whole parts of a path: a folder's name next to a separator ("Items/X",
+    // not "Items" alone), a file's name ("X.h", "Items/X.h") also alone.
+    QStringList pathParts;
 };
 
 // The old names a move of files leaves: a file's old name when it changes, else its folder and

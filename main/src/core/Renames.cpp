@@ -1045,6 +1045,7 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
         QStringList movedFiles;
         QList<QByteArray> needles;
         QStringList keep; // a moved file's own includes look from its new place
+        bool headerRenamed = false;
         for (const auto& move : moves) {
             const QString from = QDir::cleanPath(move.first);
             const QString to = QDir::cleanPath(move.second);
@@ -1058,7 +1059,11 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
             const QString base = fileNameOf(from);
             if (base.endsWith(QLatin1String(".h")))
                 needles.append((base.chopped(2) + QStringLiteral(".generated.h")).toUtf8());
-            needles.append(QByteArrayLiteral("UE_INLINE_GENERATED_CPP_BY_NAME"));
+            // A header's generated file takes its new name: its inline include follows.
+            if (base.endsWith(QLatin1String(".h")) && fileNameOf(to) != base) {
+                needles.append(QByteArrayLiteral("UE_INLINE_GENERATED_CPP_BY_NAME"));
+                headerRenamed = true;
+            }
         }
         QStringList roots = extraRoots;
         for (const auto& move : moves)
@@ -1070,10 +1075,11 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
         if (!result.reason.isEmpty())
             return result;
         QString notes;
+        const auto inlineGenerated = [&](const QString& path, QStringList& lines) {
+            return RenameReferences::followInlineGeneratedCpp(scan, path, lines, pathMoves);
+        };
         if (!planIncludeFixes(scan, pathMoves, movedFiles,
-                              [&](const QString& path, QStringList& lines) {
-                                  return RenameReferences::followInlineGeneratedCpp(scan, path, lines, pathMoves);
-                              },
+                              headerRenamed ? std::function<bool(const QString&, QStringList&)>(inlineGenerated) : nullptr,
                               &plan.writes, &notes, &result))
             return result;
         const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, pathMoves, RenameLeftovers::ofMoves(moves));
