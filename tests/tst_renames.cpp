@@ -1850,7 +1850,9 @@ private slots:
                                                     "\tstatic IMyGameModule& Get() { return FModuleManager::LoadModuleChecked<IMyGameModule>(\"MyGame\"); }\n"
                                                     "\tstatic bool IsAvailable() { return FModuleManager::Get().IsModuleLoaded(TEXT(\"MyGame\")); }\n};\n"},
             {"Source/MyGame/Public/ArenaSettings.h", "#pragma once\n#include \"ArenaSettings.generated.h\"\nUCLASS(config = Game, defaultconfig)\n"
-                                                     "class MYGAME_API UArenaSettings : public UDeveloperSettings\n{\n\tGENERATED_BODY()\n};\n"},
+                                                     "class MYGAME_API UArenaSettings : public UDeveloperSettings\n{\n\tGENERATED_BODY()\n"
+                                                     "\tUPROPERTY(Config, EditAnywhere, Category = \"MyGame\",\n\t\tmeta = (AllowedClasses = \"/Script/MyGame.ArenaSettings\"))\n"
+                                                     "\tint32 RoundTime;\n};\n"},
             {"Source/MyGame/Private/Loader.cpp", "// Loads /Script/MyGame classes\nvoid Load()\n{\n"
                                                  "\tStaticLoadClass(UObject::StaticClass(), nullptr, TEXT(\"/Script/MyGame.ArenaSettings\"));\n"
                                                  "\tUE_LOG(LogTemp, Log, TEXT(\"MyGame started\"));\n}\n"},
@@ -1869,6 +1871,12 @@ private slots:
                  QByteArray("#pragma once\nclass IMyGameModule : public IModuleInterface\n{\npublic:\n"
                             "\tstatic IMyGameModule& Get() { return FModuleManager::LoadModuleChecked<IMyGameModule>(\"MyShooter\"); }\n"
                             "\tstatic bool IsAvailable() { return FModuleManager::Get().IsModuleLoaded(TEXT(\"MyShooter\")); }\n};\n"));
+        // A category is a label for the editor: neither followed nor listed.
+        QCOMPARE(fileBytes(mod + "/Public/ArenaSettings.h"),
+                 QByteArray("#pragma once\n#include \"ArenaSettings.generated.h\"\nUCLASS(config = Game, defaultconfig)\n"
+                            "class MYSHOOTER_API UArenaSettings : public UDeveloperSettings\n{\n\tGENERATED_BODY()\n"
+                            "\tUPROPERTY(Config, EditAnywhere, Category = \"MyGame\",\n\t\tmeta = (AllowedClasses = \"/Script/MyShooter.ArenaSettings\"))\n"
+                            "\tint32 RoundTime;\n};\n"));
         QCOMPARE(fileBytes(mod + "/Private/Loader.cpp"),
                  QByteArray("// Loads /Script/MyGame classes\nvoid Load()\n{\n"
                             "\tStaticLoadClass(UObject::StaticClass(), nullptr, TEXT(\"/Script/MyShooter.ArenaSettings\"));\n"

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +65,32 @@ bool isIncludeLine(const QString& code)
     return trimmed.midRef(1).trimmed().startsWith(QLatin1String("include"));
 }
 
+// Whether a needle stands in some line of the bytes that is no include line: only those can
+// hold a leftover. Bytes in a single-byte or UTF-8 form are judged without decoding them (most
+// files a rename reads name the old name only in includes); UTF-16 text always counts.
+bool namedOutsideIncludes(const QByteArray& bytes, const QList<QByteArray>& needles)
+{
+    if (ParallelReader::looksLikeUtf16(bytes))
+        return ParallelReader::containsAny(bytes, needles);
+    for (const QByteArray& needle : needles) {
+        for (int at = bytes.indexOf(needle); at >= 0; at = bytes.indexOf(needle, at + 1)) {
+            int start = at;
+            while (start > 0 && bytes.at(start - 1) != '\n' && bytes.at(start - 1) != '\r')
+                --start;
+            while (start < at && (bytes.at(start) == ' ' || bytes.at(start) == '\t'))
+                ++start;
+            if (bytes.at(start) != '#')
+                return true;
+            ++start;
+            while (start < at && (bytes.at(start) == ' ' || bytes.at(start) == '\t'))
+                ++start;
+            if (!bytes.mid(start, 7).startsWith("include"))
+                return true;
+        }
+    }
+    return false;
+}
+
 QStringList decodedLines(const QByteArray& bytes)
 {
     SourceText text;
@@ -70,19 +98,48 @@ QStringList decodedLines(const QByteArray& bytes)
     return text.lines;
 }
 
+// Where the specifiers of reflection macros stand in the code (as one text, lines joined by
+// "\n"): their literals are labels for the editor (Category = "MyGame"), not names the build or
+// the engine looks up; the script paths among them follow the rename.
+QList<QPair<int, int>> specifierRanges(const QStringList& code)
+{
+    static const QRegularExpression macro(
+        QStringLiteral("(?<![A-Za-z0-9_])(?:UCLASS|USTRUCT|UENUM|UINTERFACE|UFUNCTION|UPROPERTY|UPARAM|UMETA|UDELEGATE)\\s*\\("));
+    const QString text = code.join(QLatin1Char('\n'));
+    QList<QPair<int, int>> ranges;
+    QRegularExpressionMatchIterator found = macro.globalMatch(text);
+    while (found.hasNext()) {
+        const int open = found.next().capturedEnd() - 1;
+        const int close = MetaDataLines::matchingParenthesis(text, open);
+        ranges.append({open, close < 0 ? text.size() : close});
+    }
+    return ranges;
+}
+
 // The lines of a text whose string literals name an old name (sources, rule files, descriptors).
 QList<int> linesNamingInLiterals(const QStringList& lines, const RenameLeftovers::OldNames& old)
 {
     QList<int> found;
     const QStringList code = MetaDataLines::codeLines(lines);
-    for (int i = 0; i < lines.size(); ++i) {
+    bool rangesKnown = false;
+    QList<QPair<int, int>> specifiers;
+    int lineStart = 0;
+    for (int i = 0; i < lines.size(); lineStart += code.at(i).size() + 1, ++i) {
         if (isIncludeLine(code.at(i)))
             continue;
         for (const auto& span : RenameLeftovers::literalSpans(code.at(i))) {
-            if (names(lines.at(i).midRef(span.first, span.second), old)) {
-                found.append(i);
-                break;
+            if (!names(lines.at(i).midRef(span.first, span.second), old))
+                continue;
+            if (!rangesKnown) {
+                specifiers = specifierRanges(code);
+                rangesKnown = true;
             }
+            const int at = lineStart + span.first;
+            if (std::any_of(specifiers.cbegin(), specifiers.cend(),
+                            [at](const QPair<int, int>& range) { return at > range.first && at < range.second; }))
+                continue;
+            found.append(i);
+            break;
         }
     }
     return found;
@@ -160,7 +217,7 @@ QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, con
             return;
         seen.insert(path);
         const QByteArray* bytes = planned.value(path, &read);
-        if (!ParallelReader::containsAny(*bytes, needles))
+        if (ini ? !ParallelReader::containsAny(*bytes, needles) : !namedOutsideIncludes(*bytes, needles))
             return;
         const QStringList lines = decodedLines(*bytes);
         QString shown = moves.forward(path);

@@ -11,7 +11,8 @@ struct ProjectScan;
 
 // What still names the old name after a rename has planned its changes, in the text the build
 // and the engine read: string literals of sources and rule files (not in comments, not include
-// lines, which the include fix-up keeps finding their files), strings of the project's and its
+// lines, which the include fix-up keeps finding their files, not the specifiers of reflection
+// macros, which are labels for the editor), strings of the project's and its
 // plugins' descriptors, and section names, keys and values of every ini below Config (redirect
 // entries excepted: they name the old name on purpose). The rename follows what it knows the
 // build needs; this is the list of the rest, for the user to read.
