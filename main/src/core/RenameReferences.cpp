@@ -91,7 +91,12 @@ namespace RenameReferences {
 
 bool followModuleInCode(QStringList& lines, const QString& oldName, const QString& newName)
 {
-    if (std::none_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.contains(oldName); }))
+    // Most files name the module only in includes: a literal that is the name or a script path
+    // through it must stand in the text for anything to follow.
+    const QString quoted = QLatin1Char('"') + oldName + QLatin1Char('"');
+    const QString script = QStringLiteral("/Script/") + oldName;
+    if (std::none_of(lines.cbegin(), lines.cend(),
+                     [&](const QString& line) { return line.contains(quoted) || line.contains(script); }))
         return false;
     const JoinedLines joined(lines);
     QList<int> places;
@@ -107,7 +112,6 @@ bool followModuleInCode(QStringList& lines, const QString& oldName, const QStrin
             places.append(open + 1);
     }
     // Script paths: the module's package and the types in it.
-    const QString script = QStringLiteral("/Script/") + oldName;
     for (int open = joined.code.indexOf(QLatin1Char('"')); open >= 0;) {
         const int length = joined.literalLength(open);
         if (length < 0)
