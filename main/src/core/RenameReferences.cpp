@@ -248,7 +248,8 @@ bool planScriptSections(const QString& projectDir, const QString& oldName, const
         if (!ParallelReader::containsAny(bytes, needle))
             continue;
         IniFile ini;
-        if (!ini.loadBytes(bytes)) {
+        // Only a document that writes back its very bytes keeps every byte but the names.
+        if (!ini.loadBytes(bytes) || ini.toBytes() != bytes) {
             unsafe.append(path);
             continue;
         }
