@@ -79,7 +79,7 @@ void showLeftovers(const RenameOutcome& outcome)
         return;
     // The first places in the box itself, every one behind its details.
     const int shown = 10;
-    QString text = QStringLiteral("名前を変更しました。次の %1 件は古い名前のままです。必要なら手で直してください。\n\n%2")
+    QString text = QStringLiteral("次の %1 件は古い名前のまま残っています。必要なら手で直してください。\n\n%2")
                        .arg(outcome.leftovers.size())
                        .arg(QStringList(outcome.leftovers.mid(0, shown)).join(QLatin1Char('\n')));
     if (outcome.leftovers.size() > shown)
