@@ -1999,9 +1999,13 @@ private slots:
         QTest::newRow("folder") << "folder" << "Source/MyGame/Private/Items" << "Pickups"
                                 << QStringList({"Source/MyGame/MyGame.Build.cs:1: public class MyGame : ModuleRules { string Dir = \"Private/Items\"; // Items",
                                                 "Source/MyGame/Private/Pickups/Item.cpp:2: const TCHAR* P = TEXT(\"Items/Item.json\");",
+                                                "Source/MyGame/Private/Pickups/Item.cpp:4: const char* H = \"Private/Items/Item.h\";",
                                                 "Config/DefaultGame.ini:2: DataDir=Data/Items"});
         QTest::newRow("file") << "file" << "Source/MyGame/Private/Items/Item.cpp" << "Pickup.cpp"
                               << QStringList({"Game.uproject:1: { \"FileVersion\": 3, \"Modules\": [ { \"Name\": \"MyGame\", \"Type\": \"Runtime\" } ], \"Notes\": \"see Item.cpp\" }"});
+        // Moved with its name kept: its old folder and name together are the old name.
+        QTest::newRow("drop") << "drop" << "Source/MyGame/Private/Items/Item.h" << "Source/MyGame/Private"
+                              << QStringList({"Source/MyGame/Private/Items/Item.cpp:4: const char* H = \"Private/Items/Item.h\";"});
     }
     void leftoversOfFolderAndFileRenames()
     {
@@ -2011,7 +2015,8 @@ private slots:
         QFETCH(QStringList, leftovers);
         const QString root = openProject({
             {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules { string Dir = \"Private/Items\"; // Items\n}\n"},
-            {"Source/MyGame/Private/Items/Item.cpp", "// Items/Item.cpp\nconst TCHAR* P = TEXT(\"Items/Item.json\");\n#include \"Items/Item.h\"\n"},
+            {"Source/MyGame/Private/Items/Item.cpp", "// Items/Item.cpp\nconst TCHAR* P = TEXT(\"Items/Item.json\");\n#include \"Items/Item.h\"\n"
+                                                     "const char* H = \"Private/Items/Item.h\";\n"},
             {"Source/MyGame/Private/Items/Item.h", "#pragma once\n"},
             {"Config/DefaultGame.ini", "[/Script/MyGame.Settings]\nDataDir=Data/Items\nTitle=Items\n; Items\n+ActiveClassRedirects=Items\n"},
         });
