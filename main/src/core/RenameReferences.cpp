@@ -232,7 +232,7 @@ bool planScriptSections(const QString& projectDir, const QString& oldName, const
     if (projectDir.isEmpty())
         return true;
     const QList<QByteArray> needle{QStringLiteral("/Script/%1.").arg(oldName).toUtf8()};
-    QStringList unsafe;
+    QStringList unreadable, unsafe;
     QDirIterator inis(projectDir + QStringLiteral("/Config"), {QStringLiteral("*.ini")}, QDir::Files,
                       QDirIterator::Subdirectories);
     while (inis.hasNext()) {
@@ -242,7 +242,7 @@ bool planScriptSections(const QString& projectDir, const QString& oldName, const
         if (planned != writes->end())
             bytes = planned->newBytes;
         else if (FileReader::read(path, &bytes) != FileReader::Result::Ok) {
-            unsafe.append(path);
+            unreadable.append(path);
             continue;
         }
         if (!ParallelReader::containsAny(bytes, needle))
@@ -260,11 +260,15 @@ bool planScriptSections(const QString& projectDir, const QString& oldName, const
         else
             writes->append(PlannedWrite{path, bytes, ini.toBytes()});
     }
-    if (unsafe.isEmpty())
-        return true;
-    *reason = QStringLiteral("モジュールのクラスの設定セクション（[/Script/%1.…]）を持つ ini を安全に読み書きできないため名前を変えませんでした: %2")
-                  .arg(oldName, unsafe.join(QStringLiteral(", ")));
-    return false;
+    QStringList parts;
+    if (!unreadable.isEmpty())
+        parts.append(QStringLiteral("モジュールのクラスの設定セクション（[/Script/%1.…]）があるか確かめられない ini があるため名前を変えませんでした（読み込めません）: %2")
+                         .arg(oldName, unreadable.join(QStringLiteral(", "))));
+    if (!unsafe.isEmpty())
+        parts.append(QStringLiteral("モジュールのクラスの設定セクション（[/Script/%1.…]）を持つ ini を安全に書き換えられないため名前を変えませんでした: %2")
+                         .arg(oldName, unsafe.join(QStringLiteral(", "))));
+    *reason = parts.join(QStringLiteral(" / "));
+    return parts.isEmpty();
 }
 
 QString crossModuleMoveRefusal(const ProjectScan& scan, const PathMoves& moves)
