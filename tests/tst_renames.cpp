@@ -11,6 +11,7 @@
 #include "core/ProjectDescriptor.h"
 #include "core/FileRename.h"
 #include "core/Renames.h"
+#include "core/RenameReferences.h"
 #include "core/RenamesScan.h"
 #include "core/RenamesRuleText.h"
 #include "core/FileDrop.h"
@@ -189,7 +190,7 @@ private:
         const QString full = root + '/' + path;
         RenameOutcome outcome;
         if (operation == "file") {
-            outcome.done = renameSourceFile(full, parentDirOf(full) + '/' + newName, {}, &outcome.reason);
+            outcome = renameSourceFileWithIncludes(full, parentDirOf(full) + '/' + newName, {});
         } else if (operation == "drop") {
             QStringList moved;
             outcome = moveFilesToFolder({full}, root + '/' + newName, {}, &moved);
@@ -2351,6 +2352,234 @@ private slots:
         UProjectFileUtility::projectDescriptor()->Category = QStringLiteral("Ours");
         QVERIFY(!UProjectFileUtility::saveProject());
         QCOMPARE(fileBytes(root + QStringLiteral("/Game.uproject")), edited);
+    }
+
+    // The module's name where the engine reads it in code: only a module manager call's literal
+    // argument and script paths in literals follow; comments, other names and other literals stay.
+    void moduleNameInCode_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("checked load with type") << "return FModuleManager::LoadModuleChecked<IMyGameModule>(\"MyGame\");"
+                                                << "return FModuleManager::LoadModuleChecked<IMyGameModule>(\"MyShooter\");";
+        QTest::newRow("TEXT and spaces") << "FModuleManager::Get().IsModuleLoaded( TEXT( \"MyGame\" ) )"
+                                         << "FModuleManager::Get().IsModuleLoaded( TEXT( \"MyShooter\" ) )";
+        QTest::newRow("over two lines") << "FModuleManager::GetModulePtr<IMyGameModule>(\n\tTEXT(\"MyGame\"));"
+                                        << "FModuleManager::GetModulePtr<IMyGameModule>(\n\tTEXT(\"MyShooter\"));";
+        QTest::newRow("exists and load") << "if (M.ModuleExists(TEXT(\"MyGame\"))) M.LoadModule(\"MyGame\");"
+                                         << "if (M.ModuleExists(TEXT(\"MyShooter\"))) M.LoadModule(\"MyShooter\");";
+        QTest::newRow("comment stays") << "// LoadModuleChecked<I>(\"MyGame\")\n/* IsModuleLoaded(\"MyGame\") */"
+                                       << "// LoadModuleChecked<I>(\"MyGame\")\n/* IsModuleLoaded(\"MyGame\") */";
+        QTest::newRow("another module and other literals") << "LoadModule(\"MyGameCore\"); Log(TEXT(\"MyGame\"));"
+                                                           << "LoadModule(\"MyGameCore\"); Log(TEXT(\"MyGame\"));";
+        QTest::newRow("script paths") << "FTopLevelAssetPath(TEXT(\"/Script/MyGame\"), TEXT(\"Hero\")); StaticLoadClass(U::StaticClass(), nullptr, TEXT(\"/Script/MyGame.Hero\"));"
+                                      << "FTopLevelAssetPath(TEXT(\"/Script/MyShooter\"), TEXT(\"Hero\")); StaticLoadClass(U::StaticClass(), nullptr, TEXT(\"/Script/MyShooter.Hero\"));";
+        QTest::newRow("script path in a class path and twice") << "FSoftClassPath(TEXT(\"Class'/Script/MyGame.Hero'\")); \"/Script/MyGame.A /Script/MyGame.B\""
+                                                               << "FSoftClassPath(TEXT(\"Class'/Script/MyShooter.Hero'\")); \"/Script/MyShooter.A /Script/MyShooter.B\"";
+        QTest::newRow("another package, a comment") << "\"/Script/MyGameCore.X\" // \"/Script/MyGame.Hero\""
+                                                    << "\"/Script/MyGameCore.X\" // \"/Script/MyGame.Hero\"";
+    }
+    void moduleNameInCode()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QStringList lines = before.split('\n');
+        QCOMPARE(RenameReferences::followModuleInCode(lines, "MyGame", "MyShooter"), before != after);
+        QCOMPARE(lines.join('\n'), after);
+    }
+
+    // A module rename follows every place the build or the engine reads the module's name by: the
+    // PCH line, the module-interface Get(), script paths, the config sections of its classes (in
+    // Config and its platform folders, every other byte kept); what it does not follow is listed.
+    void moduleRenameFollowsWhatTheEngineReads()
+    {
+        const QString root = openProject({
+            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules\n{\n\tpublic MyGame(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                              "\t\tPrivatePCHHeaderFile = \"MyGame.h\";\n\t\tSharedPCHHeaderFile = \"Public/Shared.h\";\n\t}\n}\n"},
+            {"Source/MyGame/MyGame.h", "#pragma once\n"},
+            {"Source/MyGame/MyGame.cpp", "#include \"MyGame.h\"\nIMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, MyGame, \"MyGame\");\n"},
+            {"Source/MyGame/Public/Shared.h", "#pragma once\n"},
+            {"Source/MyGame/Public/MyGameModule.h", "#pragma once\nclass IMyGameModule : public IModuleInterface\n{\npublic:\n"
+                                                    "\tstatic IMyGameModule& Get() { return FModuleManager::LoadModuleChecked<IMyGameModule>(\"MyGame\"); }\n"
+                                                    "\tstatic bool IsAvailable() { return FModuleManager::Get().IsModuleLoaded(TEXT(\"MyGame\")); }\n};\n"},
+            {"Source/MyGame/Public/ArenaSettings.h", "#pragma once\n#include \"ArenaSettings.generated.h\"\nUCLASS(config = Game, defaultconfig)\n"
+                                                     "class MYGAME_API UArenaSettings : public UDeveloperSettings\n{\n\tGENERATED_BODY()\n"
+                                                     "\tUPROPERTY(Config, EditAnywhere, Category = \"MyGame\",\n\t\tmeta = (AllowedClasses = \"/Script/MyGame.ArenaSettings\"))\n"
+                                                     "\tint32 RoundTime;\n};\n"},
+            {"Source/MyGame/Private/Loader.cpp", "// Loads /Script/MyGame classes\nvoid Load()\n{\n"
+                                                 "\tStaticLoadClass(UObject::StaticClass(), nullptr, TEXT(\"/Script/MyGame.ArenaSettings\"));\n"
+                                                 "\tUE_LOG(LogTemp, Log, TEXT(\"MyGame started\"));\n}\n"},
+            {"Config/DefaultGame.ini", "; the arena\r\n[/Script/MyGame.ArenaSettings]\r\nRoundTime=300\r\n\r\n[/Script/MyGameCore.Other]\r\nA=1\r\n"},
+            {"Config/Windows/WindowsGame.ini", "[/Script/MyGame.ArenaSettings]\r\nRoundTime=120"},
+            {"Config/DefaultEngine.ini", "[/Script/EngineSettings.GameMapsSettings]\nGlobalDefaultGameMode=/Script/MyGame.ArenaGameMode\n"
+                                         "[/Script/Engine.Engine]\n"},
+        });
+        const RenameOutcome outcome = renameModuleFolder(root + "/Source/MyGame", "MyShooter");
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        const QString mod = root + "/Source/MyShooter";
+        QCOMPARE(fileBytes(mod + "/MyShooter.Build.cs"),
+                 QByteArray("public class MyShooter : ModuleRules\n{\n\tpublic MyShooter(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                            "\t\tPrivatePCHHeaderFile = \"MyShooter.h\";\n\t\tSharedPCHHeaderFile = \"Public/Shared.h\";\n\t}\n}\n"));
+        QCOMPARE(fileBytes(mod + "/Public/MyGameModule.h"),
+                 QByteArray("#pragma once\nclass IMyGameModule : public IModuleInterface\n{\npublic:\n"
+                            "\tstatic IMyGameModule& Get() { return FModuleManager::LoadModuleChecked<IMyGameModule>(\"MyShooter\"); }\n"
+                            "\tstatic bool IsAvailable() { return FModuleManager::Get().IsModuleLoaded(TEXT(\"MyShooter\")); }\n};\n"));
+        // A category is a label for the editor: neither followed nor listed.
+        QCOMPARE(fileBytes(mod + "/Public/ArenaSettings.h"),
+                 QByteArray("#pragma once\n#include \"ArenaSettings.generated.h\"\nUCLASS(config = Game, defaultconfig)\n"
+                            "class MYSHOOTER_API UArenaSettings : public UDeveloperSettings\n{\n\tGENERATED_BODY()\n"
+                            "\tUPROPERTY(Config, EditAnywhere, Category = \"MyGame\",\n\t\tmeta = (AllowedClasses = \"/Script/MyShooter.ArenaSettings\"))\n"
+                            "\tint32 RoundTime;\n};\n"));
+        QCOMPARE(fileBytes(mod + "/Private/Loader.cpp"),
+                 QByteArray("// Loads /Script/MyGame classes\nvoid Load()\n{\n"
+                            "\tStaticLoadClass(UObject::StaticClass(), nullptr, TEXT(\"/Script/MyShooter.ArenaSettings\"));\n"
+                            "\tUE_LOG(LogTemp, Log, TEXT(\"MyGame started\"));\n}\n"));
+        QCOMPARE(fileBytes(root + "/Config/DefaultGame.ini"),
+                 QByteArray("; the arena\r\n[/Script/MyShooter.ArenaSettings]\r\nRoundTime=300\r\n\r\n[/Script/MyGameCore.Other]\r\nA=1\r\n"));
+        QCOMPARE(fileBytes(root + "/Config/Windows/WindowsGame.ini"),
+                 QByteArray("[/Script/MyShooter.ArenaSettings]\r\nRoundTime=120"));
+        // The redirects the rename adds name the old module on purpose and are no leftovers.
+        QVERIFY(fileBytes(root + "/Config/DefaultEngine.ini").contains("NewGameName=\"/Script/MyShooter\""));
+        QCOMPARE(outcome.leftovers,
+                 QStringList({"Source/MyShooter/MyShooter.cpp:2: IMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, MyShooter, \"MyGame\");",
+                              "Source/MyShooter/Private/Loader.cpp:5: UE_LOG(LogTemp, Log, TEXT(\"MyGame started\"));",
+                              "Config/DefaultEngine.ini:2: GlobalDefaultGameMode=/Script/MyGame.ArenaGameMode"}));
+        QVERIFY2(outcome.reason.contains("3 件"), qPrintable(outcome.reason));
+    }
+
+    // An ini holding a section of the module's classes that cannot be rewritten safely refuses the
+    // rename, naming it; nothing changes.
+    void moduleRenameRefusesUnsafeIni()
+    {
+        const QString root = openProject({
+            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules {}\n"},
+            {"Config/DefaultGame.ini", QByteArray("\xEF\xBB\xBF[/Script/MyGame.ArenaSettings]\n; \xFF\xFE broken\nRoundTime=300\n")},
+        });
+        const auto before = snapshot(root);
+        const RenameOutcome outcome = renameModuleFolder(root + "/Source/MyGame", "MyShooter");
+        QVERIFY(!outcome.done);
+        QVERIFY2(outcome.reason.contains(root + "/Config/DefaultGame.ini"), qPrintable(outcome.reason));
+        QCOMPARE(snapshot(root), before);
+    }
+
+    // A header renamed or moved takes its generated file's inline include and the rule file's PCH
+    // literal along; the same names in another module or in comments stay.
+    void headerNamesFollow_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QByteArray>("rules");
+        QTest::addColumn<QByteArray>("heroCpp");
+        const QByteArray cpp = "#include \"Hero.h\"\n#include UE_INLINE_GENERATED_CPP_BY_NAME(Hero)\n// UE_INLINE_GENERATED_CPP_BY_NAME(Hero)\n";
+        const QByteArray rules = "public class MyGame : ModuleRules\n{\n\tpublic MyGame(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                 "\t\tSharedPCHHeaderFile = \"Public/Hero.h\";\n\t\tPrivatePCHHeaderFile = \"Private\\\\Pch\\\\GamePCH.h\";\n\t}\n}\n";
+        QTest::newRow("header renamed") << "file" << "Source/MyGame/Public/Hero.h" << "Champion.h"
+                                        << QByteArray(rules).replace("Public/Hero.h", "Public/Champion.h")
+                                        << QByteArray("#include \"Champion.h\"\n#include UE_INLINE_GENERATED_CPP_BY_NAME(Champion)\n// UE_INLINE_GENERATED_CPP_BY_NAME(Hero)\n");
+        QTest::newRow("PCH folder renamed") << "folder" << "Source/MyGame/Private/Pch" << "Precompiled"
+                                            << QByteArray(rules).replace("Pch\\\\", "Precompiled\\\\") << cpp;
+        QTest::newRow("PCH header dropped on another folder") << "drop" << "Source/MyGame/Private/Pch/GamePCH.h" << "Source/MyGame/Private"
+                                                              << QByteArray(rules).replace("Private\\\\Pch\\\\GamePCH.h", "Private\\\\GamePCH.h") << cpp;
+    }
+    void headerNamesFollow()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(QString, newName);
+        QFETCH(QByteArray, rules);
+        QFETCH(QByteArray, heroCpp);
+        const QByteArray otherCpp = "#include \"Other/Hero.h\"\n#include UE_INLINE_GENERATED_CPP_BY_NAME(Hero)\n";
+        const QString root = openProject({
+            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules\n{\n\tpublic MyGame(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                              "\t\tSharedPCHHeaderFile = \"Public/Hero.h\";\n\t\tPrivatePCHHeaderFile = \"Private\\\\Pch\\\\GamePCH.h\";\n\t}\n}\n"},
+            {"Source/MyGame/Public/Hero.h", "#pragma once\n#include \"Hero.generated.h\"\n"},
+            {"Source/MyGame/Private/Hero.cpp", "#include \"Hero.h\"\n#include UE_INLINE_GENERATED_CPP_BY_NAME(Hero)\n// UE_INLINE_GENERATED_CPP_BY_NAME(Hero)\n"},
+            {"Source/MyGame/Private/Pch/GamePCH.h", "#pragma once\n"},
+            {"Source/Other/Other.Build.cs", "public class Other : ModuleRules {}\n"},
+            {"Source/Other/Public/Other/Hero.h", "#pragma once\n"},
+            {"Source/Other/Private/Hero.cpp", otherCpp},
+        });
+        const RenameOutcome outcome = runRename(root, operation, path, newName);
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QCOMPARE(fileBytes(root + "/Source/MyGame/MyGame.Build.cs"), rules);
+        QCOMPARE(fileBytes(root + "/Source/MyGame/Private/Hero.cpp"), heroCpp);
+        QCOMPARE(fileBytes(root + "/Source/Other/Private/Hero.cpp"), otherCpp);
+    }
+
+    // A header dropped on another module's folder changes module when it declares reflected types
+    // or carries its module's export macro: refused, naming why; a plain header moves.
+    void moveToAnotherModule_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QString>("named"); // empty: the move is done
+        QTest::newRow("reflected") << QByteArray("#pragma once\nUSTRUCT()\nstruct FScore\n{\n\tGENERATED_BODY()\n};\n")
+                                   << "リフレクション";
+        QTest::newRow("export macro") << QByteArray("#pragma once\nclass MYGAME_API FScore {};\n") << "MYGAME_API";
+        QTest::newRow("macro only in a comment") << QByteArray("#pragma once\n// MYGAME_API USTRUCT()\nstruct FScore {};\n") << "";
+        QTest::newRow("plain") << QByteArray("#pragma once\nstruct FScore {};\n") << "";
+    }
+    void moveToAnotherModule()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QString, named);
+        const QString root = openProject({
+            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules {}\n"},
+            {"Source/MyGame/Public/Score.h", header},
+            {"Source/Other/Other.Build.cs", "public class Other : ModuleRules {}\n"},
+            {"Source/Other/Public/Keep.h", "#pragma once\n"},
+        });
+        const auto before = snapshot(root);
+        const RenameOutcome outcome = runRename(root, "drop", "Source/MyGame/Public/Score.h", "Source/Other/Public");
+        if (named.isEmpty()) {
+            QVERIFY2(outcome.done, qPrintable(outcome.reason));
+            QCOMPARE(fileBytes(root + "/Source/Other/Public/Score.h"), header);
+            return;
+        }
+        QVERIFY(!outcome.done);
+        QVERIFY2(outcome.reason.contains(named) && outcome.reason.contains("Score.h"), qPrintable(outcome.reason));
+        QCOMPARE(snapshot(root), before);
+    }
+
+    // Folder and file renames list what still names the old folder or file in literals, rule
+    // files, descriptors and Config inis, never in comments or includes.
+    void leftoversOfFolderAndFileRenames_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QStringList>("leftovers");
+        QTest::newRow("folder") << "folder" << "Source/MyGame/Private/Items" << "Pickups"
+                                << QStringList({"Source/MyGame/MyGame.Build.cs:1: public class MyGame : ModuleRules { string Dir = \"Private/Items\"; // Items",
+                                                "Source/MyGame/Private/Pickups/Item.cpp:2: const TCHAR* P = TEXT(\"Items/Item.json\");",
+                                                "Source/MyGame/Private/Pickups/Item.cpp:4: const char* H = \"Private/Items/Item.h\";",
+                                                "Config/DefaultGame.ini:2: DataDir=Data/Items"});
+        QTest::newRow("file") << "file" << "Source/MyGame/Private/Items/Item.cpp" << "Pickup.cpp"
+                              << QStringList({"Game.uproject:1: { \"FileVersion\": 3, \"Modules\": [ { \"Name\": \"MyGame\", \"Type\": \"Runtime\" } ], \"Notes\": \"see Item.cpp\" }"});
+        // Moved with its name kept: its old folder and name together are the old name.
+        QTest::newRow("drop") << "drop" << "Source/MyGame/Private/Items/Item.h" << "Source/MyGame/Private"
+                              << QStringList({"Source/MyGame/Private/Items/Item.cpp:4: const char* H = \"Private/Items/Item.h\";"});
+    }
+    void leftoversOfFolderAndFileRenames()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(QString, newName);
+        QFETCH(QStringList, leftovers);
+        const QString root = openProject({
+            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules { string Dir = \"Private/Items\"; // Items\n}\n"},
+            {"Source/MyGame/Private/Items/Item.cpp", "// Items/Item.cpp\nconst TCHAR* P = TEXT(\"Items/Item.json\");\n#include \"Items/Item.h\"\n"
+                                                     "const char* H = \"Private/Items/Item.h\";\n"},
+            {"Source/MyGame/Private/Items/Item.h", "#pragma once\n"},
+            {"Config/DefaultGame.ini", "[/Script/MyGame.Settings]\nDataDir=Data/Items\nTitle=Items\n; Items\n+ActiveClassRedirects=Items\n"},
+        });
+        QByteArray descriptor = fileBytes(root + "/Game.uproject");
+        descriptor.replace(" ] }", " ], \"Notes\": \"see Item.cpp\" }");
+        QVERIFY(writeTree(root, {{"Game.uproject", descriptor}}));
+        const RenameOutcome outcome = runRename(root, operation, path, newName);
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QCOMPARE(outcome.leftovers, leftovers);
+        QVERIFY2(outcome.reason.contains(QStringLiteral("%1 件").arg(leftovers.size())), qPrintable(outcome.reason));
     }
 };
 

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTextCodec>
 #include <QTreeWidgetItemIterator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSplitter>
 #include "core/UserPrompt.h"
@@ -354,6 +355,42 @@ private slots:
         QVERIFY(prompts.first().second.text.endsWith(QStringLiteral("/SampleGameEditor/Private/UsesFoo.cpp")));
         QVERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Public/Foo.h")));
         setPromptHandler(previous);
+    }
+
+    // A rename by F2 that leaves literals naming the old file shows the whole list over the main
+    // window, and the status line says the rename is done with that note.
+    void leftoversAreShownAfterRenameByF2()
+    {
+        ProjectWindow p(projectFolder());
+        writeTree(p.source, {{QStringLiteral("SampleGameEditor/Private/Loads.cpp"),
+                              "// Foo.h\nconst TCHAR* A = TEXT(\"Public/Foo.h\");\nconst char* B = \"Foo.h\";\n"}});
+        QList<QPair<QWidget*, PromptRequest>> prompts;
+        const PromptHandler previous = setPromptHandler([&prompts](QWidget* parent, const PromptRequest& request) {
+            prompts.append({parent, request});
+            return QMessageBox::Ok;
+        });
+        const auto restore = qScopeGuard([&] { setPromptHandler(previous); });
+        p.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+        StatusRecorder status;
+        QVERIFY(p.select(p.source + QStringLiteral("/SampleGame/Public")));
+        HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+        list->setCurrentItem(listedRow(QStringLiteral("Foo.h")), 0);
+        QTest::keyClick(list, Qt::Key_F2);
+        auto* line = list->viewport()->findChild<QLineEdit*>();
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("Bar.h"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_COMPARE(prompts.size(), 1);
+        QVERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Public/Bar.h")));
+        QCOMPARE(prompts.first().first, static_cast<QWidget*>(&p.window));
+        QCOMPARE(prompts.first().second.detailedText,
+                 QStringLiteral("Source/SampleGameEditor/Private/Loads.cpp:2: const TCHAR* A = TEXT(\"Public/Foo.h\");\n"
+                                "Source/SampleGameEditor/Private/Loads.cpp:3: const char* B = \"Foo.h\";"));
+        QVERIFY(prompts.first().second.text.contains(QStringLiteral("2 件")));
+        QVERIFY(!status.warnings.isEmpty());
+        QVERIFY2(status.warnings.last().contains(QStringLiteral("2 件")), qPrintable(status.warnings.last()));
     }
 
     // Images get a preview no larger than the view, below the list in a splitter that leaves

@@ -2,6 +2,8 @@
 
 #include "core/ClassRedirectText.h"
 
+#include "core/RenameLeftovers.h"
+#include "core/RenameReferences.h"
 #include "core/RenamesRuleText.h"
 #include "core/RenamesScan.h"
 
@@ -671,6 +673,8 @@ bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QSt
         const QString& path = scan.files.at(index).path;
         QStringList mine;
         bool changed = path.endsWith(QLatin1String(".Build.cs")) && fixer.fixRuleFile(path, lines, &mine);
+        if (path.endsWith(QLatin1String(".Build.cs")) && RenameReferences::followPchLiterals(path, lines, moves))
+            changed = true;
         if (moreEdits && moreEdits(path, lines))
             changed = true;
         if (fixer.fix(path, lines, &mine, batch.readWhole(index)))
@@ -915,7 +919,8 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
                                       lines = text.split(QLatin1Char('\n'));
                                       return true;
                                   }
-                                  return path.startsWith(oldPrefix) && rewriteModuleCodeLines(lines, oldName, newName);
+                                  const bool own = path.startsWith(oldPrefix) && rewriteModuleCodeLines(lines, oldName, newName);
+                                  return RenameReferences::followModuleInCode(lines, oldName, newName) || own;
                               },
                               &plan.writes, &notes, &result))
             return result;
@@ -970,12 +975,20 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
                 }
             }
         }
+        if (!RenameReferences::planScriptSections(projectDir, oldName, newName, &plan.writes, &result.reason))
+            return result;
+        for (PlannedWrite& write : plan.writes) {
+            if (write.oldSize < 0)
+                stampOf(write.path, &write);
+        }
+        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, moves, {{oldName}, {}});
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
         result.done = true;
+        result.leftovers = leftovers;
         if (!notes.isEmpty())
             more.prepend(notes);
-        result.reason = more.join(QStringLiteral(" / "));
+        result.reason = RenameLeftovers::withNote(more.join(QStringLiteral(" / ")), leftovers);
         return result;
     });
     if (outcome.done)
@@ -1060,10 +1073,12 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
         if (!planIncludeFixes(scan, moves, scannedFilesBelow(scan, oldPath), {}, &plan.writes, &notes,
                               &result))
             return result;
+        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, moves, {{}, {name}});
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
         result.done = true;
-        result.reason = notes;
+        result.leftovers = leftovers;
+        result.reason = RenameLeftovers::withNote(notes, leftovers);
         return result;
     });
 }
@@ -1087,6 +1102,7 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
         QStringList movedFiles;
         QList<QByteArray> needles;
         QStringList keep; // a moved file's own includes look from its new place
+        bool headerRenamed = false;
         for (const auto& move : moves) {
             const QString from = QDir::cleanPath(move.first);
             const QString to = QDir::cleanPath(move.second);
@@ -1100,6 +1116,11 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
             const QString base = fileNameOf(from);
             if (base.endsWith(QLatin1String(".h")))
                 needles.append((base.chopped(2) + QStringLiteral(".generated.h")).toUtf8());
+            // A header's generated file takes its new name: its inline include follows.
+            if (base.endsWith(QLatin1String(".h")) && fileNameOf(to) != base) {
+                needles.append(QByteArrayLiteral("UE_INLINE_GENERATED_CPP_BY_NAME"));
+                headerRenamed = true;
+            }
         }
         QStringList roots = extraRoots;
         for (const auto& move : moves)
@@ -1107,14 +1128,24 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
         ProjectScan scan = scanProject(projectDir, roots, needles, &progress.done, keep);
         if (!moves.isEmpty())
             scan.boundTo(moves.first().first);
-        QString notes;
-        if (!planIncludeFixes(scan, pathMoves, movedFiles, {}, &plan.writes, &notes, &result))
+        result.reason = RenameReferences::crossModuleMoveRefusal(scan, pathMoves);
+        if (!result.reason.isEmpty())
             return result;
+        QString notes;
+        const auto inlineGenerated = [&](const QString& path, QStringList& lines) {
+            return RenameReferences::followInlineGeneratedCpp(scan, path, lines, pathMoves);
+        };
+        if (!planIncludeFixes(scan, pathMoves, movedFiles,
+                              headerRenamed ? std::function<bool(const QString&, QStringList&)>(inlineGenerated) : nullptr,
+                              &plan.writes, &notes, &result))
+            return result;
+        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, pathMoves, RenameLeftovers::ofMoves(moves));
         // The moves come after the writes: a moved file is written at its old place first.
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
         result.done = true;
-        result.reason = notes;
+        result.leftovers = leftovers;
+        result.reason = RenameLeftovers::withNote(notes, leftovers);
         return result;
     });
 }

@@ -66,6 +66,9 @@ struct RenameOutcome
     // Refused because these files, which the rename would write or rename, cannot be written
     // (another program may hold them open).
     QStringList unwritable;
+    // Done: what still names the old name and was not followed ("path:line: text"), for the
+    // user to read; reason then says so.
+    QStringList leftovers;
 };
 
 // The renames below read the project's Source and Plugins folders once (in a pool of readers),
@@ -86,7 +89,10 @@ struct RenameOutcome
 // IMPLEMENT_*MODULE module-name argument and "<OLD>_API" in its sources, the script package's
 // redirect and class redirects in an existing DefaultEngine.ini (none is created) when the module
 // declares reflected types, and the descriptor's module entry and other modules'
-// AdditionalDependencies. A module of a plugin is refused (its .uplugin is never written).
+// AdditionalDependencies; the rule file's PCH literal, the module manager's calls and script
+// paths in code, and the config sections of its classes in Config (RenameReferences). A module
+// of a plugin is refused (its .uplugin is never written). What still names the old name
+// afterwards is listed (RenameLeftovers) in every rename and move below.
 RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& newName);
 // Renames a folder with the include fix-ups of the files below it, anywhere in the project's
 // Source and Plugins folders (and below extraRoots), all or nothing; rule-file include paths
@@ -94,7 +100,8 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
 // headers through them by their names.
 RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString& newName, const QStringList& extraRoots);
 // Moves or renames files (from, to) with the include fix-ups of the moved files. what names the
-// operation in messages.
+// operation in messages. A header that declares reflected types or carries its module's export
+// macro is not moved to another module.
 RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& moves, const QString& what,
                                       const QStringList& extraRoots);
 

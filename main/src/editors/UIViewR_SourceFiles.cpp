@@ -608,6 +608,7 @@ public:
                                                        QStringLiteral("%1 > %2").arg(fileNameOf(row->path), check.newName),
                                                        outcome),
                                       notGenerated));
+        showLeftovers(outcome);
         // The list is rebuilt from the disk; row is gone after this. The renamed file stays
         // selected, its specifiers read from it under its new name.
         const QString renamed = check.newPath;

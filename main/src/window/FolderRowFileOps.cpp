@@ -100,6 +100,25 @@ void askToCloseUnwritable(const RenameOutcome& outcome)
                 outcome.unwritable.join(QLatin1Char('\n')));
 }
 
+void showLeftovers(const RenameOutcome& outcome)
+{
+    if (!outcome.done || outcome.leftovers.isEmpty())
+        return;
+    // The first places in the box itself, every one behind its details.
+    const int shown = 10;
+    QString text = QStringLiteral("次の %1 件は古い名前のまま残っています。必要なら手で直してください。\n\n%2")
+                       .arg(outcome.leftovers.size())
+                       .arg(QStringList(outcome.leftovers.mid(0, shown)).join(QLatin1Char('\n')));
+    if (outcome.leftovers.size() > shown)
+        text += QStringLiteral("\n… ほか %1 件（詳細に全件）").arg(outcome.leftovers.size() - shown);
+    PromptRequest request;
+    request.icon = QMessageBox::Information;
+    request.title = QStringLiteral("古い名前が残っている箇所");
+    request.text = text;
+    request.detailedText = outcome.leftovers.join(QLatin1Char('\n'));
+    prompt(mainWindowInstance, request);
+}
+
 QStringList moveFilesToFolder(const QStringList& files, const ItemL_SourceDirectory* from,
                               const ItemL_SourceDirectory* to, const QList<ItemL_SourceDirectory*>& moduleRoots)
 {
@@ -116,5 +135,6 @@ QStringList moveFilesToFolder(const QStringList& files, const ItemL_SourceDirect
     }
     showOperationMessage(operationMessage(EFileOperation::FileMove,
                                           QStringLiteral("%1 件 > %2").arg(moved.size()).arg(to->path), outcome));
+    showLeftovers(outcome);
     return moved;
 }

@@ -32,6 +32,10 @@ bool renameSourceFolder(ItemL_SourceDirectory* row, const QString& newName,
 // close them. Nothing when the outcome names none.
 void askToCloseUnwritable(const RenameOutcome& outcome);
 
+// A done rename that left places naming the old name: shows the whole list over the main window
+// (a status line cannot hold a list). Nothing when there are none.
+void showLeftovers(const RenameOutcome& outcome);
+
 // Moves files listed for the row `from` into the folder of the row `to` (core's
 // moveFilesToFolder) and says on the status line how it ended. Returns the new paths of the
 // files that moved.

@@ -422,6 +422,7 @@ public:
         }
         showOperationMessage(
             operationMessage(EFileOperation::FolderRename, QStringLiteral("%1 > %2").arg(oldName, newName), outcome));
+        showLeftovers(outcome);
 
         // The rows below still name the old folder; they are rebuilt once the edit is over, not
         // inside the signal that reported it.

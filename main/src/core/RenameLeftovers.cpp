@@ -1,0 +1,271 @@
+#include "core/RenameLeftovers.h"
+
+#include "core/MetaDataLines.h"
+#include "core/RenamesScan.h"
+#include "core/SourceText.h"
+#include "platform/FileReader.h"
+#include "platform/ParallelReader.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+bool isIdentifierChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
+bool isPathBound(QChar c)
+{
+    return QStringLiteral("/\\\"'=(),;: \t").contains(c);
+}
+
+// Whether text names one of the names as a whole word or as whole path parts.
+bool names(const QStringRef& text, const RenameLeftovers::OldNames& old)
+{
+    for (const QString& word : old.words) {
+        for (int at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1)) {
+            const int after = at + word.size();
+            if ((at == 0 || !isIdentifierChar(text.at(at - 1))) && (after == text.size() || !isIdentifierChar(text.at(after))))
+                return true;
+        }
+    }
+    for (const QString& part : old.pathParts) {
+        // A bare folder name is a word, not a path: it counts next to a path separator. A file
+        // name names its file even alone.
+        const bool alone = part.contains(QLatin1Char('.')) || part.contains(QLatin1Char('/'));
+        for (int at = text.indexOf(part); at >= 0; at = text.indexOf(part, at + 1)) {
+            const int after = at + part.size();
+            const QChar before = at == 0 ? QChar() : text.at(at - 1);
+            const QChar next = after == text.size() ? QChar() : text.at(after);
+            if ((at > 0 && !isPathBound(before)) || (after < text.size() && !isPathBound(next)))
+                continue;
+            if (alone || isSeparator(before) || isSeparator(next))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool isIncludeLine(const QString& code)
+{
+    const QString trimmed = code.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('#')))
+        return false;
+    return trimmed.midRef(1).trimmed().startsWith(QLatin1String("include"));
+}
+
+// Whether a needle stands in some line of the bytes that is no include line: only those can
+// hold a leftover. Bytes in a single-byte or UTF-8 form are judged without decoding them (most
+// files a rename reads name the old name only in includes); UTF-16 text always counts.
+bool namedOutsideIncludes(const QByteArray& bytes, const QList<QByteArray>& needles)
+{
+    if (ParallelReader::looksLikeUtf16(bytes))
+        return ParallelReader::containsAny(bytes, needles);
+    for (const QByteArray& needle : needles) {
+        for (int at = bytes.indexOf(needle); at >= 0; at = bytes.indexOf(needle, at + 1)) {
+            int start = at;
+            while (start > 0 && bytes.at(start - 1) != '\n' && bytes.at(start - 1) != '\r')
+                --start;
+            while (start < at && (bytes.at(start) == ' ' || bytes.at(start) == '\t'))
+                ++start;
+            if (bytes.at(start) != '#')
+                return true;
+            ++start;
+            while (start < at && (bytes.at(start) == ' ' || bytes.at(start) == '\t'))
+                ++start;
+            if (!bytes.mid(start, 7).startsWith("include"))
+                return true;
+        }
+    }
+    return false;
+}
+
+QStringList decodedLines(const QByteArray& bytes)
+{
+    SourceText text;
+    decodeSourceText(bytes, detectSourceEncoding(bytes), &text); // a lossy reading finds ASCII names too
+    return text.lines;
+}
+
+// Where the specifiers of reflection macros stand in the code (as one text, lines joined by
+// "\n"): their literals are labels for the editor (Category = "MyGame"), not names the build or
+// the engine looks up; the script paths among them follow the rename.
+QList<QPair<int, int>> specifierRanges(const QStringList& code)
+{
+    static const QRegularExpression macro(
+        QStringLiteral("(?<![A-Za-z0-9_])(?:UCLASS|USTRUCT|UENUM|UINTERFACE|UFUNCTION|UPROPERTY|UPARAM|UMETA|UDELEGATE)\\s*\\("));
+    const QString text = code.join(QLatin1Char('\n'));
+    QList<QPair<int, int>> ranges;
+    QRegularExpressionMatchIterator found = macro.globalMatch(text);
+    while (found.hasNext()) {
+        const int open = found.next().capturedEnd() - 1;
+        const int close = MetaDataLines::matchingParenthesis(text, open);
+        ranges.append({open, close < 0 ? text.size() : close});
+    }
+    return ranges;
+}
+
+// The lines of a text whose string literals name an old name (sources, rule files, descriptors).
+QList<int> linesNamingInLiterals(const QStringList& lines, const RenameLeftovers::OldNames& old)
+{
+    QList<int> found;
+    const QStringList code = MetaDataLines::codeLines(lines);
+    bool rangesKnown = false;
+    QList<QPair<int, int>> specifiers;
+    int lineStart = 0;
+    for (int i = 0; i < lines.size(); lineStart += code.at(i).size() + 1, ++i) {
+        if (isIncludeLine(code.at(i)))
+            continue;
+        for (const auto& span : RenameLeftovers::literalSpans(code.at(i))) {
+            if (!names(lines.at(i).midRef(span.first, span.second), old))
+                continue;
+            if (!rangesKnown) {
+                specifiers = specifierRanges(code);
+                rangesKnown = true;
+            }
+            const int at = lineStart + span.first;
+            if (std::any_of(specifiers.cbegin(), specifiers.cend(),
+                            [at](const QPair<int, int>& range) { return at > range.first && at < range.second; }))
+                continue;
+            found.append(i);
+            break;
+        }
+    }
+    return found;
+}
+
+// The lines of an ini whose section name, key or value names an old name; comments are no
+// text the engine reads, and redirect entries name the old name on purpose.
+QList<int> iniLinesNaming(const QStringList& lines, const RenameLeftovers::OldNames& old)
+{
+    QList<int> found;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (!line.startsWith(QLatin1Char('[')) && equals > 0
+            && line.leftRef(equals).trimmed().endsWith(QLatin1String("Redirects"), Qt::CaseInsensitive))
+            continue;
+        if (names(QStringRef(&line), old))
+            found.append(i);
+    }
+    return found;
+}
+
+} // namespace
+
+namespace RenameLeftovers {
+
+OldNames ofMoves(const QList<QPair<QString, QString>>& moves)
+{
+    OldNames old;
+    for (const auto& move : moves) {
+        const QString from = QDir::cleanPath(move.first), to = QDir::cleanPath(move.second);
+        const QString name = from.mid(from.lastIndexOf(QLatin1Char('/')) + 1);
+        if (name != to.mid(to.lastIndexOf(QLatin1Char('/')) + 1)) {
+            old.pathParts.append(name);
+        } else {
+            const QString folder = from.left(from.lastIndexOf(QLatin1Char('/')));
+            old.pathParts.append(folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1) + QLatin1Char('/') + name);
+        }
+    }
+    old.pathParts.removeDuplicates();
+    return old;
+}
+
+QList<QPair<int, int>> literalSpans(const QString& codeLine)
+{
+    QList<QPair<int, int>> spans;
+    for (int open = codeLine.indexOf(QLatin1Char('"')); open >= 0;) {
+        const int close = codeLine.indexOf(QLatin1Char('"'), open + 1);
+        const int end = close < 0 ? codeLine.size() : close;
+        spans.append({open + 1, end - open - 1});
+        if (close < 0)
+            break;
+        open = codeLine.indexOf(QLatin1Char('"'), close + 1);
+    }
+    return spans;
+}
+
+QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, const PathMoves& moves, const OldNames& old)
+{
+    QList<QByteArray> needles;
+    for (const QString& name : old.words + old.pathParts)
+        needles.append(name.toUtf8());
+    if (needles.isEmpty())
+        return {};
+    QHash<QString, const QByteArray*> planned;
+    for (const PlannedWrite& write : writes)
+        planned.insert(write.path, &write.newBytes);
+    const QString projectPrefix = scan.projectDir.isEmpty() ? QString() : scan.projectDir + QLatin1Char('/');
+    QStringList leftovers;
+    QSet<QString> seen;
+    const auto look = [&](const QString& path, const QByteArray& read, bool ini) {
+        if (seen.contains(path))
+            return;
+        seen.insert(path);
+        const QByteArray* bytes = planned.value(path, &read);
+        if (ini ? !ParallelReader::containsAny(*bytes, needles) : !namedOutsideIncludes(*bytes, needles))
+            return;
+        const QStringList lines = decodedLines(*bytes);
+        QString shown = moves.forward(path);
+        if (!projectPrefix.isEmpty() && shown.startsWith(projectPrefix))
+            shown = shown.mid(projectPrefix.size());
+        for (int line : ini ? iniLinesNaming(lines, old) : linesNamingInLiterals(lines, old))
+            leftovers.append(QStringLiteral("%1:%2: %3").arg(shown).arg(line + 1).arg(lines.at(line).trimmed()));
+    };
+    const auto lookOnDisk = [&](const QString& path, bool ini) {
+        QByteArray bytes;
+        if (seen.contains(path) || (!planned.contains(path) && FileReader::read(path, &bytes) != FileReader::Result::Ok))
+            return;
+        look(path, bytes, ini);
+    };
+
+    for (const ParallelReader::File& file : scan.files) {
+        if (file.status == ParallelReader::Status::Ok && !file.bytes.isEmpty())
+            look(file.path, file.bytes, false);
+    }
+    if (scan.projectDir.isEmpty())
+        return leftovers;
+    // The descriptors: the project's, and those of the plugins holding scanned modules.
+    for (const QString& name : QDir(scan.projectDir).entryList({QStringLiteral("*.uproject")}, QDir::Files))
+        lookOnDisk(scan.projectDir + QLatin1Char('/') + name, false);
+    const QString plugins = scan.projectDir + QStringLiteral("/Plugins/");
+    QSet<QString> looked;
+    for (const SourceModule& module : scan.modules) {
+        for (QString folder = module.folder; folder.startsWith(plugins) && !looked.contains(folder);
+             folder = folder.left(folder.lastIndexOf(QLatin1Char('/')))) {
+            looked.insert(folder);
+            for (const QString& name : QDir(folder).entryList({QStringLiteral("*.uplugin")}, QDir::Files))
+                lookOnDisk(folder + QLatin1Char('/') + name, false);
+        }
+    }
+    QDirIterator inis(scan.projectDir + QStringLiteral("/Config"), {QStringLiteral("*.ini")}, QDir::Files,
+                      QDirIterator::Subdirectories);
+    while (inis.hasNext())
+        lookOnDisk(QDir::cleanPath(inis.next()), true);
+    return leftovers;
+}
+
+QString withNote(const QString& notes, const QStringList& leftovers)
+{
+    if (leftovers.isEmpty())
+        return notes;
+    const QString note = QStringLiteral("古い名前のまま残っている箇所が %1 件あります（ビルドやエンジンが読む文字列、記述子、Config の ini）")
+        .arg(leftovers.size());
+    return notes.isEmpty() ? note : notes + QStringLiteral(" / ") + note;
+}
+
+} // namespace RenameLeftovers

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class PathMoves;
+struct PlannedWrite;
+struct ProjectScan;
+
+// What still names the old name after a rename has planned its changes, in the text the build
+// and the engine read: string literals of sources and rule files (not in comments, not include
+// lines, which the include fix-up keeps finding their files, not the specifiers of reflection
+// macros, which are labels for the editor), strings of the project's and its
+// plugins' descriptors, and section names, keys and values of every ini below Config (redirect
+// entries excepted: they name the old name on purpose). The rename follows what it knows the
+// build needs; this is the list of the rest, for the user to read.
+namespace RenameLeftovers {
+
+struct OldNames
+{
+    QStringList words;     // names matched as whole identifiers (a module's name)
+    // Names matched as whole parts of a path: a folder's name next to a separator ("Items/X",
+    // not "Items" alone), a file's name ("X.h", "Items/X.h") also alone.
+    QStringList pathParts;
+};
+
+// The old names a move of files leaves: a file's old name when it changes, else its folder and
+// name ("Items/X.h").
+OldNames ofMoves(const QList<QPair<QString, QString>>& moves);
+
+// Looks once through the scanned files (as the plan will write them) and the project's
+// descriptors and Config inis. Each place is "path:line: text", the path relative to the project
+// as it will be after the moves.
+QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, const PathMoves& moves,
+                 const OldNames& names);
+
+// A done rename's notes with the note of these leftovers added (when there are any).
+QString withNote(const QString& notes, const QStringList& leftovers);
+
+// The places where each literal of a code line (comments blanked, literals masked) stands:
+// (start of its characters, length). A literal that does not close runs to the line's end.
+QList<QPair<int, int>> literalSpans(const QString& codeLine);
+
+} // namespace RenameLeftovers
