@@ -134,7 +134,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        setPromptHandler({});
+        setPromptHandler(unansweredPromptHandler());
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         delete list;
         delete view;

@@ -656,7 +656,7 @@ private slots:
                          "\t\t},\n\t\t{\n\t\t\t\"Name\": \"Water\",\n\t\t\t\"Enabled\": true\n\t\t}\n");
         QCOMPARE(fileBytes(uproject), expected);
         QCOMPARE(topNamed(projectTree(), "Plugins")->childCount(), 4);
-        setPromptHandler({});
+        setPromptHandler(unansweredPromptHandler());
     }
 
     // A project with a hundred modules: every row is there at once and every value cell shows its

@@ -43,6 +43,7 @@ int main(int argc, char** argv)
         break;
     }
 
+    setPromptHandler(unansweredPromptHandler());
     auto runTests = [&] {
         std::unique_ptr<QObject> test(setup.createTest());
         return QTest::qExec(test.get(), argc, argv);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QTimer>
+#include <QtTest>
 #include <QWidget>
 
 TestSandbox::TestSandbox()
@@ -152,4 +153,13 @@ bool StatusLog::has(EStatusLevel level, const QString& part) const
             return true;
     }
     return false;
+}
+
+PromptHandler unansweredPromptHandler()
+{
+    return [](QWidget*, const PromptRequest& request) {
+        const QByteArray text = QStringLiteral("unanswered prompt: %1 / %2").arg(request.title, request.text).toUtf8();
+        QTest::qFail(text.constData(), __FILE__, __LINE__);
+        return request.defaultButton != QMessageBox::NoButton ? request.defaultButton : QMessageBox::Cancel;
+    };
 }

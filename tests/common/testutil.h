@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/StatusMessages.h"
+#include "core/UserPrompt.h"
 
 #include <functional>
 #include <QList>
@@ -10,6 +11,11 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
+
+// The prompt handler every test program starts with: a question no test answers fails the
+// running test instead of opening a real box that nobody closes. Tests that answer prompts
+// install their own handler and put this one back.
+PromptHandler unansweredPromptHandler();
 
 // A sandbox for one test program: HOME, the XDG folders and the working directory all point into
 // a temporary folder, so no test touches the user's real files, trash or settings.
