@@ -13,6 +13,7 @@
 #include "testmain.h"
 #include "testutil.h"
 #include "window/HFlatPushButton.h"
+#include "window/HintFitter.h"
 #include "window/HTreeWidget.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/IViewR.h"
@@ -754,6 +755,52 @@ private slots:
         QCOMPARE(shownState(settingsControl("txtVersionSelector")), QStringList{presetSettings.at(0)});
     }
 
+    // The engine field's hint, whose "～" comes from another font than its Latin letters, is drawn
+    // whole in the empty field: the low line of "UE_4.27" and every descender included.
+    void settingsHintIsWhole()
+    {
+        QVERIFY(showPage(EMainViewType::Settings));
+        auto* edit = qobject_cast<QLineEdit*>(settingsControl("txtEnginePath"));
+        QVERIFY(edit && edit->isVisible());
+        const QString hint = edit->placeholderText();
+        QCOMPARE(hint, QString("～Epic Games/UE_4.27/Engine"));
+        {
+            const QSignalBlocker quiet(edit);
+            edit->clear();
+        }
+        const auto restore = qScopeGuard([edit, hint] {
+            const QSignalBlocker quiet(edit);
+            edit->setPlaceholderText(hint);
+            edit->setText(presetSettings.at(1));
+        });
+        QApplication::processEvents();
+        const QImage withHint = edit->grab().toImage();
+        edit->setPlaceholderText(QString());
+        const QImage without = edit->grab().toImage();
+        QCOMPARE(withHint.size(), without.size());
+        // The rows the hint changed, against the rows of ink of the same text drawn uncut.
+        int hintRows = 0;
+        for (int y = 0; y < withHint.height(); ++y) {
+            for (int x = 0; x < withHint.width(); ++x) {
+                if (withHint.pixel(x, y) != without.pixel(x, y)) {
+                    ++hintRows;
+                    break;
+                }
+            }
+        }
+        QImage whole(withHint.width(), 4 * withHint.height(), withHint.format());
+        whole.fill(without.pixel(without.width() / 2, without.height() / 2));
+        {
+            QPainter painter(&whole);
+            painter.setFont(edit->font());
+            painter.setPen(HintFitter::hintColor(edit));
+            painter.drawText(whole.rect(), Qt::AlignLeft | Qt::AlignVCenter, hint);
+        }
+        QVERIFY(hintRows > 0);
+        QCOMPARE(hintRows, inkRows(whole));
+        QCOMPARE(settingsNow(), presetSettings);
+    }
+
     // The toolbar's generate button runs the selector typed on the settings page, with the
     // open project; a selector that is not there is named in the status line.
     void generateRunsTypedSelector()
@@ -1464,6 +1511,7 @@ private slots:
 
     // The status line is as high as the text it shows, Japanese and Latin with descenders and the
     // low line, at the program's own font and at other sizes: none of the text is cut.
+
     void statusLineTextIsWhole_data()
     {
         QTest::addColumn<int>("pointSize");
