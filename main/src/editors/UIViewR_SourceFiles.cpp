@@ -201,21 +201,46 @@ public:
     void fillInfo(const QVector<FolderListing::Entry>& batch)
     {
         // The rows take their texts without a change notice each (column texts are no names
-        // the rename handler must see); the list is redrawn once for the batch, and only when a
-        // row on screen changed: rows below are drawn when scrolled to.
+        // the rename handler must see); the list is redrawn once for the batch, and only where
+        // a row on screen changed: rows below are drawn when scrolled to.
         const int firstShown = qMax(0, treeWidget->indexAt(QPoint(0, 0)).row());
         const QModelIndex lastIndex = treeWidget->indexAt(QPoint(0, treeWidget->viewport()->height() - 1));
         const int lastShown = lastIndex.isValid() ? lastIndex.row() : std::numeric_limits<int>::max();
-        bool shownChanged = false;
+        int firstChanged = std::numeric_limits<int>::max();
+        int lastChanged = -1;
         for (const FolderListing::Entry& entry : batch) {
             int place = -1;
             if (ItemR_File* row = listedRow(entry.name, &place)) {
                 row->setInfoTexts(entry.texts);
-                shownChanged = shownChanged || (place >= firstShown && place <= lastShown);
+                if (place >= firstShown && place <= lastShown) {
+                    firstChanged = qMin(firstChanged, place);
+                    lastChanged = qMax(lastChanged, place);
+                }
             }
         }
-        if (shownChanged)
-            treeWidget->viewport()->update();
+        if (lastChanged >= 0)
+            redrawInfoCells(firstChanged, lastChanged);
+    }
+
+    // Redraws the time, encoding and line cells of a run of rows: the names, the widest texts
+    // of the list, are drawn once with their rows and stay as they are.
+    void redrawInfoCells(int firstRow, int lastRow)
+    {
+        const QHeaderView* header = treeWidget->header();
+        int left = std::numeric_limits<int>::max();
+        int right = std::numeric_limits<int>::min();
+        for (int column : {ItemR_File::ModifiedColumn, ItemR_File::EncodingColumn, ItemR_File::LinesColumn}) {
+            if (header->isSectionHidden(column))
+                continue;
+            const int x = header->sectionViewportPosition(column);
+            left = qMin(left, x);
+            right = qMax(right, x + header->sectionSize(column));
+        }
+        const QRect top = treeWidget->visualItemRect(treeWidget->topLevelItem(firstRow));
+        const QRect bottom = treeWidget->visualItemRect(treeWidget->topLevelItem(lastRow));
+        if (right <= left || !top.isValid() || !bottom.isValid())
+            return;
+        treeWidget->viewport()->update(QRect(QPoint(left, top.top()), QPoint(right - 1, bottom.bottom())));
     }
 
     // The image is let go with the preview, not kept for the next one.
