@@ -613,6 +613,55 @@ private slots:
         QCOMPARE(visibleToolBarButtons(), buttons);
     }
 
+    // At the size the window opens with, each right-hand view's own buttons leave the generate
+    // button a label drawn whole (its whole text where there is room, else the short one), the
+    // whole text its tooltip; the solution's name gives way instead, cut with its tooltip, and
+    // every button lies inside the toolbar.
+    void generateKeepsALabel_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("project view") << "SampleGame.uproject" << int(Select)
+                                      << QStringList{"button_add_target", "button_add_module"};
+        QTest::newRow("file view") << "Source/SampleGame/Public" << int(Select) << QStringList{"button_add_cpp", "button_add_text"};
+        QTest::newRow("module rules view") << "Source/SampleGame" << int(PressButton) << QStringList{"button_add_depndency"};
+        QTest::newRow("target rules view") << "SampleGame.uproject/TargetRules/SampleGameEditor" << int(Select) << QStringList();
+    }
+    void generateKeepsALabel()
+    {
+        QFETCH(QString, row);
+        QFETCH(int, action);
+        QFETCH(QStringList, buttons);
+        QCOMPARE(mainWindowInstance->size(), QSize(800, 600));
+        QTreeWidgetItem* item = rowAt(row);
+        QVERIFY2(item && (action == Select ? click(item) : pressButton(item)), qPrintable(row));
+        QCOMPARE(visibleToolBarButtons(), buttons);
+        const QString whole = "VisualStudioプロジェクトファイルを生成する";
+        auto* generate = toolBarInstance->findChild<QToolButton*>("buttonGenerateProject");
+        QTRY_COMPARE(generate->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QVERIFY2(QStringList({whole, "VSファイル生成"}).contains(generate->text()), qPrintable(generate->text()));
+        QTRY_VERIFY(generate->width() >= generate->sizeHint().width());
+        QCOMPARE(generate->toolTip(), whole);
+        // With no buttons of its own, the view leaves room for the whole text.
+        if (buttons.isEmpty())
+            QTRY_COMPARE(generate->text(), whole);
+        for (QWidget* child : toolBarInstance->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                QVERIFY2(toolBarInstance->rect().contains(child->geometry()), qPrintable(child->objectName()));
+        }
+        auto* solution = toolBarInstance->findChild<HFlatPushButton*>("button_Soulution");
+        QCOMPARE(solution->text(), QString("Solution is not exist"));
+        if (solution->shownText() != solution->text()) {
+            QVERIFY(solution->shownText().endsWith("…"));
+            QHelpEvent hover(QEvent::ToolTip, solution->rect().center(), solution->mapToGlobal(solution->rect().center()));
+            QApplication::sendEvent(solution, &hover);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), solution->text());
+            QToolTip::hideText();
+        }
+    }
+
     // One line per page of the caption bar: only that page is shown, and it is not blank.
     void pageShows_data()
     {
@@ -857,7 +906,7 @@ private slots:
                 QVERIFY2(view && shown == type, qPrintable(row->text(0)));
                 const QString path = dynamic_cast<ItemBase*>(row)->path;
                 const bool hasFiles = path.isEmpty() || !QDir(path).entryList(QDir::Files).isEmpty();
-                QVERIFY2(blankness(view, hasFiles).isEmpty(), qPrintable(row->text(0) + ": " + blankness(view, hasFiles)));
+                QTRY_VERIFY2(blankness(view, hasFiles).isEmpty(), qPrintable(row->text(0) + ": " + blankness(view, hasFiles)));
             }
             const int buttonType = buttonViewOf(row);
             if (buttonType >= 0 && !viewsNotYetBuilt.contains(buttonType)) {
@@ -865,7 +914,7 @@ private slots:
                 int shown = -1;
                 QWidget* view = visibleView(&shown);
                 QVERIFY2(view && shown == buttonType, qPrintable(row->text(0)));
-                QVERIFY2(blankness(view).isEmpty(), qPrintable(row->text(0) + ": " + blankness(view)));
+                QTRY_VERIFY2(blankness(view).isEmpty(), qPrintable(row->text(0) + ": " + blankness(view)));
             }
         }
     }

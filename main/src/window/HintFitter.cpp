@@ -9,6 +9,7 @@
 #include <QStyleOptionFrame>
 #include <QTextLayout>
 #include <cmath>
+#include <functional>
 
 namespace {
 // The room QLineEdit leaves between its contents rectangle and its text, left and right.
@@ -23,6 +24,26 @@ int lineHeightOf(const QString& text, const QFont& font)
     layout.endLayout();
     return line.isValid() ? int(std::ceil(line.ascent() + line.descent())) : 0;
 }
+// Lies over the field, lets every click through and draws the hint on top of what the field
+// drew.
+class HintOverlay : public QWidget
+{
+public:
+    HintOverlay(QLineEdit* edit, std::function<void()> draw)
+        : QWidget(edit)
+        , draw(std::move(draw))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(edit->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { draw(); }
+
+private:
+    std::function<void()> draw;
+};
 } // namespace
 
 HintFitter::HintFitter(QLineEdit* edit)
@@ -31,6 +52,9 @@ HintFitter::HintFitter(QLineEdit* edit)
     , ownMinimum(edit->minimumHeight())
 {
     takeHintColor();
+    overlay = new HintOverlay(edit, [this] { drawHint(); });
+    overlay->show();
+    connect(edit, &QLineEdit::textChanged, overlay, [this] { overlay->update(); });
     edit->installEventFilter(this);
 }
 
@@ -75,16 +99,15 @@ bool HintFitter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::InputMethod:
         // Text being composed hides the hint, as typed text does.
         composing = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+        overlay->update();
         break;
     case QEvent::FontChange:
     case QEvent::StyleChange:
         fitHeight();
         break;
-    case QEvent::Paint:
-        // The field paints itself first, then the hint goes on top.
-        static_cast<QObject*>(edit)->event(event);
-        drawHint();
-        return true;
+    case QEvent::Resize:
+        overlay->setGeometry(edit->rect());
+        break;
     default:
         break;
     }
@@ -95,8 +118,10 @@ bool HintFitter::eventFilter(QObject* watched, QEvent* event)
 void HintFitter::fitHeight()
 {
     const int extra = lineHeightOf(edit->placeholderText(), edit->font()) - QFontMetrics(edit->font()).height();
-    edit->setMinimumHeight(0);
-    edit->setMinimumHeight(extra > 0 ? qMax(ownMinimum, edit->sizeHint().height() + extra) : ownMinimum);
+    const int height = extra > 0 ? qMax(ownMinimum, edit->sizeHint().height() + extra) : ownMinimum;
+    // Set only when it changes: a new minimum lays out the whole page again.
+    if (edit->minimumHeight() != height)
+        edit->setMinimumHeight(height);
 }
 
 void HintFitter::drawHint()
@@ -132,7 +157,7 @@ void HintFitter::drawHint()
         left = line.left() + (line.width() - width) / 2;
 
     // On the typed text's base line, cut only by the field's contents.
-    QPainter painter(edit);
+    QPainter painter(overlay);
     painter.setClipRect(contents);
     painter.setFont(edit->font());
     painter.setPen(color);

@@ -28,6 +28,7 @@ private:
     void drawHint();
 
     QLineEdit* edit;
+    QWidget* overlay; // draws the hint, a child of the edit
     QColor color;
     int ownMinimum; // the minimum height the edit had before
     bool settingPalette = false;
