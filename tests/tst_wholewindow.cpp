@@ -12,6 +12,7 @@
 #include "runningapp.h"
 #include "testmain.h"
 #include "testutil.h"
+#include "window/CellTextTips.h"
 #include "window/HFlatPushButton.h"
 #include "window/HintFitter.h"
 #include "window/HTreeWidget.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -662,6 +664,56 @@ private slots:
         }
     }
 
+    // At the size the window opens with, a name in a rule or descriptor view is whole where the
+    // value column leaves room for it; a name that is cut shows its whole text as tooltip.
+    void namesReadable_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("viewType");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("module rules, PCH setting") << "Source/SampleGame" << int(PressButton) << 4
+                                                  << "PrivatePCHHeaderFileを使用する" << true;
+        QTest::newRow("module rules, group") << "Source/SampleGame" << int(PressButton) << 4 << "Public 依存モジュール名" << true;
+        QTest::newRow("target rules, module") << "SampleGame.uproject/TargetRules/SampleGameEditor" << int(Select) << 3
+                                              << "SampleGameEditor" << true;
+        QTest::newRow("descriptor, dependencies") << "SampleGame.uproject" << int(Select) << 0
+                                                 << "AdditionalDependencies" << false;
+        QTest::newRow("descriptor, plugin") << "SampleGame.uproject" << int(Select) << 0 << "OnlineSubsystemSteam" << false;
+    }
+    void namesReadable()
+    {
+        QFETCH(QString, row);
+        QFETCH(int, action);
+        QFETCH(int, viewType);
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
+        QCOMPARE(mainWindowInstance->size(), QSize(800, 600));
+        QTreeWidgetItem* item = rowAt(row);
+        QVERIFY2(item && (action == Select ? click(item) : pressButton(item)), qPrintable(row));
+        auto* tree = mainWindowInstance->rightView(viewType)->findChild<QTreeWidget*>("treeWidget");
+        QVERIFY(tree);
+        QTRY_VERIFY(tree->isVisible() && tree->viewport()->width() > 300);
+        const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        QVERIFY(!found.isEmpty());
+        tree->scrollToItem(found.first());
+        QApplication::processEvents();
+        const QRect rect = tree->visualItemRect(found.first());
+        const QModelIndex index = tree->indexAt(QPoint(rect.left() + 2, rect.center().y()));
+        QCOMPARE(index.data().toString(), name);
+        if (whole)
+            QTRY_VERIFY(!CellTextTips::isCut(tree, index));
+        if (!CellTextTips::isCut(tree, index))
+            return;
+        const QPoint at = tree->visualRect(index).center();
+        QHelpEvent hover(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &hover);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), name);
+        QToolTip::hideText();
+    }
+
     // One line per page of the caption bar: only that page is shown, and it is not blank.
     void pageShows_data()
     {
@@ -741,6 +793,68 @@ private slots:
         QWidget* widget = shownPanel->findChild<QWidget*>(control);
         QVERIFY2(widget && widget->isVisible(), qPrintable(control));
         QCOMPARE(shownState(widget, column), shown);
+    }
+
+    // The class redirects' old and new names share the list's width, so a long old name never
+    // squeezes the new one; a name that is cut shows its whole text as tooltip.
+    void redirectNamesReadable()
+    {
+        QVERIFY(showPage(EMainViewType::Tools));
+        chooseTool(2);
+        QWidget* page = mainWindowInstance->page(EMainViewType::Tools);
+        QWidget* panel = nullptr;
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (QString(w->metaObject()->className()) == "UIToolRedirecter")
+                panel = w;
+        }
+        QVERIFY(panel && panel->isVisible());
+        auto* list = panel->findChild<QTreeWidget*>("treeWidget");
+        QVERIFY(list && list->topLevelItemCount() > 0);
+        QTreeWidgetItem* row = list->topLevelItem(0);
+        QVERIFY(row->text(1).startsWith("/Script/") && row->text(2).startsWith("/Script/"));
+        QTRY_VERIFY(qAbs(list->columnWidth(1) - list->columnWidth(2)) <= 1);
+        for (int column : {1, 2}) {
+            const QRect rect = list->visualItemRect(row);
+            const int x = list->header()->sectionViewportPosition(column) + 4;
+            const QModelIndex index = list->indexAt(QPoint(x, rect.center().y()));
+            QCOMPARE(index.data().toString(), row->text(column));
+            if (!CellTextTips::isCut(list, index))
+                continue;
+            const QPoint at = list->visualRect(index).center();
+            QHelpEvent hover(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &hover);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), row->text(column));
+            QToolTip::hideText();
+        }
+    }
+
+    // The folder-colour tool's button for the actions a narrow panel has no room for is drawn
+    // light on the dark toolbar, as the other buttons are, not dark grey.
+    void folderColourOverflowIsPlain()
+    {
+        QVERIFY(showPage(EMainViewType::Tools));
+        chooseTool(0);
+        QWidget* page = mainWindowInstance->page(EMainViewType::Tools);
+        QList<QToolButton*> overflows;
+        for (QToolButton* button : page->findChildren<QToolButton*>("qt_toolbar_ext_button")) {
+            if (button->isVisible())
+                overflows << button;
+        }
+        // At 800x600 the target list's actions do not all fit.
+        QVERIFY(!overflows.isEmpty());
+        for (QToolButton* button : overflows) {
+            const QImage glyph = button->icon().pixmap(16, 16).toImage();
+            int lightest = 0;
+            for (int y = 0; y < glyph.height(); ++y) {
+                for (int x = 0; x < glyph.width(); ++x) {
+                    const QColor pixel = glyph.pixelColor(x, y);
+                    if (pixel.alpha() > 128)
+                        lightest = qMax(lightest, pixel.lightness());
+                }
+            }
+            QVERIFY2(lightest > 160, qPrintable(QString::number(lightest)));
+        }
     }
 
     // One line per control of the settings page: it shows the settings the program started with,
