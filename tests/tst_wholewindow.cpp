@@ -439,6 +439,16 @@ QStringList descriptorModules(const QString& uproject)
     return names;
 }
 
+// The tooltip a hover at a point of the widget shows; empty when none shows.
+QString tipAt(QWidget* widget, const QPoint& at)
+{
+    QHelpEvent hover(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &hover);
+    const QString text = QTest::qWaitFor([] { return QToolTip::isVisible(); }) ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return text;
+}
+
 // The rows of ink of an image: rows with a pixel of another colour than its top left one.
 int inkRows(const QImage& image)
 {
@@ -549,11 +559,7 @@ private slots:
         // Its text is never cut: it is whole, or the icon stands alone and the tooltip says it.
         QTRY_VERIFY(generate->toolButtonStyle() == Qt::ToolButtonIconOnly
                     || generate->width() >= generate->sizeHint().width());
-        QHelpEvent hover(QEvent::ToolTip, generate->rect().center(), generate->mapToGlobal(generate->rect().center()));
-        QApplication::sendEvent(generate, &hover);
-        QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), QString("VisualStudioプロジェクトファイルを生成する"));
-        QToolTip::hideText();
+        QCOMPARE(tipAt(generate, generate->rect().center()), QString("VisualStudioプロジェクトファイルを生成する"));
         // Every view and page, reached by clicks, leaves the window on the screen.
         const QList<QPair<QString, int>> steps{{"SampleGame.uproject", Select},
                                               {"Source/SampleGame/Public", Select},
@@ -656,11 +662,7 @@ private slots:
         QCOMPARE(solution->text(), QString("Solution is not exist"));
         if (solution->shownText() != solution->text()) {
             QVERIFY(solution->shownText().endsWith("…"));
-            QHelpEvent hover(QEvent::ToolTip, solution->rect().center(), solution->mapToGlobal(solution->rect().center()));
-            QApplication::sendEvent(solution, &hover);
-            QTRY_VERIFY(QToolTip::isVisible());
-            QCOMPARE(QToolTip::text(), solution->text());
-            QToolTip::hideText();
+            QCOMPARE(tipAt(solution, solution->rect().center()), solution->text());
         }
     }
 
@@ -706,12 +708,7 @@ private slots:
             QTRY_VERIFY(!CellTextTips::isCut(tree, index));
         if (!CellTextTips::isCut(tree, index))
             return;
-        const QPoint at = tree->visualRect(index).center();
-        QHelpEvent hover(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(tree->viewport(), &hover);
-        QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), name);
-        QToolTip::hideText();
+        QCOMPARE(tipAt(tree->viewport(), tree->visualRect(index).center()), name);
     }
 
     // One line per page of the caption bar: only that page is shown, and it is not blank.
@@ -820,12 +817,7 @@ private slots:
             QCOMPARE(index.data().toString(), row->text(column));
             if (!CellTextTips::isCut(list, index))
                 continue;
-            const QPoint at = list->visualRect(index).center();
-            QHelpEvent hover(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
-            QApplication::sendEvent(list->viewport(), &hover);
-            QTRY_VERIFY(QToolTip::isVisible());
-            QCOMPARE(QToolTip::text(), row->text(column));
-            QToolTip::hideText();
+            QCOMPARE(tipAt(list->viewport(), list->visualRect(index).center()), row->text(column));
         }
     }
 
