@@ -683,6 +683,7 @@ private slots:
         QTest::newRow("descriptor, dependencies") << "SampleGame.uproject" << int(Select) << 0
                                                  << "AdditionalDependencies" << false;
         QTest::newRow("descriptor, plugin") << "SampleGame.uproject" << int(Select) << 0 << "OnlineSubsystemSteam" << false;
+        QTest::newRow("file list, file name") << "Source/SampleGame/Public" << int(Select) << 1 << "SampleGameModeBase.h" << false;
     }
     void namesReadable()
     {

@@ -12,6 +12,7 @@
 #include "window/FileIconProvider.h"
 #include "window/FolderRowFileOps.h"
 #include "window/HTreeWidget.h"
+#include "window/CellTextTips.h"
 #include "window/HeaderColumns.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "editors/ItemR_File.h"
@@ -39,6 +40,7 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -64,6 +66,37 @@ public:
         if (index.column() != ItemR_File::NameColumn)
             return nullptr;
         return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    // The time, encoding and line cells are short texts in one font: the style draws their
+    // ground and the text is drawn in one pass, where the style laid it out three times (size,
+    // elision, drawing), most of the drawing time of a large listing.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() == ItemR_File::NameColumn) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QString text = cell.text;
+        cell.text.clear();
+        const QWidget* widget = cell.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        if (text.isEmpty())
+            return;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect room = cell.rect.adjusted(margin, 0, -margin, 0);
+        const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                         : (cell.state & QStyle::State_Active)   ? QPalette::Normal
+                                                                                 : QPalette::Inactive;
+        const QPalette::ColorRole role = (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+        painter->save();
+        painter->setFont(cell.font);
+        painter->setPen(cell.palette.color(group, role));
+        painter->drawText(room, int(cell.displayAlignment), cell.fontMetrics.elidedText(text, cell.textElideMode, room.width()));
+        painter->restore();
     }
 };
 
@@ -655,6 +688,8 @@ UIViewR_SourceFiles::UIViewR_SourceFiles(QWidget* parent)
     impl->treeWidget->setUniformRowHeights(true);
     impl->treeWidget->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     impl->treeWidget->setItemDelegate(new NameOnlyDelegate(impl->treeWidget));
+    // A file name cut by its column shows whole as tooltip.
+    CellTextTips::install(impl->treeWidget);
 
     Impl* d = impl;
     // A view built after the window started (on first show) hooks up at once.
