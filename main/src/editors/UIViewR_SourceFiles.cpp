@@ -17,6 +17,7 @@
 #include "window/ItemL_SourceDirectory.h"
 #include "editors/ItemR_File.h"
 #include "editors/ItemR_MetaData.h"
+#include "editors/ModuleValueDelegate.h"
 #include "editors/UIMetaDataFunction.h"
 #include "editors/UIMetaDataProperty.h"
 #include "core/PathUtility.h"
@@ -79,11 +80,9 @@ public:
         }
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
-        const QString text = cell.text;
-        cell.text.clear();
+        const QString text = ModuleValueDelegate::drawCellGround(painter, cell);
         const QWidget* widget = cell.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         if (text.isEmpty())
             return;
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
