@@ -434,11 +434,12 @@ private slots:
         splitter->setSizes({800, 0});
         QTRY_COMPARE(generate->toolButtonStyle(), Qt::ToolButtonIconOnly);
         QTRY_VERIFY(allInside());
-        QCOMPARE(generate->toolTip(), generate->text());
+        QCOMPARE(generate->toolTip(), QString("VisualStudioプロジェクトファイルを生成する"));
 
         w.resize(1400, 600);
         splitter->setSizes({200, 1200});
         QTRY_COMPARE(generate->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QTRY_COMPARE(generate->text(), QString("VisualStudioプロジェクトファイルを生成する"));
         QTRY_VERIFY(allInside());
     }
 

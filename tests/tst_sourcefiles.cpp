@@ -31,6 +31,7 @@
 #include <QSplitter>
 #include "core/UserPrompt.h"
 #include "core/Renames.h"
+#include <QScreen>
 #include <QtTest>
 #include <algorithm>
 #include <sys/stat.h>
@@ -560,6 +561,47 @@ private slots:
         QVERIFY(selected);
         QCOMPARE(selected->path, big);
         QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2000, 20000);
+    }
+
+    // The readers' batches redraw only the columns they fill: what the window shows once the
+    // listing is through is what the list draws anew, time, encoding and lines of every row on
+    // screen included.
+    void listedRowsAreDrawnWithTheirColumns()
+    {
+        ProjectWindow p(projectFolder());
+        const QString big = p.source + QStringLiteral("/SampleGame/Public/Big");
+        QMap<QString, QByteArray> files;
+        // Files large enough that their readers are still at work when the list is first drawn.
+        const QByteArray line(79, 'x');
+        for (int i = 0; i < 1000; ++i)
+            files.insert(QStringLiteral("File%1.h").arg(i, 4, 10, QLatin1Char('0')), (line + '\n').repeated(200 + i % 7));
+        QVERIFY(writeTree(big, files));
+        UProjectFileUtility::reopenProject();
+        p.window.resize(900, 700);
+        p.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+        // Shown at its end, which the readers reach last: those rows are drawn before their
+        // batches come.
+        QVERIFY(p.select(big, false));
+        HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->topLevelItemCount(), 1000);
+        list->scrollToBottom();
+        list->viewport()->repaint();
+        QTRY_VERIFY_WITH_TIMEOUT(!p.view()->isListing(), 20000);
+        QCOMPARE(list->topLevelItem(999)->text(3), QStringLiteral("205"));
+        // Every paint the listing asked for has been done.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QRect area(list->viewport()->mapTo(&p.window, QPoint(0, 0)), list->viewport()->size());
+        const qreal ratio = p.window.devicePixelRatioF();
+        const QImage shown = p.window.screen()
+                                 ->grabWindow(p.window.winId(), area.x(), area.y(), area.width(), area.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), drawn.size() * ratio);
+        QVERIFY(shown == drawn);
     }
 
     // Rows deleted while the readers work (the context menu's delete does so) move the others

@@ -1,3 +1,4 @@
+#include "window/CellTextTips.h"
 #include "core/App.h"
 #include "core/AppSettings.h"
 #include "core/IniFile.h"
@@ -29,6 +30,8 @@
 #include <QJsonObject>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QtTest>
 
 // The tools page runs inside App's run step, in the real main window, on projects made in the
@@ -1185,8 +1188,9 @@ private slots:
         QCOMPARE(after, beforeOthers);
     }
 
-    // The old class name is whole and the check-box column only as wide as its box, whatever
-    // header state was stored: none, or one of the older layout with a wide check-box column.
+    // With room for both names, the old class name is whole and the check-box column only as
+    // wide as its box, whatever header state was stored: none, or one of the older layout with a
+    // wide check-box column.
     void redirectNamesAreWhole_data()
     {
         QTest::addColumn<QString>("stored");
@@ -1208,7 +1212,7 @@ private slots:
         UProjectFileUtility::openProject(uproject);
         appSettings.uiToolRedirecter_Header = stored;
         UIToolRedirecter redirects;
-        redirects.resize(700, 300);
+        redirects.resize(800, 300);
         redirects.show();
         QVERIFY(QTest::qWaitForWindowExposed(&redirects));
         QTreeWidget* list = treeOf(&redirects);
@@ -1219,6 +1223,38 @@ private slots:
         QVERIFY2(header->sectionSize(0) < 60, qPrintable(QString::number(header->sectionSize(0))));
         // The new name takes what is left, up to the list's edge.
         QCOMPARE(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2), list->viewport()->width());
+    }
+
+    // Two long names share the width: a long old name never squeezes the new one to a few
+    // letters, and each cut name shows its whole text as tooltip.
+    void redirectLongNamesShareTheWidth()
+    {
+        const QString oldName = QStringLiteral("/Script/GASDocumentation.GDGameplayAbilityTargetActor_TraceOfTheOldKind");
+        const QString newName = QStringLiteral("/Script/SurvivalCore.SurvivalGameplayAbilityTargetActor_TraceOfTheNewKind");
+        const QString uproject = makeProject(QStringLiteral("sharedcolumns"), {
+            {"Config/DefaultEngine.ini", ("[/Script/Engine.Engine]\n+ActiveClassRedirects=(OldClassName=\"" + oldName
+                                          + "\",NewClassName=\"" + newName + "\")\n").toUtf8()},
+        });
+        UProjectFileUtility::openProject(uproject);
+        appSettings.uiToolRedirecter_Header.clear();
+        UIToolRedirecter redirects;
+        redirects.resize(700, 300);
+        redirects.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&redirects));
+        QTreeWidget* list = treeOf(&redirects);
+        QCOMPARE(columnTexts(list, 2), QStringList({newName}));
+        QTRY_VERIFY(qAbs(list->columnWidth(1) - list->columnWidth(2)) <= 1);
+        const QRect row = list->visualItemRect(list->topLevelItem(0));
+        for (int column : {1, 2}) {
+            const QPoint at(list->header()->sectionViewportPosition(column) + list->columnWidth(column) / 2, row.center().y());
+            const QModelIndex index = list->indexAt(at);
+            QVERIFY(CellTextTips::isCut(list, index));
+            QHelpEvent hover(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &hover);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), column == 1 ? oldName : newName);
+            QToolTip::hideText();
+        }
     }
 
     // The tools page is built when first shown, which may be after a project was opened: its

@@ -12,7 +12,9 @@
 #include "runningapp.h"
 #include "testmain.h"
 #include "testutil.h"
+#include "window/CellTextTips.h"
 #include "window/HFlatPushButton.h"
+#include "window/HintFitter.h"
 #include "window/HTreeWidget.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/IViewR.h"
@@ -36,6 +38,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -500,6 +503,16 @@ QStringList descriptorModules(const QString& uproject)
     return names;
 }
 
+// The tooltip a hover at a point of the widget shows; empty when none shows.
+QString tipAt(QWidget* widget, const QPoint& at)
+{
+    QHelpEvent hover(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &hover);
+    const QString text = QTest::qWaitFor([] { return QToolTip::isVisible(); }) ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return text;
+}
+
 // The rows of ink of an image: rows with a pixel of another colour than its top left one.
 int inkRows(const QImage& image)
 {
@@ -610,11 +623,7 @@ private slots:
         // Its text is never cut: it is whole, or the icon stands alone and the tooltip says it.
         QTRY_VERIFY(generate->toolButtonStyle() == Qt::ToolButtonIconOnly
                     || generate->width() >= generate->sizeHint().width());
-        QHelpEvent hover(QEvent::ToolTip, generate->rect().center(), generate->mapToGlobal(generate->rect().center()));
-        QApplication::sendEvent(generate, &hover);
-        QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), QString("VisualStudioプロジェクトファイルを生成する"));
-        QToolTip::hideText();
+        QCOMPARE(tipAt(generate, generate->rect().center()), QString("VisualStudioプロジェクトファイルを生成する"));
         // Every view and page, reached by clicks, leaves the window on the screen.
         const QList<QPair<QString, int>> steps{{"SampleGame.uproject", Select},
                                               {"Source/SampleGame/Public", Select},
@@ -674,6 +683,97 @@ private slots:
         QCOMPARE(shown, viewType);
         QTRY_COMPARE(blankness(view), QString());
         QCOMPARE(visibleToolBarButtons(), buttons);
+    }
+
+    // At the size the window opens with, each right-hand view's own buttons leave the generate
+    // button a label drawn whole (its whole text where there is room, else the short one), the
+    // whole text its tooltip; the solution's name gives way instead, cut with its tooltip, and
+    // every button lies inside the toolbar.
+    void generateKeepsALabel_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("project view") << "SampleGame.uproject" << int(Select)
+                                      << QStringList{"button_add_target", "button_add_module"};
+        QTest::newRow("file view") << "Source/SampleGame/Public" << int(Select) << QStringList{"button_add_cpp", "button_add_text"};
+        QTest::newRow("module rules view") << "Source/SampleGame" << int(PressButton) << QStringList{"button_add_depndency"};
+        QTest::newRow("target rules view") << "SampleGame.uproject/TargetRules/SampleGameEditor" << int(Select) << QStringList();
+    }
+    void generateKeepsALabel()
+    {
+        QFETCH(QString, row);
+        QFETCH(int, action);
+        QFETCH(QStringList, buttons);
+        QCOMPARE(mainWindowInstance->size(), QSize(800, 600));
+        QTreeWidgetItem* item = rowAt(row);
+        QVERIFY2(item && (action == Select ? click(item) : pressButton(item)), qPrintable(row));
+        QCOMPARE(visibleToolBarButtons(), buttons);
+        const QString whole = "VisualStudioプロジェクトファイルを生成する";
+        auto* generate = toolBarInstance->findChild<QToolButton*>("buttonGenerateProject");
+        QTRY_COMPARE(generate->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QVERIFY2(QStringList({whole, "VSファイル生成"}).contains(generate->text()), qPrintable(generate->text()));
+        QTRY_VERIFY(generate->width() >= generate->sizeHint().width());
+        QCOMPARE(generate->toolTip(), whole);
+        // With no buttons of its own, the view leaves room for the whole text.
+        if (buttons.isEmpty())
+            QTRY_COMPARE(generate->text(), whole);
+        for (QWidget* child : toolBarInstance->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                QVERIFY2(toolBarInstance->rect().contains(child->geometry()), qPrintable(child->objectName()));
+        }
+        auto* solution = toolBarInstance->findChild<HFlatPushButton*>("button_Soulution");
+        QCOMPARE(solution->text(), QString("Solution is not exist"));
+        if (solution->shownText() != solution->text()) {
+            QVERIFY(solution->shownText().endsWith("…"));
+            QCOMPARE(tipAt(solution, solution->rect().center()), solution->text());
+        }
+    }
+
+    // At the size the window opens with, a name in a rule or descriptor view is whole where the
+    // value column leaves room for it; a name that is cut shows its whole text as tooltip.
+    void namesReadable_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("viewType");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("module rules, PCH setting") << "Source/SampleGame" << int(PressButton) << 4
+                                                  << "PrivatePCHHeaderFileを使用する" << true;
+        QTest::newRow("module rules, group") << "Source/SampleGame" << int(PressButton) << 4 << "Public 依存モジュール名" << true;
+        QTest::newRow("target rules, module") << "SampleGame.uproject/TargetRules/SampleGameEditor" << int(Select) << 3
+                                              << "SampleGameEditor" << true;
+        QTest::newRow("descriptor, dependencies") << "SampleGame.uproject" << int(Select) << 0
+                                                 << "AdditionalDependencies" << false;
+        QTest::newRow("descriptor, plugin") << "SampleGame.uproject" << int(Select) << 0 << "OnlineSubsystemSteam" << false;
+        QTest::newRow("file list, file name") << "Source/SampleGame/Public" << int(Select) << 1 << "SampleGameModeBase.h" << false;
+    }
+    void namesReadable()
+    {
+        QFETCH(QString, row);
+        QFETCH(int, action);
+        QFETCH(int, viewType);
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
+        QCOMPARE(mainWindowInstance->size(), QSize(800, 600));
+        QTreeWidgetItem* item = rowAt(row);
+        QVERIFY2(item && (action == Select ? click(item) : pressButton(item)), qPrintable(row));
+        auto* tree = mainWindowInstance->rightView(viewType)->findChild<QTreeWidget*>("treeWidget");
+        QVERIFY(tree);
+        QTRY_VERIFY(tree->isVisible() && tree->viewport()->width() > 300);
+        const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        QVERIFY(!found.isEmpty());
+        tree->scrollToItem(found.first());
+        QApplication::processEvents();
+        const QRect rect = tree->visualItemRect(found.first());
+        const QModelIndex index = tree->indexAt(QPoint(rect.left() + 2, rect.center().y()));
+        QCOMPARE(index.data().toString(), name);
+        if (whole)
+            QTRY_VERIFY(!CellTextTips::isCut(tree, index));
+        if (!CellTextTips::isCut(tree, index))
+            return;
+        QCOMPARE(tipAt(tree->viewport(), tree->visualRect(index).center()), name);
     }
 
     // One line per page of the caption bar: only that page is shown, and it is not blank.
@@ -757,6 +857,63 @@ private slots:
         QCOMPARE(shownState(widget, column), shown);
     }
 
+    // The class redirects' old and new names share the list's width, so a long old name never
+    // squeezes the new one; a name that is cut shows its whole text as tooltip.
+    void redirectNamesReadable()
+    {
+        QVERIFY(showPage(EMainViewType::Tools));
+        chooseTool(2);
+        QWidget* page = mainWindowInstance->page(EMainViewType::Tools);
+        QWidget* panel = nullptr;
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (QString(w->metaObject()->className()) == "UIToolRedirecter")
+                panel = w;
+        }
+        QVERIFY(panel && panel->isVisible());
+        auto* list = panel->findChild<QTreeWidget*>("treeWidget");
+        QVERIFY(list && list->topLevelItemCount() > 0);
+        QTreeWidgetItem* row = list->topLevelItem(0);
+        QVERIFY(row->text(1).startsWith("/Script/") && row->text(2).startsWith("/Script/"));
+        QTRY_VERIFY(qAbs(list->columnWidth(1) - list->columnWidth(2)) <= 1);
+        for (int column : {1, 2}) {
+            const QRect rect = list->visualItemRect(row);
+            const int x = list->header()->sectionViewportPosition(column) + 4;
+            const QModelIndex index = list->indexAt(QPoint(x, rect.center().y()));
+            QCOMPARE(index.data().toString(), row->text(column));
+            if (!CellTextTips::isCut(list, index))
+                continue;
+            QCOMPARE(tipAt(list->viewport(), list->visualRect(index).center()), row->text(column));
+        }
+    }
+
+    // The folder-colour tool's button for the actions a narrow panel has no room for is drawn
+    // light on the dark toolbar, as the other buttons are, not dark grey.
+    void folderColourOverflowIsPlain()
+    {
+        QVERIFY(showPage(EMainViewType::Tools));
+        chooseTool(0);
+        QWidget* page = mainWindowInstance->page(EMainViewType::Tools);
+        QList<QToolButton*> overflows;
+        for (QToolButton* button : page->findChildren<QToolButton*>("qt_toolbar_ext_button")) {
+            if (button->isVisible())
+                overflows << button;
+        }
+        // At 800x600 the target list's actions do not all fit.
+        QVERIFY(!overflows.isEmpty());
+        for (QToolButton* button : overflows) {
+            const QImage glyph = button->icon().pixmap(16, 16).toImage();
+            int lightest = 0;
+            for (int y = 0; y < glyph.height(); ++y) {
+                for (int x = 0; x < glyph.width(); ++x) {
+                    const QColor pixel = glyph.pixelColor(x, y);
+                    if (pixel.alpha() > 128)
+                        lightest = qMax(lightest, pixel.lightness());
+                }
+            }
+            QVERIFY2(lightest > 160, qPrintable(QString::number(lightest)));
+        }
+    }
+
     // One line per control of the settings page: it shows the settings the program started with,
     // and showing them changes none.
     void settingsShown_data()
@@ -818,6 +975,52 @@ private slots:
         QCOMPARE(shownState(settingsControl("txtVersionSelector")), QStringList{presetSettings.at(0)});
     }
 
+    // The engine field's hint, whose "～" comes from another font than its Latin letters, is drawn
+    // whole in the empty field: the low line of "UE_4.27" and every descender included.
+    void settingsHintIsWhole()
+    {
+        QVERIFY(showPage(EMainViewType::Settings));
+        auto* edit = qobject_cast<QLineEdit*>(settingsControl("txtEnginePath"));
+        QVERIFY(edit && edit->isVisible());
+        const QString hint = edit->placeholderText();
+        QCOMPARE(hint, QString("～Epic Games/UE_4.27/Engine"));
+        {
+            const QSignalBlocker quiet(edit);
+            edit->clear();
+        }
+        const auto restore = qScopeGuard([edit, hint] {
+            const QSignalBlocker quiet(edit);
+            edit->setPlaceholderText(hint);
+            edit->setText(presetSettings.at(1));
+        });
+        QApplication::processEvents();
+        const QImage withHint = edit->grab().toImage();
+        edit->setPlaceholderText(QString());
+        const QImage without = edit->grab().toImage();
+        QCOMPARE(withHint.size(), without.size());
+        // The rows the hint changed, against the rows of ink of the same text drawn uncut.
+        int hintRows = 0;
+        for (int y = 0; y < withHint.height(); ++y) {
+            for (int x = 0; x < withHint.width(); ++x) {
+                if (withHint.pixel(x, y) != without.pixel(x, y)) {
+                    ++hintRows;
+                    break;
+                }
+            }
+        }
+        QImage whole(withHint.width(), 4 * withHint.height(), withHint.format());
+        whole.fill(without.pixel(without.width() / 2, without.height() / 2));
+        {
+            QPainter painter(&whole);
+            painter.setFont(edit->font());
+            painter.setPen(HintFitter::hintColor(edit));
+            painter.drawText(whole.rect(), Qt::AlignLeft | Qt::AlignVCenter, hint);
+        }
+        QVERIFY(hintRows > 0);
+        QCOMPARE(hintRows, inkRows(whole));
+        QCOMPARE(settingsNow(), presetSettings);
+    }
+
     // The toolbar's generate button runs the selector typed on the settings page, with the
     // open project; a selector that is not there is named in the status line.
     void generateRunsTypedSelector()
@@ -874,7 +1077,7 @@ private slots:
                 QVERIFY2(view && shown == type, qPrintable(row->text(0)));
                 const QString path = dynamic_cast<ItemBase*>(row)->path;
                 const bool hasFiles = path.isEmpty() || !QDir(path).entryList(QDir::Files).isEmpty();
-                QVERIFY2(blankness(view, hasFiles).isEmpty(), qPrintable(row->text(0) + ": " + blankness(view, hasFiles)));
+                QTRY_VERIFY2(blankness(view, hasFiles).isEmpty(), qPrintable(row->text(0) + ": " + blankness(view, hasFiles)));
             }
             const int buttonType = buttonViewOf(row);
             if (buttonType >= 0 && !viewsNotYetBuilt.contains(buttonType)) {
@@ -882,7 +1085,7 @@ private slots:
                 int shown = -1;
                 QWidget* view = visibleView(&shown);
                 QVERIFY2(view && shown == buttonType, qPrintable(row->text(0)));
-                QVERIFY2(blankness(view).isEmpty(), qPrintable(row->text(0) + ": " + blankness(view)));
+                QTRY_VERIFY2(blankness(view).isEmpty(), qPrintable(row->text(0) + ": " + blankness(view)));
             }
         }
     }
@@ -1659,6 +1862,7 @@ private slots:
 
     // The status line is as high as the text it shows, Japanese and Latin with descenders and the
     // low line, at the program's own font and at other sizes: none of the text is cut.
+
     void statusLineTextIsWhole_data()
     {
         QTest::addColumn<int>("pointSize");

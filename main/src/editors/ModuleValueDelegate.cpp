@@ -3,6 +3,7 @@
 #include "editors/ComboBoxItem.h"
 #include "editors/ItemR_ProjectModule.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -20,6 +21,16 @@ ModuleValueDelegate::ModuleValueDelegate(QWidget* view, std::function<ItemR_Proj
     m_look->ensurePolished();
 }
 
+QString ModuleValueDelegate::drawCellGround(QPainter* painter, QStyleOptionViewItem cell)
+{
+    const QString text = cell.text;
+    cell.text.clear();
+    const QWidget* view = cell.widget;
+    QStyle* style = view ? view->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
+    return text;
+}
+
 void ModuleValueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (!m_valueRowAt(index)) {
@@ -29,11 +40,9 @@ void ModuleValueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     // The row's background and selection, then the combo box over the cell.
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    const QString text = cell.text;
-    cell.text.clear();
+    const QString text = drawCellGround(painter, cell);
     const QWidget* view = option.widget;
     QStyle* viewStyle = view ? view->style() : m_look->style();
-    viewStyle->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
 
     QStyleOptionComboBox box;
     box.initFrom(m_look);

@@ -25,6 +25,10 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // Draws a cell's background, selection and focus without its text, which it returns (the
+    // cell's option filled from its index); the caller draws what the cell shows over it.
+    static QString drawCellGround(QPainter* painter, QStyleOptionViewItem cell);
+
 private:
     std::function<ItemR_ProjectModule*(const QModelIndex&)> m_valueRowAt;
     // Never shown: the style draws the cells as it draws a combo box of this view.

@@ -18,6 +18,7 @@
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
 #include "window/WidgetSignalBlocker.h"
+#include "window/NameColumnFit.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -345,6 +346,8 @@ UIViewR_ModuleRules::UIViewR_ModuleRules(QWidget* parent)
     , impl(new Impl(this))
 {
     impl->setupUi(this);
+    // Names whole where the values leave room, cut ones with their tooltip.
+    installNameColumnFit(impl->treeWidget);
     // One height for all rows: with thousands of names, rows of their own heights make every
     // scroll and every button placed lay out the whole list again.
     impl->treeWidget->setUniformRowHeights(true);
@@ -369,9 +372,6 @@ void UIViewR_ModuleRules::activate(ItemL_Base* item)
 void UIViewR_ModuleRules::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int w = width() - 40;
-    impl->treeWidget->setColumnWidth(0, int(w * 0.35));
-    impl->treeWidget->setColumnWidth(1, int(w * 0.65));
     impl->attachVisibleButtons();
 }
 

@@ -4,6 +4,7 @@
 #include "core/PluginDescriptor.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/UIMainToolBar.h"
+#include "window/NameColumnFit.h"
 
 #include <QDebug>
 #include <QResizeEvent>
@@ -61,6 +62,8 @@ UIViewR_PluginProperty::UIViewR_PluginProperty(QWidget* parent)
     , impl(new Impl(this))
 {
     impl->setupUi(this);
+    // Names whole where the values leave room, cut ones with their tooltip.
+    installNameColumnFit(impl->treeWidget);
 }
 
 UIViewR_PluginProperty::~UIViewR_PluginProperty()
@@ -87,7 +90,4 @@ QTreeWidget* UIViewR_PluginProperty::tree() const
 void UIViewR_PluginProperty::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int w = width() - 20;
-    impl->treeWidget->setColumnWidth(0, int(w * 0.35));
-    impl->treeWidget->setColumnWidth(1, int(w * 0.65));
 }

@@ -16,6 +16,7 @@
 #include "platform/QtAwesome.h"
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
+#include "window/NameColumnFit.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -241,13 +242,6 @@ public:
         }
     }
 
-    void setColumnWidths()
-    {
-        const int w = owner->width() - 16;
-        treeWidget->setColumnWidth(0, int(w * 0.35));
-        treeWidget->setColumnWidth(1, int(w * 0.65));
-    }
-
     ::UIViewR_ProjectProperty* owner;
     // The value row whose combo box is open, until the rows are made again.
     ItemR_ProjectModule* editedRow = nullptr;
@@ -260,6 +254,8 @@ UIViewR_ProjectProperty::UIViewR_ProjectProperty(QWidget* parent)
     , impl(new Impl(this))
 {
     impl->setupUi(this);
+    // Names whole where the values leave room, cut ones with their tooltip.
+    installNameColumnFit(impl->treeWidget);
     QTreeWidget* tree = impl->treeWidget;
     tree->setItemDelegate(new ModuleValueDelegate(tree, [this](const QModelIndex& index) { return impl->valueRowAt(index); }));
     tree->setUniformRowHeights(true);
@@ -300,5 +296,4 @@ bool UIViewR_ProjectProperty::eventFilter(QObject* watched, QEvent* event)
 void UIViewR_ProjectProperty::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    impl->setColumnWidths();
 }

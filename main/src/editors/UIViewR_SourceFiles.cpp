@@ -13,10 +13,12 @@
 #include "window/FileIconProvider.h"
 #include "window/FolderRowFileOps.h"
 #include "window/HTreeWidget.h"
+#include "window/CellTextTips.h"
 #include "window/HeaderColumns.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "editors/ItemR_File.h"
 #include "editors/ItemR_MetaData.h"
+#include "editors/ModuleValueDelegate.h"
 #include "editors/UIMetaDataFunction.h"
 #include "editors/UIMetaDataProperty.h"
 #include "core/PathUtility.h"
@@ -40,6 +42,7 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -65,6 +68,35 @@ public:
         if (index.column() != ItemR_File::NameColumn)
             return nullptr;
         return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    // The time, encoding and line cells are short texts in one font: the style draws their
+    // ground and the text is drawn in one pass, where the style laid it out three times (size,
+    // elision, drawing), most of the drawing time of a large listing.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() == ItemR_File::NameColumn) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QString text = ModuleValueDelegate::drawCellGround(painter, cell);
+        const QWidget* widget = cell.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        if (text.isEmpty())
+            return;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect room = cell.rect.adjusted(margin, 0, -margin, 0);
+        const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                         : (cell.state & QStyle::State_Active)   ? QPalette::Normal
+                                                                                 : QPalette::Inactive;
+        const QPalette::ColorRole role = (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+        painter->save();
+        painter->setFont(cell.font);
+        painter->setPen(cell.palette.color(group, role));
+        painter->drawText(room, int(cell.displayAlignment), cell.fontMetrics.elidedText(text, cell.textElideMode, room.width()));
+        painter->restore();
     }
 };
 
@@ -202,21 +234,46 @@ public:
     void fillInfo(const QVector<FolderListing::Entry>& batch)
     {
         // The rows take their texts without a change notice each (column texts are no names
-        // the rename handler must see); the list is redrawn once for the batch, and only when a
-        // row on screen changed: rows below are drawn when scrolled to.
+        // the rename handler must see); the list is redrawn once for the batch, and only where
+        // a row on screen changed: rows below are drawn when scrolled to.
         const int firstShown = qMax(0, treeWidget->indexAt(QPoint(0, 0)).row());
         const QModelIndex lastIndex = treeWidget->indexAt(QPoint(0, treeWidget->viewport()->height() - 1));
         const int lastShown = lastIndex.isValid() ? lastIndex.row() : std::numeric_limits<int>::max();
-        bool shownChanged = false;
+        int firstChanged = std::numeric_limits<int>::max();
+        int lastChanged = -1;
         for (const FolderListing::Entry& entry : batch) {
             int place = -1;
             if (ItemR_File* row = listedRow(entry.name, &place)) {
                 row->setInfoTexts(entry.texts);
-                shownChanged = shownChanged || (place >= firstShown && place <= lastShown);
+                if (place >= firstShown && place <= lastShown) {
+                    firstChanged = qMin(firstChanged, place);
+                    lastChanged = qMax(lastChanged, place);
+                }
             }
         }
-        if (shownChanged)
-            treeWidget->viewport()->update();
+        if (lastChanged >= 0)
+            redrawInfoCells(firstChanged, lastChanged);
+    }
+
+    // Redraws the time, encoding and line cells of a run of rows: the names, the widest texts
+    // of the list, are drawn once with their rows and stay as they are.
+    void redrawInfoCells(int firstRow, int lastRow)
+    {
+        const QHeaderView* header = treeWidget->header();
+        int left = std::numeric_limits<int>::max();
+        int right = std::numeric_limits<int>::min();
+        for (int column : {ItemR_File::ModifiedColumn, ItemR_File::EncodingColumn, ItemR_File::LinesColumn}) {
+            if (header->isSectionHidden(column))
+                continue;
+            const int x = header->sectionViewportPosition(column);
+            left = qMin(left, x);
+            right = qMax(right, x + header->sectionSize(column));
+        }
+        const QRect top = treeWidget->visualItemRect(treeWidget->topLevelItem(firstRow));
+        const QRect bottom = treeWidget->visualItemRect(treeWidget->topLevelItem(lastRow));
+        if (right <= left || !top.isValid() || !bottom.isValid())
+            return;
+        treeWidget->viewport()->update(QRect(QPoint(left, top.top()), QPoint(right - 1, bottom.bottom())));
     }
 
     // The image is let go with the preview, not kept for the next one.
@@ -664,6 +721,8 @@ UIViewR_SourceFiles::UIViewR_SourceFiles(QWidget* parent)
     impl->treeWidget->setUniformRowHeights(true);
     impl->treeWidget->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     impl->treeWidget->setItemDelegate(new NameOnlyDelegate(impl->treeWidget));
+    // A file name cut by its column shows whole as tooltip.
+    CellTextTips::install(impl->treeWidget);
 
     Impl* d = impl;
     // A view built after the window started (on first show) hooks up at once.

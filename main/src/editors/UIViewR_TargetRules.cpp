@@ -13,6 +13,7 @@
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
 #include "window/WidgetSignalBlocker.h"
+#include "window/NameColumnFit.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -124,6 +125,8 @@ UIViewR_TargetRules::UIViewR_TargetRules(QWidget* parent)
     , impl(new Impl(this))
 {
     impl->setupUi(this);
+    // Names whole where the values leave room, cut ones with their tooltip.
+    installNameColumnFit(impl->treeWidget);
     impl->typeCombo = new QComboBox(impl->treeWidget);
     impl->typeCombo->addItems(targetTypeNames);
     impl->typeCombo->setCurrentIndex(-1);
@@ -153,7 +156,4 @@ void UIViewR_TargetRules::activate(ItemL_Base* item)
 void UIViewR_TargetRules::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int w = width() - 16;
-    impl->treeWidget->setColumnWidth(0, int(w * 0.35));
-    impl->treeWidget->setColumnWidth(1, int(w * 0.65));
 }

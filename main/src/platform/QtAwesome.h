@@ -29,6 +29,7 @@ enum fa_glyphs : int {
     window_minimize = 0xF2D1,
     trash_can = 0xF2ED,
     palette = 0xF53F,
+    angles_right = 0xF101,
 };
 
 // The icon provider. Options (per call, falling back to the defaults):

@@ -18,6 +18,8 @@
 #include <QResizeEvent>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 
@@ -372,6 +374,12 @@ UIToolPathColor::UIToolPathColor(QWidget* parent)
         d->actionAdd->setIcon(iconFont->icon(fa::fa_solid, fa::plus));
         d->actionDelete->setIcon(iconFont->icon(fa::fa_solid, fa::minus));
         d->actionApply->setIcon(iconFont->icon(fa::fa_solid, fa::pen_to_square));
+        // The button that opens the actions a narrow panel has no room for is drawn like the
+        // others: the style's own was dark grey on the dark toolbar.
+        for (QToolBar* bar : {d->toolBar, d->toolBar1}) {
+            if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+                more->setIcon(iconFont->icon(fa::fa_solid, fa::angles_right));
+        }
     }
     d->treeWidget->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     d->treeWidget->sortByColumn(0, Qt::AscendingOrder);

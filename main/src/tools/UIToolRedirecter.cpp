@@ -14,6 +14,7 @@
 #include "platform/QtAwesome.h"
 #include "tools/Item_ActiveClassRedirects.h"
 #include "window/HeaderColumns.h"
+#include "window/NameColumnFit.h"
 #include "window/UIMainWindow.h"
 
 #include <QHeaderView>
@@ -428,8 +429,10 @@ UIToolRedirecter::UIToolRedirecter(QWidget* parent)
     const QByteArray state = QByteArray::fromHex(appSettings.uiToolRedirecter_Header.toLatin1());
     if (!state.isEmpty())
         d->treeWidget->header()->restoreState(state);
-    // The check box and the old name are whole; the new name takes the rest.
-    layOutHeaderColumns(d->treeWidget->header(), -1, {0, 1});
+    // The check box is whole; the old and the new name share the rest, so a long old name never
+    // squeezes the new one away, and a cut name shows its whole text as tooltip.
+    layOutHeaderColumns(d->treeWidget->header(), -1, {0});
+    installSharedColumnsFit(d->treeWidget, 1, 2);
     if (appInstance)
         connect(appInstance, &App::signal_applyProject, this, [this] { d->reloadRedirects(); }, Qt::DirectConnection);
     // Built when the tools page is first shown, perhaps after a project was opened.

@@ -6,6 +6,7 @@
 #include "core/FileIO.h"
 #include "platform/ProjectFileCommand.h"
 #include "window/HClickableLabel.h"
+#include "window/HintFitter.h"
 #include "window/WidgetSignalBlocker.h"
 
 #include <QSignalBlocker>
@@ -39,6 +40,7 @@ public:
 
         txtVersionSelector->setText(appSettings.unrealVersionSelectorExePath);
         txtEnginePath->setText(appSettings.enginePath);
+        HintFitter::attach(txtEnginePath);
         comboBox_encoding->addItem(UIViewSettings::tr("UTF-8 (BOM付き)"));
         comboBox_encoding->addItem(UIViewSettings::tr("UTF-8 (BOM無し)"));
         comboBox_encoding->setCurrentIndex(appSettings.outputEncoding == EEncodingType::Utf8Bom ? 0 : 1);

@@ -89,12 +89,21 @@ public:
     void createTextFile();
     void completeSetupCpp();
 
-    int generateTextWidth() const;
+    // How the generation button is labelled: its whole text, a short one, or its icon alone.
+    enum class Label
+    {
+        Whole,
+        Short,
+        IconOnly,
+    };
+    QString labelText(Label label) const;
+    int labelWidth(Label label) const;
     void fitToWidth();
 
     ::UIMainToolBar* owner;
     QList<Entry> buttons;
-    bool compact = false; // the generation button shows its icon only
+    QString wholeLabel; // the generation button's text, always its tooltip
+    Label label = Label::Whole;
 };
 
 UIMainToolBar::Impl::Impl(::UIMainToolBar* owner)
@@ -122,7 +131,10 @@ UIMainToolBar::Impl::Impl(::UIMainToolBar* owner)
     button_Soulution->setText(QStringLiteral("Not Solution"));
     button_Soulution->setEnabled(false);
     buttonGenerateProject->setEnabled(false);
-    buttonGenerateProject->setToolTip(buttonGenerateProject->text());
+    wholeLabel = buttonGenerateProject->text();
+    buttonGenerateProject->setToolTip(wholeLabel);
+    // The solution's name gives way first when the row is narrow, cut with its tooltip.
+    button_Soulution->setElidable(true);
 }
 
 void UIMainToolBar::Impl::onStart()
@@ -352,35 +364,49 @@ void UIMainToolBar::Impl::completeSetupCpp()
     statusInfo(tr("Complete Setup C++"));
 }
 
-// What the generation button's text adds to its width beside the icon, as the tool button
-// measures it: the text with a blank on each side and 4 pixels between icon and text.
-int UIMainToolBar::Impl::generateTextWidth() const
+QString UIMainToolBar::Impl::labelText(Label shown) const
 {
-    const QFontMetrics metrics = buttonGenerateProject->fontMetrics();
-    return 4 + metrics.size(Qt::TextShowMnemonic, buttonGenerateProject->text()).width()
-         + 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+    return shown == Label::Short ? tr("VSファイル生成") : wholeLabel;
 }
 
-// Text beside the icon when the row has room for it, else the icon alone (the text stays the
-// tooltip), so the panel can be narrower than the text and no button is cut off.
+// What the label adds to the button's width beside the icon, as the tool button measures it:
+// the text with a blank on each side and 4 pixels between icon and text.
+int UIMainToolBar::Impl::labelWidth(Label shown) const
+{
+    if (shown == Label::IconOnly)
+        return 0;
+    const QFontMetrics metrics = buttonGenerateProject->fontMetrics();
+    return 4 + metrics.size(Qt::TextShowMnemonic, labelText(shown)).width() + 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+}
+
+// The button that does the work keeps a label it can be read by: its whole text when the row
+// has room for it (the solution's name cut first), else the short one; only a panel too narrow
+// for that leaves the icon alone. The whole text is always the tooltip.
 void UIMainToolBar::Impl::fitToWidth()
 {
-    // A few pixels of slack on the way back keep a rounding difference from switching to and fro.
+    // A few pixels of slack on the way to a longer label keep a rounding difference from
+    // switching to and fro.
     constexpr int slack = 8;
-    const int needed = compact ? owner->QWidget::minimumSizeHint().width() + generateTextWidth() + slack
-                               : owner->QWidget::minimumSizeHint().width();
-    const bool narrow = owner->width() < needed;
-    if (narrow == compact)
+    const int rest = owner->QWidget::minimumSizeHint().width() - labelWidth(label);
+    Label fitting = Label::IconOnly;
+    for (Label candidate : {Label::Whole, Label::Short}) {
+        const int needed = rest + labelWidth(candidate) + (candidate < label ? slack : 0);
+        if (owner->width() >= needed) {
+            fitting = candidate;
+            break;
+        }
+    }
+    if (fitting == label)
         return;
-    compact = narrow;
-    buttonGenerateProject->setToolButtonStyle(compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    label = fitting;
+    buttonGenerateProject->setText(labelText(label));
+    buttonGenerateProject->setToolButtonStyle(label == Label::IconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
 }
 
 QSize UIMainToolBar::minimumSizeHint() const
 {
     QSize size = QWidget::minimumSizeHint();
-    if (!impl->compact)
-        size.rwidth() -= impl->generateTextWidth();
+    size.rwidth() -= impl->labelWidth(impl->label);
     return size;
 }
 
