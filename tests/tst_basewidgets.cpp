@@ -1,6 +1,7 @@
 #include "window/HClickableLabel.h"
 #include "window/HFlatPushButton.h"
 #include "window/HTreeWidget.h"
+#include "window/NameColumnFit.h"
 #include "testmain.h"
 #include "testutil.h"
 
@@ -252,6 +253,28 @@ private slots:
         QEvent leave(QEvent::HoverLeave);
         QCoreApplication::sendEvent(&button, &leave);
         QVERIFY(button.isFlat());
+    }
+
+    // A long value inside a collapsed group takes no room from the names shown; opened, it does.
+    void nameColumnFitsShownRows()
+    {
+        QTreeWidget tree;
+        tree.setColumnCount(2);
+        tree.resize(500, 300);
+        auto* name = new QTreeWidgetItem(&tree, {QStringLiteral("AdditionalDependencies"), QStringLiteral("Engine")});
+        auto* group = new QTreeWidgetItem(&tree, {QStringLiteral("Plugin")});
+        new QTreeWidgetItem(group, {QStringLiteral("URL"), QString(120, QLatin1Char('x'))});
+        installNameColumnFit(&tree);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        const int needed = static_cast<const QAbstractItemView&>(tree).sizeHintForColumn(0);
+        QTRY_COMPARE(tree.columnWidth(0), needed);
+        QVERIFY(tree.columnWidth(0) > int(tree.viewport()->width() * 0.35));
+        tree.expandItem(group);
+        QTRY_COMPARE(tree.columnWidth(0), int(tree.viewport()->width() * 0.35));
+        tree.collapseItem(group);
+        QTRY_COMPARE(tree.columnWidth(0), needed);
+        Q_UNUSED(name);
     }
 };
 

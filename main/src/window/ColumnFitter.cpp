@@ -20,6 +20,7 @@ ColumnFitter::ColumnFitter(QTreeView* view, std::function<void()> fit)
     connect(model, &QAbstractItemModel::modelReset, pending, later);
     connect(model, &QAbstractItemModel::dataChanged, pending, later);
     connect(view, &QTreeView::expanded, pending, later);
+    connect(view, &QTreeView::collapsed, pending, later);
     view->viewport()->installEventFilter(this);
     fitNow();
 }

@@ -23,6 +23,15 @@ int valueWidth(const QTreeWidget* tree, const QTreeWidgetItem* row)
     return width;
 }
 
+bool isShown(const QTreeWidgetItem* row)
+{
+    for (const QTreeWidgetItem* parent = row->parent(); parent; parent = parent->parent()) {
+        if (!parent->isExpanded())
+            return false;
+    }
+    return !row->isHidden();
+}
+
 void fitNameColumn(QTreeWidget* tree, double nameShare)
 {
     const int width = tree->viewport()->width();
@@ -31,6 +40,9 @@ void fitNameColumn(QTreeWidget* tree, double nameShare)
     int valueNeed = 0;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         QTreeWidgetItem* row = *it;
+        // Rows inside a collapsed group are not shown: their values need no room.
+        if (!isShown(row))
+            continue;
         QWidget* control = tree->itemWidget(row, 1);
         const bool emptyValue = !control && row->text(1).isEmpty() && !row->data(1, Qt::CheckStateRole).isValid();
         // A group row says nothing in the value column: its name may use both.
