@@ -86,8 +86,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzzFail("includes: a file that names a move was neither rewritten nor reported");
         return 0;
     }
-    if (!lossless)
-        fuzzFail("includes: a file that does not decode without loss was rewritten");
+    if (!lossless) {
+        // A file whose encoding cannot be told changes byte for byte: only plain ASCII lines, each
+        // to its rewritten text; every other byte stays.
+        if (!asciiBytesAreCharacters(before))
+            fuzzFail("includes: a file whose ASCII bytes may not be characters was rewritten");
+        const QList<QByteArray> oldPieces = before.split('\n');
+        const QList<QByteArray> newPieces = after.split('\n');
+        if (oldPieces.size() != newPieces.size())
+            fuzzFail("includes: the line ends changed in a file of unknown encoding");
+        for (int i = 0; i < oldPieces.size(); ++i) {
+            if (oldPieces.at(i) == newPieces.at(i))
+                continue;
+            QByteArray piece = oldPieces.at(i);
+            const bool cr = piece.endsWith('\r');
+            if (cr)
+                piece.chop(1);
+            QStringList line{QString::fromLatin1(piece)};
+            if (!isPlainAsciiLine(line.first()) || !rewriteIncludeLines(line, moves))
+                fuzzFail("includes: a line of a file of unknown encoding changed that names no move or is not ASCII");
+            if (!isPlainAsciiLine(line.first()) || newPieces.at(i) != line.first().toLatin1() + (cr ? "\r" : ""))
+                fuzzFail("includes: a line of a file of unknown encoding was not rewritten byte for byte");
+        }
+        return 0;
+    }
     if (!changes)
         fuzzFail("includes: a file whose text does not change was rewritten");
     if (expected.size() != text.lines.size())

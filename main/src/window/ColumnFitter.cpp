@@ -7,6 +7,7 @@
 ColumnFitter::ColumnFitter(QTreeView* view, std::function<void()> fit)
     : QObject(view)
     , view(view)
+    , viewport(view->viewport())
     , fit(std::move(fit))
     , pending(new QTimer(this))
 {
@@ -34,7 +35,7 @@ void ColumnFitter::fitNow()
 
 bool ColumnFitter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view->viewport() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == viewport)
         fitNow();
     return QObject::eventFilter(watched, event);
 }

@@ -22,6 +22,8 @@ protected:
 
 private:
     QTreeView* view;
+    // Kept apart: the view's viewport() cannot be asked while the view is being destroyed.
+    QObject* viewport;
     std::function<void()> fit;
     QTimer* pending;
 };
