@@ -41,7 +41,8 @@ bool CellTextTips::isCut(const QAbstractItemView* view, const QModelIndex& index
 
 bool CellTextTips::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != view->viewport() || event->type() != QEvent::ToolTip)
+    // The type first: the view's viewport() cannot be asked while the view is being destroyed.
+    if (event->type() != QEvent::ToolTip || watched != view->viewport())
         return QObject::eventFilter(watched, event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = view->indexAt(help->pos());
