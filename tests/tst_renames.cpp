@@ -2102,6 +2102,9 @@ private slots:
         QTest::newRow("engine module") << "umg" << "UMG: エンジン" << false;
         QTest::newRow("engine plugin") << "Paper2D" << "Paper2D: エンジン" << false;
         QTest::newRow("engine module, no cache") << "Umg" << "UMG: エンジン" << true;
+        // No list of the engine holds it, but a rule file depends on it (its own module's too).
+        QTest::newRow("a dependency") << "developersettings" << "DeveloperSettings: Source/Other/Other.Build.cs の依存モジュール" << false;
+        QTest::newRow("its own dependency") << "GameplayTags" << "GameplayTags: Source/MyGame/MyGame.Build.cs の依存モジュール" << false;
         QTest::newRow("a folder name, no module's") << "MyModule" << "" << false;
     }
     void renameModuleOntoTakenName()
@@ -2110,8 +2113,10 @@ private slots:
         QFETCH(QString, holder);
         QFETCH(bool, engineFolder);
         const QString root = openProject({
-            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules {}\n"},
-            {"Source/Other/Other.Build.cs", "public class Other : ModuleRules {}\n"},
+            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules { public MyGame(ReadOnlyTargetRules Target) : base(Target) {\n"
+                                              "PrivateDependencyModuleNames.Add(\"GameplayTags\"); } }\n"},
+            {"Source/Other/Other.Build.cs", "public class Other : ModuleRules { public Other(ReadOnlyTargetRules Target) : base(Target) {\n"
+                                            "PublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"DeveloperSettings\", \"MyGame\" }); } }\n"},
             {"Source/Programs/MyModule/MyModuleTests.Build.cs", "public class MyModuleTests : ModuleRules {}\n"},
             {"Plugins/Tools/Tools.uplugin", "{ \"Modules\": [ { \"Name\": \"ToolsCore\" }, { \"Name\": \"ToolsExtra\" } ] }"},
             {"Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs", "public class ToolsCore : ModuleRules {}\n"},
