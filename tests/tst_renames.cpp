@@ -1631,6 +1631,20 @@ private slots:
                                          {"Source/SampleGame/Public/Things/X.h", "#pragma once\n"},
                                          {"Source/SampleGame/Public/Things/", "<dir>"}}
             << QStringList{"Source/SampleGame/Public/Items/X.h", "Source/SampleGame/Public/Items"} << QStringList();
+        // A change of case alone: the includes that named the old case exactly take the new one.
+        QTest::newRow("folder's case changed")
+            << "folder" << "Source/SampleGame/Public/Items" << "items" << QMap<QString, QByteArray>()
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Use.cpp", QByteArray(useThings).replace("Things", "items")},
+                                         {"Source/SampleGame/Public/items/X.h", "#pragma once\n"},
+                                         {"Source/SampleGame/Public/items/", "<dir>"}}
+            << QStringList{"Source/SampleGame/Public/Items/X.h", "Source/SampleGame/Public/Items"} << QStringList();
+        QTest::newRow("file's case changed")
+            << "file" << "Source/SampleGame/Public/Items/X.h" << "x.h"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Odd.cpp", "#include \"items/X.h\"\n#include \"Items/X.h\"\n"}}
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Use.cpp", QByteArray(useThings).replace("Things", "Items").replace("X.h", "x.h")},
+                                         {"Source/SampleGame/Private/Odd.cpp", "#include \"items/x.h\"\n#include \"Items/x.h\"\n"},
+                                         {"Source/SampleGame/Public/Items/x.h", "#pragma once\n"}}
+            << QStringList{"Source/SampleGame/Public/Items/X.h"} << QStringList();
         // Never two names Windows takes for one.
         QTest::newRow("folder renamed to a sibling's name in other case")
             << "folder" << "Source/SampleGame/Public/Items" << "data" << QMap<QString, QByteArray>() << QMap<QString, QByteArray>()
