@@ -27,6 +27,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
+#include <QAbstractButton>
+#include <QScreen>
+#include <QTimer>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -2161,6 +2164,47 @@ private slots:
         QCOMPARE(outcome.reason, QStringLiteral("同じ名前のモジュールがあります: %1（%2）").arg(name, holder.section(": ", 1)));
         QVERIFY(TakenModuleNames::isTakenReason(outcome.reason));
         QCOMPARE(snapshot(root), before);
+    }
+
+    // The list of what was left stays readable on the smallest screen the window opens on: the
+    // box fits it with its details open, short and long entries alike.
+    void leftoverBoxFitsTheScreen_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("short entries") << 60;
+        QTest::newRow("long entries") << 400;
+    }
+    void leftoverBoxFitsTheScreen()
+    {
+        QFETCH(int, length);
+        RenameOutcome outcome;
+        outcome.done = true;
+        for (int i = 1; i <= 17; ++i)
+            outcome.leftovers.append(QStringLiteral("Config/DefaultGame.ini:%1: Mode=/Script/Arena.").arg(i)
+                                     + QString(length, QLatin1Char('x')));
+        const PromptHandler previous = setPromptHandler({});
+        const auto restore = qScopeGuard([&] { setPromptHandler(previous); });
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QSize size;
+        QString details;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) == QMessageBox::ActionRole)
+                    button->click();
+            }
+            QApplication::processEvents();
+            size = box->frameGeometry().size();
+            details = box->detailedText();
+            box->accept();
+        });
+        showLeftovers(outcome);
+        QVERIFY(size.isValid());
+        QVERIFY2(size.height() <= screen.height() && size.width() <= screen.width(),
+                 qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        QCOMPARE(details, outcome.leftovers.join(QLatin1Char('\n')));
     }
 
     // The example's editor module renamed onto its plugin's module: refused, nothing changes.
