@@ -2605,7 +2605,8 @@ private slots:
     }
 
     // Folder and file renames list what still names the old folder or file in literals, rule
-    // files, descriptors and Config inis, never in comments or includes.
+    // files, descriptors and Config inis, never in comments or includes, nor in the engine's
+    // package paths ("/Game/Items/..." names a folder of Content).
     void leftoversOfFolderAndFileRenames_data()
     {
         QTest::addColumn<QString>("operation");
@@ -2632,9 +2633,11 @@ private slots:
         const QString root = openProject({
             {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules { string Dir = \"Private/Items\"; // Items\n}\n"},
             {"Source/MyGame/Private/Items/Item.cpp", "// Items/Item.cpp\nconst TCHAR* P = TEXT(\"Items/Item.json\");\n#include \"Items/Item.h\"\n"
-                                                     "const char* H = \"Private/Items/Item.h\";\n"},
+                                                     "const char* H = \"Private/Items/Item.h\";\n"
+                                                     "const TCHAR* W = TEXT(\"/Game/Items/WBP_Item.WBP_Item\");\n"},
             {"Source/MyGame/Private/Items/Item.h", "#pragma once\n"},
-            {"Config/DefaultGame.ini", "[/Script/MyGame.Settings]\nDataDir=Data/Items\nTitle=Items\n; Items\n+ActiveClassRedirects=Items\n"},
+            {"Config/DefaultGame.ini", "[/Script/MyGame.Settings]\nDataDir=Data/Items\nTitle=Items\n; Items\n+ActiveClassRedirects=Items\n"
+                                       "Icon=/Game/Items/T_Icon.T_Icon\n"},
         });
         QByteArray descriptor = fileBytes(root + "/Game.uproject");
         descriptor.replace(" ] }", " ], \"Notes\": \"see Item.cpp\" }");
