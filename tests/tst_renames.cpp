@@ -2606,7 +2606,7 @@ private slots:
 
     // Folder and file renames list what still names the old folder or file in literals, rule
     // files, descriptors and Config inis, never in comments or includes, nor in the engine's
-    // package paths ("/Game/Items/..." names a folder of Content).
+    // package paths ("/Game/Items/..." names a folder of Content) or a descriptor's display text.
     void leftoversOfFolderAndFileRenames_data()
     {
         QTest::addColumn<QString>("operation");
@@ -2619,7 +2619,7 @@ private slots:
                                                 "Source/MyGame/Private/Pickups/Item.cpp:4: const char* H = \"Private/Items/Item.h\";",
                                                 "Config/DefaultGame.ini:2: DataDir=Data/Items"});
         QTest::newRow("file") << "file" << "Source/MyGame/Private/Items/Item.cpp" << "Pickup.cpp"
-                              << QStringList({"Game.uproject:1: { \"FileVersion\": 3, \"Modules\": [ { \"Name\": \"MyGame\", \"Type\": \"Runtime\" } ], \"Notes\": \"see Item.cpp\" }"});
+                              << QStringList({"Game.uproject:2: \"FileVersion\": 3, \"Modules\": [ { \"Name\": \"MyGame\", \"Type\": \"Runtime\" } ], \"Notes\": \"see Item.cpp\" }"});
         // Moved with its name kept: its old folder and name together are the old name.
         QTest::newRow("drop") << "drop" << "Source/MyGame/Private/Items/Item.h" << "Source/MyGame/Private"
                               << QStringList({"Source/MyGame/Private/Items/Item.cpp:4: const char* H = \"Private/Items/Item.h\";"});
@@ -2641,6 +2641,7 @@ private slots:
         });
         QByteArray descriptor = fileBytes(root + "/Game.uproject");
         descriptor.replace(" ] }", " ], \"Notes\": \"see Item.cpp\" }");
+        descriptor.replace("{ \"FileVersion\": 3,", "{ \"Description\": \"Items, see Items/Item.cpp\",\n\"FileVersion\": 3,");
         QVERIFY(writeTree(root, {{"Game.uproject", descriptor}}));
         const RenameOutcome outcome = runRename(root, operation, path, newName);
         QVERIFY2(outcome.done, qPrintable(outcome.reason));

@@ -130,6 +130,15 @@ QList<QPair<int, int>> specifierRanges(const QStringList& code)
     return ranges;
 }
 
+// Whether the literal starting at start is the value of a descriptor's display text
+// ("FriendlyName": "Arena Kit"): words for people, no name the build or the engine looks up.
+bool isDisplayValue(const QString& line, int start)
+{
+    static const QRegularExpression key(QStringLiteral(
+        "\"(?:FriendlyName|Description|Category|CreatedBy|CreatedByURL|DocsURL|MarketplaceURL|SupportURL|VersionName)\"\\s*:\\s*\"$"));
+    return key.match(line.left(start)).hasMatch();
+}
+
 // The lines of a text whose string literals name an old name (sources, rule files, descriptors).
 QList<int> linesNamingInLiterals(const QStringList& lines, const RenameLeftovers::OldNames& old)
 {
@@ -142,7 +151,7 @@ QList<int> linesNamingInLiterals(const QStringList& lines, const RenameLeftovers
         if (isIncludeLine(code.at(i)))
             continue;
         for (const auto& span : RenameLeftovers::literalSpans(code.at(i))) {
-            if (!names(lines.at(i).midRef(span.first, span.second), old))
+            if (!names(lines.at(i).midRef(span.first, span.second), old) || isDisplayValue(lines.at(i), span.first))
                 continue;
             if (!rangesKnown) {
                 specifiers = specifierRanges(code);
