@@ -1648,6 +1648,10 @@ private slots:
                                          {"Source/SampleGame/Private/Odd.cpp", "#include \"items/x.h\"\n#include \"Items/x.h\"\n"},
                                          {"Source/SampleGame/Public/Items/x.h", "#pragma once\n"}}
             << QStringList{"Source/SampleGame/Public/Items/X.h"} << QStringList();
+        // A file another program took away meanwhile is gone, not locked.
+        QTest::newRow("file that is gone")
+            << "file" << "Source/SampleGame/Public/Items/Gone.h" << "Here.h" << QMap<QString, QByteArray>()
+            << QMap<QString, QByteArray>() << QStringList() << QStringList{"ファイルがありません", "Source/SampleGame/Public/Items/Gone.h"};
         // Never two names Windows takes for one.
         QTest::newRow("folder renamed to a sibling's name in other case")
             << "folder" << "Source/SampleGame/Public/Items" << "data" << QMap<QString, QByteArray>() << QMap<QString, QByteArray>()
@@ -1709,6 +1713,7 @@ private slots:
             QVERIFY2(!outcome.done, qPrintable(outcome.reason));
             for (const QString& part : qAsConst(refused))
                 QVERIFY2(outcome.reason.contains(part), qPrintable(outcome.reason));
+            QVERIFY(outcome.unwritable.isEmpty()); // no file to ask the user to close
             QCOMPARE(snapshot(root), expected);
             return;
         }

@@ -595,8 +595,9 @@ bool checkAndApply(const ProjectScan& scan, const ChangePlan& plan, const QStrin
             return false;
         }
     }
-    // Only what is to be written or renamed must be writable.
-    QStringList locked;
+    // Only what is to be written or renamed must be writable; what another program moved or
+    // deleted meanwhile is not locked but gone.
+    QStringList locked, gone;
     for (const PlannedWrite& write : plan.writes) {
         if (QFileInfo::exists(write.path) && !writableCheck()(write.path))
             locked.append(write.path);
@@ -609,8 +610,15 @@ bool checkAndApply(const ProjectScan& scan, const ChangePlan& plan, const QStrin
             if (from.startsWith(earlier.second + QLatin1Char('/')))
                 from = earlier.first + from.mid(earlier.second.size());
         }
-        if (!writableCheck()(from))
+        if (!QFileInfo::exists(from) && !QFileInfo(from).isSymLink())
+            gone.append(from);
+        else if (!writableCheck()(from))
             locked.append(from);
+    }
+    if (!gone.isEmpty()) {
+        outcome->reason = QStringLiteral("ファイルがありません（ほかのプログラムが移動か削除したようです）: %1")
+                              .arg(gone.join(QStringLiteral(", ")));
+        return false;
     }
     locked.removeDuplicates();
     if (!locked.isEmpty()) {
