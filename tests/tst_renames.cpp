@@ -2436,6 +2436,8 @@ private slots:
                                         << "FModuleManager::GetModulePtr<IMyGameModule>(\n\tTEXT(\"MyShooter\"));";
         QTest::newRow("exists and load") << "if (M.ModuleExists(TEXT(\"MyGame\"))) M.LoadModule(\"MyGame\");"
                                          << "if (M.ModuleExists(TEXT(\"MyShooter\"))) M.LoadModule(\"MyShooter\");";
+        QTest::newRow("as an FName") << "M.LoadModule(FName(\"MyGame\")); M.GetModule( FName( TEXT(\"MyGame\") ) );"
+                                     << "M.LoadModule(FName(\"MyShooter\")); M.GetModule( FName( TEXT(\"MyShooter\") ) );";
         QTest::newRow("comment stays") << "// LoadModuleChecked<I>(\"MyGame\")\n/* IsModuleLoaded(\"MyGame\") */"
                                        << "// LoadModuleChecked<I>(\"MyGame\")\n/* IsModuleLoaded(\"MyGame\") */";
         QTest::newRow("another module and other literals") << "LoadModule(\"MyGameCore\"); Log(TEXT(\"MyGame\"));"
