@@ -1600,6 +1600,15 @@ private slots:
                 << QStringList{"Source フォルダの名前で探す", source};
         }
 
+        // The engine finds plugins, settings and assets by these folders' names.
+        for (const char* found : {"Plugins", "Config", "Plugins/SampleTools/Config"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 renamed").arg(found)))
+                << "folder" << found << "Other"
+                << QMap<QString, QByteArray>{{"Config/DefaultGame.ini", "[/Script/EngineSettings.GeneralProjectSettings]\n"},
+                                             {"Plugins/SampleTools/Config/DefaultSampleTools.ini", "[Core.Log]\n"}}
+                << QMap<QString, QByteArray>() << QStringList() << QStringList{"その名前で探す", found};
+        }
+
         // An include folder written in a form not understood refuses, naming its line.
         QMap<QString, QByteArray> unreadable = helpers;
         unreadable.insert("Source/SampleGame/SampleGame.Build.cs",

@@ -1039,6 +1039,15 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
         outcome.reason = QStringLiteral("ビルドはプラグインとプロジェクトのモジュールを Source フォルダの名前で探すため、名前を変えられません: %1").arg(oldPath);
         return outcome;
     }
+    // The engine finds a project's plugins, and a project's or plugin's settings and assets, by
+    // these folder names beside the descriptor.
+    const QString name = fileNameOf(oldPath);
+    const bool project = !QDir(parent).entryList({QStringLiteral("*.uproject")}, QDir::Files).isEmpty();
+    if (((name == QLatin1String("Plugins") && project) || name == QLatin1String("Config") || name == QLatin1String("Content"))
+        && (project || !QDir(parent).entryList({QStringLiteral("*.uplugin")}, QDir::Files).isEmpty())) {
+        outcome.reason = QStringLiteral("エンジンは %1 フォルダをその名前で探すため、名前を変えられません: %2").arg(name, oldPath);
+        return outcome;
+    }
     if (pathTaken(newPath)) {
         outcome.reason = QStringLiteral("同じ名前のファイルかフォルダがあります");
         return outcome;
