@@ -27,6 +27,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
+#include <QAbstractButton>
+#include <QScreen>
+#include <QTimer>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1597,6 +1600,15 @@ private slots:
                 << QStringList{"Source フォルダの名前で探す", source};
         }
 
+        // The engine finds plugins, settings and assets by these folders' names.
+        for (const char* found : {"Plugins", "Config", "Plugins/SampleTools/Config"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 renamed").arg(found)))
+                << "folder" << found << "Other"
+                << QMap<QString, QByteArray>{{"Config/DefaultGame.ini", "[/Script/EngineSettings.GeneralProjectSettings]\n"},
+                                             {"Plugins/SampleTools/Config/DefaultSampleTools.ini", "[Core.Log]\n"}}
+                << QMap<QString, QByteArray>() << QStringList() << QStringList{"その名前で探す", found};
+        }
+
         // An include folder written in a form not understood refuses, naming its line.
         QMap<QString, QByteArray> unreadable = helpers;
         unreadable.insert("Source/SampleGame/SampleGame.Build.cs",
@@ -1631,6 +1643,24 @@ private slots:
                                          {"Source/SampleGame/Public/Things/X.h", "#pragma once\n"},
                                          {"Source/SampleGame/Public/Things/", "<dir>"}}
             << QStringList{"Source/SampleGame/Public/Items/X.h", "Source/SampleGame/Public/Items"} << QStringList();
+        // A change of case alone: the includes that named the old case exactly take the new one.
+        QTest::newRow("folder's case changed")
+            << "folder" << "Source/SampleGame/Public/Items" << "items" << QMap<QString, QByteArray>()
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Use.cpp", QByteArray(useThings).replace("Things", "items")},
+                                         {"Source/SampleGame/Public/items/X.h", "#pragma once\n"},
+                                         {"Source/SampleGame/Public/items/", "<dir>"}}
+            << QStringList{"Source/SampleGame/Public/Items/X.h", "Source/SampleGame/Public/Items"} << QStringList();
+        QTest::newRow("file's case changed")
+            << "file" << "Source/SampleGame/Public/Items/X.h" << "x.h"
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Odd.cpp", "#include \"items/X.h\"\n#include \"Items/X.h\"\n"}}
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Use.cpp", QByteArray(useThings).replace("Things", "Items").replace("X.h", "x.h")},
+                                         {"Source/SampleGame/Private/Odd.cpp", "#include \"items/x.h\"\n#include \"Items/x.h\"\n"},
+                                         {"Source/SampleGame/Public/Items/x.h", "#pragma once\n"}}
+            << QStringList{"Source/SampleGame/Public/Items/X.h"} << QStringList();
+        // A file another program took away meanwhile is gone, not locked.
+        QTest::newRow("file that is gone")
+            << "file" << "Source/SampleGame/Public/Items/Gone.h" << "Here.h" << QMap<QString, QByteArray>()
+            << QMap<QString, QByteArray>() << QStringList() << QStringList{"ファイルがありません", "Source/SampleGame/Public/Items/Gone.h"};
         // Never two names Windows takes for one.
         QTest::newRow("folder renamed to a sibling's name in other case")
             << "folder" << "Source/SampleGame/Public/Items" << "data" << QMap<QString, QByteArray>() << QMap<QString, QByteArray>()
@@ -1692,6 +1722,7 @@ private slots:
             QVERIFY2(!outcome.done, qPrintable(outcome.reason));
             for (const QString& part : qAsConst(refused))
                 QVERIFY2(outcome.reason.contains(part), qPrintable(outcome.reason));
+            QVERIFY(outcome.unwritable.isEmpty()); // no file to ask the user to close
             QCOMPARE(snapshot(root), expected);
             return;
         }
@@ -2102,6 +2133,9 @@ private slots:
         QTest::newRow("engine module") << "umg" << "UMG: エンジン" << false;
         QTest::newRow("engine plugin") << "Paper2D" << "Paper2D: エンジン" << false;
         QTest::newRow("engine module, no cache") << "Umg" << "UMG: エンジン" << true;
+        // No list of the engine holds it, but a rule file depends on it (its own module's too).
+        QTest::newRow("a dependency") << "developersettings" << "DeveloperSettings: Source/Other/Other.Build.cs の依存モジュール" << false;
+        QTest::newRow("its own dependency") << "GameplayTags" << "GameplayTags: Source/MyGame/MyGame.Build.cs の依存モジュール" << false;
         QTest::newRow("a folder name, no module's") << "MyModule" << "" << false;
     }
     void renameModuleOntoTakenName()
@@ -2110,8 +2144,10 @@ private slots:
         QFETCH(QString, holder);
         QFETCH(bool, engineFolder);
         const QString root = openProject({
-            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules {}\n"},
-            {"Source/Other/Other.Build.cs", "public class Other : ModuleRules {}\n"},
+            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules { public MyGame(ReadOnlyTargetRules Target) : base(Target) {\n"
+                                              "PrivateDependencyModuleNames.Add(\"GameplayTags\"); } }\n"},
+            {"Source/Other/Other.Build.cs", "public class Other : ModuleRules { public Other(ReadOnlyTargetRules Target) : base(Target) {\n"
+                                            "PublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"DeveloperSettings\", \"MyGame\" }); } }\n"},
             {"Source/Programs/MyModule/MyModuleTests.Build.cs", "public class MyModuleTests : ModuleRules {}\n"},
             {"Plugins/Tools/Tools.uplugin", "{ \"Modules\": [ { \"Name\": \"ToolsCore\" }, { \"Name\": \"ToolsExtra\" } ] }"},
             {"Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs", "public class ToolsCore : ModuleRules {}\n"},
@@ -2142,6 +2178,47 @@ private slots:
         QCOMPARE(outcome.reason, QStringLiteral("同じ名前のモジュールがあります: %1（%2）").arg(name, holder.section(": ", 1)));
         QVERIFY(TakenModuleNames::isTakenReason(outcome.reason));
         QCOMPARE(snapshot(root), before);
+    }
+
+    // The list of what was left stays readable on the smallest screen the window opens on: the
+    // box fits it with its details open, short and long entries alike.
+    void leftoverBoxFitsTheScreen_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("short entries") << 60;
+        QTest::newRow("long entries") << 400;
+    }
+    void leftoverBoxFitsTheScreen()
+    {
+        QFETCH(int, length);
+        RenameOutcome outcome;
+        outcome.done = true;
+        for (int i = 1; i <= 17; ++i)
+            outcome.leftovers.append(QStringLiteral("Config/DefaultGame.ini:%1: Mode=/Script/Arena.").arg(i)
+                                     + QString(length, QLatin1Char('x')));
+        const PromptHandler previous = setPromptHandler({});
+        const auto restore = qScopeGuard([&] { setPromptHandler(previous); });
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QSize size;
+        QString details;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) == QMessageBox::ActionRole)
+                    button->click();
+            }
+            QApplication::processEvents();
+            size = box->frameGeometry().size();
+            details = box->detailedText();
+            box->accept();
+        });
+        showLeftovers(outcome);
+        QVERIFY(size.isValid());
+        QVERIFY2(size.height() <= screen.height() && size.width() <= screen.width(),
+                 qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        QCOMPARE(details, outcome.leftovers.join(QLatin1Char('\n')));
     }
 
     // The example's editor module renamed onto its plugin's module: refused, nothing changes.
@@ -2368,6 +2445,8 @@ private slots:
                                         << "FModuleManager::GetModulePtr<IMyGameModule>(\n\tTEXT(\"MyShooter\"));";
         QTest::newRow("exists and load") << "if (M.ModuleExists(TEXT(\"MyGame\"))) M.LoadModule(\"MyGame\");"
                                          << "if (M.ModuleExists(TEXT(\"MyShooter\"))) M.LoadModule(\"MyShooter\");";
+        QTest::newRow("as an FName") << "M.LoadModule(FName(\"MyGame\")); M.GetModule( FName( TEXT(\"MyGame\") ) );"
+                                     << "M.LoadModule(FName(\"MyShooter\")); M.GetModule( FName( TEXT(\"MyShooter\") ) );";
         QTest::newRow("comment stays") << "// LoadModuleChecked<I>(\"MyGame\")\n/* IsModuleLoaded(\"MyGame\") */"
                                        << "// LoadModuleChecked<I>(\"MyGame\")\n/* IsModuleLoaded(\"MyGame\") */";
         QTest::newRow("another module and other literals") << "LoadModule(\"MyGameCore\"); Log(TEXT(\"MyGame\"));"
@@ -2542,7 +2621,8 @@ private slots:
     }
 
     // Folder and file renames list what still names the old folder or file in literals, rule
-    // files, descriptors and Config inis, never in comments or includes.
+    // files, descriptors and Config inis, never in comments or includes, nor in the engine's
+    // package paths ("/Game/Items/..." names a folder of Content) or a descriptor's display text.
     void leftoversOfFolderAndFileRenames_data()
     {
         QTest::addColumn<QString>("operation");
@@ -2555,7 +2635,7 @@ private slots:
                                                 "Source/MyGame/Private/Pickups/Item.cpp:4: const char* H = \"Private/Items/Item.h\";",
                                                 "Config/DefaultGame.ini:2: DataDir=Data/Items"});
         QTest::newRow("file") << "file" << "Source/MyGame/Private/Items/Item.cpp" << "Pickup.cpp"
-                              << QStringList({"Game.uproject:1: { \"FileVersion\": 3, \"Modules\": [ { \"Name\": \"MyGame\", \"Type\": \"Runtime\" } ], \"Notes\": \"see Item.cpp\" }"});
+                              << QStringList({"Game.uproject:2: \"FileVersion\": 3, \"Modules\": [ { \"Name\": \"MyGame\", \"Type\": \"Runtime\" } ], \"Notes\": \"see Item.cpp\" }"});
         // Moved with its name kept: its old folder and name together are the old name.
         QTest::newRow("drop") << "drop" << "Source/MyGame/Private/Items/Item.h" << "Source/MyGame/Private"
                               << QStringList({"Source/MyGame/Private/Items/Item.cpp:4: const char* H = \"Private/Items/Item.h\";"});
@@ -2569,12 +2649,15 @@ private slots:
         const QString root = openProject({
             {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules { string Dir = \"Private/Items\"; // Items\n}\n"},
             {"Source/MyGame/Private/Items/Item.cpp", "// Items/Item.cpp\nconst TCHAR* P = TEXT(\"Items/Item.json\");\n#include \"Items/Item.h\"\n"
-                                                     "const char* H = \"Private/Items/Item.h\";\n"},
+                                                     "const char* H = \"Private/Items/Item.h\";\n"
+                                                     "const TCHAR* W = TEXT(\"/Game/Items/WBP_Item.WBP_Item\");\n"},
             {"Source/MyGame/Private/Items/Item.h", "#pragma once\n"},
-            {"Config/DefaultGame.ini", "[/Script/MyGame.Settings]\nDataDir=Data/Items\nTitle=Items\n; Items\n+ActiveClassRedirects=Items\n"},
+            {"Config/DefaultGame.ini", "[/Script/MyGame.Settings]\nDataDir=Data/Items\nTitle=Items\n; Items\n+ActiveClassRedirects=Items\n"
+                                       "Icon=/Game/Items/T_Icon.T_Icon\n"},
         });
         QByteArray descriptor = fileBytes(root + "/Game.uproject");
         descriptor.replace(" ] }", " ], \"Notes\": \"see Item.cpp\" }");
+        descriptor.replace("{ \"FileVersion\": 3,", "{ \"Description\": \"Items, see Items/Item.cpp\",\n\"FileVersion\": 3,");
         QVERIFY(writeTree(root, {{"Game.uproject", descriptor}}));
         const RenameOutcome outcome = runRename(root, operation, path, newName);
         QVERIFY2(outcome.done, qPrintable(outcome.reason));

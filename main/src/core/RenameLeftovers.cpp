@@ -30,6 +30,20 @@ bool isPathBound(QChar c)
     return QStringLiteral("/\\\"'=(),;: \t").contains(c);
 }
 
+// Whether the path around at is one of the engine's package paths ("/Game/UI/W.W"): those name
+// folders of Content or the engine's, never of the sources.
+bool inPackagePath(const QStringRef& text, int at)
+{
+    int start = at;
+    while (start > 0 && (isSeparator(text.at(start - 1)) || !isPathBound(text.at(start - 1))))
+        --start;
+    for (const QLatin1String mount : {QLatin1String("/Game/"), QLatin1String("/Engine/"), QLatin1String("/Script/")}) {
+        if (text.mid(start).startsWith(mount) && at >= start + mount.size())
+            return true;
+    }
+    return false;
+}
+
 // Whether text names one of the names as a whole word or as whole path parts.
 bool names(const QStringRef& text, const RenameLeftovers::OldNames& old)
 {
@@ -50,7 +64,7 @@ bool names(const QStringRef& text, const RenameLeftovers::OldNames& old)
             const QChar next = after == text.size() ? QChar() : text.at(after);
             if ((at > 0 && !isPathBound(before)) || (after < text.size() && !isPathBound(next)))
                 continue;
-            if (alone || isSeparator(before) || isSeparator(next))
+            if ((alone || isSeparator(before) || isSeparator(next)) && !inPackagePath(text, at))
                 return true;
         }
     }
@@ -116,6 +130,15 @@ QList<QPair<int, int>> specifierRanges(const QStringList& code)
     return ranges;
 }
 
+// Whether the literal starting at start is the value of a descriptor's display text
+// ("FriendlyName": "Arena Kit"): words for people, no name the build or the engine looks up.
+bool isDisplayValue(const QString& line, int start)
+{
+    static const QRegularExpression key(QStringLiteral(
+        "\"(?:FriendlyName|Description|Category|CreatedBy|CreatedByURL|DocsURL|MarketplaceURL|SupportURL|VersionName)\"\\s*:\\s*\"$"));
+    return key.match(line.left(start)).hasMatch();
+}
+
 // The lines of a text whose string literals name an old name (sources, rule files, descriptors).
 QList<int> linesNamingInLiterals(const QStringList& lines, const RenameLeftovers::OldNames& old)
 {
@@ -128,7 +151,7 @@ QList<int> linesNamingInLiterals(const QStringList& lines, const RenameLeftovers
         if (isIncludeLine(code.at(i)))
             continue;
         for (const auto& span : RenameLeftovers::literalSpans(code.at(i))) {
-            if (!names(lines.at(i).midRef(span.first, span.second), old))
+            if (!names(lines.at(i).midRef(span.first, span.second), old) || isDisplayValue(lines.at(i), span.first))
                 continue;
             if (!rangesKnown) {
                 specifiers = specifierRanges(code);

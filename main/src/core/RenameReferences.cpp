@@ -103,7 +103,7 @@ bool followModuleInCode(QStringList& lines, const QString& oldName, const QStrin
     // The module manager finds a module by the name it registered under.
     static const QRegularExpression call(QStringLiteral(
         "(?<![A-Za-z0-9_])(?:LoadModuleChecked|LoadModulePtr|LoadModuleWithFailureReason|LoadModule|GetModuleChecked|"
-        "GetModulePtr|GetModule|IsModuleLoaded|ModuleExists)\\s*(?:<[^;(){}\"]*>)?\\s*\\(\\s*(?:TEXT\\s*\\(\\s*)?"
+        "GetModulePtr|GetModule|IsModuleLoaded|ModuleExists)\\s*(?:<[^;(){}\"]*>)?\\s*\\(\\s*(?:FName\\s*\\(\\s*)?(?:TEXT\\s*\\(\\s*)?"
         "(?:u8|L|u|U)?\""));
     QRegularExpressionMatchIterator calls = call.globalMatch(joined.code);
     while (calls.hasNext()) {

@@ -595,8 +595,9 @@ bool checkAndApply(const ProjectScan& scan, const ChangePlan& plan, const QStrin
             return false;
         }
     }
-    // Only what is to be written or renamed must be writable.
-    QStringList locked;
+    // Only what is to be written or renamed must be writable; what another program moved or
+    // deleted meanwhile is not locked but gone.
+    QStringList locked, gone;
     for (const PlannedWrite& write : plan.writes) {
         if (QFileInfo::exists(write.path) && !writableCheck()(write.path))
             locked.append(write.path);
@@ -609,8 +610,15 @@ bool checkAndApply(const ProjectScan& scan, const ChangePlan& plan, const QStrin
             if (from.startsWith(earlier.second + QLatin1Char('/')))
                 from = earlier.first + from.mid(earlier.second.size());
         }
-        if (!writableCheck()(from))
+        if (!QFileInfo::exists(from) && !QFileInfo(from).isSymLink())
+            gone.append(from);
+        else if (!writableCheck()(from))
             locked.append(from);
+    }
+    if (!gone.isEmpty()) {
+        outcome->reason = QStringLiteral("ファイルがありません（ほかのプログラムが移動か削除したようです）: %1")
+                              .arg(gone.join(QStringLiteral(", ")));
+        return false;
     }
     locked.removeDuplicates();
     if (!locked.isEmpty()) {
@@ -1029,6 +1037,15 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
     if (fileNameOf(oldPath) == QLatin1String("Source")
         && !QDir(parent).entryList({QStringLiteral("*.uplugin"), QStringLiteral("*.uproject")}, QDir::Files).isEmpty()) {
         outcome.reason = QStringLiteral("ビルドはプラグインとプロジェクトのモジュールを Source フォルダの名前で探すため、名前を変えられません: %1").arg(oldPath);
+        return outcome;
+    }
+    // The engine finds a project's plugins, and a project's or plugin's settings and assets, by
+    // these folder names beside the descriptor.
+    const QString name = fileNameOf(oldPath);
+    const bool project = !QDir(parent).entryList({QStringLiteral("*.uproject")}, QDir::Files).isEmpty();
+    if (((name == QLatin1String("Plugins") && project) || name == QLatin1String("Config") || name == QLatin1String("Content"))
+        && (project || !QDir(parent).entryList({QStringLiteral("*.uplugin")}, QDir::Files).isEmpty())) {
+        outcome.reason = QStringLiteral("エンジンは %1 フォルダをその名前で探すため、名前を変えられません: %2").arg(name, oldPath);
         return outcome;
     }
     if (pathTaken(newPath)) {

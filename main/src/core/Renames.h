@@ -96,8 +96,9 @@ struct RenameOutcome
 RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& newName);
 // Renames a folder with the include fix-ups of the files below it, anywhere in the project's
 // Source and Plugins folders (and below extraRoots), all or nothing; rule-file include paths
-// naming it follow. A module's Public, Private or Classes folder is refused: the build finds
-// headers through them by their names.
+// naming it follow. A module's Public, Internal, Private or Classes folder is refused: the build
+// finds headers through them by their names; so are the folders the build or the engine finds by
+// name beside a descriptor (Source, Plugins, Config, Content).
 RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString& newName, const QStringList& extraRoots);
 // Moves or renames files (from, to) with the include fix-ups of the moved files. what names the
 // operation in messages. A header that declares reflected types or carries its module's export

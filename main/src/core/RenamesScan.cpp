@@ -41,6 +41,28 @@ bool statExists(const QString& path)
 #endif
 }
 
+// The written include path with each part that named the file's folder or name exactly given
+// the new case, after a change of case alone (the file is found either way on Windows, but the
+// include then reads as the file is named); empty when no part changes.
+QString caseFollowed(const QString& path, const QString& before, const QString& after)
+{
+    if (before == after || before.compare(after, Qt::CaseInsensitive) != 0)
+        return QString();
+    QStringList parts = path.split(QLatin1Char('/'));
+    const QStringList oldParts = before.split(QLatin1Char('/'));
+    const QStringList newParts = after.split(QLatin1Char('/'));
+    bool changed = false;
+    for (int i = parts.size() - 1, j = oldParts.size() - 1; i >= 0 && j >= 0; --i, --j) {
+        if (parts.at(i) == QLatin1String(".") || parts.at(i) == QLatin1String(".."))
+            break;
+        if (parts.at(i) == oldParts.at(j) && newParts.at(j) != oldParts.at(j)) {
+            parts[i] = newParts.at(j);
+            changed = true;
+        }
+    }
+    return changed ? parts.join(QLatin1Char('/')) : QString();
+}
+
 } // namespace
 
 const SourceModule* ProjectScan::moduleOf(const QString& path) const
@@ -577,8 +599,16 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             if (primary < 0 && !expected.last().isEmpty())
                 primary = r;
         }
-        if (same)
+        if (same) {
+            QString recased = primary < 0 ? QString() : caseFollowed(path, before.at(primary), expected.at(primary));
+            if (!recased.isEmpty()) {
+                if (backslashes)
+                    recased.replace(QLatin1Char('/'), QLatin1Char('\\'));
+                line.replace(start, length, recased);
+                changed = true;
+            }
             continue;
+        }
         int lost = -1;
         for (int r = 0; r < readings && lost < 0; ++r) {
             if (expected.at(r).isEmpty() && now.at(r) != expected.at(r))

@@ -69,6 +69,14 @@ TakenModuleNames TakenModuleNames::ofProject(const ProjectScan& scan, const QStr
         for (const QString& name : *list)
             taken.add(name, engineHolder);
     }
+    // A module the project depends on and does not hold is the engine's or a plugin's, known
+    // even where the engine's own lists are not.
+    for (const SourceModule& module : scan.modules) {
+        for (const QString& dependency : module.dependencies) {
+            if (dependency.compare(ownName, Qt::CaseInsensitive) != 0)
+                taken.add(dependency, QStringLiteral("%1 の依存モジュール").arg(relativeTo(projectDir, module.ruleFile)));
+        }
+    }
     return taken;
 }
 

@@ -18,7 +18,8 @@ public:
 
     // Every rule-file module of the scan but the one in ownFolder (its name is the rule file's,
     // wherever its folder lies), the modules of the descriptors (the .uproject's but ownName, every
-    // .uplugin below pluginsDir), and the engine's modules as the dependency picker lists them.
+    // .uplugin below pluginsDir), the engine's modules as the dependency picker lists them, and
+    // the modules the rule files depend on.
     // Holders are named relative to projectDir.
     static TakenModuleNames ofProject(const ProjectScan& scan, const QString& ownFolder, const QString& ownName,
                                       const QString& projectDir, const QStringList& descriptorModules,

@@ -104,11 +104,16 @@ void showLeftovers(const RenameOutcome& outcome)
 {
     if (!outcome.done || outcome.leftovers.isEmpty())
         return;
-    // The first places in the box itself, every one behind its details.
-    const int shown = 10;
+    // The first places in the box itself, cut short, every one whole behind its details: so the
+    // box, its details open, fits the smallest screen the window opens on.
+    const int shown = 5;
+    const int longest = 80;
+    QStringList first;
+    for (const QString& place : outcome.leftovers.mid(0, shown))
+        first.append(place.size() > longest ? place.left(longest - 1) + QChar(0x2026) : place);
     QString text = QStringLiteral("次の %1 件は古い名前のまま残っています。必要なら手で直してください。\n\n%2")
                        .arg(outcome.leftovers.size())
-                       .arg(QStringList(outcome.leftovers.mid(0, shown)).join(QLatin1Char('\n')));
+                       .arg(first.join(QLatin1Char('\n')));
     if (outcome.leftovers.size() > shown)
         text += QStringLiteral("\n… ほか %1 件（詳細に全件）").arg(outcome.leftovers.size() - shown);
     PromptRequest request;
