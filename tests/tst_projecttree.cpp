@@ -482,6 +482,19 @@ private slots:
         QCOMPARE(snapshot(root), before);
     }
 
+    // F2 on a row that cannot be renamed says so on the status line.
+    void f2OnFixedRowSaysSo()
+    {
+        newProject({{QStringLiteral("Source/MyGame/MyGame.Build.cs"), "x\n"}, {QStringLiteral("Config/DefaultGame.ini"), "\n"}});
+        QTreeWidgetItem* config = top(QStringLiteral("Config"));
+        QVERIFY(config);
+        tree->setCurrentItem(config);
+        messages.clear();
+        QTest::keyClick(tree, Qt::Key_F2);
+        QVERIFY(hasMessage(EStatusLevel::Info, QStringLiteral("この行の名前は変更できません: Config")));
+        QVERIFY(!tree->isPersistentEditorOpen(config));
+    }
+
     void dropMovesHeadersTogether()
     {
         const QString root = newProject({

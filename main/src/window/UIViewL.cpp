@@ -26,6 +26,7 @@
 #include <functional>
 #include <utility>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
@@ -545,6 +546,7 @@ UIViewL::UIViewL(QWidget* parent)
     // Drags over the rows arrive at the viewport.
     tree->viewport()->setAcceptDrops(true);
     tree->viewport()->installEventFilter(this);
+    tree->installEventFilter(this);
     // The two buttons that lead to the module rules and plugin views, the only way to them.
     impl->moduleRulesButton = tree->addRowButtonKind(QIcon(QStringLiteral(":/res/image/icon_tab_Modules_16px.png")),
                                                      [](QTreeWidgetItem* row) {
@@ -574,6 +576,14 @@ UIViewL::~UIViewL()
 
 bool UIViewL::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == impl->treeWidget) {
+        // F2 on a row whose name the build or the engine fixes: say so rather than nothing.
+        QTreeWidgetItem* current = impl->treeWidget->currentItem();
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 && current
+            && !(current->flags() & Qt::ItemIsEditable))
+            statusInfo(QStringLiteral("この行の名前は変更できません: %1").arg(current->text(0)));
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
