@@ -318,12 +318,12 @@ IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, cons
         }
     }
     // Windows finds a file whatever the case of its name.
-    m_lowerBefore.reserve(scan.files.size());
-    m_lowerAfter.reserve(scan.files.size());
+    m_caselessBefore.reserve(scan.files.size());
+    m_caselessAfter.reserve(scan.files.size());
     for (const ParallelReader::File& file : scan.files) {
-        m_lowerBefore.insert(file.path.toLower(), file.path);
+        m_caselessBefore.insert({file.path}, file.path);
         const QString after = moves.isEmpty() ? file.path : moves.forward(file.path);
-        m_lowerAfter.insert(after.toLower(), after);
+        m_caselessAfter.insert({after}, after);
     }
     for (int side = 0; side < 2; ++side)
         m_rootsCache[side].resize(m_search.readingCount());
@@ -449,8 +449,8 @@ QString IncludeFixer::existsBefore(const QString& path) const
 {
     if (m_scan.fileIndex.contains(path) || m_moved.contains(path))
         return path;
-    const auto known = m_lowerBefore.constFind(path.toLower());
-    if (known != m_lowerBefore.constEnd())
+    const auto known = m_caselessBefore.constFind({path});
+    if (known != m_caselessBefore.constEnd())
         return *known;
     {
         const std::lock_guard<std::mutex> lock(m_statMutex);
@@ -466,14 +466,14 @@ QString IncludeFixer::existsBefore(const QString& path) const
 
 QString IncludeFixer::existsAfter(const QString& path) const
 {
-    const auto known = m_lowerAfter.constFind(path.toLower());
-    if (known != m_lowerAfter.constEnd())
+    const auto known = m_caselessAfter.constFind({path});
+    if (known != m_caselessAfter.constEnd())
         return *known;
     const QString before = m_moves.backward(path);
     if (m_moves.forward(before) != path)
         return QString();
     // A scanned file is where the moves put it; others are looked for as named.
-    if (m_lowerBefore.contains(before.toLower()))
+    if (m_caselessBefore.contains({before}))
         return QString();
     const QString found = existsBefore(before);
     return found.isEmpty() ? QString() : m_moves.forward(found);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IncludeSearch.h"
+#include "core/RenamesPaths.h"
 #include "core/RenamesRuleText.h"
 #include "platform/ParallelReader.h"
 
@@ -138,8 +139,8 @@ private:
     IncludeSearch m_search;
     QHash<QString, bool> m_moved;   // old path of each moved file
     QStringList m_movedComponents; // the last names of every moved path, before and after, in lower case
-    QHash<QString, QString> m_lowerBefore;     // every scanned file by its path in lower case
-    QHash<QString, QString> m_lowerAfter;      // the same after the moves
+    QHash<RenamesPaths::Caseless, QString> m_caselessBefore; // every scanned file by its path ignoring case
+    QHash<RenamesPaths::Caseless, QString> m_caselessAfter;  // the same after the moves
     mutable QVector<QHash<QString, Roots>> m_rootsCache[2]; // per reading, by folder, for quoted and angle includes
     mutable std::mutex m_rootsMutex;
     mutable QHash<QString, bool> m_statCache;
