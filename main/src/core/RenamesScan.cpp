@@ -31,6 +31,16 @@ QString headerBase(const QString& name)
     return name.endsWith(QLatin1String(".h")) ? name.chopped(2) : QString();
 }
 
+// The names of the files a rename reads.
+const QStringList& scannedSuffixes()
+{
+    static const QStringList suffixes{QStringLiteral(".h"),   QStringLiteral(".hpp"), QStringLiteral(".hh"),
+                                      QStringLiteral(".hxx"), QStringLiteral(".inl"), QStringLiteral(".inc"),
+                                      QStringLiteral(".cpp"), QStringLiteral(".cc"),  QStringLiteral(".cxx"),
+                                      QStringLiteral(".c"),   QStringLiteral(".cs")};
+    return suffixes;
+}
+
 bool statExists(const QString& path)
 {
 #ifdef Q_OS_UNIX
@@ -74,6 +84,19 @@ QString ProjectScan::linkLeadingOut(const QString& path) const
             found = current;
     }
     return found;
+}
+
+bool ProjectScan::wouldHaveFound(const QString& path) const
+{
+    const QString name = nameOf(path);
+    // Hidden names are passed over by the walk.
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || !listedFolders.contains(parentOf(path)))
+        return false;
+    for (const QString& suffix : scannedSuffixes()) {
+        if (name.endsWith(suffix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 QString includeDirPath(const QString& moduleFolder, const QString& value, IncludeBase from)
@@ -125,10 +148,7 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
 
     ParallelReader::Options options;
     options.roots = scan.roots;
-    options.suffixes = QStringList{QStringLiteral(".h"),   QStringLiteral(".hpp"), QStringLiteral(".hh"),
-                                   QStringLiteral(".hxx"), QStringLiteral(".inl"), QStringLiteral(".inc"),
-                                   QStringLiteral(".cpp"), QStringLiteral(".cc"),  QStringLiteral(".cxx"),
-                                   QStringLiteral(".c"),   QStringLiteral(".cs")};
+    options.suffixes = scannedSuffixes();
     // Build products of plugins are no sources.
     options.skipFolders = QStringList{QStringLiteral("Binaries"), QStringLiteral("Intermediate")};
     options.needles = needles;
@@ -149,6 +169,9 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
                      scan.files.end());
     scan.links = std::move(result.links);
     scan.folders = std::move(result.folders);
+    scan.listedFolders.reserve(scan.folders.size());
+    for (const ParallelReader::Folder& folder : qAsConst(scan.folders))
+        scan.listedFolders.insert(folder.path);
     scan.unreadableFolders = result.unreadableFolders;
     scan.fileIndex.reserve(scan.files.size());
     for (int i = 0; i < scan.files.size(); ++i) {
@@ -452,6 +475,8 @@ QString IncludeFixer::existsBefore(const QString& path) const
     const auto known = m_caselessBefore.constFind({path});
     if (known != m_caselessBefore.constEnd())
         return *known;
+    if (m_scan.wouldHaveFound(path))
+        return QString();
     {
         const std::lock_guard<std::mutex> lock(m_statMutex);
         const auto it = m_statCache.constFind(path);

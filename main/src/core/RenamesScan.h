@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -45,6 +46,7 @@ struct ProjectScan
     QVector<ParallelReader::Folder> folders;
     QStringList unreadableFolders;
     QHash<QString, int> fileIndex; // path -> index into files
+    QSet<QString> listedFolders;   // every folder the walk listed, as reached
     QVector<SourceModule> modules;
     QHash<QString, int> moduleByFolder;
     QHash<QString, int> moduleByName;
@@ -57,6 +59,9 @@ struct ProjectScan
     bool insideProject(const QString& realPath) const;
     // The link below the project folder through which path leaves the project; empty when none.
     QString linkLeadingOut(const QString& path) const;
+    // Whether the walk would have found a file at path (its folder was listed and its name is of
+    // a kind the walk keeps): a path it did not find is then not there, without asking the disk.
+    bool wouldHaveFound(const QString& path) const;
 };
 
 // Reads every source below the project's Source and Plugins folders (and the extra roots) in
