@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -341,13 +342,18 @@ IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, cons
         }
     }
     // Windows finds a file whatever the case of its name.
-    m_caselessBefore.reserve(scan.files.size());
+    // The two indexes of a large project are built side by side.
+    std::thread before([this, &scan] {
+        m_caselessBefore.reserve(scan.files.size());
+        for (const ParallelReader::File& file : scan.files)
+            m_caselessBefore.insert({file.path}, file.path);
+    });
     m_caselessAfter.reserve(scan.files.size());
     for (const ParallelReader::File& file : scan.files) {
-        m_caselessBefore.insert({file.path}, file.path);
         const QString after = moves.isEmpty() ? file.path : moves.forward(file.path);
         m_caselessAfter.insert({after}, after);
     }
+    before.join();
     for (int side = 0; side < 2; ++side)
         m_rootsCache[side].resize(m_search.readingCount());
 }
