@@ -259,6 +259,60 @@ private slots:
         QVERIFY(!ParallelReader::looksLikeUtf16(QByteArray("abc")));
     }
 
+    // A reader reuses its buffer from file to file: a file never matches on, nor keeps, bytes of a
+    // longer one read before it. Names beyond ASCII keep their letters.
+    void readerBufferLendsNoBytes_data()
+    {
+        QTest::addColumn<QByteArrayList>("contents"); // read in this order by one reader
+        QTest::addColumn<QList<bool>>("matched");
+        const QByteArray longWithNeedle = QByteArray(5000, 'a') + "Items/X.h";
+        QTest::newRow("shorter after longer") << QByteArrayList{longWithNeedle, "aaaa"} << QList<bool>{true, false};
+        QTest::newRow("needle cut at the end") << QByteArrayList{longWithNeedle, QByteArray(5000, 'a') + "Items/"}
+                                               << QList<bool>{true, false};
+        QTest::newRow("longer after shorter") << QByteArrayList{"Items/X.h", longWithNeedle + longWithNeedle, "x"}
+                                              << QList<bool>{true, true, false};
+    }
+    void readerBufferLendsNoBytes()
+    {
+        QFETCH(QByteArrayList, contents);
+        QFETCH(QList<bool>, matched);
+        const QString root = sandbox.newFolder(QStringLiteral("buffer-") + QLatin1String(QTest::currentDataTag()));
+        QStringList names;
+        for (int i = 0; i < contents.size(); ++i) {
+            names.append(QStringLiteral("f%1.h").arg(i));
+            QVERIFY(writeTree(root, {{names.last(), contents.at(i)}}));
+        }
+        ParallelReader::Options options;
+        options.roots = QStringList{root};
+        options.names = names;
+        options.threads = 1;
+        options.needles = {QByteArray("Items/X.h")};
+        const ParallelReader::Result result = ParallelReader::read(options);
+        QCOMPARE(result.files.size(), contents.size());
+        for (int i = 0; i < contents.size(); ++i) {
+            const ParallelReader::File& file = result.files.at(i);
+            QCOMPARE(file.matched, matched.at(i));
+            QCOMPARE(file.bytes, matched.at(i) ? contents.at(i) : QByteArray());
+            QCOMPARE(file.size, qint64(contents.at(i).size()));
+        }
+
+        // The walk decodes names: ASCII and beyond.
+        const QString walked = sandbox.newFolder(QStringLiteral("names"));
+        const QStringList written{QStringLiteral("Plain.h"), QStringLiteral("\u65e5\u672c.h"), QStringLiteral("Caf\u00e9.h")};
+        for (const QString& name : written)
+            QVERIFY(writeTree(walked, {{name, "Items/X.h"}}));
+        ParallelReader::Options walk;
+        walk.roots = QStringList{walked};
+        walk.needles = options.needles;
+        QSet<QString> found;
+        for (const ParallelReader::File& file : ParallelReader::read(walk).files) {
+            QVERIFY(file.matched);
+            QCOMPARE(file.path, walked + QLatin1Char('/') + file.name);
+            found.insert(file.name);
+        }
+        QCOMPARE(found, QSet<QString>(written.cbegin(), written.cend()));
+    }
+
 #ifdef Q_OS_UNIX
     // Links: each real folder once (no loop), every link reported with where it leads.
     void linksAreReportedAndWalkedOnce()

@@ -1893,6 +1893,37 @@ private slots:
     }
 
 
+    // An include finds what is on the disk: files the project walk reads are known from it, the
+    // others (of other kinds, hidden, in folders the walk leaves out) are looked for as named.
+    void includeFindsWhatIsOnDisk_data()
+    {
+        QTest::addColumn<QString>("include");
+        QTest::addColumn<QString>("found"); // below the project folder; empty for none
+        QTest::newRow("header beside") << "Beside.h" << "Source/Game/Private/Beside.h";
+        QTest::newRow("header in other case") << "beside.H" << "Source/Game/Private/Beside.h";
+        QTest::newRow("file of another kind") << "Shader.ush" << "Source/Game/Private/Shader.ush";
+        QTest::newRow("hidden header") << ".Hidden.h" << "Source/Game/Private/.Hidden.h";
+        QTest::newRow("header in a folder the walk leaves out") << "Intermediate/Made.h" << "Source/Game/Private/Intermediate/Made.h";
+        QTest::newRow("missing header") << "Missing.h" << "";
+        QTest::newRow("missing folder") << "Nowhere/Beside.h" << "";
+    }
+    void includeFindsWhatIsOnDisk()
+    {
+        QFETCH(QString, include);
+        QFETCH(QString, found);
+        const QString root = openProject({{"Source/Game/Game.Build.cs", "public class Game : ModuleRules { }\n"},
+                                          {"Source/Game/Private/Use.cpp", "#include \"Beside.h\"\n"},
+                                          {"Source/Game/Private/Beside.h", "#pragma once\n"},
+                                          {"Source/Game/Private/Shader.ush", "// shader\n"},
+                                          {"Source/Game/Private/.Hidden.h", "#pragma once\n"},
+                                          {"Source/Game/Private/Intermediate/Made.h", "#pragma once\n"}});
+        const ProjectScan scan = scanProject(root, {}, {});
+        const PathMoves moves;
+        const IncludeFixer fixer(scan, moves, {});
+        QCOMPARE(fixer.resolve(root + "/Source/Game/Private/Use.cpp", include, false),
+                 found.isEmpty() ? QString() : root + QLatin1Char('/') + found);
+    }
+
     // The folders a rule file adds to the include look-up, as the build reads them: literals of
     // the include-path statements, plain or joined to the module's or the plugin's folder in each
     // ordinary spelling; never from comments. What the reader cannot follow (another folder

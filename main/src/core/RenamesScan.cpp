@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -29,6 +30,16 @@ using RenamesPaths::under;
 QString headerBase(const QString& name)
 {
     return name.endsWith(QLatin1String(".h")) ? name.chopped(2) : QString();
+}
+
+// The names of the files a rename reads.
+const QStringList& scannedSuffixes()
+{
+    static const QStringList suffixes{QStringLiteral(".h"),   QStringLiteral(".hpp"), QStringLiteral(".hh"),
+                                      QStringLiteral(".hxx"), QStringLiteral(".inl"), QStringLiteral(".inc"),
+                                      QStringLiteral(".cpp"), QStringLiteral(".cc"),  QStringLiteral(".cxx"),
+                                      QStringLiteral(".c"),   QStringLiteral(".cs")};
+    return suffixes;
 }
 
 bool statExists(const QString& path)
@@ -98,6 +109,19 @@ QString ProjectScan::linkLeadingOut(const QString& path) const
     return found;
 }
 
+bool ProjectScan::wouldHaveFound(const QString& path) const
+{
+    const QString name = nameOf(path);
+    // Hidden names are passed over by the walk.
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || !listedFolders.contains(parentOf(path)))
+        return false;
+    for (const QString& suffix : scannedSuffixes()) {
+        if (name.endsWith(suffix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 QString includeDirPath(const QString& moduleFolder, const QString& value, IncludeBase from)
 {
     QString written = value;
@@ -147,10 +171,7 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
 
     ParallelReader::Options options;
     options.roots = scan.roots;
-    options.suffixes = QStringList{QStringLiteral(".h"),   QStringLiteral(".hpp"), QStringLiteral(".hh"),
-                                   QStringLiteral(".hxx"), QStringLiteral(".inl"), QStringLiteral(".inc"),
-                                   QStringLiteral(".cpp"), QStringLiteral(".cc"),  QStringLiteral(".cxx"),
-                                   QStringLiteral(".c"),   QStringLiteral(".cs")};
+    options.suffixes = scannedSuffixes();
     // Build products of plugins are no sources.
     options.skipFolders = QStringList{QStringLiteral("Binaries"), QStringLiteral("Intermediate")};
     options.needles = needles;
@@ -171,6 +192,9 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
                      scan.files.end());
     scan.links = std::move(result.links);
     scan.folders = std::move(result.folders);
+    scan.listedFolders.reserve(scan.folders.size());
+    for (const ParallelReader::Folder& folder : qAsConst(scan.folders))
+        scan.listedFolders.insert(folder.path);
     scan.unreadableFolders = result.unreadableFolders;
     scan.fileIndex.reserve(scan.files.size());
     for (int i = 0; i < scan.files.size(); ++i) {
@@ -340,13 +364,18 @@ IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, cons
         }
     }
     // Windows finds a file whatever the case of its name.
-    m_lowerBefore.reserve(scan.files.size());
-    m_lowerAfter.reserve(scan.files.size());
+    // The two indexes of a large project are built side by side.
+    std::thread before([this, &scan] {
+        m_caselessBefore.reserve(scan.files.size());
+        for (const ParallelReader::File& file : scan.files)
+            m_caselessBefore.insert({file.path}, file.path);
+    });
+    m_caselessAfter.reserve(scan.files.size());
     for (const ParallelReader::File& file : scan.files) {
-        m_lowerBefore.insert(file.path.toLower(), file.path);
         const QString after = moves.isEmpty() ? file.path : moves.forward(file.path);
-        m_lowerAfter.insert(after.toLower(), after);
+        m_caselessAfter.insert({after}, after);
     }
+    before.join();
     for (int side = 0; side < 2; ++side)
         m_rootsCache[side].resize(m_search.readingCount());
 }
@@ -471,9 +500,11 @@ QString IncludeFixer::existsBefore(const QString& path) const
 {
     if (m_scan.fileIndex.contains(path) || m_moved.contains(path))
         return path;
-    const auto known = m_lowerBefore.constFind(path.toLower());
-    if (known != m_lowerBefore.constEnd())
+    const auto known = m_caselessBefore.constFind({path});
+    if (known != m_caselessBefore.constEnd())
         return *known;
+    if (m_scan.wouldHaveFound(path))
+        return QString();
     {
         const std::lock_guard<std::mutex> lock(m_statMutex);
         const auto it = m_statCache.constFind(path);
@@ -488,14 +519,14 @@ QString IncludeFixer::existsBefore(const QString& path) const
 
 QString IncludeFixer::existsAfter(const QString& path) const
 {
-    const auto known = m_lowerAfter.constFind(path.toLower());
-    if (known != m_lowerAfter.constEnd())
+    const auto known = m_caselessAfter.constFind({path});
+    if (known != m_caselessAfter.constEnd())
         return *known;
     const QString before = m_moves.backward(path);
     if (m_moves.forward(before) != path)
         return QString();
     // A scanned file is where the moves put it; others are looked for as named.
-    if (m_lowerBefore.contains(before.toLower()))
+    if (m_caselessBefore.contains({before}))
         return QString();
     const QString found = existsBefore(before);
     return found.isEmpty() ? QString() : m_moves.forward(found);

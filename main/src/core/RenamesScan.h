@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IncludeSearch.h"
+#include "core/RenamesPaths.h"
 #include "core/RenamesRuleText.h"
 #include "platform/ParallelReader.h"
 
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -44,6 +46,7 @@ struct ProjectScan
     QVector<ParallelReader::Folder> folders;
     QStringList unreadableFolders;
     QHash<QString, int> fileIndex; // path -> index into files
+    QSet<QString> listedFolders;   // every folder the walk listed, as reached
     QVector<SourceModule> modules;
     QHash<QString, int> moduleByFolder;
     QHash<QString, int> moduleByName;
@@ -56,6 +59,9 @@ struct ProjectScan
     bool insideProject(const QString& realPath) const;
     // The link below the project folder through which path leaves the project; empty when none.
     QString linkLeadingOut(const QString& path) const;
+    // Whether the walk would have found a file at path (its folder was listed and its name is of
+    // a kind the walk keeps): a path it did not find is then not there, without asking the disk.
+    bool wouldHaveFound(const QString& path) const;
 };
 
 // Reads every source below the project's Source and Plugins folders (and the extra roots) in
@@ -138,8 +144,8 @@ private:
     IncludeSearch m_search;
     QHash<QString, bool> m_moved;   // old path of each moved file
     QStringList m_movedComponents; // the last names of every moved path, before and after, in lower case
-    QHash<QString, QString> m_lowerBefore;     // every scanned file by its path in lower case
-    QHash<QString, QString> m_lowerAfter;      // the same after the moves
+    QHash<RenamesPaths::Caseless, QString> m_caselessBefore; // every scanned file by its path ignoring case
+    QHash<RenamesPaths::Caseless, QString> m_caselessAfter;  // the same after the moves
     mutable QVector<QHash<QString, Roots>> m_rootsCache[2]; // per reading, by folder, for quoted and angle includes
     mutable std::mutex m_rootsMutex;
     mutable QHash<QString, bool> m_statCache;

@@ -308,7 +308,7 @@ SourceRewrite::SourceRewrite(const QVector<ParallelReader::File>& files)
             m_unreadable.append(read.path);
             break;
         }
-        m_files.append(file);
+        m_files.append(std::move(file));
     }
 }
 

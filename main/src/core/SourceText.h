@@ -168,7 +168,7 @@ private:
         qint64 mtimeNs = 0;
         SourceText text;
     };
-    QList<File> m_files;
+    QVector<File> m_files; // one block: a project's many untouched files cost no allocation each
     QString m_projectRoot;
     QStringList m_notDecodable;
     QStringList m_notAsciiLines;

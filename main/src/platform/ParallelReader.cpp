@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringBuilder>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -33,6 +34,9 @@ namespace {
 constexpr qint64 kMaxArraySize = std::numeric_limits<int>::max() - 64;
 // Files handed to a reader at a time: big folders are shared among the readers.
 constexpr int kChunk = 48;
+// Files smaller than this are read into the reader's own buffer first when needles decide whether
+// their bytes are kept.
+constexpr qint64 kBufferedSize = 1024 * 1024;
 // Folder handles the walk keeps open for the readers before it waits for them.
 constexpr size_t kMaxPendingChunks = 256;
 
@@ -162,7 +166,11 @@ void fillStat(ParallelReader::File& file, const struct stat& info)
     file.inode = quint64(info.st_ino);
 }
 
-void readOne(int dirFd, ParallelReader::File& file, const ParallelReader::Options& options, const Needles& needles)
+// buffer: the reader thread's own, reused for files that keep their bytes only when a needle is
+// found, so that the many files without one cost no allocation (freed memory handed back to the
+// system and taken again per file made most of the time of a large walk).
+void readOne(int dirFd, ParallelReader::File& file, const ParallelReader::Options& options, const Needles& needles,
+             QByteArray& buffer)
 {
     const QByteArray name = QFile::encodeName(file.name);
     if (!options.readBytes) {
@@ -202,9 +210,15 @@ void readOne(int dirFd, ParallelReader::File& file, const ParallelReader::Option
         return;
     }
     // One byte more than the size: a shorter read means the whole file came in one read.
-    QByteArray data;
+    const bool keptWhole = needles.empty() || (options.keepWhole && options.keepWhole(file.name));
+    const bool intoBuffer = !keptWhole && file.size < kBufferedSize;
+    QByteArray own;
+    QByteArray& data = intoBuffer ? buffer : own;
     try {
-        data = QByteArray(int(file.size + 1), Qt::Uninitialized);
+        if (!intoBuffer)
+            own = QByteArray(int(file.size + 1), Qt::Uninitialized);
+        else if (buffer.size() < file.size + 1)
+            buffer.resize(int(qMax(file.size + 1, qint64(buffer.size()) * 2)));
     } catch (const std::bad_alloc&) {
         file.status = ParallelReader::Status::TooLarge;
         ::close(fd);
@@ -245,11 +259,17 @@ void readOne(int dirFd, ParallelReader::File& file, const ParallelReader::Option
     file.status = status;
     if (status != ParallelReader::Status::Ok)
         return;
-    data.resize(int(size));
     file.size = size;
-    file.matched = (options.keepWhole && options.keepWhole(file.name)) || matches(data, needles);
+    if (!intoBuffer) {
+        data.resize(int(size));
+        file.matched = keptWhole || matches(data, needles);
+        if (file.matched)
+            file.bytes = std::move(data);
+        return;
+    }
+    file.matched = matches(QByteArray::fromRawData(data.constData(), int(size)), needles);
     if (file.matched)
-        file.bytes = std::move(data);
+        file.bytes = QByteArray(data.constData(), int(size));
 }
 
 QString canonicalOf(const QString& path)
@@ -263,8 +283,9 @@ public:
     Pool(const ParallelReader::Options& options, const Needles& needles, int threads)
         : m_options(options), m_needles(needles)
     {
+        m_buffers.resize(size_t(threads));
         for (int i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { run(); });
+            m_threads.emplace_back([this, i] { run(size_t(i)); });
     }
 
     ~Pool() { finish(); }
@@ -292,7 +313,7 @@ public:
     }
 
 private:
-    void run()
+    void run(size_t index)
     {
         while (true) {
             Chunk chunk;
@@ -309,7 +330,7 @@ private:
                 if (cancelled(m_options))
                     file.status = ParallelReader::Status::Cancelled;
                 else
-                    readOne(chunk.folder->fd, file, m_options, m_needles);
+                    readOne(chunk.folder->fd, file, m_options, m_needles, m_buffers[index]);
                 if (m_options.onFileRead)
                     m_options.onFileRead(file);
                 if (m_options.done)
@@ -323,6 +344,7 @@ private:
     const ParallelReader::Options& m_options;
     const Needles& m_needles;
     std::vector<std::thread> m_threads;
+    std::vector<QByteArray> m_buffers; // one per reader thread
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::condition_variable m_space;
@@ -338,8 +360,32 @@ struct PendingFolder
     QString realPath;                     // known unless reached through a link or a root
 };
 
+// Whether the file names' encoding reads 7-bit bytes as the ASCII characters they are (as every
+// encoding a Linux system names files in does): then ASCII names need no decoder.
+bool asciiDecodesAsIs()
+{
+    QByteArray ascii;
+    for (char c = 1; c > 0 && c < 0x7F; ++c)
+        ascii.append(c);
+    ascii.append(char(0x7F));
+    return QFile::decodeName(ascii) == QString::fromLatin1(ascii);
+}
+
+QString decodeEntryName(const char* raw, bool asciiAsIs)
+{
+    if (asciiAsIs) {
+        int length = 0;
+        while (raw[length] != 0 && static_cast<unsigned char>(raw[length]) < 0x80)
+            ++length;
+        if (raw[length] == 0)
+            return QString::fromLatin1(raw, length);
+    }
+    return QFile::decodeName(raw);
+}
+
 ParallelReader::Result readUnix(const ParallelReader::Options& options)
 {
+    const bool asciiAsIs = asciiDecodesAsIs();
     ParallelReader::Result result;
     const Needles needles = prepareNeedles(options.needles);
     const int threads = options.threads > 0 ? options.threads : ParallelReader::defaultThreads();
@@ -351,6 +397,9 @@ ParallelReader::Result readUnix(const ParallelReader::Options& options)
         Pool pool(options, needles, threads);
         // Depth first, entries in the order the folder lists them, as Qt's walk.
         std::vector<PendingFolder> stack;
+        // A folder's files until handed to the readers (a chunk at most), one vector for the walk.
+        std::vector<ParallelReader::File> files;
+        files.reserve(kChunk);
         for (int i = options.roots.size() - 1; i >= 0; --i) {
             QString root = options.roots.at(i);
             while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
@@ -421,7 +470,7 @@ ParallelReader::Result readUnix(const ParallelReader::Options& options)
                 result.unreadableFolders.append(pending.path);
                 continue;
             }
-            std::vector<ParallelReader::File> files;
+            files.clear();
             std::vector<PendingFolder> subfolders;
             // The readers start on a large folder's first files while the rest is listed.
             const auto handOver = [&] {
@@ -453,8 +502,8 @@ ParallelReader::Result readUnix(const ParallelReader::Options& options)
                         type = S_ISDIR(entryInfo.st_mode) ? DT_DIR : DT_REG;
                     }
                 }
-                const QString name = QFile::decodeName(raw);
-                const QString path = pending.path + QLatin1Char('/') + name;
+                const QString name = decodeEntryName(raw, asciiAsIs);
+                const QString path = pending.path % QLatin1Char('/') % name;
                 if (type == DT_DIR) {
                     if (link)
                         result.links.append({path, canonicalOf(path), true});
