@@ -347,8 +347,6 @@ IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, cons
         const QString after = moves.isEmpty() ? file.path : moves.forward(file.path);
         m_lowerAfter.insert(after.toLower(), after);
     }
-    for (int side = 0; side < 2; ++side)
-        m_rootsCache[side].resize(m_search.readingCount());
 }
 
 QStringList IncludeFixer::searchRoots(const QString& file, bool angle) const
@@ -356,20 +354,43 @@ QStringList IncludeFixer::searchRoots(const QString& file, bool angle) const
     return m_search.roots(file, angle, false, 0);
 }
 
-IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& newFile, bool angle, int reading) const
+QVector<IncludeFixer::Roots> IncludeFixer::rootsFor(const QString& file, const QString& newFile, bool angle) const
 {
     // Files of one folder that stays where it is search the same folders: worked out once.
     const QString folder = parentOf(file);
     const bool cached = parentOf(newFile) == m_moves.forward(folder);
     if (cached) {
         const std::lock_guard<std::mutex> lock(m_rootsMutex);
-        const auto it = m_rootsCache[angle].at(reading).constFind(folder);
-        if (it != m_rootsCache[angle].at(reading).constEnd())
+        const auto it = m_rootsCache[angle].constFind(folder);
+        if (it != m_rootsCache[angle].constEnd())
             return *it;
     }
+    QVector<Roots> all;
+    const int readings = m_search.readingCount();
+    for (int r = 0; r < readings; ++r) {
+        all.append(rootsOf(m_search.roots(file, angle, false, r), m_search.roots(newFile, angle, true, r)));
+        all.last().reading = r;
+    }
+    // A header's includes are compiled as part of every module that can include it.
+    for (const int includer : m_search.includersOf(file)) {
+        for (int r = 0; r < readings; ++r) {
+            all.append(rootsOf(m_search.rootsIn(includer, file, angle, false, r), m_search.rootsIn(includer, newFile, angle, true, r)));
+            all.last().reading = r;
+            all.last().includer = includer;
+        }
+    }
+    if (cached) {
+        const std::lock_guard<std::mutex> lock(m_rootsMutex);
+        m_rootsCache[angle].insert(folder, all);
+    }
+    return all;
+}
+
+IncludeFixer::Roots IncludeFixer::rootsOf(QStringList before, QStringList after) const
+{
     Roots roots;
-    roots.before = m_search.roots(file, angle, false, reading);
-    roots.after = m_search.roots(newFile, angle, true, reading);
+    roots.before = std::move(before);
+    roots.after = std::move(after);
     roots.translated = roots.before.size() == roots.after.size();
     for (int i = 0; roots.translated && i < roots.before.size(); ++i) {
         const QString& before = roots.before.at(i);
@@ -380,11 +401,15 @@ IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& n
         for (const auto& move : m_search.netMoves())
             roots.translated = roots.translated && (!atOrUnder(after, move.second) || atOrUnder(before, move.first));
     }
-    if (cached) {
-        const std::lock_guard<std::mutex> lock(m_rootsMutex);
-        m_rootsCache[angle][reading].insert(folder, roots);
-    }
     return roots;
+}
+
+QString IncludeFixer::viewNote(const Roots& roots) const
+{
+    QString note = m_search.readingNote(roots.reading);
+    if (roots.includer >= 0)
+        note += QStringLiteral("（%1 のファイルからインクルードされたとき）").arg(m_search.moduleName(roots.includer));
+    return note;
 }
 
 bool IncludeFixer::mayChange(const Roots& roots, const QString& path) const
@@ -433,7 +458,6 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
     // Text with zero bytes may be UTF-16, and a moved file may need its own includes changed.
     if (bytes.contains('\0') || m_moved.contains(file) || m_moves.forward(file) != file)
         return true;
-    const int readings = m_search.readingCount();
     QVector<Roots> rootsByKind[2];
     for (int at = bytes.indexOf("include"); at >= 0; at = bytes.indexOf("include", at + 1)) {
         int start = bytes.lastIndexOf('\n', at) + 1;
@@ -455,10 +479,8 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
             if (c.unicode() >= 0x80)
                 return true; // not read as single bytes with confidence
         }
-        if (rootsByKind[angle].isEmpty()) {
-            for (int r = 0; r < readings; ++r)
-                rootsByKind[angle].append(rootsFor(file, file, angle, r));
-        }
+        if (rootsByKind[angle].isEmpty())
+            rootsByKind[angle] = rootsFor(file, file, angle);
         for (const Roots& roots : qAsConst(rootsByKind[angle])) {
             if (mayChange(roots, path))
                 return true;
@@ -531,7 +553,6 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
     const QString newFile = m_moves.forward(file);
     const QString oldBase = headerBase(nameOf(file));
     const QString newBase = headerBase(nameOf(newFile));
-    const int readings = m_search.readingCount();
     bool changed = false;
     QVector<Roots> rootsByKind[2];
     for (int n = 0; n < lines.size(); ++n) {
@@ -564,11 +585,10 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             changed = true;
             continue;
         }
-        if (rootsByKind[angle].isEmpty()) {
-            for (int r = 0; r < readings; ++r)
-                rootsByKind[angle].append(rootsFor(file, newFile, angle, r));
-        }
+        if (rootsByKind[angle].isEmpty())
+            rootsByKind[angle] = rootsFor(file, newFile, angle);
         const QVector<Roots>& roots = rootsByKind[angle];
+        const int readings = roots.size(); // each reading of the settings, from each including module
         bool may = false;
         for (int r = 0; r < readings && !may; ++r)
             may = mayChange(roots.at(r), path);
@@ -589,16 +609,23 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
         }
         // Under each reading of the build settings: what it found, where that goes, what it finds then.
         QStringList before, expected, now;
-        bool same = true;
         int primary = -1; // the first reading under which it finds a file
         for (int r = 0; r < readings; ++r) {
             before.append(lookUp(roots.at(r).before, path, false));
             expected.append(before.last().isEmpty() ? QString() : m_moves.forward(before.last()));
             now.append(lookUp(roots.at(r).after, path, true));
-            same = same && now.last() == expected.last();
             if (primary < 0 && !expected.last().isEmpty())
                 primary = r;
         }
+        // Compiled as part of a module that includes the header, an include that found nothing
+        // may find afterwards what it finds from the header's own module (own readings come first).
+        const auto finds = [&](int r, const QString& found) {
+            return found == expected.at(r)
+                || (roots.at(r).includer >= 0 && expected.at(r).isEmpty() && found == expected.at(roots.at(r).reading));
+        };
+        bool same = true;
+        for (int r = 0; r < readings && same; ++r)
+            same = finds(r, now.at(r));
         if (same) {
             QString recased = primary < 0 ? QString() : caseFollowed(path, before.at(primary), expected.at(primary));
             if (!recased.isEmpty()) {
@@ -611,12 +638,12 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
         }
         int lost = -1;
         for (int r = 0; r < readings && lost < 0; ++r) {
-            if (expected.at(r).isEmpty() && now.at(r) != expected.at(r))
+            if (expected.at(r).isEmpty() && !finds(r, now.at(r)) && expected.at(roots.at(r).reading).isEmpty())
                 lost = r;
         }
         if (lost >= 0) {
             problem(QStringLiteral("プロジェクトにないヘッダーを指していましたが、変更後は %1 を指すことになります%2")
-                        .arg(now.at(lost), m_search.readingNote(lost)));
+                        .arg(now.at(lost), viewNote(roots.at(lost))));
             continue;
         }
 
@@ -633,7 +660,7 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
         const bool upward = path.startsWith(QLatin1String("../")) || path.contains(QLatin1String("/../"));
         const auto findsEverywhere = [&](const QString& relative) {
             for (int r = 0; r < readings; ++r) {
-                if (lookUp(roots.at(r).after, relative, true) != expected.at(r))
+                if (!finds(r, lookUp(roots.at(r).after, relative, true)))
                     return false;
             }
             return true;
@@ -662,7 +689,7 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
         if (replacement.isEmpty()) {
             int failing = primary;
             for (int r = 0; r < readings; ++r) {
-                if (now.at(r) != expected.at(r)) {
+                if (!finds(r, now.at(r))) {
                     failing = r;
                     break;
                 }
@@ -670,7 +697,7 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             const QString& target = expected.at(failing).isEmpty() ? expected.at(primary) : expected.at(failing);
             problem((now.at(failing).isEmpty() ? QStringLiteral("変更後は %1 を指すパスがありません").arg(target)
                                                : QStringLiteral("変更後は %1 を指すことになり、%2 を指すパスがありません").arg(now.at(failing), target))
-                    + m_search.readingNote(failing));
+                    + viewNote(roots.at(failing)));
             continue;
         }
         if (backslashes)
