@@ -401,6 +401,17 @@ IncludeFixer::Roots IncludeFixer::rootsOf(QStringList before, QStringList after)
         for (const auto& move : m_search.netMoves())
             roots.translated = roots.translated && (!atOrUnder(after, move.second) || atOrUnder(before, move.first));
     }
+    const auto& moves = m_search.netMoves();
+    for (int side = 0; side < 2; ++side) {
+        const QStringList& list = side == 0 ? roots.before : roots.after;
+        for (int m = 0; m < moves.size(); ++m) {
+            const QString& moved = side == 0 ? moves.at(m).first : moves.at(m).second;
+            for (int i = 0; i < list.size(); ++i) {
+                if (under(moved, list.at(i)))
+                    roots.entering[side].append({i, m});
+            }
+        }
+    }
     return roots;
 }
 
@@ -418,8 +429,8 @@ bool IncludeFixer::mayChange(const Roots& roots, const QString& path) const
         return true;
     // Through folders that moved along, a path finds what it found, unless a candidate enters a
     // moved path from outside it, before or after (the new place may hide another file). Only
-    // the folders up to the one that finds it count. Checked without building the candidates:
-    // this runs for every include of many files.
+    // the folders up to the one that finds it count. Checked through the few roots that hold a
+    // moved path: this runs for every include of many files, from every module including them.
     bool named = false;
     const QString lower = path.toLower();
     for (const QString& name : m_movedComponents) {
@@ -433,6 +444,31 @@ bool IncludeFixer::mayChange(const Roots& roots, const QString& path) const
         return false;
     if (QDir::isAbsolutePath(path))
         return true;
+    if (!climbs) {
+        // Only a candidate that enters a moved path and is a file there, before or after, can
+        // find another file; it counts when it lies up to the root that finds the include today.
+        int last = -2;
+        for (int side = 0; side < 2; ++side) {
+            const QStringList& list = side == 0 ? roots.before : roots.after;
+            for (const auto& entry : roots.entering[side]) {
+                const auto& move = m_search.netMoves().at(entry.second);
+                const QString& root = list.at(entry.first);
+                if (!joinedUnder(root, path, side == 0 ? move.first : move.second))
+                    continue;
+                const QString candidate = QDir::cleanPath(root + QLatin1Char('/') + path);
+                if ((side == 0 ? existsBefore(candidate) : existsAfter(candidate)).isEmpty())
+                    continue;
+                if (last == -2) {
+                    int found = -1;
+                    lookUp(roots.before, path, false, &found);
+                    last = found < 0 ? roots.before.size() - 1 : found;
+                }
+                if (entry.first <= last)
+                    return true;
+            }
+        }
+        return false;
+    }
     int found = -1;
     lookUp(roots.before, path, false, &found);
     const int last = found < 0 ? roots.before.size() - 1 : found;

@@ -130,6 +130,9 @@ private:
         bool translated = false; // after is before moved along: look-ups through them keep their file
         int reading = 0;
         int includer = -1; // the including module, -1 for the file's own
+        // Before and after: the roots (index) outside a moved path (index into the net moves)
+        // that hold it, through which a candidate can enter it.
+        QVector<QPair<int, int>> entering[2];
     };
     // Each reading for the file's own module first (at the reading's index), then each reading
     // for each module that can include it.
