@@ -145,14 +145,6 @@ QStringList IncludeSearch::roots(const QString& file, bool angle, bool after, in
     return roots;
 }
 
-QStringList IncludeSearch::rootsIn(int module, const QString& file, bool angle, bool after, int reading) const
-{
-    QStringList roots;
-    if (!angle)
-        roots.append(parentOf(file));
-    return roots + m_moduleRoots[after ? 1 : 0].at(reading).at(module);
-}
-
 QVector<int> IncludeSearch::includersOf(const QString& file) const
 {
     const int own = moduleOf(file, false);

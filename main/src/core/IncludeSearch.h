@@ -33,8 +33,11 @@ public:
 
     // The folders an include in file searches, before or after the moves.
     QStringList roots(const QString& file, bool angle, bool after, int reading) const;
-    // The same when the file is compiled as part of another module (one that includes it).
-    QStringList rootsIn(int module, const QString& file, bool angle, bool after, int reading) const;
+    // The folders every file of a module searches after its own folder.
+    const QStringList& moduleRoots(int module, bool after, int reading) const
+    {
+        return m_moduleRoots[after ? 1 : 0].at(reading).at(module);
+    }
     // The other modules that can include the file as the project is: for a file below its
     // module's Public, Internal or Classes folder or a public rule-file include folder, those
     // depending on that module directly or through public dependencies.

@@ -347,6 +347,13 @@ IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, cons
         const QString after = moves.isEmpty() ? file.path : moves.forward(file.path);
         m_lowerAfter.insert(after.toLower(), after);
     }
+    // A header's includes are checked from each module including it: what every file of a module
+    // searches after its own folder is worked out once.
+    for (int r = 0; r < m_search.readingCount(); ++r) {
+        m_moduleViews.append(QVector<Roots>());
+        for (int i = 0; i < scan.modules.size(); ++i)
+            m_moduleViews.last().append(rootsOf(m_search.moduleRoots(i, false, r), m_search.moduleRoots(i, true, r)));
+    }
 }
 
 QStringList IncludeFixer::searchRoots(const QString& file, bool angle) const
@@ -372,11 +379,23 @@ QVector<IncludeFixer::Roots> IncludeFixer::rootsFor(const QString& file, const Q
         all.last().reading = r;
     }
     // A header's includes are compiled as part of every module that can include it.
+    const Roots folderRoots = angle ? Roots() : rootsOf({folder}, {parentOf(newFile)});
     for (const int includer : m_search.includersOf(file)) {
         for (int r = 0; r < readings; ++r) {
-            all.append(rootsOf(m_search.rootsIn(includer, file, angle, false, r), m_search.rootsIn(includer, newFile, angle, true, r)));
-            all.last().reading = r;
-            all.last().includer = includer;
+            const Roots& module = m_moduleViews.at(r).at(includer);
+            Roots view = angle ? module : folderRoots;
+            if (!angle) {
+                view.before += module.before;
+                view.after += module.after;
+                view.translated = view.translated && module.translated;
+                for (int side = 0; side < 2; ++side) {
+                    for (const auto& entry : module.entering[side])
+                        view.entering[side].append({entry.first + 1, entry.second});
+                }
+            }
+            view.reading = r;
+            view.includer = includer;
+            all.append(view);
         }
     }
     if (cached) {
@@ -625,10 +644,13 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             rootsByKind[angle] = rootsFor(file, newFile, angle);
         const QVector<Roots>& roots = rootsByKind[angle];
         const int readings = roots.size(); // each reading of the settings, from each including module
-        bool may = false;
-        for (int r = 0; r < readings && !may; ++r)
-            may = mayChange(roots.at(r), path);
-        if (!may)
+        QVector<char> may(readings);
+        bool any = false;
+        for (int r = 0; r < readings; ++r) {
+            may[r] = mayChange(roots.at(r), path);
+            any = any || may[r];
+        }
+        if (!any)
             continue;
         const auto problem = [&](const QString& why) {
             if (problems)
@@ -643,25 +665,44 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             problem(QStringLiteral("ファイルを正しく読み込めないため、インクルードを確かめられません"));
             continue;
         }
-        // Under each reading of the build settings: what it found, where that goes, what it finds then.
-        QStringList before, expected, now;
-        int primary = -1; // the first reading under which it finds a file
-        for (int r = 0; r < readings; ++r) {
-            before.append(lookUp(roots.at(r).before, path, false));
-            expected.append(before.last().isEmpty() ? QString() : m_moves.forward(before.last()));
-            now.append(lookUp(roots.at(r).after, path, true));
-            if (primary < 0 && !expected.last().isEmpty())
-                primary = r;
-        }
+        // Under each reading of the build settings (from each including module): what it found,
+        // where that goes, what it finds then. Looked up when needed: a header has many includers.
+        QVector<QString> before(readings), expected(readings), now(readings);
+        QVector<char> known(readings);
+        const auto fill = [&](int r) {
+            if (known.at(r))
+                return;
+            known[r] = true;
+            before[r] = lookUp(roots.at(r).before, path, false);
+            expected[r] = before.at(r).isEmpty() ? QString() : m_moves.forward(before.at(r));
+            // Where the moves cannot change the look-up, it finds what it found, moved along.
+            now[r] = may.at(r) ? lookUp(roots.at(r).after, path, true) : expected.at(r);
+        };
         // Compiled as part of a module that includes the header, an include that found nothing
         // may find afterwards what it finds from the header's own module (own readings come first).
         const auto finds = [&](int r, const QString& found) {
+            fill(r);
+            fill(roots.at(r).reading);
             return found == expected.at(r)
                 || (roots.at(r).includer >= 0 && expected.at(r).isEmpty() && found == expected.at(roots.at(r).reading));
         };
         bool same = true;
-        for (int r = 0; r < readings && same; ++r)
-            same = finds(r, now.at(r));
+        for (int r = 0; r < readings && same; ++r) {
+            if (may.at(r)) {
+                fill(r);
+                same = finds(r, now.at(r));
+            }
+        }
+        int primary = -1; // the first reading under which it finds a file
+        for (int r = 0; r < readings && primary < 0; ++r) {
+            fill(r);
+            if (!expected.at(r).isEmpty())
+                primary = r;
+        }
+        if (!same) {
+            for (int r = 0; r < readings; ++r)
+                fill(r);
+        }
         if (same) {
             QString recased = primary < 0 ? QString() : caseFollowed(path, before.at(primary), expected.at(primary));
             if (!recased.isEmpty()) {

@@ -152,6 +152,7 @@ private:
     QStringList m_movedComponents; // the last names of every moved path, before and after, in lower case
     QHash<QString, QString> m_lowerBefore;     // every scanned file by its path in lower case
     QHash<QString, QString> m_lowerAfter;      // the same after the moves
+    QVector<QVector<Roots>> m_moduleViews; // per reading and module: the folders after a file's own
     mutable QHash<QString, QVector<Roots>> m_rootsCache[2]; // by folder, for quoted and angle includes
     mutable std::mutex m_rootsMutex;
     mutable QHash<QString, bool> m_statCache;
