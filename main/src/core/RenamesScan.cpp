@@ -395,6 +395,8 @@ QVector<IncludeFixer::Roots> IncludeFixer::rootsFor(const QString& file, const Q
             }
             view.reading = r;
             view.includer = includer;
+            if (cached)
+                view.shared = QStringLiteral("%1|%2|%3|%4|").arg(folder).arg(int(angle)).arg(includer).arg(r);
             all.append(view);
         }
     }
@@ -434,6 +436,23 @@ IncludeFixer::Roots IncludeFixer::rootsOf(QStringList before, QStringList after)
     return roots;
 }
 
+QString IncludeFixer::viewLookUp(const Roots& view, const QString& path, bool after) const
+{
+    if (view.shared.isEmpty())
+        return lookUp(after ? view.after : view.before, path, after);
+    const QString key = view.shared + (after ? QLatin1Char('a') : QLatin1Char('b')) + path;
+    {
+        const std::lock_guard<std::mutex> lock(m_viewLookUpMutex);
+        const auto it = m_viewLookUps.constFind(key);
+        if (it != m_viewLookUps.constEnd())
+            return *it;
+    }
+    const QString found = lookUp(after ? view.after : view.before, path, after);
+    const std::lock_guard<std::mutex> lock(m_viewLookUpMutex);
+    m_viewLookUps.insert(key, found);
+    return found;
+}
+
 QString IncludeFixer::viewNote(const Roots& roots) const
 {
     QString note = m_search.readingNote(roots.reading);
@@ -442,7 +461,17 @@ QString IncludeFixer::viewNote(const Roots& roots) const
     return note;
 }
 
-bool IncludeFixer::mayChange(const Roots& roots, const QString& path) const
+bool IncludeFixer::touches(const QString& path) const
+{
+    const QString lower = path.toLower();
+    for (const QString& name : m_movedComponents) {
+        if (hasPart(lower, name))
+            return true;
+    }
+    return hasPart(path, QStringLiteral(".."));
+}
+
+bool IncludeFixer::mayChange(const Roots& roots, const QString& path, bool touched) const
 {
     if (!roots.translated)
         return true;
@@ -450,17 +479,9 @@ bool IncludeFixer::mayChange(const Roots& roots, const QString& path) const
     // moved path from outside it, before or after (the new place may hide another file). Only
     // the folders up to the one that finds it count. Checked through the few roots that hold a
     // moved path: this runs for every include of many files, from every module including them.
-    bool named = false;
-    const QString lower = path.toLower();
-    for (const QString& name : m_movedComponents) {
-        if (hasPart(lower, name)) {
-            named = true;
-            break;
-        }
-    }
-    const bool climbs = hasPart(path, QStringLiteral(".."));
-    if (!named && !climbs)
+    if (!touched)
         return false;
+    const bool climbs = hasPart(path, QStringLiteral(".."));
     if (QDir::isAbsolutePath(path))
         return true;
     if (!climbs) {
@@ -536,8 +557,9 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
         }
         if (rootsByKind[angle].isEmpty())
             rootsByKind[angle] = rootsFor(file, file, angle);
+        const bool touched = touches(path);
         for (const Roots& roots : qAsConst(rootsByKind[angle])) {
-            if (mayChange(roots, path))
+            if (mayChange(roots, path, touched))
                 return true;
         }
     }
@@ -646,8 +668,9 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
         const int readings = roots.size(); // each reading of the settings, from each including module
         QVector<char> may(readings);
         bool any = false;
+        const bool touched = touches(path);
         for (int r = 0; r < readings; ++r) {
-            may[r] = mayChange(roots.at(r), path);
+            may[r] = mayChange(roots.at(r), path, touched);
             any = any || may[r];
         }
         if (!any)
@@ -673,10 +696,10 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             if (known.at(r))
                 return;
             known[r] = true;
-            before[r] = lookUp(roots.at(r).before, path, false);
+            before[r] = viewLookUp(roots.at(r), path, false);
             expected[r] = before.at(r).isEmpty() ? QString() : m_moves.forward(before.at(r));
             // Where the moves cannot change the look-up, it finds what it found, moved along.
-            now[r] = may.at(r) ? lookUp(roots.at(r).after, path, true) : expected.at(r);
+            now[r] = may.at(r) ? viewLookUp(roots.at(r), path, true) : expected.at(r);
         };
         // Compiled as part of a module that includes the header, an include that found nothing
         // may find afterwards what it finds from the header's own module (own readings come first).
@@ -737,7 +760,7 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
         const bool upward = path.startsWith(QLatin1String("../")) || path.contains(QLatin1String("/../"));
         const auto findsEverywhere = [&](const QString& relative) {
             for (int r = 0; r < readings; ++r) {
-                if (!finds(r, lookUp(roots.at(r).after, relative, true)))
+                if (!finds(r, viewLookUp(roots.at(r), relative, true)))
                     return false;
             }
             return true;

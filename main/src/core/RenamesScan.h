@@ -133,13 +133,18 @@ private:
         // Before and after: the roots (index) outside a moved path (index into the net moves)
         // that hold it, through which a candidate can enter it.
         QVector<QPair<int, int>> entering[2];
+        QString shared; // names the folders where files of one folder share them; empty when not
     };
+    // lookUp through a view; the includers' views of one folder share their results.
+    QString viewLookUp(const Roots& view, const QString& path, bool after) const;
     // Each reading for the file's own module first (at the reading's index), then each reading
     // for each module that can include it.
     QVector<Roots> rootsFor(const QString& file, const QString& newFile, bool angle) const;
     Roots rootsOf(QStringList before, QStringList after) const;
     QString viewNote(const Roots& roots) const;
-    bool mayChange(const Roots& roots, const QString& path) const;
+    // touched: whether the path names a moved name or climbs (touches(path)).
+    bool mayChange(const Roots& roots, const QString& path, bool touched) const;
+    bool touches(const QString& path) const;
     // The file found (its real name), or empty.
     QString lookUp(const QStringList& roots, const QString& path, bool after, int* index = nullptr) const;
     QString existsBefore(const QString& path) const;
@@ -155,6 +160,8 @@ private:
     QVector<QVector<Roots>> m_moduleViews; // per reading and module: the folders after a file's own
     mutable QHash<QString, QVector<Roots>> m_rootsCache[2]; // by folder, for quoted and angle includes
     mutable std::mutex m_rootsMutex;
+    mutable QHash<QString, QString> m_viewLookUps;
+    mutable std::mutex m_viewLookUpMutex;
     mutable QHash<QString, bool> m_statCache;
     mutable std::mutex m_statMutex; // fix() may run on several files at once
 };
