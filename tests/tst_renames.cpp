@@ -1412,11 +1412,13 @@ private slots:
             << QMap<QString, QByteArray>{{"Source/SampleGame/Private/Gameplay/Pickup.cpp", "#include \"Items/Tuning.h\"\n#include \"Items/X.h\"\n"}}
             << QStringList{"Source/SampleGame/Private/Items/Pickup.cpp"} << QStringList();
 
+        // The editor includes the game's public headers and has an Items/X.h of its own: there,
+        // "Items/X.h" would find the editor's.
         QTest::newRow("header moved down keeps its upward include")
             << "drop" << "Source/SampleGame/Public/Data/Deep.h" << "Source/SampleGame/Public/Data/Sub"
             << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Data/Deep.h", "#pragma once\n#include \"../Items/X.h\"\n"},
                                          {"Source/SampleGame/Public/Data/Sub/", QByteArray()}}
-            << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Data/Sub/Deep.h", "#pragma once\n#include \"Items/X.h\"\n"}}
+            << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Data/Sub/Deep.h", "#pragma once\n#include \"../../Items/X.h\"\n"}}
             << QStringList{"Source/SampleGame/Public/Data/Deep.h"} << QStringList();
 
         // The editor finds its own Public first: after the rename its folder would hide the
@@ -1549,6 +1551,46 @@ private slots:
                 << "file" << "Source/SampleGame/Public/Items/Pickup.h" << "Gear.h" << extra << legacyFollows
                 << QStringList{"Source/SampleGame/Public/Items/Pickup.h"} << QStringList();
         }
+        // A public header's includes are compiled as part of every module that includes it: the
+        // editor searches the game's Public and the folders below it, never its Private.
+        const QMap<QString, QByteArray> character{
+            {"Source/SampleGame/Public/Items/SItemTypes.h", "#pragma once\n"},
+            {"Source/SampleGame/Private/Tuning.h", "#pragma once\n"},
+            {"Source/SampleGame/Public/Player/SCharacter.h",
+             "#pragma once\n#include \"SItemTypes.h\"\n#include \"Tuning.h\"\n#include \"GameFramework/Character.h\"\n"},
+            {"Source/SampleGame/Public/Gear/", QByteArray()},
+            {"Source/SampleGameEditor/Private/UseCharacter.cpp", "#include \"SCharacter.h\"\n"}};
+        const QList<QPair<const char*, QByteArray>> characterSettings{
+            {"no DefaultBuildSettings", target("SampleGame", "")},
+            {"V4 with legacy public include paths",
+             target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V4; bLegacyPublicIncludePaths = true;")}};
+        for (const auto& settings : characterSettings) {
+            QMap<QString, QByteArray> extra = character;
+            extra.insert("Source/SampleGame.Target.cs", settings.second);
+            const bool parentSearched = QByteArray(settings.first).startsWith("no");
+            QMap<QString, QByteArray> rewritten;
+            QStringList refused;
+            if (parentSearched) // the way out through the folder holding the modules
+                rewritten = {{"Source/SampleGame/Private/SItemTypes.h", "#pragma once\n"},
+                             {"Source/SampleGame/Public/Player/SCharacter.h",
+                              "#pragma once\n#include \"SampleGame/Private/SItemTypes.h\"\n#include \"Tuning.h\"\n"
+                              "#include \"GameFramework/Character.h\"\n"}};
+            else
+                refused = QStringList{"Source/SampleGame/Public/Player/SCharacter.h:2: #include \"SItemTypes.h\"", "SampleGameEditor"};
+            QTest::newRow(qPrintable(QStringLiteral("public header's include of a header dropped into Private: %1").arg(settings.first)))
+                << "drop" << "Source/SampleGame/Public/Items/SItemTypes.h" << "Source/SampleGame/Private" << extra << rewritten
+                << (parentSearched ? QStringList{"Source/SampleGame/Public/Items/SItemTypes.h"} : QStringList()) << refused;
+            QTest::newRow(qPrintable(QStringLiteral("public header's include of a header dropped into Public/Gear: %1").arg(settings.first)))
+                << "drop" << "Source/SampleGame/Public/Items/SItemTypes.h" << "Source/SampleGame/Public/Gear" << extra
+                << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Gear/SItemTypes.h", "#pragma once\n"}}
+                << QStringList{"Source/SampleGame/Public/Items/SItemTypes.h"} << QStringList();
+            // Tuning.h found nothing from the editor: it may find there what it finds from the game.
+            QTest::newRow(qPrintable(QStringLiteral("public header's include of a private header dropped into Public/Gear: %1").arg(settings.first)))
+                << "drop" << "Source/SampleGame/Private/Tuning.h" << "Source/SampleGame/Public/Gear" << extra
+                << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Gear/Tuning.h", "#pragma once\n"}}
+                << QStringList{"Source/SampleGame/Private/Tuning.h"} << QStringList();
+        }
+
         // V2: the include finds no project file, before and after.
         QTest::newRow("no legacy public include paths: V2")
             << "file" << "Source/SampleGame/Public/Items/Pickup.h" << "Gear.h" << legacy

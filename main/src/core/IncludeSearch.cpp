@@ -54,6 +54,11 @@ IncludeSearch::IncludeSearch(const ProjectScan& scan, const PathMoves& moves)
         for (const QString& folder : qAsConst(m_legacyDirs[0][i]))
             m_legacyDirs[1][i].append(moves.forward(folder));
     }
+    m_dependents.resize(count);
+    for (int i = 0; i < count; ++i) {
+        for (const int reached : reachedModules(i))
+            m_dependents[reached].append(i);
+    }
     // Every file of a module searches the same folders after its own.
     const int readings = m_settings.readings().size();
     for (int side = 0; side < 2; ++side) {
@@ -140,6 +145,45 @@ QStringList IncludeSearch::roots(const QString& file, bool angle, bool after, in
     return roots;
 }
 
+QVector<int> IncludeSearch::includersOf(const QString& file) const
+{
+    const int own = moduleOf(file, false);
+    if (own < 0 || m_dependents.at(own).isEmpty())
+        return {};
+    const QString& folder = m_scan.modules.at(own).folder;
+    bool reachable = false;
+    for (const char* sub : {"/Public", "/Internal", "/Classes"})
+        reachable = reachable || under(file, folder + QLatin1String(sub));
+    for (const QString& dir : m_publicDirs[0].at(own))
+        reachable = reachable || under(file, dir);
+    return reachable ? m_dependents.at(own) : QVector<int>();
+}
+
+const QString& IncludeSearch::moduleName(int module) const
+{
+    return m_scan.modules.at(module).name;
+}
+
+QVector<int> IncludeSearch::reachedModules(int own) const
+{
+    QVector<int> reached;
+    QSet<QString> seen{m_scan.modules.at(own).name};
+    QStringList pending = m_scan.modules.at(own).dependencies;
+    while (!pending.isEmpty()) {
+        const QString name = pending.takeFirst();
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
+        const auto it = m_scan.moduleByName.constFind(name);
+        if (it == m_scan.moduleByName.constEnd())
+            continue;
+        if (*it != own)
+            reached.append(*it);
+        pending += m_scan.modules.at(*it).publicDependencies;
+    }
+    return reached;
+}
+
 QStringList IncludeSearch::moduleRootsOf(int own, bool after, int reading) const
 {
     QStringList roots;
@@ -157,27 +201,17 @@ QStringList IncludeSearch::moduleRootsOf(int own, bool after, int reading) const
     if (settings.parentFolder.at(own))
         roots.append(parentOf(folder));
     // The modules it depends on, and those their public lists pass on.
-    QSet<QString> seen{m_scan.modules.at(own).name};
-    QStringList pending = m_scan.modules.at(own).dependencies;
-    while (!pending.isEmpty()) {
-        const QString name = pending.takeFirst();
-        if (seen.contains(name))
-            continue;
-        seen.insert(name);
-        const auto it = m_scan.moduleByName.constFind(name);
-        if (it == m_scan.moduleByName.constEnd())
-            continue;
-        const QString depFolder = folderOf(*it);
-        roots += m_publicDirs[side].at(*it);
+    for (const int dep : reachedModules(own)) {
+        const QString depFolder = folderOf(dep);
+        roots += m_publicDirs[side].at(dep);
         roots.append(depFolder + QStringLiteral("/Public"));
         roots.append(depFolder + QStringLiteral("/Internal"));
         roots.append(depFolder + QStringLiteral("/Classes"));
-        if (settings.legacyPublic.at(*it))
-            roots += m_legacyDirs[side].at(*it);
+        if (settings.legacyPublic.at(dep))
+            roots += m_legacyDirs[side].at(dep);
         const QString parent = parentOf(depFolder);
-        if (settings.parentFolder.at(*it) && !roots.contains(parent))
+        if (settings.parentFolder.at(dep) && !roots.contains(parent))
             roots.append(parent);
-        pending += m_scan.modules.at(*it).publicDependencies;
     }
     return roots;
 }

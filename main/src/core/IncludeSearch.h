@@ -33,6 +33,16 @@ public:
 
     // The folders an include in file searches, before or after the moves.
     QStringList roots(const QString& file, bool angle, bool after, int reading) const;
+    // The folders every file of a module searches after its own folder.
+    const QStringList& moduleRoots(int module, bool after, int reading) const
+    {
+        return m_moduleRoots[after ? 1 : 0].at(reading).at(module);
+    }
+    // The other modules that can include the file as the project is: for a file below its
+    // module's Public, Internal or Classes folder or a public rule-file include folder, those
+    // depending on that module directly or through public dependencies.
+    QVector<int> includersOf(const QString& file) const;
+    const QString& moduleName(int module) const;
     // The module holding a path (index into the scan's modules), or -1.
     int moduleOf(const QString& path, bool after) const;
 
@@ -54,6 +64,8 @@ public:
 private:
     // The folders every file of a module searches after its own folder.
     QStringList moduleRootsOf(int module, bool after, int reading) const;
+    // The modules whose public folders a module's files search, in look-up order.
+    QVector<int> reachedModules(int module) const;
 
     const ProjectScan& m_scan;
     const PathMoves& m_moves;
@@ -65,4 +77,5 @@ private:
     QVector<QStringList> m_privateDirs[2];
     QVector<QStringList> m_legacyDirs[2];           // the folders below Public, per module
     QVector<QVector<QStringList>> m_moduleRoots[2]; // per reading and module, before and after
+    QVector<QVector<int>> m_dependents;             // per module: the modules that reach it
 };

@@ -376,8 +376,13 @@ IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, cons
         m_caselessAfter.insert({after}, after);
     }
     before.join();
-    for (int side = 0; side < 2; ++side)
-        m_rootsCache[side].resize(m_search.readingCount());
+    // A header's includes are checked from each module including it: what every file of a module
+    // searches after its own folder is worked out once.
+    for (int r = 0; r < m_search.readingCount(); ++r) {
+        m_moduleViews.append(QVector<Roots>());
+        for (int i = 0; i < scan.modules.size(); ++i)
+            m_moduleViews.last().append(rootsOf(m_search.moduleRoots(i, false, r), m_search.moduleRoots(i, true, r)));
+    }
 }
 
 QStringList IncludeFixer::searchRoots(const QString& file, bool angle) const
@@ -385,20 +390,57 @@ QStringList IncludeFixer::searchRoots(const QString& file, bool angle) const
     return m_search.roots(file, angle, false, 0);
 }
 
-IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& newFile, bool angle, int reading) const
+QVector<IncludeFixer::Roots> IncludeFixer::rootsFor(const QString& file, const QString& newFile, bool angle) const
 {
     // Files of one folder that stays where it is search the same folders: worked out once.
     const QString folder = parentOf(file);
     const bool cached = parentOf(newFile) == m_moves.forward(folder);
     if (cached) {
         const std::lock_guard<std::mutex> lock(m_rootsMutex);
-        const auto it = m_rootsCache[angle].at(reading).constFind(folder);
-        if (it != m_rootsCache[angle].at(reading).constEnd())
+        const auto it = m_rootsCache[angle].constFind(folder);
+        if (it != m_rootsCache[angle].constEnd())
             return *it;
     }
+    QVector<Roots> all;
+    const int readings = m_search.readingCount();
+    for (int r = 0; r < readings; ++r) {
+        all.append(rootsOf(m_search.roots(file, angle, false, r), m_search.roots(newFile, angle, true, r)));
+        all.last().reading = r;
+    }
+    // A header's includes are compiled as part of every module that can include it.
+    const Roots folderRoots = angle ? Roots() : rootsOf({folder}, {parentOf(newFile)});
+    for (const int includer : m_search.includersOf(file)) {
+        for (int r = 0; r < readings; ++r) {
+            const Roots& module = m_moduleViews.at(r).at(includer);
+            Roots view = angle ? module : folderRoots;
+            if (!angle) {
+                view.before += module.before;
+                view.after += module.after;
+                view.translated = view.translated && module.translated;
+                for (int side = 0; side < 2; ++side) {
+                    for (const auto& entry : module.entering[side])
+                        view.entering[side].append({entry.first + 1, entry.second});
+                }
+            }
+            view.reading = r;
+            view.includer = includer;
+            if (cached)
+                view.shared = QStringLiteral("%1|%2|%3|%4|").arg(folder).arg(int(angle)).arg(includer).arg(r);
+            all.append(view);
+        }
+    }
+    if (cached) {
+        const std::lock_guard<std::mutex> lock(m_rootsMutex);
+        m_rootsCache[angle].insert(folder, all);
+    }
+    return all;
+}
+
+IncludeFixer::Roots IncludeFixer::rootsOf(QStringList before, QStringList after) const
+{
     Roots roots;
-    roots.before = m_search.roots(file, angle, false, reading);
-    roots.after = m_search.roots(newFile, angle, true, reading);
+    roots.before = std::move(before);
+    roots.after = std::move(after);
     roots.translated = roots.before.size() == roots.after.size();
     for (int i = 0; roots.translated && i < roots.before.size(); ++i) {
         const QString& before = roots.before.at(i);
@@ -409,34 +451,93 @@ IncludeFixer::Roots IncludeFixer::rootsFor(const QString& file, const QString& n
         for (const auto& move : m_search.netMoves())
             roots.translated = roots.translated && (!atOrUnder(after, move.second) || atOrUnder(before, move.first));
     }
-    if (cached) {
-        const std::lock_guard<std::mutex> lock(m_rootsMutex);
-        m_rootsCache[angle][reading].insert(folder, roots);
+    const auto& moves = m_search.netMoves();
+    for (int side = 0; side < 2; ++side) {
+        const QStringList& list = side == 0 ? roots.before : roots.after;
+        for (int m = 0; m < moves.size(); ++m) {
+            const QString& moved = side == 0 ? moves.at(m).first : moves.at(m).second;
+            for (int i = 0; i < list.size(); ++i) {
+                if (under(moved, list.at(i)))
+                    roots.entering[side].append({i, m});
+            }
+        }
     }
     return roots;
 }
 
-bool IncludeFixer::mayChange(const Roots& roots, const QString& path) const
+QString IncludeFixer::viewLookUp(const Roots& view, const QString& path, bool after) const
+{
+    if (view.shared.isEmpty())
+        return lookUp(after ? view.after : view.before, path, after);
+    const QString key = view.shared + (after ? QLatin1Char('a') : QLatin1Char('b')) + path;
+    {
+        const std::lock_guard<std::mutex> lock(m_viewLookUpMutex);
+        const auto it = m_viewLookUps.constFind(key);
+        if (it != m_viewLookUps.constEnd())
+            return *it;
+    }
+    const QString found = lookUp(after ? view.after : view.before, path, after);
+    const std::lock_guard<std::mutex> lock(m_viewLookUpMutex);
+    m_viewLookUps.insert(key, found);
+    return found;
+}
+
+QString IncludeFixer::viewNote(const Roots& roots) const
+{
+    QString note = m_search.readingNote(roots.reading);
+    if (roots.includer >= 0)
+        note += QStringLiteral("（%1 のファイルからインクルードされたとき）").arg(m_search.moduleName(roots.includer));
+    return note;
+}
+
+bool IncludeFixer::touches(const QString& path) const
+{
+    const QString lower = path.toLower();
+    for (const QString& name : m_movedComponents) {
+        if (hasPart(lower, name))
+            return true;
+    }
+    return hasPart(path, QStringLiteral(".."));
+}
+
+bool IncludeFixer::mayChange(const Roots& roots, const QString& path, bool touched) const
 {
     if (!roots.translated)
         return true;
     // Through folders that moved along, a path finds what it found, unless a candidate enters a
     // moved path from outside it, before or after (the new place may hide another file). Only
-    // the folders up to the one that finds it count. Checked without building the candidates:
-    // this runs for every include of many files.
-    bool named = false;
-    const QString lower = path.toLower();
-    for (const QString& name : m_movedComponents) {
-        if (hasPart(lower, name)) {
-            named = true;
-            break;
-        }
-    }
-    const bool climbs = hasPart(path, QStringLiteral(".."));
-    if (!named && !climbs)
+    // the folders up to the one that finds it count. Checked through the few roots that hold a
+    // moved path: this runs for every include of many files, from every module including them.
+    if (!touched)
         return false;
+    const bool climbs = hasPart(path, QStringLiteral(".."));
     if (QDir::isAbsolutePath(path))
         return true;
+    if (!climbs) {
+        // Only a candidate that enters a moved path and is a file there, before or after, can
+        // find another file; it counts when it lies up to the root that finds the include today.
+        int last = -2;
+        for (int side = 0; side < 2; ++side) {
+            const QStringList& list = side == 0 ? roots.before : roots.after;
+            for (const auto& entry : roots.entering[side]) {
+                const auto& move = m_search.netMoves().at(entry.second);
+                const QString& root = list.at(entry.first);
+                if (!joinedUnder(root, path, side == 0 ? move.first : move.second))
+                    continue;
+                const QString candidate = QDir::cleanPath(root + QLatin1Char('/') + path);
+                if ((side == 0 ? existsBefore(candidate) : existsAfter(candidate)).isEmpty())
+                    continue;
+                if (last == -2) {
+                    int found = -1;
+                    lookUp(roots.before, path, false, &found);
+                    last = found < 0 ? roots.before.size() - 1 : found;
+                }
+                if (entry.first <= last)
+                    return true;
+            }
+        }
+        return false;
+    }
     int found = -1;
     lookUp(roots.before, path, false, &found);
     const int last = found < 0 ? roots.before.size() - 1 : found;
@@ -462,7 +563,6 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
     // Text with zero bytes may be UTF-16, and a moved file may need its own includes changed.
     if (bytes.contains('\0') || m_moved.contains(file) || m_moves.forward(file) != file)
         return true;
-    const int readings = m_search.readingCount();
     QVector<Roots> rootsByKind[2];
     for (int at = bytes.indexOf("include"); at >= 0; at = bytes.indexOf("include", at + 1)) {
         int start = bytes.lastIndexOf('\n', at) + 1;
@@ -484,12 +584,11 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
             if (c.unicode() >= 0x80)
                 return true; // not read as single bytes with confidence
         }
-        if (rootsByKind[angle].isEmpty()) {
-            for (int r = 0; r < readings; ++r)
-                rootsByKind[angle].append(rootsFor(file, file, angle, r));
-        }
+        if (rootsByKind[angle].isEmpty())
+            rootsByKind[angle] = rootsFor(file, file, angle);
+        const bool touched = touches(path);
         for (const Roots& roots : qAsConst(rootsByKind[angle])) {
-            if (mayChange(roots, path))
+            if (mayChange(roots, path, touched))
                 return true;
         }
     }
@@ -562,7 +661,6 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
     const QString newFile = m_moves.forward(file);
     const QString oldBase = headerBase(nameOf(file));
     const QString newBase = headerBase(nameOf(newFile));
-    const int readings = m_search.readingCount();
     bool changed = false;
     QVector<Roots> rootsByKind[2];
     for (int n = 0; n < lines.size(); ++n) {
@@ -595,15 +693,18 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             changed = true;
             continue;
         }
-        if (rootsByKind[angle].isEmpty()) {
-            for (int r = 0; r < readings; ++r)
-                rootsByKind[angle].append(rootsFor(file, newFile, angle, r));
-        }
+        if (rootsByKind[angle].isEmpty())
+            rootsByKind[angle] = rootsFor(file, newFile, angle);
         const QVector<Roots>& roots = rootsByKind[angle];
-        bool may = false;
-        for (int r = 0; r < readings && !may; ++r)
-            may = mayChange(roots.at(r), path);
-        if (!may)
+        const int readings = roots.size(); // each reading of the settings, from each including module
+        QVector<char> may(readings);
+        bool any = false;
+        const bool touched = touches(path);
+        for (int r = 0; r < readings; ++r) {
+            may[r] = mayChange(roots.at(r), path, touched);
+            any = any || may[r];
+        }
+        if (!any)
             continue;
         const auto problem = [&](const QString& why) {
             if (problems)
@@ -618,17 +719,43 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             problem(QStringLiteral("ファイルを正しく読み込めないため、インクルードを確かめられません"));
             continue;
         }
-        // Under each reading of the build settings: what it found, where that goes, what it finds then.
-        QStringList before, expected, now;
+        // Under each reading of the build settings (from each including module): what it found,
+        // where that goes, what it finds then. Looked up when needed: a header has many includers.
+        QVector<QString> before(readings), expected(readings), now(readings);
+        QVector<char> known(readings);
+        const auto fill = [&](int r) {
+            if (known.at(r))
+                return;
+            known[r] = true;
+            before[r] = viewLookUp(roots.at(r), path, false);
+            expected[r] = before.at(r).isEmpty() ? QString() : m_moves.forward(before.at(r));
+            // Where the moves cannot change the look-up, it finds what it found, moved along.
+            now[r] = may.at(r) ? viewLookUp(roots.at(r), path, true) : expected.at(r);
+        };
+        // Compiled as part of a module that includes the header, an include that found nothing
+        // may find afterwards what it finds from the header's own module (own readings come first).
+        const auto finds = [&](int r, const QString& found) {
+            fill(r);
+            fill(roots.at(r).reading);
+            return found == expected.at(r)
+                || (roots.at(r).includer >= 0 && expected.at(r).isEmpty() && found == expected.at(roots.at(r).reading));
+        };
         bool same = true;
+        for (int r = 0; r < readings && same; ++r) {
+            if (may.at(r)) {
+                fill(r);
+                same = finds(r, now.at(r));
+            }
+        }
         int primary = -1; // the first reading under which it finds a file
-        for (int r = 0; r < readings; ++r) {
-            before.append(lookUp(roots.at(r).before, path, false));
-            expected.append(before.last().isEmpty() ? QString() : m_moves.forward(before.last()));
-            now.append(lookUp(roots.at(r).after, path, true));
-            same = same && now.last() == expected.last();
-            if (primary < 0 && !expected.last().isEmpty())
+        for (int r = 0; r < readings && primary < 0; ++r) {
+            fill(r);
+            if (!expected.at(r).isEmpty())
                 primary = r;
+        }
+        if (!same) {
+            for (int r = 0; r < readings; ++r)
+                fill(r);
         }
         if (same) {
             QString recased = primary < 0 ? QString() : caseFollowed(path, before.at(primary), expected.at(primary));
@@ -642,12 +769,12 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
         }
         int lost = -1;
         for (int r = 0; r < readings && lost < 0; ++r) {
-            if (expected.at(r).isEmpty() && now.at(r) != expected.at(r))
+            if (expected.at(r).isEmpty() && !finds(r, now.at(r)) && expected.at(roots.at(r).reading).isEmpty())
                 lost = r;
         }
         if (lost >= 0) {
             problem(QStringLiteral("プロジェクトにないヘッダーを指していましたが、変更後は %1 を指すことになります%2")
-                        .arg(now.at(lost), m_search.readingNote(lost)));
+                        .arg(now.at(lost), viewNote(roots.at(lost))));
             continue;
         }
 
@@ -664,7 +791,7 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
         const bool upward = path.startsWith(QLatin1String("../")) || path.contains(QLatin1String("/../"));
         const auto findsEverywhere = [&](const QString& relative) {
             for (int r = 0; r < readings; ++r) {
-                if (lookUp(roots.at(r).after, relative, true) != expected.at(r))
+                if (!finds(r, viewLookUp(roots.at(r), relative, true)))
                     return false;
             }
             return true;
@@ -693,7 +820,7 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
         if (replacement.isEmpty()) {
             int failing = primary;
             for (int r = 0; r < readings; ++r) {
-                if (now.at(r) != expected.at(r)) {
+                if (!finds(r, now.at(r))) {
                     failing = r;
                     break;
                 }
@@ -701,7 +828,7 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             const QString& target = expected.at(failing).isEmpty() ? expected.at(primary) : expected.at(failing);
             problem((now.at(failing).isEmpty() ? QStringLiteral("変更後は %1 を指すパスがありません").arg(target)
                                                : QStringLiteral("変更後は %1 を指すことになり、%2 を指すパスがありません").arg(now.at(failing), target))
-                    + m_search.readingNote(failing));
+                    + viewNote(roots.at(failing)));
             continue;
         }
         if (backslashes)

@@ -97,7 +97,8 @@ bool includeContinues(const QString& line);
 
 // Keeps every include finding what it found. Each include whose look-up the moves can change is
 // looked up as the compiler does (IncludeSearch gives the folders), in the project as it is and
-// as it will be, under each reading of the project's build settings; names are compared as
+// as it will be, under each reading of the project's build settings, compiled as part of its own
+// module and, for a public header, of each module that can include it; names are compared as
 // Windows does, ignoring case. It must find afterwards the file it found before (moved, if it
 // moved), or nothing when it found nothing in the project (an engine header). Otherwise it gets
 // the path that does under every reading (through the folder that found it, else the shortest),
@@ -126,14 +127,30 @@ public:
     QString resolve(const QString& file, const QString& includePath, bool angle) const;
 
 private:
+    // The folders an include searches under one reading of the build settings, compiled as part
+    // of its own module or of one that includes the file.
     struct Roots
     {
         QStringList before;
         QStringList after;
         bool translated = false; // after is before moved along: look-ups through them keep their file
+        int reading = 0;
+        int includer = -1; // the including module, -1 for the file's own
+        // Before and after: the roots (index) outside a moved path (index into the net moves)
+        // that hold it, through which a candidate can enter it.
+        QVector<QPair<int, int>> entering[2];
+        QString shared; // names the folders where files of one folder share them; empty when not
     };
-    Roots rootsFor(const QString& file, const QString& newFile, bool angle, int reading) const;
-    bool mayChange(const Roots& roots, const QString& path) const;
+    // lookUp through a view; the includers' views of one folder share their results.
+    QString viewLookUp(const Roots& view, const QString& path, bool after) const;
+    // Each reading for the file's own module first (at the reading's index), then each reading
+    // for each module that can include it.
+    QVector<Roots> rootsFor(const QString& file, const QString& newFile, bool angle) const;
+    Roots rootsOf(QStringList before, QStringList after) const;
+    QString viewNote(const Roots& roots) const;
+    // touched: whether the path names a moved name or climbs (touches(path)).
+    bool mayChange(const Roots& roots, const QString& path, bool touched) const;
+    bool touches(const QString& path) const;
     // The file found (its real name), or empty.
     QString lookUp(const QStringList& roots, const QString& path, bool after, int* index = nullptr) const;
     QString existsBefore(const QString& path) const;
@@ -146,8 +163,11 @@ private:
     QStringList m_movedComponents; // the last names of every moved path, before and after, in lower case
     QHash<RenamesPaths::Caseless, QString> m_caselessBefore; // every scanned file by its path ignoring case
     QHash<RenamesPaths::Caseless, QString> m_caselessAfter;  // the same after the moves
-    mutable QVector<QHash<QString, Roots>> m_rootsCache[2]; // per reading, by folder, for quoted and angle includes
+    QVector<QVector<Roots>> m_moduleViews; // per reading and module: the folders after a file's own
+    mutable QHash<QString, QVector<Roots>> m_rootsCache[2]; // by folder, for quoted and angle includes
     mutable std::mutex m_rootsMutex;
+    mutable QHash<QString, QString> m_viewLookUps;
+    mutable std::mutex m_viewLookUpMutex;
     mutable QHash<QString, bool> m_statCache;
     mutable std::mutex m_statMutex; // fix() may run on several files at once
 };
