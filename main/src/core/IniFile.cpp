@@ -706,6 +706,23 @@ QByteArray IniFile::toBytes(bool* ok) const
     return bytes;
 }
 
+QByteArray IniFile::encodingWithoutMark() const
+{
+    return byteOrderMark.isEmpty() ? codecName : QByteArray();
+}
+
+bool IniFile::adoptEncodingIfAscii(const QByteArray& codec)
+{
+    if (codec.isEmpty() || !byteOrderMark.isEmpty() || !QTextCodec::codecForName(codec))
+        return false;
+    for (const char byte : toBytes()) {
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            return false;
+    }
+    codecName = codec;
+    return true;
+}
+
 bool IniFile::save()
 {
     if (path.isEmpty()) {

@@ -117,6 +117,11 @@ public:
     // Writes the document; false when nothing was written (no file loaded, text the file's
     // encoding cannot hold, or the write failed).
     bool save();
+    // The encoding of a file read without a byte-order mark; empty for one with a mark.
+    QByteArray encodingWithoutMark() const;
+    // A document without a mark that holds only ASCII takes codec for what it writes, so text
+    // taken out of a file in that encoding goes back as the same bytes. False when it does not.
+    bool adoptEncodingIfAscii(const QByteArray& codec);
     // Why the last load() or save() failed, for the status line; empty after a success.
     const QString& error() const { return m_error; }
 

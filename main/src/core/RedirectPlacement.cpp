@@ -64,6 +64,7 @@ RedirectPlace takeOut(IniFile& ini, int sectionNumber, int index)
     place.key = section->entries.at(index).first;
     place.sectionNumber = sectionNumber;
     place.line = first;
+    place.encoding = ini.encodingWithoutMark();
     if (first >= 0) {
         place.ends = section->lineEndsOfEntry(index);
         int next = first + section->lineCountOfEntry(index);
@@ -120,6 +121,8 @@ bool insert(IniFile& ini, const QString& key, const QString& line, const Redirec
     if (!reason->isEmpty())
         return false;
     *usedKey = entryKey;
+    if (place)
+        ini.adoptEncodingIfAscii(place->encoding);
     const QList<IniSection*> engine = ini.sectionsNamed(engineSectionName());
     if (place && place->sectionNumber >= 0 && place->sectionNumber < engine.size()
         && placeStillThere(engine.at(place->sectionNumber), *place)) {

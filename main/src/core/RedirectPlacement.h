@@ -21,6 +21,9 @@ struct RedirectPlace
     // The line before ended in a lone CR and a blank line followed the redirect: without it they
     // read as one line ending in CR LF, to be made two again when it goes back.
     bool splitEnd = false;
+    // The file's encoding (no byte-order mark): once the redirect is out the file may be plain
+    // ASCII, which says nothing of the encoding the redirect's own characters go back in.
+    QByteArray encoding;
 };
 
 namespace RedirectPlacement {
