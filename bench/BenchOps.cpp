@@ -8,7 +8,7 @@
 #include "window/HTreeWidget.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "core/PathUtility.h"
-#include "core/Renames.h"
+#include "core/renames/Renames.h"
 #include "window/FolderRowFileOps.h"
 #include "core/StatusMessages.h"
 #include "core/TextEncoding.h"

@@ -5,7 +5,7 @@
 #include "fuzzcommon.h"
 #include "core/AppSettings.h"
 #include "core/FileIO.h"
-#include "core/Renames.h"
+#include "core/renames/Renames.h"
 #include "core/SourceText.h"
 #include "core/StatusMessages.h"
 #include "core/TextEncoding.h"

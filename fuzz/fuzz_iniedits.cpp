@@ -8,7 +8,7 @@
 #include "fuzzcommon.h"
 #include "core/ClassRedirectText.h"
 #include "core/IniFile.h"
-#include "core/ModuleRenameRedirects.h"
+#include "core/renames/ModuleRenameRedirects.h"
 #include "core/RedirectPlacement.h"
 
 #include <QList>

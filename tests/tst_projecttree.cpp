@@ -3,7 +3,7 @@
 
 #include "core/App.h"
 #include "core/AppSettings.h"
-#include "core/FileDrop.h"
+#include "core/renames/FileDrop.h"
 #include "window/FolderRowFileOps.h"
 #include "core/FileIO.h"
 #include "window/HTreeWidget.h"

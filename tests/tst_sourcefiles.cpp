@@ -11,7 +11,7 @@
 #include "editors/UIViewR_SourceFiles.h"
 #include "core/UProjectFileUtility.h"
 #include "core/FileIO.h"
-#include "core/FileRename.h"
+#include "core/renames/FileRename.h"
 #include "core/FileRowInfo.h"
 #include "editors/ItemR_File.h"
 #include "core/StatusMessages.h"
@@ -30,7 +30,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include "core/UserPrompt.h"
-#include "core/Renames.h"
+#include "core/renames/Renames.h"
 #include <QScreen>
 #include <QtTest>
 #include <algorithm>

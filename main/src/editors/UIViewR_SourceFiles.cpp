@@ -5,7 +5,7 @@
 #include "core/AppSettings.h"
 #include "core/Connect.h"
 #include "window/ContextMenu.h"
-#include "core/FileRename.h"
+#include "core/renames/FileRename.h"
 #include "core/FolderListing.h"
 #include "core/OperationOutcome.h"
 

@@ -3,7 +3,7 @@
 #include "core/Connect.h"
 #include "core/IniFile.h"
 #include "core/RedirectPlacement.h"
-#include "core/RenamesScan.h"
+#include "core/renames/RenamesScan.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/IFileRow.h"
 #include "core/PathUtility.h"

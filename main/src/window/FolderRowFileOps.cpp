@@ -1,6 +1,6 @@
 #include "window/FolderRowFileOps.h"
 
-#include "core/FileDrop.h"
+#include "core/renames/FileDrop.h"
 #include "core/OperationOutcome.h"
 #include "core/PathUtility.h"
 #include "core/UserPrompt.h"

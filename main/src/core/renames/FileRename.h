@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/Renames.h"
+#include "core/renames/Renames.h"
 
 // In-place renames of the source-file list. The typed name is checked first, the file is
 // renamed next, and the include lines that name a renamed header are rewritten only once the

@@ -1,6 +1,6 @@
-#include "core/BuildIncludeSettings.h"
+#include "core/renames/BuildIncludeSettings.h"
 
-#include "core/RenamesScan.h"
+#include "core/renames/RenamesScan.h"
 #include "core/RuleFileLexer.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "core/RenameLeftovers.h"
+#include "core/renames/RenameLeftovers.h"
 
 #include "core/MetaDataLines.h"
-#include "core/RenamesScan.h"
+#include "core/renames/RenamesScan.h"
 #include "core/SourceText.h"
 #include "platform/FileReader.h"
 #include "platform/ParallelReader.h"

@@ -1,4 +1,4 @@
-#include "core/ModuleRenameRedirects.h"
+#include "core/renames/ModuleRenameRedirects.h"
 
 #include "core/ClassRedirectText.h"
 #include "core/IniFile.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/IncludeSearch.h"
-#include "core/RenamesPaths.h"
-#include "core/RenamesRuleText.h"
+#include "core/renames/IncludeSearch.h"
+#include "core/renames/RenamesPaths.h"
+#include "core/renames/RenamesRuleText.h"
 #include "platform/ParallelReader.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BuildIncludeSettings.h"
+#include "core/renames/BuildIncludeSettings.h"
 
 #include <QHash>
 #include <QList>

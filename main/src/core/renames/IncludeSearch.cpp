@@ -1,8 +1,8 @@
-#include "core/IncludeSearch.h"
+#include "core/renames/IncludeSearch.h"
 
-#include "core/RenamesScan.h"
+#include "core/renames/RenamesScan.h"
 
-#include "core/RenamesPaths.h"
+#include "core/renames/RenamesPaths.h"
 
 #include <QDir>
 #include <QRegularExpression>

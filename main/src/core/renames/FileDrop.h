@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Renames.h"
+#include "core/renames/Renames.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "core/FileRename.h"
+#include "core/renames/FileRename.h"
 
 #include "core/PathUtility.h"
 #include "core/StatusMessages.h"
-#include "core/Renames.h"
+#include "core/renames/Renames.h"
 
 #include <QFileInfo>
 

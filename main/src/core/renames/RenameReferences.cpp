@@ -1,10 +1,10 @@
-#include "core/RenameReferences.h"
+#include "core/renames/RenameReferences.h"
 
 #include "core/ClassRedirectText.h"
 #include "core/IniFile.h"
 #include "core/MetaDataLines.h"
-#include "core/RenameLeftovers.h"
-#include "core/RenamesScan.h"
+#include "core/renames/RenameLeftovers.h"
+#include "core/renames/RenamesScan.h"
 #include "core/SourceText.h"
 #include "platform/FileReader.h"
 #include "platform/ParallelReader.h"

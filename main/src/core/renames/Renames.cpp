@@ -1,11 +1,11 @@
-#include "core/Renames.h"
+#include "core/renames/Renames.h"
 
 #include "core/ClassRedirectText.h"
 
-#include "core/RenameLeftovers.h"
-#include "core/RenameReferences.h"
-#include "core/RenamesRuleText.h"
-#include "core/RenamesScan.h"
+#include "core/renames/RenameLeftovers.h"
+#include "core/renames/RenameReferences.h"
+#include "core/renames/RenamesRuleText.h"
+#include "core/renames/RenamesScan.h"
 
 #include "core/UnrealNames.h"
 
@@ -16,12 +16,12 @@
 #include "core/OffGuiThread.h"
 #include "core/IniFile.h"
 #include "core/MetaDataLines.h"
-#include "core/ModuleRenameRedirects.h"
+#include "core/renames/ModuleRenameRedirects.h"
 #include "core/PathUtility.h"
 #include "core/ProjectDescriptor.h"
 #include "core/SourceText.h"
 #include "core/StatusMessages.h"
-#include "core/TakenModuleNames.h"
+#include "core/renames/TakenModuleNames.h"
 #include "core/UProjectFileUtility.h"
 #include "core/UserPrompt.h"
 #include "platform/FileReader.h"

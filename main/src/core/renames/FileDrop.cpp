@@ -1,4 +1,4 @@
-#include "core/FileDrop.h"
+#include "core/renames/FileDrop.h"
 
 #include "core/PathUtility.h"
 

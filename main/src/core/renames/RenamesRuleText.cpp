@@ -1,4 +1,4 @@
-#include "core/RenamesRuleText.h"
+#include "core/renames/RenamesRuleText.h"
 
 #include "core/RuleFileLexer.h"
 

@@ -1,7 +1,7 @@
-#include "core/TakenModuleNames.h"
+#include "core/renames/TakenModuleNames.h"
 
 #include "core/EngineModuleLists.h"
-#include "core/RenamesScan.h"
+#include "core/renames/RenamesScan.h"
 #include "platform/FileReader.h"
 
 #include <QDir>

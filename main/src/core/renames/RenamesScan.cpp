@@ -1,8 +1,8 @@
-#include "core/RenamesScan.h"
+#include "core/renames/RenamesScan.h"
 
-#include "core/RenamesPaths.h"
+#include "core/renames/RenamesPaths.h"
 
-#include "core/RenamesRuleText.h"
+#include "core/renames/RenamesRuleText.h"
 #include "core/SourceText.h"
 #include "core/UProjectFileUtility.h"
 
