@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QtTest>
 
 #include <csignal>
@@ -35,6 +34,31 @@ struct Arguments
     int argc = 1;
     char name[12] = "tst_appexit";
     char* argv[2] = {name, nullptr};
+};
+// The program as a user starts it, in a working directory of its own, offscreen; its error
+// output to a file when one is named. Killed if the test leaves it running.
+struct StartedProgram
+{
+    explicit StartedProgram(const QString& dir, const QString& errorFile = QString())
+    {
+        process.setWorkingDirectory(dir);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(environment);
+        if (errorFile.isEmpty())
+            process.setProcessChannelMode(QProcess::ForwardedChannels);
+        else
+            process.setStandardErrorFile(errorFile);
+        process.start(KESTRUM_PROGRAM, QStringList());
+    }
+    ~StartedProgram()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    QProcess process;
 };
 } // namespace
 
@@ -83,20 +107,9 @@ private slots:
         const QString dir = QDir::currentPath() + "/run-" + QTest::currentDataTag();
         QVERIFY(writeTree(dir, {{"Kestrum.json", R"({"enginePath": "/opt/ue/Engine", "splitter": "", "size": "800 600"})"}}));
 
-        QProcess program;
-        program.setWorkingDirectory(dir);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(KESTRUM_PROGRAM, QStringList());
+        StartedProgram started(dir);
+        QProcess& program = started.process;
         QVERIFY(program.waitForStarted());
-        const auto stop = qScopeGuard([&program] {
-            if (program.state() != QProcess::NotRunning) {
-                program.kill();
-                program.waitForFinished();
-            }
-        });
         // Sent before the handler is set, the signal would end it the default way.
         QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), signal), 30000);
         QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
@@ -109,6 +122,43 @@ private slots:
         QVERIFY(!settings.value("splitter").toString().isEmpty());
         QCOMPARE(settings.value("size").toString(), QString("800 600"));
         QCOMPARE(settings.keys().size(), 23);
+    }
+
+    // Ended in a way it cannot handle (kill -9; so also when its display dies or it crashes), the
+    // program has written already what changed a moment before: here what its start changed, a
+    // size no screen is used at made usable, the splitter's state and the project opened at start
+    // first among the recent files. Its error output goes to a file, as when the terminal's job
+    // control cannot hand it Ctrl+C. Showing the project wrote nothing into it.
+    void killedProgramKeptItsSettings()
+    {
+        Arguments arguments;
+        QCoreApplication app(arguments.argc, arguments.argv);
+        const QString dir = QDir::currentPath() + "/run-killed";
+        const QString uproject = copySampleGame(dir + "/SampleGame");
+        QVERIFY(!uproject.isEmpty());
+        const QString projectDir = QFileInfo(uproject).path();
+        const QMap<QString, QByteArray> projectBefore = snapshot(projectDir);
+        const QJsonObject start{{"size", "100 100"}, {"splitter", ""}, {"enginePath", "/opt/ue/Engine"},
+                                {"uprojectFilePath", uproject}};
+        QVERIFY(writeTree(dir, {{"Kestrum.json", QJsonDocument(start).toJson()}}));
+
+        StartedProgram started(dir, dir + "/kestrum.log");
+        QProcess& program = started.process;
+        QVERIFY(program.waitForStarted());
+        const auto settings = [&dir] { return QJsonDocument::fromJson(fileBytes(dir + "/Kestrum.json")).object(); };
+        QTRY_VERIFY_WITH_TIMEOUT(settings().value("size").toString() != "100 100"
+                                     && !settings().value("splitter").toString().isEmpty()
+                                     && settings().value("recentFiles").toVariant().toStringList() == QStringList{uproject},
+                                 30000);
+        QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+
+        const QJsonObject kept = settings();
+        QCOMPARE(kept.keys().size(), 23);
+        QCOMPARE(kept.value("size").toString(), QString("800 600"));
+        QCOMPARE(kept.value("enginePath").toString(), QString("/opt/ue/Engine"));
+        QCOMPARE(snapshot(projectDir), projectBefore);
     }
 
     // The open project's lists reach its save file when the program ends, if they changed since

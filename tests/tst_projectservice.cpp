@@ -304,11 +304,13 @@ private slots:
         QCOMPARE(saved.keys(), QStringList({"activeClassRedirects", "modules", "pathColor"}));
         QCOMPARE(saved.value("modules"), QJsonValue(QJsonArray({"UMG"})));
 
+        // A descriptor save with no list changed makes no save file.
         QVERIFY(UProjectFileUtility::saveProject());
-        QCOMPARE(jsonOf(QDir::currentPath() + "/saveB/B.kestrum").value("modules"), QJsonValue(QJsonArray()));
+        QVERIFY(!QFileInfo::exists(QDir::currentPath() + "/saveB/B.kestrum"));
 
-        // Back to A: its lists come back from its file.
+        // Back to A: its lists come back from its file; B, whose lists did not change, has none.
         UProjectFileUtility::openProject(a);
+        QVERIFY(!QFileInfo::exists(QDir::currentPath() + "/saveB/B.kestrum"));
         QCOMPARE(projectSaveData.modules, QStringList({"UMG"}));
         QCOMPARE(projectSaveData.pathColor, QStringList({"Maps:#ff0000"}));
 

@@ -6,6 +6,7 @@
 #include "core/ProjectSaveData.h"
 #include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
+#include "core/renames/Renames.h"
 #include "editors/UIDialog_ModuleSelect.h"
 #include "editors/UIItemColumnButton_RemoveModule.h"
 #include "dialoganswer.h"
@@ -16,6 +17,7 @@
 #include "window/ItemL_TargetRules.h"
 #include "window/UIMainToolBar.h"
 #include "window/UIMainWindow.h"
+#include "window/UIViewL.h"
 
 #include <functional>
 #include <QComboBox>
@@ -29,6 +31,8 @@
 #include <QTreeWidget>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTreeWidgetItemIterator>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -74,6 +78,12 @@ bool pickThroughToolBar(const std::function<bool(const QString&)>& pick)
     });
     toolBarInstance->findChild<QPushButton*>(QStringLiteral("button_add_depndency"))->click();
     return answer.opened;
+}
+
+// The "modules" list of a save file; empty when there is none.
+QStringList savedModules(const QString& path)
+{
+    return QJsonDocument::fromJson(fileBytes(path)).object().value(QStringLiteral("modules")).toVariant().toStringList();
 }
 
 bool hasReasonRow(QTreeWidget* tree)
@@ -166,11 +176,10 @@ private slots:
         showModule(QStringLiteral("SampleGame"));
         QVERIFY(view(EViewRType::ModuleRules)->isVisible());
         QCOMPARE(childTexts(dependencyGroup()),
-                 (QStringList{"Core", "CoreUObject", "Engine", "EnhancedInput", "InputCore", "UMG", "SampleGame",
-                              "SampleGameEditor"}));
+                 (QStringList{"Core", "CoreUObject", "Engine", "EnhancedInput", "InputCore", "UMG", "SampleGameEditor"}));
         QCOMPARE(dependency("Engine")->checkState(0), Qt::Checked);
         QCOMPARE(dependency("UMG")->checkState(0), Qt::Unchecked);
-        QCOMPARE(dependency("SampleGame")->checkState(0), Qt::Unchecked);
+        QCOMPARE(dependency("SampleGameEditor")->checkState(0), Qt::Unchecked);
         auto* combo = qobject_cast<QComboBox*>(tree(EViewRType::ModuleRules)->itemWidget(tree(EViewRType::ModuleRules)->topLevelItem(0), 1));
         QVERIFY(combo);
         QCOMPARE(combo->currentText(), QStringLiteral("Cpp17"));
@@ -246,15 +255,103 @@ private slots:
         QCOMPARE(fileBytes(moduleRow->buildCsPath), original);
     }
 
-    // Hiding the view remembers the unchecked rows in the project's save data.
-    void uncheckedRowsAreRemembered()
+    // Showing the view and leaving it remembers nothing. A dependency the user takes out is
+    // remembered for the project and reaches its save file a moment later; put back, it goes
+    // from there again.
+    void takenOutDependenciesAreRemembered()
     {
+        const QString saveFile = project + QStringLiteral("/SampleGame.kestrum");
+        projectSaveData.modules.clear();
+        QTRY_VERIFY(savedModules(saveFile).isEmpty());
+        showModule(QStringLiteral("SampleGame"));
+        UIMainWindow::showViewOfType(moduleRow, EViewRType::SourceFiles);
+        showModule(QStringLiteral("SampleGame"));
+        QVERIFY(projectSaveData.modules.isEmpty());
+
+        const QByteArray original = fileBytes(moduleRow->buildCsPath);
+        QTreeWidget* t = tree(EViewRType::ModuleRules);
+        t->setFocus();
+        t->setCurrentItem(dependency("Engine"), 0);
+        QTest::keyClick(t, Qt::Key_Space);
+        QCOMPARE(projectSaveData.modules, QStringList{"Engine"});
+        QTRY_COMPARE(savedModules(saveFile), QStringList{"Engine"});
+        QTest::keyClick(t, Qt::Key_Space);
+        QVERIFY(projectSaveData.modules.isEmpty());
+        QTRY_VERIFY(savedModules(saveFile).isEmpty());
+        QCOMPARE(fileBytes(moduleRow->buildCsPath), original);
+    }
+
+    // The module itself is never offered. A file that lists it shows it, so that it can be taken
+    // out; it is never put back, by its box or through the picker, nor remembered.
+    void moduleItselfIsNoDependency_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("listedAs"); // the row of the file's own entry; empty: none
+        QTest::newRow("not listed") << QByteArray("\"Core\"") << QString();
+        QTest::newRow("in a comment") << QByteArray("\"Core\",\n\t\t\t// \"Selfish\",\n") << QString();
+        QTest::newRow("listed") << QByteArray("\"Core\", \"Selfish\"") << QStringLiteral("Selfish");
+        QTest::newRow("listed in other case") << QByteArray("\"Core\", \"SELFISH\"") << QStringLiteral("SELFISH");
+    }
+    void moduleItselfIsNoDependency()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QString, listedAs);
+        const QString folder = source + QStringLiteral("/Selfish");
+        const auto removeFolder = qScopeGuard([folder] { QDir(folder).removeRecursively(); });
+        const QByteArray text = showRuleFile(QStringLiteral("Selfish"),
+                                             "\t\tPublicDependencyModuleNames.AddRange(new string[] { " + list + " });\n");
+        QVERIFY(!text.isEmpty());
+        const QString path = moduleRow->buildCsPath;
+        QStringList own = childTexts(dependencyGroup()).filter(QStringLiteral("selfish"), Qt::CaseInsensitive);
+        if (listedAs.isEmpty()) {
+            QCOMPARE(own, QStringList());
+            QVERIFY(cacheEngineModules({"Core", "Selfish"}, {}));
+            QVERIFY(pickThroughToolBar([](const QString& name) { return name == QLatin1String("Selfish"); }));
+            QCOMPARE(fileBytes(path), text);
+            QVERIFY(statuses.has(EStatusLevel::Warning, QStringLiteral("Selfish")));
+            QCOMPARE(childTexts(dependencyGroup()).filter(QStringLiteral("selfish"), Qt::CaseInsensitive), QStringList());
+            return;
+        }
+        QCOMPARE(own, QStringList{listedAs});
+        QTreeWidgetItem* row = dependency(listedAs);
+        QCOMPARE(row->checkState(0), Qt::Checked);
+        projectSaveData.modules.clear();
+        row->setCheckState(0, Qt::Unchecked);
+        const QByteArray without = fileBytes(path);
+        QVERIFY(!without.contains("\"" + listedAs.toUtf8() + "\""));
+        QVERIFY(projectSaveData.modules.isEmpty());
+        expectRefused(without, [row] { row->setCheckState(0, Qt::Checked); });
+        QCOMPARE(row->checkState(0), Qt::Unchecked);
+    }
+
+    // A remembered module of the project follows its rename through the program and goes with
+    // its folder.
+    void rememberedModuleFollowsTheProject()
+    {
+        const QString folder = source + QStringLiteral("/Extra");
+        QVERIFY(!showRuleFile(QStringLiteral("Extra"), "").isEmpty());
         showModule(QStringLiteral("SampleGame"));
         projectSaveData.modules.clear();
-        UIMainWindow::showViewOfType(moduleRow, EViewRType::SourceFiles);
-        QVERIFY(projectSaveData.modules.contains(QStringLiteral("UMG")));
-        QVERIFY(projectSaveData.modules.contains(QStringLiteral("SampleGameEditor")));
-        QVERIFY(!projectSaveData.modules.contains(QStringLiteral("Core")));
+        dependency("Extra")->setCheckState(0, Qt::Checked);
+        dependency("Extra")->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(projectSaveData.modules, QStringList{"Extra"});
+
+        const RenameOutcome renamed = renameModuleFolder(folder, QStringLiteral("Bonus"));
+        QVERIFY2(renamed.done, qPrintable(renamed.reason));
+        QCOMPARE(projectSaveData.modules, QStringList{"Bonus"});
+
+        QVERIFY(UProjectFileUtility::reopenProject());
+        ItemL_SourceDirectory* row = nullptr;
+        for (QTreeWidgetItemIterator it(treeViewInstance->findChild<QTreeWidget*>(QStringLiteral("treeWidget"))); *it && !row; ++it) {
+            auto* folderRow = dynamic_cast<ItemL_SourceDirectory*>(*it);
+            if (folderRow && folderRow->path == source + QStringLiteral("/Bonus"))
+                row = folderRow;
+        }
+        QVERIFY(row);
+        QVERIFY(QDir(source + QStringLiteral("/Bonus")).removeRecursively());
+        QCOMPARE(projectSaveData.modules, QStringList{"Bonus"});
+        UIViewL::removeFolderRow(row);
+        QCOMPARE(projectSaveData.modules, QStringList{});
     }
 
     // A list with #if: rows greyed with the reason; even a forced change writes nothing.

@@ -3,7 +3,9 @@
 #include "testmain.h"
 #include "testutil.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -241,6 +243,29 @@ private slots:
         appSettings.pathColor = {{true, "Maps", int(0xFF00FF00)}};
         QVERIFY(saveSettingsFile());
         QVERIFY(fileBytes(QStringLiteral("Kestrum.json")).contains("\"color\": -16711936"));
+    }
+
+    // Settings that did not change are not written again: not by a save (the file keeps its
+    // time), and a save only of changes leaves another program's file alone.
+    void unchangedSettingsAreNotWrittenAgain()
+    {
+        const QString path = QStringLiteral("Kestrum.json");
+        QVERIFY(saveSettingsFile());
+        const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        QFile stamped(path);
+        QVERIFY(stamped.open(QIODevice::ReadWrite) && stamped.setFileTime(old, QFileDevice::FileModificationTime));
+        stamped.close();
+        QVERIFY(saveSettingsFile());
+        QVERIFY(saveSettingsFileIfChanged());
+        QCOMPARE(QFileInfo(path).lastModified().toUTC(), old);
+
+        appSettings.enginePath = QStringLiteral("/opt/ue/Engine");
+        QVERIFY(saveSettingsFileIfChanged());
+        QCOMPARE(settingsFileObject().value("enginePath").toString(), QStringLiteral("/opt/ue/Engine"));
+
+        writeSettingsFile(R"({"enginePath": "/elsewhere"})");
+        QVERIFY(saveSettingsFileIfChanged());
+        QCOMPARE(fileBytes(path), QByteArray(R"({"enginePath": "/elsewhere"})"));
     }
 
     void unwritableFileIsReported()

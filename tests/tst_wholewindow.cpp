@@ -1,5 +1,6 @@
 #include "core/App.h"
 #include "core/AppSettings.h"
+#include "core/AutoSave.h"
 #include "core/StatusMessages.h"
 #include "core/UProjectFileUtility.h"
 #include "core/UserPrompt.h"
@@ -584,8 +585,18 @@ private slots:
         QVERIFY(rowAt("SampleGame.uproject"));
     }
 
-    // Opening and clicking through every row and button writes nothing.
-    void cleanupTestCase() { QCOMPARE(snapshot(root), before); }
+    // Opening and clicking through every row and button, then closing the window by its button
+    // and the program's end, writes nothing into the project.
+    void cleanupTestCase()
+    {
+        QVERIFY(showPage(EMainViewType::Project));
+        auto* close = mainWindowInstance->findChild<QWidget*>("titile_close_button");
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!mainWindowInstance->isVisible());
+        AutoSave::saveAtEnd();
+        QCOMPARE(snapshot(root), before);
+    }
 
     // The caption's project button brings the project page back after every test.
     void cleanup() { QVERIFY(showPage(EMainViewType::Project)); }

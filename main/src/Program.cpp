@@ -2,6 +2,7 @@
 
 #include "ProgramParts.h"
 #include "core/App.h"
+#include "core/AutoSave.h"
 #include "core/Connect.h"
 #include "platform/StartupWarmUp.h"
 #include "platform/TerminationSignals.h"
@@ -48,6 +49,9 @@ int runProgram(App& app)
         window.close();
         QApplication::quit();
     });
+    // Ends the program cannot handle (kill -9, the display gone, a crash) lose at most the last
+    // moment's settings and project lists.
+    const AutoSave autoSave;
     warmUp.wait();
     return QApplication::exec();
 }

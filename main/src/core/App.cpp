@@ -2,11 +2,11 @@
 #include "core/App_p.h"
 
 #include "core/AppSettings.h"
+#include "core/AutoSave.h"
 #include "core/ClassTemplate.h"
 #include "core/Connect.h"
 #include "core/FileIO.h"
 #include "core/PathUtility.h"
-#include "core/ProjectSaveData.h"
 #include "platform/QtAwesome.h"
 #include "core/StatusMessages.h"
 
@@ -148,10 +148,8 @@ App::App(int& argc, char** argv)
 
 App::~App()
 {
-    saveSettingsFile();
-    // Lists of the open project changed since it was last saved (modules remembered by a rules
-    // view) reach its file too.
-    writeProjectSaveFileIfChanged();
+    // Also the lists of the open project changed since they were last written.
+    AutoSave::saveAtEnd();
     // Before the application's fonts go: the icon fonts may still be registering.
     delete iconFont;
     iconFont = nullptr;

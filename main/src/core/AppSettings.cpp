@@ -10,6 +10,8 @@ AppSettings appSettings;
 
 namespace {
 const QString settingsFileName = QStringLiteral("Kestrum.json");
+// The settings as last read or saved: a save that failed is not tried again until they change.
+QByteArray lastSettingsBytes;
 
 QJsonArray toJsonArray(const QStringList& list)
 {
@@ -32,12 +34,20 @@ void AppSettings::setExpandNodes(const QStringList& nodes)
 
 bool loadSettingsFile()
 {
-    return readJsonFile(settingsFileName, readSettingsData);
+    const bool read = readJsonFile(settingsFileName, readSettingsData);
+    lastSettingsBytes = jsonFileBytes(writeSettingsData);
+    return read;
 }
 
 bool saveSettingsFile()
 {
+    lastSettingsBytes = jsonFileBytes(writeSettingsData);
     return writeJsonFile(settingsFileName, writeSettingsData);
+}
+
+bool saveSettingsFileIfChanged()
+{
+    return jsonFileBytes(writeSettingsData) == lastSettingsBytes || saveSettingsFile();
 }
 
 void readSettingsData(const QJsonObject& object)

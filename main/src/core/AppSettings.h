@@ -71,9 +71,12 @@ struct AppSettings
 extern AppSettings appSettings;
 
 // "Kestrum.json" in the working directory. A missing or empty file keeps the current values;
-// saving returns whether the file was written.
+// saving returns whether the file holds the settings (a file that already did is not written).
 bool loadSettingsFile();
 bool saveSettingsFile();
+// Saves only when the settings changed since they were last read or saved (or a save of them
+// was tried): false when that save failed.
+bool saveSettingsFileIfChanged();
 
 // The JSON form of appSettings. Reading assigns every stored field, a missing key giving its
 // fallback value.

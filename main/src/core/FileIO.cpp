@@ -174,13 +174,23 @@ bool writeJsonFile(const QString& path, const std::function<void(QJsonObject& ob
         qWarning("Couldn't open save.json");
         return false;
     }
-    QJsonObject object;
-    if (writer)
-        writer(object);
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    const QByteArray bytes = jsonFileBytes(writer);
+    // Each write waits for the disk and replaces the file: the same content is not written again
+    // (the temporary file goes unused).
+    QByteArray onDisk;
+    if (FileReader::read(path, &onDisk) == FileReader::Result::Ok && onDisk == bytes)
+        return true;
     if (file.write(bytes) != bytes.size())
         file.cancelWriting();
     return commitSaveFile(file);
+}
+
+QByteArray jsonFileBytes(const std::function<void(QJsonObject& object)>& writer)
+{
+    QJsonObject object;
+    if (writer)
+        writer(object);
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
 namespace {

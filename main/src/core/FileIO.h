@@ -38,9 +38,12 @@ bool writeAllLines(const QString& path, const QStringList& lines, int encoding);
 bool writeAllBytes(const QString& path, const QByteArray& bytes);
 
 // JSON documents are UTF-8. readJsonFile calls the callable only for a file with content (with an
-// empty object when it is not a JSON object) and returns whether it did.
+// empty object when it is not a JSON object) and returns whether it did. writeJsonFile leaves a
+// file that already holds the document's bytes as it is.
 bool readJsonFile(const QString& path, const std::function<void(const QJsonObject& object)>& reader);
 bool writeJsonFile(const QString& path, const std::function<void(QJsonObject& object)>& writer);
+// The bytes writeJsonFile writes for the writer's object.
+QByteArray jsonFileBytes(const std::function<void(QJsonObject& object)>& writer);
 
 // "x y" and "width height" texts, and arrays of strings.
 QPoint parsePoint(const QJsonValue& value);

@@ -56,7 +56,7 @@ void openProjectSaveFile(const QString& uprojectPath)
 {
     const QString newPath = withExtension(uprojectPath, saveExtension);
     if (!projectSaveData.savePath.isEmpty()) {
-        writeProjectSaveFile();
+        writeProjectSaveFileIfChanged();
         // One project's presets, modules and stashed redirects must never move into another
         // project's file, whether or not that project has a file yet.
         if (projectSaveData.savePath != newPath) {
@@ -95,8 +95,10 @@ bool writeProjectSaveFile()
     }
     // A file that already holds these bytes is not written again: each write waits for the disk.
     const QByteArray bytes = projectJsonBytes(merged);
-    if ((!exists || bytes != onDisk) && !writeAllBytes(path, bytes))
+    if ((!exists || bytes != onDisk) && !writeAllBytes(path, bytes)) {
+        statusError(QStringLiteral("プロジェクトの保存ファイルに書き込めません: %1").arg(path));
         return false;
+    }
     saveBaseline = ours;
     return true;
 }
@@ -120,4 +122,21 @@ void writeProjectSaveData(QJsonObject& object)
     object.insert(QLatin1String("pathColor"), QJsonArray::fromStringList(projectSaveData.pathColor));
     object.insert(QLatin1String("modules"), QJsonArray::fromStringList(projectSaveData.modules));
     object.insert(QLatin1String("activeClassRedirects"), QJsonArray::fromStringList(projectSaveData.activeClassRedirects));
+}
+
+void renameRememberedModule(const QString& oldName, const QString& newName)
+{
+    QStringList& modules = projectSaveData.modules;
+    const int at = modules.indexOf(oldName);
+    if (at < 0)
+        return;
+    modules.removeAll(oldName);
+    if (!modules.contains(newName))
+        modules.insert(at, newName);
+}
+
+void forgetRememberedModules(const QStringList& names)
+{
+    for (const QString& name : names)
+        projectSaveData.modules.removeAll(name);
 }

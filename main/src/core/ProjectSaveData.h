@@ -17,14 +17,20 @@ struct ProjectSaveData
 
 extern ProjectSaveData projectSaveData;
 
-// Writes the current project's file, then switches to the given project's file and reads it.
-// Another project starts from empty lists; the same project again keeps what was just written.
+// Writes the current project's file when its lists changed, then switches to the given project's
+// file and reads it. Another project starts from empty lists; the same project again keeps what
+// was just written.
 void openProjectSaveFile(const QString& uprojectPath);
 // Returns whether the file was written (false also while no project is open).
 bool writeProjectSaveFile();
-// Writes it only when the lists differ from what was last read or written (the program's end:
-// a project whose lists did not change gets no file). Returns false when a write failed.
+// Writes it only when the lists differ from what was last read or written: a project whose lists
+// did not change gets no file. Returns false when a write failed.
 bool writeProjectSaveFileIfChanged();
+
+// A module of the project renamed or removed through the program: its remembered name follows,
+// or goes.
+void renameRememberedModule(const QString& oldName, const QString& newName);
+void forgetRememberedModules(const QStringList& names);
 
 void readProjectSaveData(const QJsonObject& object);
 void writeProjectSaveData(QJsonObject& object);

@@ -234,8 +234,8 @@ bool UProjectFileUtility::saveProject()
             }
         }
     }
-    // The per-project lists live in their own file and are saved either way.
-    writeProjectSaveFile();
+    // The per-project lists live in their own file, saved when they changed.
+    writeProjectSaveFileIfChanged();
     return written;
 }
 

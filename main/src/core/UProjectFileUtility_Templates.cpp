@@ -357,7 +357,6 @@ bool UProjectFileUtility::createModule(const QString& moduleName, int hostType, 
     }
     adoptProjectEdit(addEntry);
     statusInfo(tr("プロジェクトを更新しました: %1").arg(uprojectPath()), 5000);
-    writeProjectSaveFile();
     reopenProject();
     return true;
 }

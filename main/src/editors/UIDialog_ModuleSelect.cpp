@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/AppSettings.h"
+#include "core/AutoSave.h"
 #include "core/Connect.h"
 #include "core/EngineModuleLists.h"
 #include "core/StatusMessages.h"
@@ -238,12 +239,18 @@ UIDialog_ModuleSelect::UIDialog_ModuleSelect(QWidget* parent)
     const QByteArray state = QByteArray::fromHex(appSettings.splitterUIModuleSelect.toLatin1());
     if (!state.isEmpty())
         impl->splitter_2->restoreState(state);
+    AutoSave::addStateSource(this, [this] { storeSplitterState(); });
 }
 
 UIDialog_ModuleSelect::~UIDialog_ModuleSelect()
 {
-    appSettings.splitterUIModuleSelect = QString::fromLatin1(impl->splitter_2->saveState().toHex());
+    storeSplitterState();
     delete impl;
+}
+
+void UIDialog_ModuleSelect::storeSplitterState()
+{
+    appSettings.splitterUIModuleSelect = QString::fromLatin1(impl->splitter_2->saveState().toHex());
 }
 
 bool UIDialog_ModuleSelect::isScanning() const

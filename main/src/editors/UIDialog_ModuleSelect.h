@@ -27,5 +27,7 @@ public:
     class Impl;
 
 private:
+    // The splitter's state into the settings.
+    void storeSplitterState();
     Impl* impl;
 };

@@ -25,7 +25,6 @@
 #include <QHash>
 #include <QScrollBar>
 #include <QSet>
-#include <QHideEvent>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -62,7 +61,6 @@ public:
     {
         WidgetSignalBlocker blocker(owner);
         UIMainToolBar::setButtonMask(buttonMask);
-        rememberUncheckedModules();
         auto* row = dynamic_cast<ItemL_SourceDirectory*>(item);
         if (!row) {
             qWarning() << "item error";
@@ -71,17 +69,23 @@ public:
         folderRow = row;
         buildCsPath = row->buildCsPath;
         moduleName = row->moduleRootText();
+        ownName = fileNameOf(buildCsPath).section(QLatin1Char('.'), 0, 0);
         session = RuleFileSession(buildCsPath, RuleFile::Kind::Module);
         session.load();
         buildRows();
 
         const RuleFile::Model& m = session.model();
         // The file's names sorted, commented-out ones unchecked among them; then the project's
-        // other modules, unchecked. One row per name: a name listed twice is one dependency.
+        // other modules, unchecked. One row per name: a name listed twice is one dependency. The
+        // module itself is offered nowhere: the build refuses a module depending on itself; only
+        // a file that lists it shows it, so that it can be taken out.
         QStringList parsed;
         for (const RuleFile::Entry& e : m.list.entries)
             parsed.append(e.name);
-        parsed.append(m.list.commentedOut);
+        for (const QString& name : m.list.commentedOut) {
+            if (!isOwnName(name))
+                parsed.append(name);
+        }
         parsed.sort();
         const QStringList projectModules = appInstance ? appInstance->projectModuleNames() : QStringList();
         QList<QTreeWidgetItem*> rows;
@@ -96,8 +100,10 @@ public:
         };
         for (const QString& name : qAsConst(parsed))
             add(name);
-        for (const QString& name : projectModules)
-            add(name);
+        for (const QString& name : projectModules) {
+            if (!isOwnName(name))
+                add(name);
+        }
         // All at once, their states set before the tree lays them out.
         showRowStates();
         dependencyGroup->addChildren(rows);
@@ -238,8 +244,33 @@ public:
         const bool enabled = row->checkState(0) != Qt::Unchecked;
         if (enabled == row->enabled)
             return;
+        if (enabled && isOwnName(row->name)) {
+            {
+                WidgetSignalBlocker blocker(owner);
+                row->setCheckState(0, Qt::Unchecked);
+            }
+            statusError(ownNameRefusal(row->name));
+            return;
+        }
         row->enabled = enabled;
-        report(session.setEntry(row->name, enabled, moduleNames));
+        if (report(session.setEntry(row->name, enabled, moduleNames)))
+            rememberUnchecked({row->name}, !enabled);
+    }
+
+    // A name is the module itself as the build compares module names, ignoring case.
+    bool isOwnName(const QString& name) const { return name.compare(ownName, Qt::CaseInsensitive) == 0; }
+    static QString ownNameRefusal(const QString& name) { return tr("モジュール自身は依存モジュールにできません: %1").arg(name); }
+
+    // A dependency the user took out is remembered for the project; one put back is not.
+    void rememberUnchecked(const QStringList& names, bool unchecked)
+    {
+        QStringList& remembered = projectSaveData.modules;
+        for (const QString& name : names) {
+            if (!unchecked)
+                remembered.removeAll(name);
+            else if (!isOwnName(name) && !remembered.contains(name))
+                remembered.append(name);
+        }
     }
 
     // The header the new line names, when it is the one the view writes and it is missing; a line
@@ -276,6 +307,10 @@ public:
         for (const QString& name : picked) {
             if (added.contains(name) || switched.contains(name) || already.contains(name))
                 continue; // checked in two categories
+            if (isOwnName(name)) {
+                statusWarning(ownNameRefusal(name));
+                continue;
+            }
             if (TreeItem_ModuleRulesR* row = rowOf.value(name)) {
                 if (row->checkState(0) != Qt::Unchecked) {
                     already.append(name);
@@ -307,29 +342,18 @@ public:
                 row->setBackground(0, QColor(QStringLiteral("#5A0")));
             }
         }
-        report(session.addEntries(added + switched, moduleNames));
+        if (report(session.addEntries(added + switched, moduleNames)))
+            rememberUnchecked(added + switched, false);
         // A failed write leaves the rows unchecked, as the file reads.
         showFileState();
         attachVisibleButtons();
-    }
-
-    void rememberUncheckedModules()
-    {
-        QSet<QString> known(projectSaveData.modules.cbegin(), projectSaveData.modules.cend());
-        for (TreeItem_ModuleRulesR* row : qAsConst(moduleRows)) {
-            if (row->checkState(0) != Qt::Unchecked)
-                continue;
-            if (!known.contains(row->name)) {
-                known.insert(row->name);
-                projectSaveData.modules.append(row->name);
-            }
-        }
     }
 
     ::UIViewR_ModuleRules* owner;
     ItemL_SourceDirectory* folderRow = nullptr;
     QString buildCsPath;
     QString moduleName;
+    QString ownName; // the rule file's module
     QStringList moduleNames;
     QList<TreeItem_ModuleRulesR*> moduleRows;
     QHash<QString, TreeItem_ModuleRulesR*> rowOf;
@@ -373,10 +397,4 @@ void UIViewR_ModuleRules::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     impl->attachVisibleButtons();
-}
-
-void UIViewR_ModuleRules::hideEvent(QHideEvent* event)
-{
-    Q_UNUSED(event)
-    impl->rememberUncheckedModules();
 }

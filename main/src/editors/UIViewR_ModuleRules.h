@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class ItemL_Base;
-class QHideEvent;
 class QResizeEvent;
 
 // The right-hand view of a module's rule file (*.Build.cs): C++ standard, the two precompiled
@@ -24,7 +23,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     Impl* impl;

@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/AppSettings.h"
+#include "core/AutoSave.h"
 #include "core/Connect.h"
 #include "window/ContextMenu.h"
 #include "core/renames/FileRename.h"
@@ -730,10 +731,7 @@ UIViewR_SourceFiles::UIViewR_SourceFiles(QWidget* parent)
         connect(mainWindowInstance, &UIMainWindow::signal_start, this, [d] { d->onStart(); }, Qt::DirectConnection);
     else
         d->onStart();
-    if (mainWindowInstance) {
-        connect(mainWindowInstance, &UIMainWindow::signal_closeWindow, this, [d] { d->saveHeaderState(); },
-                Qt::DirectConnection);
-    }
+    AutoSave::addStateSource(this, [d] { d->saveHeaderState(); });
 }
 
 UIViewR_SourceFiles::~UIViewR_SourceFiles()

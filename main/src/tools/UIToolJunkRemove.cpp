@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/AppSettings.h"
+#include "core/AutoSave.h"
 #include "core/Connect.h"
 #include "core/PathUtility.h"
 #include "core/StatusMessages.h"
@@ -160,12 +161,18 @@ UIToolJunkRemove::UIToolJunkRemove(QWidget* parent)
     // Another project's files must never stay on show, let alone be removed from here.
     if (appInstance)
         connect(appInstance, &App::signal_applyProject, this, [this] { d->scanJunkFiles(); }, Qt::DirectConnection);
+    AutoSave::addStateSource(this, [this] { storeHeaderState(); });
 }
 
 UIToolJunkRemove::~UIToolJunkRemove()
 {
-    appSettings.uiToolJunkRemoveHeader = QString::fromLatin1(d->treeWidget->header()->saveState().toHex());
+    storeHeaderState();
     delete d;
+}
+
+void UIToolJunkRemove::storeHeaderState()
+{
+    appSettings.uiToolJunkRemoveHeader = QString::fromLatin1(d->treeWidget->header()->saveState().toHex());
 }
 
 QString UIToolJunkRemove::formatFileSize(qint64 bytes)

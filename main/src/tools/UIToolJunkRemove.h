@@ -20,5 +20,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The list header's state into the settings.
+    void storeHeaderState();
     Impl* d;
 };

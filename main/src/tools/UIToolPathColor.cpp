@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/AppSettings.h"
+#include "core/AutoSave.h"
 #include "core/Connect.h"
 #include "core/IniFile.h"
 #include "core/PathUtility.h"
@@ -12,7 +13,6 @@
 #include "platform/QtAwesome.h"
 #include "tools/ColorButtonColumn.h"
 #include "tools/TreeItemColor.h"
-#include "window/UIMainWindow.h"
 
 #include <QRegularExpressionMatch>
 #include <QResizeEvent>
@@ -360,7 +360,7 @@ public:
         return rows;
     }
 
-    void onCloseWindow() { appSettings.splitter_PathColor = QString::fromLatin1(splitter->saveState().toHex()); }
+    void storeSplitterState() { appSettings.splitter_PathColor = QString::fromLatin1(splitter->saveState().toHex()); }
 
     ::UIToolPathColor* owner;
 };
@@ -409,9 +409,7 @@ UIToolPathColor::UIToolPathColor(QWidget* parent)
     else
         d->rebuildRuleList();
 
-    if (mainWindowInstance)
-        connect(mainWindowInstance, &UIMainWindow::signal_closeWindow, this, [this] { d->onCloseWindow(); },
-                Qt::DirectConnection);
+    AutoSave::addStateSource(this, [this] { d->storeSplitterState(); });
 }
 
 UIToolPathColor::~UIToolPathColor()

@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/AppSettings.h"
+#include "core/AutoSave.h"
 #include "core/Connect.h"
 #include "core/ClassRedirectText.h"
 #include "core/FileIO.h"
@@ -15,7 +16,6 @@
 #include "tools/Item_ActiveClassRedirects.h"
 #include "window/HeaderColumns.h"
 #include "window/NameColumnFit.h"
-#include "window/UIMainWindow.h"
 
 #include <QHeaderView>
 #include <QShowEvent>
@@ -402,7 +402,7 @@ public:
             scheduleReload();
     }
 
-    void onCloseWindow()
+    void storeHeaderState()
     {
         appSettings.uiToolRedirecter_Header = QString::fromLatin1(treeWidget->header()->saveState().toHex());
     }
@@ -438,9 +438,7 @@ UIToolRedirecter::UIToolRedirecter(QWidget* parent)
     // Built when the tools page is first shown, perhaps after a project was opened.
     if (!UProjectFileUtility::projectDirectory().isEmpty())
         d->reloadRedirects();
-    if (mainWindowInstance)
-        connect(mainWindowInstance, &UIMainWindow::signal_closeWindow, this, [this] { d->onCloseWindow(); },
-                Qt::DirectConnection);
+    AutoSave::addStateSource(this, [this] { d->storeHeaderState(); });
 }
 
 UIToolRedirecter::~UIToolRedirecter()

@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/AppSettings.h"
+#include "core/AutoSave.h"
 #include "platform/QtAwesome.h"
 #include "tools/UIToolJunkRemove.h"
 #include "tools/UIToolOptions.h"
@@ -92,12 +93,18 @@ UIViewTools::UIViewTools(QWidget* parent)
     const QByteArray state = QByteArray::fromHex(appSettings.splitter_ViewTools.toLatin1());
     if (!state.isEmpty())
         d->splitter->restoreState(state);
+    AutoSave::addStateSource(this, [this] { storeState(); });
 }
 
 UIViewTools::~UIViewTools()
 {
+    storeState();
+    delete d;
+}
+
+void UIViewTools::storeState()
+{
     appSettings.toolWindowPosition = pos();
     appSettings.toolWindowSize = size();
     appSettings.splitter_ViewTools = QString::fromLatin1(d->splitter->saveState().toHex());
-    delete d;
 }

@@ -14,5 +14,7 @@ public:
     class Impl;
 
 private:
+    // Its place, size and splitter into the settings.
+    void storeState();
     Impl* d;
 };

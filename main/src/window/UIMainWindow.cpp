@@ -2,12 +2,14 @@
 #include "ui_UIMainWindow.h"
 
 #include "core/AppSettings.h"
+#include "core/AutoSave.h"
 #include "window/HTreeWidget.h"
 #include "window/IViewR.h"
 #include "window/ItemL_Base.h"
 #include "core/PathUtility.h"
 #include "window/UIMainCaption.h"
 #include "window/UIMainStatusBar.h"
+#include "window/UIViewL.h"
 #include "core/UProjectFileUtility.h"
 
 #include <QCloseEvent>
@@ -186,9 +188,10 @@ public:
     void saveWindowState()
     {
         appSettings.splitter = QString::fromLatin1(splitter->saveState().toHex());
-        // The project tree is the one tree widget in its place; before it is there, the stored
-        // rows stay as they were.
-        if (const auto* tree = uiTreeView->findChild<HTreeWidget*>())
+        // The project tree is the one tree widget in its place. Before its rows are there, and
+        // while they are being made again, the stored rows stay as they were.
+        const auto* tree = uiTreeView->findChild<HTreeWidget*>();
+        if (tree && tree->topLevelItemCount() > 0 && !UIViewL::rowsHeld())
             appSettings.setExpandNodes(tree->expandedKeys());
         // What is stored fits the screen as what is restored does: a window the frame or its
         // content's minimum made larger than the screen is not stored so.
@@ -250,6 +253,7 @@ UIMainWindow::UIMainWindow(QWidget* parent)
 
     connect(this, &UIMainWindow::signal_showWidget, this, [this](EMainViewType type) { d->onShowWidget(type); },
             Qt::DirectConnection);
+    AutoSave::addStateSource(this, [this] { d->saveWindowState(); });
 }
 
 UIMainWindow::~UIMainWindow()
@@ -350,6 +354,6 @@ QWidget* UIMainWindow::page(EMainViewType type) const
 void UIMainWindow::closeEvent(QCloseEvent* event)
 {
     emit signal_closeWindow();
-    d->saveWindowState();
+    AutoSave::storeStates();
     event->accept();
 }

@@ -16,6 +16,7 @@
 #include "window/ItemL_TargetRules.h"
 #include "window/IFileRow.h"
 #include "core/PathUtility.h"
+#include "core/ProjectSaveData.h"
 #include "core/renames/Renames.h"
 #include "core/StatusMessages.h"
 #include "core/renames/TakenModuleNames.h"
@@ -109,7 +110,8 @@ public:
         }
         const QString project = UProjectFileUtility::uprojectPath();
         const bool reopened = !builtFor.isEmpty() && builtFor == project;
-        const QStringList expanded = reopened ? treeWidget->expandedKeys() : QStringList();
+        // Taken before the rows are made: the window stores the expanded rows from time to time.
+        const QStringList expanded = reopened ? treeWidget->expandedKeys() : appSettings.expandNodes;
         const QList<QTreeWidgetItem*> selected = treeWidget->selectedItems();
         const QString selectedKey = reopened && !selected.isEmpty() ? HTreeWidget::itemPathKey(selected.first()) : QString();
 
@@ -117,7 +119,7 @@ public:
         builtFor = project;
         if (!reopened) {
             treeWidget->setCurrentItem(projectRow);
-            treeWidget->restoreExpanded(appSettings.expandNodes);
+            treeWidget->restoreExpanded(expanded);
             return;
         }
         treeWidget->restoreExpanded(expanded);
@@ -486,8 +488,14 @@ public:
     {
         QList<QTreeWidgetItem*> gone;
         collectRows(row, gone);
-        for (QTreeWidgetItem* item : gone)
-            moduleRoots.removeAll(dynamic_cast<ItemL_SourceDirectory*>(item));
+        QStringList goneModules;
+        for (QTreeWidgetItem* item : gone) {
+            auto* folder = dynamic_cast<ItemL_SourceDirectory*>(item);
+            moduleRoots.removeAll(folder);
+            if (folder && !folder->buildCsPath.isEmpty())
+                goneModules.append(fileNameOf(folder->buildCsPath).section(QLatin1Char('.'), 0, 0));
+        }
+        forgetRememberedModules(goneModules);
 
         const QList<QTreeWidgetItem*> selected = treeWidget->selectedItems();
         const bool selectionInside = !selected.isEmpty() && gone.contains(selected.first());

@@ -18,6 +18,7 @@
 #include "core/MetaDataLines.h"
 #include "core/renames/ModuleRenameRedirects.h"
 #include "core/PathUtility.h"
+#include "core/ProjectSaveData.h"
 #include "core/ProjectDescriptor.h"
 #include "core/SourceText.h"
 #include "core/StatusMessages.h"
@@ -999,8 +1000,10 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
         result.reason = RenameLeftovers::withNote(more.join(QStringLiteral(" / ")), leftovers);
         return result;
     });
-    if (outcome.done)
+    if (outcome.done) {
         UProjectFileUtility::adoptProjectEdit(renameEntry);
+        renameRememberedModule(oldName, newName);
+    }
     return outcome;
 }
 
