@@ -300,6 +300,44 @@ private slots:
         QDir(source + QStringLiteral("/Unended")).removeRecursively();
     }
 
+    // A stray "#" after the constructor's last statement: a statement put after it would run on
+    // from it, and the reader could not read the list back. Every edit that would so leave the
+    // file is refused with its reason, in the module view (a picked module, a precompiled
+    // header) and in the target view (a module); the file keeps its bytes.
+    void editsThatWouldNotReadBackAreRefused()
+    {
+        QVERIFY(cacheEngineModules({"Core"}, {}));
+        const QByteArray text = showRuleFile(QStringLiteral("Stray"), "\t\tPCHUsage = PCHUsageMode.UseExplicitOrSharedPCHs; #\n");
+        QVERIFY(!text.isEmpty());
+        QVERIFY(!hasReasonRow(tree(EViewRType::ModuleRules)));
+        const QString reason = QStringLiteral("変更後のファイルを意図どおりに読み戻せないため書き込みませんでした（前の記述が ; で終わっていません: #）");
+        expectRefused(text, [] { QVERIFY(pickThroughToolBar([](const QString& name) { return name == QLatin1String("Core"); })); });
+        QVERIFY(statuses.has(EStatusLevel::Error, reason));
+        QTreeWidgetItem* privatePch = tree(EViewRType::ModuleRules)->topLevelItem(1)->child(0);
+        expectRefused(text, [privatePch] { privatePch->setCheckState(1, Qt::Checked); });
+        QVERIFY(statuses.has(EStatusLevel::Error, reason));
+        QCOMPARE(privatePch->checkState(1), Qt::Unchecked);
+        QCOMPARE(dependency("Core")->checkState(0), Qt::Unchecked);
+        QDir(source + QStringLiteral("/Stray")).removeRecursively();
+
+        const QString path = source + QStringLiteral("/Stray.Target.cs");
+        const QByteArray target = "using UnrealBuildTool;\n\npublic class StrayTarget : TargetRules\n{\n"
+                                  "\tpublic StrayTarget(TargetInfo Target) : base(Target)\n\t{\n\t\tType = TargetType.Game; #\n\t}\n}\n";
+        QVERIFY(writeTree(source, {{"Stray.Target.cs", target}}));
+        delete targetRow;
+        targetRow = new ItemL_TargetRules(nullptr, path);
+        targetRow->setText(0, QStringLiteral("Stray"));
+        UIMainWindow::showViewOfType(targetRow, EViewRType::TargetRules);
+        QTreeWidgetItem* row = childNamed(tree(EViewRType::TargetRules)->topLevelItem(1), QStringLiteral("SampleGame"));
+        QVERIFY(row);
+        statuses.clear();
+        row->setCheckState(1, Qt::Checked);
+        QCOMPARE(fileBytes(path), target);
+        QVERIFY(statuses.has(EStatusLevel::Error, reason));
+        QCOMPARE(row->checkState(1), Qt::Unchecked);
+        QFile::remove(path);
+    }
+
     void unreadableFileGivesReadOnlyView()
     {
         const QString folder = source + QStringLiteral("/NoRules");
