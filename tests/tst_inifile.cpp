@@ -366,12 +366,16 @@ private slots:
         QTest::addColumn<QString>("key");   // the entry set in section A
         QTest::addColumn<QString>("value"); // empty: the key's entries removed
         QTest::addColumn<QString>("after"); // empty: refused, the file as it was
+        QTest::addColumn<QString>("error"); // what the refusal says, before the path
         const QString head = QStringLiteral("; エンジンの設定\r\n[A]\r\nName=日本語\r\n");
-        QTest::newRow("an entry added") << head << "Speed" << "2" << head + QStringLiteral("Speed=2\r\n");
-        QTest::newRow("a Japanese value") << head << "Name" << "速度" << QStringLiteral("; エンジンの設定\r\n[A]\r\nName=速度\r\n");
-        QTest::newRow("a value Shift JIS cannot hold") << head << "Name" << "Café" << QString();
+        QTest::newRow("an entry added") << head << "Speed" << "2" << head + QStringLiteral("Speed=2\r\n") << QString();
+        QTest::newRow("a Japanese value") << head << "Name" << "速度" << QStringLiteral("; エンジンの設定\r\n[A]\r\nName=速度\r\n")
+                                          << QString();
+        QTest::newRow("a value Shift JIS cannot hold")
+            << head << "Name" << "Café" << QString() << QStringLiteral("ファイルの文字コード (Shift-JIS) で書けない文字があるため書き込みませんでした");
         QTest::newRow("left reading as another encoding")
-            << QStringLiteral("; ｱ\n[A]\nName=速度\n") << "Name" << QString() << QString();
+            << QStringLiteral("; ｱ\n[A]\nName=速度\n") << "Name" << QString() << QString()
+            << QStringLiteral("書き込むと日本語などの文字が少なくなり、文字コード (Shift-JIS) を確実に判別できなくなるため書き込みませんでした");
     }
     void legacyEncodingKeptByEdits()
     {
@@ -391,8 +395,8 @@ private slots:
             ini.section("A")->setValue(key, value);
         QCOMPARE(ini.save(), !after.isEmpty());
         QCOMPARE(fileBytes(path), sjis->fromUnicode(after.isEmpty() ? before : after));
-        QCOMPARE(ini.error(), after.isEmpty() ? QStringLiteral("ファイルの文字コードで正しく書けない文字があるため書き込みませんでした: %1").arg(path)
-                                              : QString());
+        QFETCH(QString, error);
+        QCOMPARE(ini.error(), error.isEmpty() ? QString() : error + QStringLiteral(": ") + path);
     }
 
     void filesThatCannotBeLoadedAreLeftAlone()

@@ -68,11 +68,15 @@ void UIToolOptions::onGamepadCheckChanged(int state)
     }
     IniFile ini;
     QString failure;
+    bool changed = false;
     if (!ini.load(path))
         failure = ini.error();
     if (failure.isEmpty()) {
+        const QByteArray before = ini.toBytes();
         ini.setGamepadEditorControlDisabled(disable);
-        if (!ini.save())
+        // A file already in that state is left as it is.
+        changed = ini.toBytes() != before;
+        if (changed && !ini.save())
             failure = ini.error();
     }
     if (!failure.isEmpty()) {
@@ -84,6 +88,11 @@ void UIToolOptions::onGamepadCheckChanged(int state)
         appSettings.flag |= ESettingsFlag::DisableGamepadEditorControl;
     else
         appSettings.flag &= ~ESettingsFlag::DisableGamepadEditorControl;
+    const QString done = !changed ? (disable ? tr("ゲームパッドによるエディタ操作はすでに無効です: %1")
+                                             : tr("ゲームパッドによるエディタ操作はすでに有効です: %1"))
+                         : disable ? tr("ゲームパッドによるエディタ操作を無効にしました: %1")
+                                   : tr("ゲームパッドによるエディタ操作を有効に戻しました: %1");
+    statusInfo(done.arg(path), 5000);
 }
 
 void UIToolOptions::showEvent(QShowEvent* event)

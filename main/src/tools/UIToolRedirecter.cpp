@@ -131,8 +131,12 @@ public:
     // Reads the file the list came from once more, for one operation.
     bool loadIni(IniFile& ini)
     {
-        if (iniPath.isEmpty() || iniPath != UProjectFileUtility::defaultEngineIniPath() || !ini.load(iniPath)) {
+        if (iniPath.isEmpty() || iniPath != UProjectFileUtility::defaultEngineIniPath()) {
             statusError(tr("DefaultEngine.ini を読み込めません"), 5000);
+            return false;
+        }
+        if (!ini.load(iniPath)) {
+            statusError(ini.error(), 5000);
             return false;
         }
         return true;
@@ -178,7 +182,7 @@ public:
     {
         if (ini.save())
             return true;
-        statusError(tr("書き込めません: %1").arg(iniPath), 5000);
+        statusError(ini.error(), 5000);
         return false;
     }
 
@@ -248,6 +252,12 @@ public:
             const Located found = locate(ini, key, line, row->occurrence);
             if (!found.section)
                 return reportStale("iniに存在しない");
+            const QString refused = RedirectPlacement::switchOffRefusal(ini, found.sectionNumber, found.index, redirectKey);
+            if (!refused.isEmpty()) {
+                statusError(refused, 5000);
+                revertRow(row);
+                return;
+            }
             removedPlace = RedirectPlacement::takeOut(ini, found.sectionNumber, found.index);
             occurrence = stash.count(line);
             stash.append(line);
@@ -271,6 +281,10 @@ public:
         row->inIni = checked;
         row->key = key;
         row->occurrence = occurrence;
+        statusInfo(checked ? tr("リダイレクトを有効にしました (%1 に書き込み): %2").arg(iniPath, line)
+                           : tr("リダイレクトを無効にしました (%1 から外して %2 に保存): %3")
+                                 .arg(iniPath, projectSaveData.savePath, line),
+                   5000);
         if (hasOtherRowWithLine(row))
             scheduleReload();
     }
@@ -361,6 +375,8 @@ public:
         row->oldClassName = oldName;
         row->newClassName = newName;
         row->occurrence = occurrence;
+        statusInfo(tr("リダイレクトを書き換えました (%1): %2").arg(row->inIni ? iniPath : projectSaveData.savePath, renamed),
+                   5000);
         if (others || hasOtherRowWithLine(row))
             scheduleReload();
     }
