@@ -217,7 +217,8 @@ private slots:
         actionOf(colors, "actionApply")->trigger();
         actionOf(colors, "actionSaveSettings")->trigger();
         QCOMPARE(statuses.size(), 4);
-        QVERIFY(hasStatus(EStatusLevel::Warning, QStringLiteral("プロジェクトが開かれていません")));
+        for (const Status& status : qAsConst(statuses))
+            QCOMPARE(status.text, QStringLiteral("プロジェクトが開かれていません"));
         QVERIFY(projectSaveData.savePath.isEmpty());
         // No ini path is built from the empty project folder.
         QVERIFY(UProjectFileUtility::editorPerProjectUserSettingsIniPath().isEmpty());
@@ -229,8 +230,10 @@ private slots:
         QVERIFY(hasStatus(EStatusLevel::Info, QStringLiteral("ファイルを削除しました: 0 ファイル: 0.00 Bytes")));
 
         auto* options = panel<UIToolOptions>();
+        statuses.clear();
         options->findChild<QCheckBox*>(QStringLiteral("checkBox"))->click();
         QVERIFY(!options->findChild<QCheckBox*>(QStringLiteral("checkBox"))->isChecked());
+        QVERIFY(hasStatus(EStatusLevel::Warning, QStringLiteral("プロジェクトが開かれていません")));
         QCOMPARE(appSettings.flag & ESettingsFlag::DisableGamepadEditorControl, 0);
         QCOMPARE(snapshot(QDir::currentPath()), before);
     }
@@ -1062,13 +1065,28 @@ private slots:
 
     // A redirect that could not go back once off is not switched off: after a restart its place
     // is unknown, and the one place in front of the entry that takes it away would take that
-    // entry into the line going on. The reason is said; nothing is written.
+    // entry into the line going on; or, the file left plain ASCII, the encoding of the line's own
+    // characters would be unknown. The reason is said; nothing is written.
+    void redirectThatCouldNotGoBackStaysOn_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("reason");
+        const QByteArray ab = "(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.B\")";
+        QTest::newRow("going on, taken away later")
+            << "[/Script/Engine.Engine]\n+ActiveClassRedirects=" + ab + "\\\n[/Script/Engine.Engine]\n-ActiveClassRedirects=" + ab + "\nZ=1\n"
+            << QStringLiteral("無効にすると ini に戻せなくなるため無効にしません: 行末の \\ で次の行に続く");
+        QTest::newRow("Shift JIS left ASCII")
+            << QTextCodec::codecForName("Shift-JIS")->fromUnicode(
+                   QStringLiteral("[/Script/Engine.Engine]\r\n+ActiveClassRedirects=(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.速度\")\r\n"))
+            << QStringLiteral("無効にすると ini が ASCII だけになり、戻すときに文字コード (Shift-JIS) が分からなくなるため無効にしません");
+    }
     void redirectThatCouldNotGoBackStaysOn()
     {
-        const QString ab = QStringLiteral("(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.B\")");
-        const QString text = "[/Script/Engine.Engine]\n+ActiveClassRedirects=" + ab + "\\\n[/Script/Engine.Engine]\n"
-                             "-ActiveClassRedirects=" + ab + "\nZ=1\n";
-        const QString root = openRedirectProject(QStringLiteral("stays-on"), text);
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, reason);
+        const QString uproject = makeProject(QStringLiteral("stays-on-") + QTest::currentDataTag(), {{"Config/DefaultEngine.ini", ini}});
+        UProjectFileUtility::openProject(uproject);
+        showToolsPage(2);
         QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
         QCOMPARE(list->topLevelItemCount(), 1);
         statuses.clear();
@@ -1076,12 +1094,11 @@ private slots:
         list->setCurrentItem(list->topLevelItem(0), 0);
         QTest::keyClick(list, Qt::Key_Space);
         QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
-        QCOMPARE(fileBytes(root + "/Config/DefaultEngine.ini"), text.toUtf8());
+        QCOMPARE(fileBytes(QFileInfo(uproject).absolutePath() + "/Config/DefaultEngine.ini"), ini);
         QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
         QCOMPARE(statuses.size(), 1);
         QCOMPARE(statuses.first().level, EStatusLevel::Error);
-        QVERIFY2(statuses.first().text.startsWith(QStringLiteral("無効にすると ini に戻せなくなるため無効にしません: 行末の \\ で次の行に続く")),
-                 qPrintable(statuses.first().text));
+        QVERIFY2(statuses.first().text.startsWith(reason), qPrintable(statuses.first().text));
     }
 
     // In a Shift JIS file each refusal of the tools says its own reason: an edit that would leave
@@ -1249,11 +1266,13 @@ private slots:
         QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
         QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
 
-        // The stash cannot be written: the ini is put back.
+        // The stash cannot be written: the ini is put back, and the save file's own reason is
+        // the last word.
         QVERIFY(QDir().mkpath(root + "/Game.kestrum"));
         statuses.clear();
         list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-        QVERIFY(hasStatusStarting(EStatusLevel::Error, QStringLiteral("書き込めません")));
+        QCOMPARE(statuses.size(), 1);
+        QVERIFY2(statuses.last().text.startsWith(QStringLiteral("プロジェクトの保存ファイルを読み込めないため")), qPrintable(statuses.last().text));
         QCOMPARE(sectionLines(ini, "/Script/Engine.Engine"), QStringList({"+ActiveClassRedirects=" + redirectA}));
         QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
         QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -66,15 +67,23 @@ QString switchOffRefusal(const IniFile& ini, int sectionNumber, int index, const
     IniFile off;
     off.loadBytes(ini.toBytes());
     takeOut(off, sectionNumber, index);
+    bool writable = false;
+    const QByteArray bytes = off.toBytes(&writable);
     IniFile back;
-    back.loadBytes(off.toBytes());
+    if (!writable || !back.loadBytes(bytes))
+        return QString(); // the switch-off itself is refused when saved, with its own reason
     int number = -1;
     int at = -1;
     QString usedKey;
     QString reason;
-    if (insert(back, key, entry.second, nullptr, &number, &at, &usedKey, &reason))
-        return QString();
-    return Tr::tr("無効にすると ini に戻せなくなるため無効にしません: %1").arg(reason);
+    if (!insert(back, key, entry.second, nullptr, &number, &at, &usedKey, &reason))
+        return Tr::tr("無効にすると ini に戻せなくなるため無効にしません: %1").arg(reason);
+    // A file left plain ASCII says nothing of the encoding the line's own characters were in.
+    const bool ascii = std::all_of(entry.second.cbegin(), entry.second.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii && back.encodingWithoutMark() != ini.encodingWithoutMark())
+        return Tr::tr("無効にすると ini が ASCII だけになり、戻すときに文字コード (%1) が分からなくなるため無効にしません: %2")
+            .arg(QString::fromLatin1(ini.encodingWithoutMark()), shown(entry.second));
+    return QString();
 }
 
 RedirectPlace takeOut(IniFile& ini, int sectionNumber, int index)

@@ -62,7 +62,9 @@ void UIToolOptions::onGamepadCheckChanged(int state)
     const bool disable = state != 0;
     const QString path = UProjectFileUtility::editorPerProjectUserSettingsIniPath();
     if (path.isEmpty()) {
-        statusWarning(tr("EditorPerProjectUserSettings.ini が見つかりません"), 5000);
+        statusWarning(UProjectFileUtility::projectDirectory().isEmpty() ? tr("プロジェクトが開かれていません")
+                                                                        : tr("EditorPerProjectUserSettings.ini が見つかりません"),
+                      5000);
         d->showIniState();
         return;
     }

@@ -79,7 +79,9 @@ public:
     QString iniOrWarn() const
     {
         const QString path = findEditorUserSettingsIni();
-        if (path.isEmpty())
+        if (UProjectFileUtility::projectDirectory().isEmpty())
+            statusWarning(QCoreApplication::translate("UIToolPathColor", "プロジェクトが開かれていません"), 5000);
+        else if (path.isEmpty())
             statusWarning(QCoreApplication::translate("UIToolPathColor", "%1 が見つかりません").arg(iniName), 5000);
         return path;
     }
@@ -316,9 +318,11 @@ public:
         openProjectSaveFile(UProjectFileUtility::uprojectPath());
         const QStringList previous = projectSaveData.pathColor;
         projectSaveData.pathColor = lines;
+        const StatusCapture said; // a refusal of the save file that says why stays the last word
         if (!writeProjectSaveFile()) {
             projectSaveData.pathColor = previous;
-            statusError(QCoreApplication::translate("UIToolPathColor", "書き込めません: %1").arg(projectSaveData.savePath), 5000);
+            if (said.lastProblem().isEmpty())
+                statusError(QCoreApplication::translate("UIToolPathColor", "書き込めません: %1").arg(projectSaveData.savePath), 5000);
             return;
         }
         statusInfo(QCoreApplication::translate("UIToolPathColor", "プリセットに書き込みました: %1").arg(lines.size()), 5000);

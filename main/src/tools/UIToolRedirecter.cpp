@@ -132,7 +132,8 @@ public:
     bool loadIni(IniFile& ini)
     {
         if (iniPath.isEmpty() || iniPath != UProjectFileUtility::defaultEngineIniPath()) {
-            statusError(tr("DefaultEngine.ini を読み込めません"), 5000);
+            statusError(tr("一覧は開いているプロジェクトの DefaultEngine.ini から読んだものではありません"), 5000);
+            scheduleReload();
             return false;
         }
         if (!ini.load(iniPath)) {
@@ -171,10 +172,12 @@ public:
 
     bool writeStash(const QStringList& previous)
     {
+        const StatusCapture said; // a refusal of the save file that says why stays the last word
         if (writeProjectSaveFile())
             return true;
         projectSaveData.activeClassRedirects = previous;
-        statusError(tr("書き込めません: %1").arg(projectSaveData.savePath), 5000);
+        if (said.lastProblem().isEmpty())
+            statusError(tr("書き込めません: %1").arg(projectSaveData.savePath), 5000);
         return false;
     }
 
@@ -270,7 +273,7 @@ public:
         if (!writeStash(stashBefore)) {
             // The stash file still holds the old state: put the ini back as it was.
             if (!writeAllBytes(iniPath, iniBefore))
-                statusError(tr("書き込めません: %1").arg(iniPath), 5000);
+                statusError(tr("保存ファイルに書けず、DefaultEngine.ini も元に戻せませんでした: %1").arg(iniPath), 5000);
             revertRow(row);
             return;
         }
