@@ -107,6 +107,15 @@ class tst_RuleViews : public QObject
         UIMainWindow::showViewOfType(moduleRow, EViewRType::ModuleRules);
     }
 
+    // Shows the target rules view of Source/<name>.Target.cs.
+    void showTarget(const QString& name)
+    {
+        delete targetRow;
+        targetRow = new ItemL_TargetRules(nullptr, source + QLatin1Char('/') + name + QStringLiteral(".Target.cs"));
+        targetRow->setText(0, name);
+        UIMainWindow::showViewOfType(targetRow, EViewRType::TargetRules);
+    }
+
     // Writes Source/<name>/<name>.Build.cs, a module rules class whose constructor holds body,
     // and shows its view; returns the file's bytes.
     QByteArray showRuleFile(const QString& name, const QByteArray& body)
@@ -324,10 +333,7 @@ private slots:
         const QByteArray target = "using UnrealBuildTool;\n\npublic class StrayTarget : TargetRules\n{\n"
                                   "\tpublic StrayTarget(TargetInfo Target) : base(Target)\n\t{\n\t\tType = TargetType.Game; #\n\t}\n}\n";
         QVERIFY(writeTree(source, {{"Stray.Target.cs", target}}));
-        delete targetRow;
-        targetRow = new ItemL_TargetRules(nullptr, path);
-        targetRow->setText(0, QStringLiteral("Stray"));
-        UIMainWindow::showViewOfType(targetRow, EViewRType::TargetRules);
+        showTarget(QStringLiteral("Stray"));
         QTreeWidgetItem* row = childNamed(tree(EViewRType::TargetRules)->topLevelItem(1), QStringLiteral("SampleGame"));
         QVERIFY(row);
         statuses.clear();
@@ -500,10 +506,7 @@ private slots:
     {
         const QString path = source + QStringLiteral("/SampleGame.Target.cs");
         const QByteArray original = fileBytes(path);
-        delete targetRow;
-        targetRow = new ItemL_TargetRules(nullptr, path);
-        targetRow->setText(0, QStringLiteral("SampleGame"));
-        UIMainWindow::showViewOfType(targetRow, EViewRType::TargetRules);
+        showTarget(QStringLiteral("SampleGame"));
         QTreeWidget* t = tree(EViewRType::TargetRules);
         auto* combo = qobject_cast<QComboBox*>(t->itemWidget(t->topLevelItem(0), 1));
         QCOMPARE(combo->currentText(), QStringLiteral("Game"));
@@ -534,10 +537,7 @@ private slots:
                                 "\t\tExtraModuleNames.AddRange(new string[] { \"SampleGame\" });\n"
                                 "\t\tExtraModuleNames.Add(\"SampleGame\");\n\t}\n}\n";
         QVERIFY(writeTree(source, {{"Twice.Target.cs", text}}));
-        delete targetRow;
-        targetRow = new ItemL_TargetRules(nullptr, path);
-        targetRow->setText(0, QStringLiteral("Twice"));
-        UIMainWindow::showViewOfType(targetRow, EViewRType::TargetRules);
+        showTarget(QStringLiteral("Twice"));
         QTreeWidgetItem* row = childNamed(tree(EViewRType::TargetRules)->topLevelItem(1), QStringLiteral("SampleGame"));
         QVERIFY(row);
         QCOMPARE(row->checkState(1), Qt::Checked);

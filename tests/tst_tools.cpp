@@ -187,6 +187,23 @@ class tst_Tools : public QObject
         chooseTool(tool);
     }
 
+    // The editor option's check box, its tool shown.
+    QCheckBox* showGamepadBox()
+    {
+        showToolsPage(3);
+        return panel<UIToolOptions>()->findChild<QCheckBox*>(QStringLiteral("checkBox"));
+    }
+
+    // Space on a row of the redirects list, as the keyboard switches it; the list.
+    QTreeWidget* pressSpaceOnRedirect(int row = 0)
+    {
+        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(row), 0);
+        QTest::keyClick(list, Qt::Key_Space);
+        return list;
+    }
+
     // A project with this DefaultEngine.ini (and other files), opened, the redirects tool shown.
     QString openRedirectProject(const QString& name, const QString& engineIni, QMap<QString, QByteArray> files = {})
     {
@@ -964,8 +981,7 @@ private slots:
                 actionOf(panel<UIToolRedirecter>(), "action_remove")->trigger();
             }
         } else if (edit == "gamepad") {
-            showToolsPage(3);
-            auto* box = panel<UIToolOptions>()->findChild<QCheckBox*>(QStringLiteral("checkBox"));
+            QCheckBox* box = showGamepadBox();
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
             QVERIFY(box->isChecked());
         } else {
@@ -1040,21 +1056,16 @@ private slots:
         QFETCH(QByteArray, unknownPlace);
         const QString root = openRedirectProject(QStringLiteral("layout-") + QTest::currentDataTag(), QString::fromUtf8(ini));
         const QString path = root + "/Config/DefaultEngine.ini";
-        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
-        QCOMPARE(list->topLevelItemCount(), 1);
-        list->setFocus();
-        list->setCurrentItem(list->topLevelItem(0), 0);
-        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(treeOf(panel<UIToolRedirecter>())->topLevelItemCount(), 1);
+        QTreeWidget* list = pressSpaceOnRedirect();
         QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
         QVERIFY(fileBytes(path) != ini);
         if (!unknownPlace.isEmpty()) {
             UProjectFileUtility::openProject(makeProject(QStringLiteral("layout-away"), {}));
             UProjectFileUtility::openProject(root + "/Game.uproject");
-            list->setFocus();
         }
         statuses.clear();
-        list->setCurrentItem(list->topLevelItem(0), 0);
-        QTest::keyClick(list, Qt::Key_Space);
+        pressSpaceOnRedirect();
         QCOMPARE(statuses.size(), 1);
         QVERIFY2(statuses.first().level == EStatusLevel::Info && statuses.first().text.startsWith(QStringLiteral("リダイレクトを有効にしました")),
                  qPrintable(statuses.first().text));
@@ -1087,13 +1098,9 @@ private slots:
         const QString uproject = makeProject(QStringLiteral("stays-on-") + QTest::currentDataTag(), {{"Config/DefaultEngine.ini", ini}});
         UProjectFileUtility::openProject(uproject);
         showToolsPage(2);
-        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
-        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(treeOf(panel<UIToolRedirecter>())->topLevelItemCount(), 1);
         statuses.clear();
-        list->setFocus();
-        list->setCurrentItem(list->topLevelItem(0), 0);
-        QTest::keyClick(list, Qt::Key_Space);
-        QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
+        QCOMPARE(pressSpaceOnRedirect()->topLevelItem(0)->checkState(0), Qt::Checked);
         QCOMPARE(fileBytes(QFileInfo(uproject).absolutePath() + "/Config/DefaultEngine.ini"), ini);
         QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
         QCOMPARE(statuses.size(), 1);
@@ -1137,15 +1144,10 @@ private slots:
         statuses.clear();
         if (edit == "off") {
             showToolsPage(2);
-            QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
-            QCOMPARE(list->topLevelItemCount(), 1);
-            list->setFocus();
-            list->setCurrentItem(list->topLevelItem(0), 0);
-            QTest::keyClick(list, Qt::Key_Space);
-            QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
+            QCOMPARE(treeOf(panel<UIToolRedirecter>())->topLevelItemCount(), 1);
+            QCOMPARE(pressSpaceOnRedirect()->topLevelItem(0)->checkState(0), Qt::Checked);
         } else if (edit == "gamepad") {
-            showToolsPage(3);
-            auto* box = panel<UIToolOptions>()->findChild<QCheckBox*>(QStringLiteral("checkBox"));
+            QCheckBox* box = showGamepadBox();
             box->click();
             QVERIFY(!box->isChecked());
         } else {
