@@ -1067,7 +1067,8 @@ private slots:
         statuses.clear();
         pressSpaceOnRedirect();
         QCOMPARE(statuses.size(), 1);
-        QVERIFY2(statuses.first().level == EStatusLevel::Info && statuses.first().text.startsWith(QStringLiteral("リダイレクトを有効にしました")),
+        QVERIFY2(statuses.first().level == EStatusLevel::Info && statuses.first().text.startsWith(QStringLiteral("リダイレクトを有効にしました"))
+                     && !statuses.first().text.contains(QLatin1Char('\n')),
                  qPrintable(statuses.first().text));
         QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
         QCOMPARE(fileBytes(path), unknownPlace.isEmpty() ? ini : unknownPlace);

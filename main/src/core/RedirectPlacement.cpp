@@ -28,13 +28,6 @@ bool placeStillThere(const IniSection* section, const RedirectPlace& place)
     return beforeOk && afterOk;
 }
 
-// The line as the status line can show it: its line breaks as \r and \n.
-QString shown(const QString& line)
-{
-    QString text = line;
-    return text.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-}
-
 } // namespace
 
 namespace RedirectPlacement {
@@ -42,6 +35,12 @@ namespace RedirectPlacement {
 QString engineSectionName()
 {
     return QStringLiteral("/Script/Engine.Engine");
+}
+
+QString shown(const QString& line)
+{
+    QString text = line;
+    return text.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
 }
 
 QString refusalReason(const QString& key, const QString& line)

@@ -31,6 +31,9 @@ namespace RedirectPlacement {
 // The engine's section of class redirects.
 QString engineSectionName();
 
+// A redirect line as the status line can show it: its line breaks as \r and \n.
+QString shown(const QString& line);
+
 // Why the ini cannot take "key=line" as one entry (a line break, a value going on to the next
 // line...); empty when it can.
 QString refusalReason(const QString& key, const QString& line);

@@ -284,9 +284,9 @@ public:
         row->inIni = checked;
         row->key = key;
         row->occurrence = occurrence;
-        statusInfo(checked ? tr("リダイレクトを有効にしました (%1 に書き込み): %2").arg(iniPath, line)
+        statusInfo(checked ? tr("リダイレクトを有効にしました (%1 に書き込み): %2").arg(iniPath, RedirectPlacement::shown(line))
                            : tr("リダイレクトを無効にしました (%1 から外して %2 に保存): %3")
-                                 .arg(iniPath, projectSaveData.savePath, line),
+                                 .arg(iniPath, projectSaveData.savePath, RedirectPlacement::shown(line)),
                    5000);
         if (hasOtherRowWithLine(row))
             scheduleReload();
@@ -378,7 +378,8 @@ public:
         row->oldClassName = oldName;
         row->newClassName = newName;
         row->occurrence = occurrence;
-        statusInfo(tr("リダイレクトを書き換えました (%1): %2").arg(row->inIni ? iniPath : projectSaveData.savePath, renamed),
+        statusInfo(tr("リダイレクトを書き換えました (%1): %2")
+                       .arg(row->inIni ? iniPath : projectSaveData.savePath, RedirectPlacement::shown(renamed)),
                    5000);
         if (others || hasOtherRowWithLine(row))
             scheduleReload();
