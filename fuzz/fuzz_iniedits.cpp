@@ -4,7 +4,8 @@
 // cannot hold it as the entry it was; the game-pad option; folder colours): every line outside the
 // edit keeps its bytes and its place, the file keeps its encoding, the edited file reads back as
 // the edited document, and every redirect the tool switches off and on again, through the tool's
-// own steps, gives the file's bytes back.
+// own steps, gives the file's bytes back, and after a restart (its place unknown) goes back where
+// the file reads it as it was.
 #include "fuzzcommon.h"
 #include "core/ClassRedirectText.h"
 #include "core/IniFile.h"
@@ -355,6 +356,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int index = found.at(which).second;
         const int sectionNumber = ini.sectionsNamed(engineName).indexOf(section);
         const IniEntry entry = section->entries.at(index);
+        // The tool switches off only what it can switch on again, also after a restart.
+        const QString key = QStringLiteral("+ActiveClassRedirects");
+        if (op == 0 && !RedirectPlacement::switchOffRefusal(ini, sectionNumber, index, key).isEmpty())
+            return 0;
         const RedirectPlace place = RedirectPlacement::takeOut(ini, sectionNumber, index);
         QByteArray off;
         if (!editedBytes(ini, original, &off))
@@ -375,6 +380,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzzFail("edits: a redirect switched off is refused when switched on");
         if (again.toBytes() != original)
             fuzzFail("edits: a redirect switched off and on does not give the bytes back");
+        // After a restart its place is unknown: it goes back where the file reads it as it was.
+        IniFile restarted;
+        restarted.loadBytes(off);
+        if (!RedirectPlacement::insert(restarted, key, entry.second, nullptr, &onSection, &onIndex, &usedKey, &reason))
+            fuzzFail("edits: a redirect switched off is refused when switched on after a restart");
+        const IniSection* back = restarted.sectionsNamed(engineName).value(onSection);
+        if (!back || back->entries.value(onIndex) != IniEntry(key, entry.second))
+            fuzzFail("edits: the redirect switched on after a restart is not where the placement says");
+        const bool ascii = std::all_of(entry.second.cbegin(), entry.second.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii && restarted.encodingWithoutMark() != before.encodingWithoutMark())
+            fuzzFail("edits: a redirect switched on after a restart went back in another encoding");
+        QByteArray on;
+        if (editedBytes(restarted, original, &on))
+            checkReadsBack(restarted, on, hasDanglingContinuation(restarted));
         return 0;
     }
     case 2: // a redirect's class renamed
@@ -499,6 +518,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int index = -1;
         QString usedKey;
         QString reason;
+        // A line that can stand anywhere is never refused; one ending in "\\" only where a header
+        // or the file's end can follow it.
         if (!RedirectPlacement::insert(ini, key, stashed, placed ? &place : nullptr, &sectionNumber, &index, &usedKey, &reason)) {
             if (IniFile::readsBackAsEntry(key, stashed) || reason.isEmpty())
                 fuzzFail("edits: a redirect the ini can hold was refused, or refused without a reason");
@@ -506,7 +527,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 fuzzFail("edits: a refused redirect changed the file");
             return 0;
         }
-        if (!IniFile::readsBackAsEntry(key, stashed))
+        if (!IniFile::readsBackAsLastEntry(key, stashed))
             fuzzFail("edits: a redirect the ini cannot hold as one entry was written");
         const IniSection* section = ini.sectionsNamed(engineName).value(sectionNumber);
         if (!section || section->entries.value(index) != IniEntry(key, stashed))

@@ -245,20 +245,23 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("writable");
         QTest::addColumn<bool>("readsBack");
-        QTest::newRow("folder") << "/Game/Maps" << "(R=1)" << true << true;
-        QTest::newRow("equals in the key") << "/Game/A=B" << "(R=1)" << false << false;
-        QTest::newRow("line feed") << "/Game/A\nB" << "(R=1)" << false << false;
-        QTest::newRow("carriage return") << "/Game/A\rB" << "(R=1)" << false << false;
-        QTest::newRow("comment") << "; x" << "1" << false << false;
-        QTest::newRow("header") << "[A]" << "1" << false << false;
-        QTest::newRow("empty key") << "" << "1" << false << true;
-        QTest::newRow("continued value") << "k" << "a\\" << false << false;
-        QTest::newRow("blank at the end of the key") << "/Game/A " << "1" << false << true;
-        QTest::newRow("value over two lines") << "+ActiveClassRedirects" << "(OldClassName=a,\\\nNewClassName=b)" << false << true;
-        QTest::newRow("value over a blank line") << "k" << "a\\\n\\\n b" << false << true;
-        QTest::newRow("line break without a backslash") << "k" << "a\nb=1" << false << false;
-        QTest::newRow("continued into a header") << "k" << "a\\\n[X]" << false << false;
-        QTest::newRow("continued past its end") << "k" << "a\\\nb\\" << false << false;
+        QTest::addColumn<bool>("readsBackLast"); // with a header or the file's end next
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("folder") << "/Game/Maps" << "(R=1)" << true << true << true << QString();
+        QTest::newRow("equals in the key") << "/Game/A=B" << "(R=1)" << false << false << false << "名前に = を含みます";
+        QTest::newRow("line feed") << "/Game/A\nB" << "(R=1)" << false << false << false << "改行を含みます";
+        QTest::newRow("carriage return") << "/Game/A\rB" << "(R=1)" << false << false << false << "改行を含みます";
+        QTest::newRow("comment") << "; x" << "1" << false << false << false << "; や # で始まりコメントとして読まれます";
+        QTest::newRow("header") << "[A]" << "1" << false << false << false << "[ で始まりセクションの見出しとして読まれます";
+        QTest::newRow("empty key") << "" << "1" << false << true << true << "名前が空です";
+        QTest::newRow("continued value") << "k" << "a\\" << false << false << true << "行末の \\ で次の行に続きます";
+        QTest::newRow("blank at the end of the key") << "/Game/A " << "1" << false << true << true << "名前の前後に空白があります";
+        QTest::newRow("value over two lines") << "+ActiveClassRedirects" << "(OldClassName=a,\\\nNewClassName=b)" << false << true
+                                              << true << "改行を含みます";
+        QTest::newRow("value over a blank line") << "k" << "a\\\n\\\n b" << false << true << true << "改行を含みます";
+        QTest::newRow("line break without a backslash") << "k" << "a\nb=1" << false << false << false << "改行を含みます";
+        QTest::newRow("continued into a header") << "k" << "a\\\n[X]" << false << false << false << "改行を含みます";
+        QTest::newRow("continued past its end") << "k" << "a\\\nb\\" << false << false << true << "改行を含みます";
     }
     void canWriteEntry()
     {
@@ -266,8 +269,12 @@ private slots:
         QFETCH(QString, value);
         QFETCH(bool, writable);
         QFETCH(bool, readsBack);
+        QFETCH(bool, readsBackLast);
+        QFETCH(QString, refusal);
         QCOMPARE(IniFile::canWriteEntry(key, value), writable);
         QCOMPARE(IniFile::readsBackAsEntry(key, value), readsBack);
+        QCOMPARE(IniFile::readsBackAsLastEntry(key, value), readsBackLast);
+        QCOMPARE(IniFile::entryRefusal(key, value), refusal);
         if (readsBack) {
             IniFile ini;
             QVERIFY(ini.loadBytes("[S]\n" + (key + "=" + value).toUtf8() + "\nnext=1\n"));
@@ -366,12 +373,16 @@ private slots:
         QTest::addColumn<QString>("key");   // the entry set in section A
         QTest::addColumn<QString>("value"); // empty: the key's entries removed
         QTest::addColumn<QString>("after"); // empty: refused, the file as it was
+        QTest::addColumn<QString>("error"); // what the refusal says, before the path
         const QString head = QStringLiteral("; エンジンの設定\r\n[A]\r\nName=日本語\r\n");
-        QTest::newRow("an entry added") << head << "Speed" << "2" << head + QStringLiteral("Speed=2\r\n");
-        QTest::newRow("a Japanese value") << head << "Name" << "速度" << QStringLiteral("; エンジンの設定\r\n[A]\r\nName=速度\r\n");
-        QTest::newRow("a value Shift JIS cannot hold") << head << "Name" << "Café" << QString();
+        QTest::newRow("an entry added") << head << "Speed" << "2" << head + QStringLiteral("Speed=2\r\n") << QString();
+        QTest::newRow("a Japanese value") << head << "Name" << "速度" << QStringLiteral("; エンジンの設定\r\n[A]\r\nName=速度\r\n")
+                                          << QString();
+        QTest::newRow("a value Shift JIS cannot hold")
+            << head << "Name" << "Café" << QString() << QStringLiteral("ファイルの文字コード (Shift-JIS) で書けない文字があるため書き込みませんでした");
         QTest::newRow("left reading as another encoding")
-            << QStringLiteral("; ｱ\n[A]\nName=速度\n") << "Name" << QString() << QString();
+            << QStringLiteral("; ｱ\n[A]\nName=速度\n") << "Name" << QString() << QString()
+            << QStringLiteral("書き込むと日本語などの文字が少なくなり、文字コード (Shift-JIS) を確実に判別できなくなるため書き込みませんでした");
     }
     void legacyEncodingKeptByEdits()
     {
@@ -391,8 +402,8 @@ private slots:
             ini.section("A")->setValue(key, value);
         QCOMPARE(ini.save(), !after.isEmpty());
         QCOMPARE(fileBytes(path), sjis->fromUnicode(after.isEmpty() ? before : after));
-        QCOMPARE(ini.error(), after.isEmpty() ? QStringLiteral("ファイルの文字コードで正しく書けない文字があるため書き込みませんでした: %1").arg(path)
-                                              : QString());
+        QFETCH(QString, error);
+        QCOMPARE(ini.error(), error.isEmpty() ? QString() : error + QStringLiteral(": ") + path);
     }
 
     void filesThatCannotBeLoadedAreLeftAlone()
@@ -431,6 +442,35 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkdir(path)); // a folder where the file must go
         QVERIFY(!ini.save());
+    }
+
+    // A document that would read back as other entries is never written, and save() says why;
+    // a new section whose last value goes on ends the file with it (a blank line after it would
+    // become part of it).
+    void documentsThatWouldNotReadBackAreRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("section"); // where the entry is added
+        QTest::addColumn<QByteArray>("after"); // empty: refused
+        QTest::newRow("a value going on before an entry") << "k" << "v\\" << "A" << QByteArray();
+        QTest::newRow("an equals sign in the key") << "k=x" << "1" << "A" << QByteArray();
+        QTest::newRow("a value going on, in a new section") << "k" << "v\\" << "N" << QByteArray("[A]\nx=1\ny=2\n\n[N]\nk=v\\\n");
+    }
+    void documentsThatWouldNotReadBackAreRefused()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, section);
+        QFETCH(QByteArray, after);
+        const QByteArray before("[A]\nx=1\ny=2\n");
+        const QString path = put(QTest::currentDataTag(), before);
+        IniFile ini(path);
+        IniSection* edited = ini.section(section);
+        edited->entries.insert(edited->entries.isEmpty() ? 0 : 1, {key, value});
+        QCOMPARE(ini.save(), !after.isEmpty());
+        QCOMPARE(fileBytes(path), after.isEmpty() ? before : after);
+        QCOMPARE(ini.error(), after.isEmpty() ? QStringLiteral("書き込むと別の内容として読まれるため書き込みませんでした: ") + path : QString());
     }
 
     void removeEntryRemovesOnlyEqualPairs()

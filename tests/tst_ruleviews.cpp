@@ -117,6 +117,15 @@ class tst_RuleViews : public QObject
         UIMainWindow::showViewOfType(moduleRow, EViewRType::ModuleRules);
     }
 
+    // Shows the target rules view of Source/<name>.Target.cs.
+    void showTarget(const QString& name)
+    {
+        delete targetRow;
+        targetRow = new ItemL_TargetRules(nullptr, source + QLatin1Char('/') + name + QStringLiteral(".Target.cs"));
+        targetRow->setText(0, name);
+        UIMainWindow::showViewOfType(targetRow, EViewRType::TargetRules);
+    }
+
     // Writes Source/<name>/<name>.Build.cs, a module rules class whose constructor holds body,
     // and shows its view; returns the file's bytes.
     QByteArray showRuleFile(const QString& name, const QByteArray& body)
@@ -397,6 +406,41 @@ private slots:
         QDir(source + QStringLiteral("/Unended")).removeRecursively();
     }
 
+    // A stray "#" after the constructor's last statement: a statement put after it would run on
+    // from it, and the reader could not read the list back. Every edit that would so leave the
+    // file is refused with its reason, in the module view (a picked module, a precompiled
+    // header) and in the target view (a module); the file keeps its bytes.
+    void editsThatWouldNotReadBackAreRefused()
+    {
+        QVERIFY(cacheEngineModules({"Core"}, {}));
+        const QByteArray text = showRuleFile(QStringLiteral("Stray"), "\t\tPCHUsage = PCHUsageMode.UseExplicitOrSharedPCHs; #\n");
+        QVERIFY(!text.isEmpty());
+        QVERIFY(!hasReasonRow(tree(EViewRType::ModuleRules)));
+        const QString reason = QStringLiteral("変更後のファイルを意図どおりに読み戻せないため書き込みませんでした（前の記述が ; で終わっていません: #）");
+        expectRefused(text, [] { QVERIFY(pickThroughToolBar([](const QString& name) { return name == QLatin1String("Core"); })); });
+        QVERIFY(statuses.has(EStatusLevel::Error, reason));
+        QTreeWidgetItem* privatePch = tree(EViewRType::ModuleRules)->topLevelItem(1)->child(0);
+        expectRefused(text, [privatePch] { privatePch->setCheckState(1, Qt::Checked); });
+        QVERIFY(statuses.has(EStatusLevel::Error, reason));
+        QCOMPARE(privatePch->checkState(1), Qt::Unchecked);
+        QCOMPARE(dependency("Core")->checkState(0), Qt::Unchecked);
+        QDir(source + QStringLiteral("/Stray")).removeRecursively();
+
+        const QString path = source + QStringLiteral("/Stray.Target.cs");
+        const QByteArray target = "using UnrealBuildTool;\n\npublic class StrayTarget : TargetRules\n{\n"
+                                  "\tpublic StrayTarget(TargetInfo Target) : base(Target)\n\t{\n\t\tType = TargetType.Game; #\n\t}\n}\n";
+        QVERIFY(writeTree(source, {{"Stray.Target.cs", target}}));
+        showTarget(QStringLiteral("Stray"));
+        QTreeWidgetItem* row = childNamed(tree(EViewRType::TargetRules)->topLevelItem(1), QStringLiteral("SampleGame"));
+        QVERIFY(row);
+        statuses.clear();
+        row->setCheckState(1, Qt::Checked);
+        QCOMPARE(fileBytes(path), target);
+        QVERIFY(statuses.has(EStatusLevel::Error, reason));
+        QCOMPARE(row->checkState(1), Qt::Unchecked);
+        QFile::remove(path);
+    }
+
     void unreadableFileGivesReadOnlyView()
     {
         const QString folder = source + QStringLiteral("/NoRules");
@@ -559,10 +603,7 @@ private slots:
     {
         const QString path = source + QStringLiteral("/SampleGame.Target.cs");
         const QByteArray original = fileBytes(path);
-        delete targetRow;
-        targetRow = new ItemL_TargetRules(nullptr, path);
-        targetRow->setText(0, QStringLiteral("SampleGame"));
-        UIMainWindow::showViewOfType(targetRow, EViewRType::TargetRules);
+        showTarget(QStringLiteral("SampleGame"));
         QTreeWidget* t = tree(EViewRType::TargetRules);
         auto* combo = qobject_cast<QComboBox*>(t->itemWidget(t->topLevelItem(0), 1));
         QCOMPARE(combo->currentText(), QStringLiteral("Game"));
@@ -593,10 +634,7 @@ private slots:
                                 "\t\tExtraModuleNames.AddRange(new string[] { \"SampleGame\" });\n"
                                 "\t\tExtraModuleNames.Add(\"SampleGame\");\n\t}\n}\n";
         QVERIFY(writeTree(source, {{"Twice.Target.cs", text}}));
-        delete targetRow;
-        targetRow = new ItemL_TargetRules(nullptr, path);
-        targetRow->setText(0, QStringLiteral("Twice"));
-        UIMainWindow::showViewOfType(targetRow, EViewRType::TargetRules);
+        showTarget(QStringLiteral("Twice"));
         QTreeWidgetItem* row = childNamed(tree(EViewRType::TargetRules)->topLevelItem(1), QStringLiteral("SampleGame"));
         QVERIFY(row);
         QCOMPARE(row->checkState(1), Qt::Checked);

@@ -31,6 +31,7 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QHelpEvent>
+#include <QTextCodec>
 #include <QToolTip>
 #include <QtTest>
 
@@ -186,6 +187,23 @@ class tst_Tools : public QObject
         chooseTool(tool);
     }
 
+    // The editor option's check box, its tool shown.
+    QCheckBox* showGamepadBox()
+    {
+        showToolsPage(3);
+        return panel<UIToolOptions>()->findChild<QCheckBox*>(QStringLiteral("checkBox"));
+    }
+
+    // Space on a row of the redirects list, as the keyboard switches it; the list.
+    QTreeWidget* pressSpaceOnRedirect(int row = 0)
+    {
+        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(row), 0);
+        QTest::keyClick(list, Qt::Key_Space);
+        return list;
+    }
+
     // A project with this DefaultEngine.ini (and other files), opened, the redirects tool shown.
     QString openRedirectProject(const QString& name, const QString& engineIni, QMap<QString, QByteArray> files = {})
     {
@@ -216,7 +234,8 @@ private slots:
         actionOf(colors, "actionApply")->trigger();
         actionOf(colors, "actionSaveSettings")->trigger();
         QCOMPARE(statuses.size(), 4);
-        QVERIFY(hasStatus(EStatusLevel::Warning, QStringLiteral("プロジェクトが開かれていません")));
+        for (const Status& status : qAsConst(statuses))
+            QCOMPARE(status.text, QStringLiteral("プロジェクトが開かれていません"));
         QVERIFY(projectSaveData.savePath.isEmpty());
         // No ini path is built from the empty project folder.
         QVERIFY(UProjectFileUtility::editorPerProjectUserSettingsIniPath().isEmpty());
@@ -228,8 +247,10 @@ private slots:
         QVERIFY(hasStatus(EStatusLevel::Info, QStringLiteral("ファイルを削除しました: 0 ファイル: 0.00 Bytes")));
 
         auto* options = panel<UIToolOptions>();
+        statuses.clear();
         options->findChild<QCheckBox*>(QStringLiteral("checkBox"))->click();
         QVERIFY(!options->findChild<QCheckBox*>(QStringLiteral("checkBox"))->isChecked());
+        QVERIFY(hasStatus(EStatusLevel::Warning, QStringLiteral("プロジェクトが開かれていません")));
         QCOMPARE(appSettings.flag & ESettingsFlag::DisableGamepadEditorControl, 0);
         QCOMPARE(snapshot(QDir::currentPath()), before);
     }
@@ -886,15 +907,18 @@ private slots:
                                                 << QByteArray(f).replace("/Game/Maps=(R=1,G=0,B=0,A=1.000000)", "/Game/Maps=(R=0,G=0,B=1,A=1.000000)") << QString();
         QTest::newRow("folder colour written") << "colour" << editorIni
                                                << QByteArray(f).replace("/Game/Maps=(R=1,G=0,B=0,A=1.000000)", "/Game/Maps=(R=0.00000,G=1.00000,B=0.00000,A=1.00000)") << QString();
-        // A remembered line switched on goes after the last redirect; one the ini cannot hold as
-        // one entry (from a hand-edited or foreign save file) is refused and nothing is written.
+        // A remembered line switched on goes after the last redirect; one ending in "\" where a
+        // header follows (it would take any other next line into itself); one the ini cannot hold
+        // as one entry (from a hand-edited or foreign save file) is refused and nothing is written.
         const QString e = QStringLiteral("(OldClassName=\"/Script/G.E\",NewClassName=\"/Script/G.F\")");
         QTest::newRow("stashed redirect on") << "on" << "Config/DefaultEngine.ini"
                                              << QByteArray(f).replace(r2, r2 + "+ActiveClassRedirects=" + e.toUtf8() + "\r\n") << e;
         QTest::newRow("stashed redirect with a CR") << "on" << "Config/DefaultEngine.ini" << f << e + "\r[X]";
         QTest::newRow("stashed redirect with an LF") << "on" << "Config/DefaultEngine.ini" << f << e + "\n[PathColor]\n/Game=(R=1)";
         QTest::newRow("stashed redirect with a CR LF") << "on" << "Config/DefaultEngine.ini" << f << e + "\r\nPaths=x";
-        QTest::newRow("stashed redirect going on to the next line") << "on" << "Config/DefaultEngine.ini" << f << e + " \\";
+        QTest::newRow("stashed redirect going on to the next line")
+            << "on" << "Config/DefaultEngine.ini"
+            << QByteArray(f).replace("   \r\n[PathColor]", "   \r\n+ActiveClassRedirects=" + e.toUtf8() + " \\\r\n[PathColor]") << e + " \\";
     }
     void eachToolChangesOnlyItsLines()
     {
@@ -957,8 +981,7 @@ private slots:
                 actionOf(panel<UIToolRedirecter>(), "action_remove")->trigger();
             }
         } else if (edit == "gamepad") {
-            showToolsPage(3);
-            auto* box = panel<UIToolOptions>()->findChild<QCheckBox*>(QStringLiteral("checkBox"));
+            QCheckBox* box = showGamepadBox();
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
             QVERIFY(box->isChecked());
         } else {
@@ -978,6 +1001,13 @@ private slots:
         // (An inline edit is committed from the event loop.)
         QTRY_COMPARE(fileBytes(root + "/" + file), expected);
         QCOMPARE(fileBytes(root + "/" + other), toolFixture());
+        // What was written is said when it is done.
+        const QMap<QString, QString> said = {
+            {"off", "リダイレクトを無効にしました"}, {"rename", "リダイレクトを書き換えました"}, {"remove", "削除しました"},
+            {"gamepad", "ゲームパッドによるエディタ操作を無効にしました"}, {"apply", "PathColor write"},
+            {"colour", "設定ファイルに書き込みました"}, {"on", "リダイレクトを有効にしました"}};
+        if (expected != toolFixture())
+            QTRY_VERIFY2(hasStatusStarting(EStatusLevel::Info, said.value(edit)), qPrintable(said.value(edit)));
     }
 
     // Whatever the tool switches off, it switches on again byte for byte, by the keyboard: a
@@ -1002,6 +1032,23 @@ private slots:
         QTest::newRow("unknown place, its removal later")
             << section + "\r+ActiveClassRedirects=" + ab + "\n\n-ActiveClassRedirects=" + ab + "\n"
             << section + "\r\n+ActiveClassRedirects=" + ab + "\r\n-ActiveClassRedirects=" + ab + "\n";
+        // A last line ending in "\" (the file's or its section's) takes no line into itself.
+        QTest::newRow("going on at the end of the file, LF")
+            << section + "\nX=1\n+ActiveClassRedirects=" + ab + "\\\n" << QByteArray();
+        QTest::newRow("going on at the end of the file, CR LF, no end")
+            << section + "\r\nX=1\r\n+ActiveClassRedirects=" + ab + "\\" << QByteArray();
+        QTest::newRow("going on before the next section, LF")
+            << section + "\nX=1\n+ActiveClassRedirects=" + ab + "\\\n[Next]\nY=2\n" << QByteArray();
+        QTest::newRow("going on before the next section, CR LF")
+            << section + "\r\n+ActiveClassRedirects=" + ab + "\\\r\n[Next]\r\nY=2\r\n" << QByteArray();
+        QTest::newRow("going on, lone CR")
+            << section + "\rX=1\r+ActiveClassRedirects=" + ab + "\\\r[Next]\r" << QByteArray();
+        QTest::newRow("going on at the end of the file, unknown place")
+            << section + "\r\nX=1\r\n+ActiveClassRedirects=" + ab + "\\\r\n"
+            << section + "\r\nX=1\r\n+ActiveClassRedirects=" + ab + "\\\r\n";
+        QTest::newRow("going on before the next section, after a comment, unknown place")
+            << section + "\nX=1\n; last\n+ActiveClassRedirects=" + ab + "\\\n[Next]\nY=2\n"
+            << section + "\nX=1\n; last\n+ActiveClassRedirects=" + ab + "\\\n[Next]\nY=2\n";
     }
     void redirectsOffAndOnEveryLayout()
     {
@@ -1009,25 +1056,115 @@ private slots:
         QFETCH(QByteArray, unknownPlace);
         const QString root = openRedirectProject(QStringLiteral("layout-") + QTest::currentDataTag(), QString::fromUtf8(ini));
         const QString path = root + "/Config/DefaultEngine.ini";
-        QTreeWidget* list = treeOf(panel<UIToolRedirecter>());
-        QCOMPARE(list->topLevelItemCount(), 1);
-        list->setFocus();
-        list->setCurrentItem(list->topLevelItem(0), 0);
-        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(treeOf(panel<UIToolRedirecter>())->topLevelItemCount(), 1);
+        QTreeWidget* list = pressSpaceOnRedirect();
         QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
         QVERIFY(fileBytes(path) != ini);
         if (!unknownPlace.isEmpty()) {
             UProjectFileUtility::openProject(makeProject(QStringLiteral("layout-away"), {}));
             UProjectFileUtility::openProject(root + "/Game.uproject");
-            list->setFocus();
         }
         statuses.clear();
-        list->setCurrentItem(list->topLevelItem(0), 0);
-        QTest::keyClick(list, Qt::Key_Space);
-        QVERIFY2(statuses.isEmpty(), statuses.isEmpty() ? "" : qPrintable(statuses.first().text));
+        pressSpaceOnRedirect();
+        QCOMPARE(statuses.size(), 1);
+        QVERIFY2(statuses.first().level == EStatusLevel::Info && statuses.first().text.startsWith(QStringLiteral("リダイレクトを有効にしました"))
+                     && !statuses.first().text.contains(QLatin1Char('\n')),
+                 qPrintable(statuses.first().text));
         QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
         QCOMPARE(fileBytes(path), unknownPlace.isEmpty() ? ini : unknownPlace);
         QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
+    }
+
+    // A redirect that could not go back once off is not switched off: after a restart its place
+    // is unknown, and the one place in front of the entry that takes it away would take that
+    // entry into the line going on; or, the file left plain ASCII, the encoding of the line's own
+    // characters would be unknown. The reason is said; nothing is written.
+    void redirectThatCouldNotGoBackStaysOn_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("reason");
+        const QByteArray ab = "(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.B\")";
+        QTest::newRow("going on, taken away later")
+            << "[/Script/Engine.Engine]\n+ActiveClassRedirects=" + ab + "\\\n[/Script/Engine.Engine]\n-ActiveClassRedirects=" + ab + "\nZ=1\n"
+            << QStringLiteral("無効にすると ini に戻せなくなるため無効にしません: 行末の \\ で次の行に続く");
+        QTest::newRow("Shift JIS left ASCII")
+            << QTextCodec::codecForName("Shift-JIS")->fromUnicode(
+                   QStringLiteral("[/Script/Engine.Engine]\r\n+ActiveClassRedirects=(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.速度\")\r\n"))
+            << QStringLiteral("無効にすると ini が ASCII だけになり、戻すときに文字コード (Shift-JIS) が分からなくなるため無効にしません");
+    }
+    void redirectThatCouldNotGoBackStaysOn()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, reason);
+        const QString uproject = makeProject(QStringLiteral("stays-on-") + QTest::currentDataTag(), {{"Config/DefaultEngine.ini", ini}});
+        UProjectFileUtility::openProject(uproject);
+        showToolsPage(2);
+        QCOMPARE(treeOf(panel<UIToolRedirecter>())->topLevelItemCount(), 1);
+        statuses.clear();
+        QCOMPARE(pressSpaceOnRedirect()->topLevelItem(0)->checkState(0), Qt::Checked);
+        QCOMPARE(fileBytes(QFileInfo(uproject).absolutePath() + "/Config/DefaultEngine.ini"), ini);
+        QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
+        QCOMPARE(statuses.size(), 1);
+        QCOMPARE(statuses.first().level, EStatusLevel::Error);
+        QVERIFY2(statuses.first().text.startsWith(reason), qPrintable(statuses.first().text));
+    }
+
+    // In a Shift JIS file each refusal of the tools says its own reason: an edit that would leave
+    // too little Japanese text for the encoding to be told again, or a name the encoding cannot
+    // hold. The file stays as it was.
+    void legacyEncodingRefusalsSayWhy_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text"); // the file's text, written in Shift JIS
+        QTest::addColumn<QString>("reason");
+        const QString lost = QStringLiteral("書き込むと日本語などの文字が少なくなり、文字コード (Shift-JIS) を確実に判別できなくなるため");
+        QTest::newRow("folder colours written") << "colour" << editorIni
+            << QStringLiteral("; ｱ\r\n[PathColor]\r\n/Game/速度=(R=1,G=0,B=0,A=1.000000)\r\n") << lost;
+        QTest::newRow("folder colours applied to a name Shift JIS cannot hold") << "apply" << editorIni
+            << QStringLiteral("; エンジンの設定\r\n[PathColor]\r\n")
+            << QStringLiteral("ファイルの文字コード (Shift-JIS) で書けない文字があるため");
+        QTest::newRow("redirect off") << "off" << "Config/DefaultEngine.ini"
+            << QStringLiteral("; ｱ\r\n[/Script/Engine.Engine]\r\n+ActiveClassRedirects=(OldClassName=\"/Script/G.A\",NewClassName=\"/Script/G.速度\")\r\n")
+            << lost;
+        QTest::newRow("game-pad option") << "gamepad" << editorIni
+            << QStringLiteral("; ｱ\r\n[/Script/UnrealEd.LevelEditorViewportSettings]\r\nbLevelEditorJoystickControls=True ; 速度\r\n") << lost;
+    }
+    void legacyEncodingRefusalsSayWhy()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        const QByteArray bytes = QTextCodec::codecForName("Shift-JIS")->fromUnicode(text);
+        appSettings.pathColor = {{true, QStringLiteral("Café"), int(0xff0000ff)}};
+        const QString uproject = makeProject(QStringLiteral("sjis-") + QTest::currentDataTag(),
+                                             {{file, bytes}, {QStringLiteral("Content/Café/"), ""}});
+        const QString path = QFileInfo(uproject).absolutePath() + "/" + file;
+        UProjectFileUtility::openProject(uproject);
+        statuses.clear();
+        if (edit == "off") {
+            showToolsPage(2);
+            QCOMPARE(treeOf(panel<UIToolRedirecter>())->topLevelItemCount(), 1);
+            QCOMPARE(pressSpaceOnRedirect()->topLevelItem(0)->checkState(0), Qt::Checked);
+        } else if (edit == "gamepad") {
+            QCheckBox* box = showGamepadBox();
+            box->click();
+            QVERIFY(!box->isChecked());
+        } else {
+            showToolsPage(0);
+            auto* colors = panel<UIToolPathColor>();
+            if (edit == "apply") {
+                actionOf(colors, "actionApply")->trigger();
+            } else {
+                actionOf(colors, "actionClear")->trigger();
+                actionOf(colors, "actionSaveSettings")->trigger();
+            }
+        }
+        QCOMPARE(fileBytes(path), bytes);
+        QCOMPARE(statuses.size(), 1);
+        QCOMPARE(statuses.first().level, EStatusLevel::Error);
+        QCOMPARE(statuses.first().text, reason + QStringLiteral("書き込みませんでした: ") + path);
     }
 
     // A redirect switched off in an earlier session goes back after the last redirect.
@@ -1132,11 +1269,13 @@ private slots:
         QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
         QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
 
-        // The stash cannot be written: the ini is put back.
+        // The stash cannot be written: the ini is put back, and the save file's own reason is
+        // the last word.
         QVERIFY(QDir().mkpath(root + "/Game.kestrum"));
         statuses.clear();
         list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-        QVERIFY(hasStatusStarting(EStatusLevel::Error, QStringLiteral("書き込めません")));
+        QCOMPARE(statuses.size(), 1);
+        QVERIFY2(statuses.last().text.startsWith(QStringLiteral("プロジェクトの保存ファイルを読み込めないため")), qPrintable(statuses.last().text));
         QCOMPARE(sectionLines(ini, "/Script/Engine.Engine"), QStringList({"+ActiveClassRedirects=" + redirectA}));
         QVERIFY(projectSaveData.activeClassRedirects.isEmpty());
         QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);

@@ -46,6 +46,18 @@ bool continues(const QString& text)
     return text.endsWith(QLatin1Char('\\'));
 }
 
+// The section's last line as loaded is a value going on: nothing can be written after it.
+bool endsInContinuation(const IniSection& section)
+{
+    return !section.lines.isEmpty() && section.lines.last().entry >= 0 && continues(section.lines.last().text);
+}
+
+QList<IniEntry> sortedEntries(QList<IniEntry> entries)
+{
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 } // namespace
 
 QStringList IniSection::values(const QString& key) const
@@ -590,8 +602,13 @@ bool IniFile::loadBytes(const QByteArray& bytes)
     fromBytes = true;
     this->codecName = codecName;
     byteOrderMark = bytes.left(skip);
-    lineEnd = QStringLiteral("\n");
+    parseText(text);
+    return true;
+}
 
+void IniFile::parseText(const QString& text)
+{
+    lineEnd = QStringLiteral("\n");
     const QList<IniLine> lines = splitLines(text);
     for (const IniLine& line : lines) {
         if (!line.end.isEmpty()) {
@@ -646,13 +663,10 @@ bool IniFile::loadBytes(const QByteArray& bytes)
         section->originEntries = section->entries;
         sections.insert(section->name, section);
     }
-    return true;
 }
 
-QByteArray IniFile::toBytes(bool* ok) const
+QString IniFile::toText() const
 {
-    if (ok)
-        *ok = true;
     QList<IniLine> out = leadingLines;
     for (const IniSection* section : qAsConst(sectionOrder)) {
         if (section->loaded) {
@@ -678,7 +692,8 @@ QByteArray IniFile::toBytes(bool* ok) const
         out.append(IniLine{QLatin1Char('[') + section->name + QLatin1Char(']') + section->headerTail, lineEnd, -1, true});
         for (const IniEntry& entry : section->entries)
             appendEntryLines(entry, lineEnd, out);
-        out.append(IniLine{QString(), lineEnd, -1, true});
+        if (!continues(out.last().text))
+            out.append(IniLine{QString(), lineEnd, -1, true});
     }
 
     QString text;
@@ -697,13 +712,55 @@ QByteArray IniFile::toBytes(bool* ok) const
         text += line.text;
         text += end;
     }
-    if (text.isEmpty() && !fromBytes)
+    return text;
+}
+
+QByteArray IniFile::toBytes(bool* ok, WriteProblem* problem) const
+{
+    const QString text = toText();
+    if (text.isEmpty() && !fromBytes) {
+        if (ok)
+            *ok = true;
+        if (problem)
+            *problem = WriteProblem::None;
         return QByteArray();
+    }
     bool exact = false;
     const QByteArray bytes = byteOrderMark + encode(codecName, text, &exact);
+    if (!ok && !problem)
+        return bytes;
+    WriteProblem found = WriteProblem::None;
+    if (!readsBackAsItself())
+        found = WriteProblem::ReadsOtherwise;
+    else if (!exact)
+        found = WriteProblem::Unencodable;
+    else if (!readsBackAs(bytes, text))
+        found = WriteProblem::EncodingLost;
     if (ok)
-        *ok = exact && readsBackAs(bytes, text);
+        *ok = found == WriteProblem::None;
+    if (problem)
+        *problem = found;
     return bytes;
+}
+
+bool IniFile::readsBackAsItself() const
+{
+    IniFile again;
+    again.parseText(toText());
+    if (again.sectionOrder.size() != sectionOrder.size())
+        return false;
+    for (int i = 0; i < sectionOrder.size(); ++i) {
+        const IniSection* mine = sectionOrder.at(i);
+        const IniSection* read = again.sectionOrder.at(i);
+        if (read->name != mine->name || read->headerTail != mine->headerTail)
+            return false;
+        if (read->entries == mine->entries)
+            continue;
+        // What follows a value that goes on past its section's end is written in front of it.
+        if (!endsInContinuation(*mine) || sortedEntries(read->entries) != sortedEntries(mine->entries))
+            return false;
+    }
+    return true;
 }
 
 QByteArray IniFile::encodingWithoutMark() const
@@ -732,10 +789,23 @@ bool IniFile::save()
         return false;
     }
     bool ok = false;
-    const QByteArray bytes = toBytes(&ok);
+    WriteProblem problem = WriteProblem::None;
+    const QByteArray bytes = toBytes(&ok, &problem);
     if (!ok) {
-        qDebug() << "ini text does not fit the file's encoding:" << path;
-        m_error = QStringLiteral("ファイルの文字コードで正しく書けない文字があるため書き込みませんでした: %1").arg(path);
+        qDebug() << "ini text would not read back as written:" << path;
+        const QString encoding = QString::fromLatin1(codecName);
+        switch (problem) {
+        case WriteProblem::ReadsOtherwise:
+            m_error = QStringLiteral("書き込むと別の内容として読まれるため書き込みませんでした: %1").arg(path);
+            break;
+        case WriteProblem::Unencodable:
+            m_error = QStringLiteral("ファイルの文字コード (%1) で書けない文字があるため書き込みませんでした: %2").arg(encoding, path);
+            break;
+        default:
+            m_error = QStringLiteral("書き込むと日本語などの文字が少なくなり、文字コード (%1) を確実に判別できなくなるため書き込みませんでした: %2")
+                          .arg(encoding, path);
+            break;
+        }
         return false;
     }
     if (!writeAllBytes(path, bytes)) {
@@ -787,8 +857,32 @@ bool IniFile::canWriteEntry(const QString& key, const QString& value)
 
 bool IniFile::readsBackAsEntry(const QString& key, const QString& value)
 {
-    if (continues(value))
-        return false; // it would take the next line of the file into itself
+    // It would take the next line of the file into itself.
+    return !continues(value) && readsBackAsLastEntry(key, value);
+}
+
+QString IniFile::entryRefusal(const QString& key, const QString& value)
+{
+    if (canWriteEntry(key, value))
+        return QString();
+    const QString line = key + QLatin1Char('=') + value;
+    if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')))
+        return QStringLiteral("改行を含みます");
+    if (key.contains(QLatin1Char('=')))
+        return QStringLiteral("名前に = を含みます");
+    if (isBlank(key))
+        return QStringLiteral("名前が空です");
+    if (key.trimmed() != key)
+        return QStringLiteral("名前の前後に空白があります");
+    if (isComment(key))
+        return QStringLiteral("; や # で始まりコメントとして読まれます");
+    if (continues(line))
+        return QStringLiteral("行末の \\ で次の行に続きます");
+    return QStringLiteral("[ で始まりセクションの見出しとして読まれます");
+}
+
+bool IniFile::readsBackAsLastEntry(const QString& key, const QString& value)
+{
     IniFile probe;
     const QString text = QStringLiteral("[s]\n") + key + QLatin1Char('=') + value + QLatin1Char('\n');
     return probe.loadBytes(text.toUtf8()) && probe.leadingLines.isEmpty() && probe.sectionOrder.size() == 1

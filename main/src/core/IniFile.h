@@ -110,12 +110,21 @@ public:
     bool load(const QString& path);
     // The same from bytes already read; the path is left as it is.
     bool loadBytes(const QByteArray& bytes);
-    // The bytes save() writes. *ok (when given) is false when the text has a character the
-    // file's encoding cannot hold, or the bytes would read back as other text (the encoding
-    // named otherwise); save() then writes nothing.
-    QByteArray toBytes(bool* ok = nullptr) const;
-    // Writes the document; false when nothing was written (no file loaded, text the file's
-    // encoding cannot hold, or the write failed).
+    // Why the bytes of a document must not be written.
+    enum class WriteProblem {
+        None,
+        ReadsOtherwise, // read again, the file would hold other sections or entries
+        Unencodable,    // a character the file's encoding cannot hold
+        EncodingLost,   // the bytes would no longer be told to be in the file's encoding
+    };
+    // The bytes save() writes. *ok (when given) is false, with the problem, when they would not
+    // read back as this document; save() then writes nothing.
+    QByteArray toBytes(bool* ok = nullptr, WriteProblem* problem = nullptr) const;
+    // Whether the document, written and read again, has the same sections and entries (the
+    // encoding aside).
+    bool readsBackAsItself() const;
+    // Writes the document; false when nothing was written (no file loaded, bytes that would not
+    // read back as the document, or the write failed); error() says which.
     bool save();
     // The encoding of a file read without a byte-order mark; empty for one with a mark.
     QByteArray encodingWithoutMark() const;
@@ -140,6 +149,11 @@ public:
     // this one entry: the form of an entry as loaded, whose value may go on over lines ending in
     // "\". Such an entry is put back as it was; a new one must pass canWriteEntry.
     static bool readsBackAsEntry(const QString& key, const QString& value);
+    // The same for an entry with nothing after it in its section (a header or the file's end
+    // next): there a value may also end in "\".
+    static bool readsBackAsLastEntry(const QString& key, const QString& value);
+    // Why "key=value" cannot be written as a new entry (canWriteEntry); empty when it can.
+    static QString entryRefusal(const QString& key, const QString& value);
 
     // Appends "+ActiveClassRedirects" entries to "/Script/Engine.Engine", one per (old, new) pair
     // the engine sections do not already leave in force (an entry in any spacing or quoting counts;
@@ -161,6 +175,8 @@ public:
 
 private:
     void clear();
+    void parseText(const QString& text);
+    QString toText() const;
 
     QByteArray codecName = "UTF-8";
     QByteArray byteOrderMark = "\xEF\xBB\xBF"; // a new document is UTF-8 with a mark

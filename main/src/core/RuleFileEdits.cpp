@@ -7,6 +7,10 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <functional>
 
 namespace RuleFile {
 
@@ -374,7 +378,9 @@ bool isBlankLineAt(const QString& s, int lineStart)
 
 } // namespace
 
-QString addEntries(const QString& text, Kind kind, const QString& className, const QStringList& names,
+namespace {
+
+QString addEntriesAsWritten(const QString& text, Kind kind, const QString& className, const QStringList& names,
                    const QStringList& order, QString* error)
 {
     const Model m = parse(text, kind, className);
@@ -398,7 +404,7 @@ QString addEntries(const QString& text, Kind kind, const QString& className, con
     return out;
 }
 
-QString removeEntry(const QString& text, Kind kind, const QString& className, const QString& name, QString* error)
+QString removeEntryAsWritten(const QString& text, Kind kind, const QString& className, const QString& name, QString* error)
 {
     Model m = parse(text, kind, className);
     if (!checkEditable(m, m.list.readOnlyReason, error))
@@ -415,7 +421,7 @@ QString removeEntry(const QString& text, Kind kind, const QString& className, co
     return out;
 }
 
-QString setCppStandard(const QString& text, const QString& className, int index, QString* error)
+QString setCppStandardAsWritten(const QString& text, const QString& className, int index, QString* error)
 {
     const Model m = parse(text, Kind::Module, className);
     if (!checkEditable(m, m.cppStandard.readOnlyReason, error))
@@ -438,7 +444,7 @@ QString setCppStandard(const QString& text, const QString& className, int index,
     return insertAtBodyStart(text, m, line);
 }
 
-QString setPch(const QString& text, const QString& className, bool shared, bool on, const QString& moduleName,
+QString setPchAsWritten(const QString& text, const QString& className, bool shared, bool on, const QString& moduleName,
                QString* error)
 {
     const Model m = parse(text, Kind::Module, className);
@@ -482,7 +488,7 @@ QString setPch(const QString& text, const QString& className, bool shared, bool 
     return refused.isEmpty() ? out : text;
 }
 
-QString setTargetType(const QString& text, const QString& className, int index, QString* error)
+QString setTargetTypeAsWritten(const QString& text, const QString& className, int index, QString* error)
 {
     const Model m = parse(text, Kind::Target, className);
     if (!checkEditable(m, m.targetType.readOnlyReason, error))
@@ -495,6 +501,129 @@ QString setTargetType(const QString& text, const QString& className, int index, 
     if (m.targetType.present)
         return replaced(text, m.targetType.valueStart, m.targetType.valueEnd, value);
     return insertAtBodyStart(text, m, QStringLiteral("Type = TargetType.%1;").arg(value));
+}
+
+// What the views read of a file: the listed names and the settings.
+struct Reading
+{
+    QSet<QString> names;
+    QMap<QString, QPair<bool, QString>> settings; // present, value
+
+    bool operator==(const Reading& other) const { return names == other.names && settings == other.settings; }
+};
+
+const char* const settingNames[] = {"CppStandard", "PrivatePCHHeaderFile", "SharedPCHHeaderFile", "PCHUsage", "Type"};
+
+QList<const Setting*> settingsOf(const Model& m)
+{
+    return {&m.cppStandard, &m.privatePch, &m.sharedPch, &m.pchUsage, &m.targetType};
+}
+
+Reading readingOf(const Model& m)
+{
+    Reading reading;
+    for (const Entry& e : m.list.entries)
+        reading.names.insert(e.name);
+    const QList<const Setting*> settings = settingsOf(m);
+    for (int i = 0; i < settings.size(); ++i)
+        reading.settings.insert(QLatin1String(settingNames[i]), {settings.at(i)->present, settings.at(i)->value});
+    return reading;
+}
+
+// A part of the file the reader followed before and no longer follows after: its reason.
+QString newReadOnlyReason(const Model& before, const Model& after)
+{
+    if (before.readOnlyReason.isEmpty() && !after.readOnlyReason.isEmpty())
+        return after.readOnlyReason;
+    if (before.list.readOnlyReason.isEmpty() && !after.list.readOnlyReason.isEmpty())
+        return after.list.readOnlyReason;
+    const QList<const Setting*> was = settingsOf(before);
+    const QList<const Setting*> now = settingsOf(after);
+    for (int i = 0; i < was.size(); ++i) {
+        if (was.at(i)->readOnlyReason.isEmpty() && !now.at(i)->readOnlyReason.isEmpty())
+            return now.at(i)->readOnlyReason;
+    }
+    return QString();
+}
+
+// The edited text when the program's own reader reads it back as asked (the reading before,
+// changed by asked, and nothing it followed before turned unreadable); else the text unchanged
+// and the reason.
+QString readBack(const QString& text, const QString& out, const QString& refused, Kind kind, const QString& className,
+                 const std::function<void(Reading&)>& asked, QString* error)
+{
+    if (!refused.isEmpty()) {
+        *error = refused;
+        return text;
+    }
+    if (out == text)
+        return out;
+    const Model before = parse(text, kind, className);
+    const Model after = parse(out, kind, className);
+    QString why = newReadOnlyReason(before, after);
+    if (why.isEmpty()) {
+        Reading wanted = readingOf(before);
+        asked(wanted);
+        if (!(readingOf(after) == wanted))
+            why = Tr::tr("読み戻した内容が変更と一致しません");
+    }
+    if (why.isEmpty())
+        return out;
+    *error = Tr::tr("変更後のファイルを意図どおりに読み戻せないため書き込みませんでした（%1）").arg(why);
+    return text;
+}
+
+} // namespace
+
+QString addEntries(const QString& text, Kind kind, const QString& className, const QStringList& names,
+                   const QStringList& order, QString* error)
+{
+    QString refused;
+    const QString out = addEntriesAsWritten(text, kind, className, names, order, &refused);
+    return readBack(text, out, refused, kind, className, [&](Reading& r) {
+        for (const QString& name : names)
+            r.names.insert(name);
+    }, error);
+}
+
+QString removeEntry(const QString& text, Kind kind, const QString& className, const QString& name, QString* error)
+{
+    QString refused;
+    const QString out = removeEntryAsWritten(text, kind, className, name, &refused);
+    return readBack(text, out, refused, kind, className, [&](Reading& r) { r.names.remove(name); }, error);
+}
+
+QString setCppStandard(const QString& text, const QString& className, int index, QString* error)
+{
+    QString refused;
+    const QString out = setCppStandardAsWritten(text, className, index, &refused);
+    return readBack(text, out, refused, Kind::Module, className, [&](Reading& r) {
+        r.settings[QStringLiteral("CppStandard")] = index == ECppStandard::Default ? qMakePair(false, QString())
+                                                                                  : qMakePair(true, cppStandardNames.value(index));
+    }, error);
+}
+
+QString setPch(const QString& text, const QString& className, bool shared, bool on, const QString& moduleName,
+               QString* error)
+{
+    QString refused;
+    const QString out = setPchAsWritten(text, className, shared, on, moduleName, &refused);
+    return readBack(text, out, refused, Kind::Module, className, [&](Reading& r) {
+        auto& setting = r.settings[QLatin1String(shared ? "SharedPCHHeaderFile" : "PrivatePCHHeaderFile")];
+        if (!on)
+            setting = qMakePair(false, QString());
+        else if (!setting.first)
+            setting = qMakePair(true, defaultPchHeader(shared, moduleName));
+    }, error);
+}
+
+QString setTargetType(const QString& text, const QString& className, int index, QString* error)
+{
+    QString refused;
+    const QString out = setTargetTypeAsWritten(text, className, index, &refused);
+    return readBack(text, out, refused, Kind::Target, className,
+                    [&](Reading& r) { r.settings[QStringLiteral("Type")] = qMakePair(true, targetTypeNames.value(index)); },
+                    error);
 }
 
 } // namespace RuleFile

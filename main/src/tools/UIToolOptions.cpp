@@ -62,17 +62,23 @@ void UIToolOptions::onGamepadCheckChanged(int state)
     const bool disable = state != 0;
     const QString path = UProjectFileUtility::editorPerProjectUserSettingsIniPath();
     if (path.isEmpty()) {
-        statusWarning(tr("EditorPerProjectUserSettings.ini が見つかりません"), 5000);
+        statusWarning(UProjectFileUtility::projectDirectory().isEmpty() ? tr("プロジェクトが開かれていません")
+                                                                        : tr("EditorPerProjectUserSettings.ini が見つかりません"),
+                      5000);
         d->showIniState();
         return;
     }
     IniFile ini;
     QString failure;
+    bool changed = false;
     if (!ini.load(path))
         failure = ini.error();
     if (failure.isEmpty()) {
+        const QByteArray before = ini.toBytes();
         ini.setGamepadEditorControlDisabled(disable);
-        if (!ini.save())
+        // A file already in that state is left as it is.
+        changed = ini.toBytes() != before;
+        if (changed && !ini.save())
             failure = ini.error();
     }
     if (!failure.isEmpty()) {
@@ -84,6 +90,11 @@ void UIToolOptions::onGamepadCheckChanged(int state)
         appSettings.flag |= ESettingsFlag::DisableGamepadEditorControl;
     else
         appSettings.flag &= ~ESettingsFlag::DisableGamepadEditorControl;
+    const QString done = !changed ? (disable ? tr("ゲームパッドによるエディタ操作はすでに無効です: %1")
+                                             : tr("ゲームパッドによるエディタ操作はすでに有効です: %1"))
+                         : disable ? tr("ゲームパッドによるエディタ操作を無効にしました: %1")
+                                   : tr("ゲームパッドによるエディタ操作を有効に戻しました: %1");
+    statusInfo(done.arg(path), 5000);
 }
 
 void UIToolOptions::showEvent(QShowEvent* event)

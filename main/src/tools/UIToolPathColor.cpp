@@ -79,7 +79,9 @@ public:
     QString iniOrWarn() const
     {
         const QString path = findEditorUserSettingsIni();
-        if (path.isEmpty())
+        if (UProjectFileUtility::projectDirectory().isEmpty())
+            statusWarning(QCoreApplication::translate("UIToolPathColor", "プロジェクトが開かれていません"), 5000);
+        else if (path.isEmpty())
             statusWarning(QCoreApplication::translate("UIToolPathColor", "%1 が見つかりません").arg(iniName), 5000);
         return path;
     }
@@ -90,8 +92,9 @@ public:
     {
         QStringList refused;
         for (const IniEntry& entry : entries) {
-            if (!IniFile::canWriteEntry(entry.first, entry.second))
-                refused.append(entry.first);
+            const QString why = IniFile::entryRefusal(entry.first, entry.second);
+            if (!why.isEmpty())
+                refused.append(QStringLiteral("%1（%2）").arg(entry.first, why));
         }
         if (refused.isEmpty())
             return false;
@@ -101,8 +104,9 @@ public:
         return true;
     }
 
-    // Loads the file, lets edit change its section, writes it and shows what it holds now.
-    bool editSection(const QString& path, const std::function<void(IniSection*)>& edit, bool announce)
+    // Loads the file, lets edit change its section, writes it, says so (done) and shows what it
+    // holds now.
+    bool editSection(const QString& path, const std::function<void(IniSection*)>& edit, const QString& done)
     {
         IniFile ini;
         if (!ini.load(path)) {
@@ -114,9 +118,8 @@ public:
             statusError(ini.error(), 5000);
             return false;
         }
-        if (announce)
-            statusInfo(QStringLiteral("PathColor write"), 5000);
-        loadFromIni();
+        statusInfo(done, 5000);
+        loadFromIni(false);
         return true;
     }
 
@@ -143,7 +146,7 @@ public:
     void rebuildRuleList()
     {
         fillRuleList();
-        loadFromIni();
+        loadFromIni(false);
     }
 
     void addRule()
@@ -227,18 +230,22 @@ public:
             // A second line for a folder would read as another colour: setValue keeps one.
             for (const IniEntry& colour : qAsConst(colours))
                 section->setValue(colour.first, colour.second);
-        }, true);
+        }, QStringLiteral("PathColor write"));
     }
 
-    void loadFromIni()
+    // asked: the user's own action, which says why nothing could be read.
+    void loadFromIni(bool asked)
     {
         treeWidget_2->clear();
-        const QString path = findEditorUserSettingsIni();
+        const QString path = asked ? iniOrWarn() : findEditorUserSettingsIni();
         if (path.isEmpty())
             return;
         IniFile ini;
-        if (!ini.load(path))
+        if (!ini.load(path)) {
+            if (asked)
+                statusError(ini.error(), 5000);
             return;
+        }
         const IniSection* section = ini.sections.value(sectionName, nullptr);
         if (!section)
             return;
@@ -271,7 +278,7 @@ public:
                 }
             }
             section->setEntries(entries + rows);
-        }, false);
+        }, QCoreApplication::translate("UIToolPathColor", "設定ファイルに書き込みました: %1").arg(path));
     }
 
     // The presets live in the open project's save file; without a project there is none.
@@ -311,9 +318,11 @@ public:
         openProjectSaveFile(UProjectFileUtility::uprojectPath());
         const QStringList previous = projectSaveData.pathColor;
         projectSaveData.pathColor = lines;
+        const StatusCapture said; // a refusal of the save file that says why stays the last word
         if (!writeProjectSaveFile()) {
             projectSaveData.pathColor = previous;
-            statusError(QCoreApplication::translate("UIToolPathColor", "書き込めません: %1").arg(projectSaveData.savePath), 5000);
+            if (said.lastProblem().isEmpty())
+                statusError(QCoreApplication::translate("UIToolPathColor", "書き込めません: %1").arg(projectSaveData.savePath), 5000);
             return;
         }
         statusInfo(QCoreApplication::translate("UIToolPathColor", "プリセットに書き込みました: %1").arg(lines.size()), 5000);
@@ -386,7 +395,7 @@ UIToolPathColor::UIToolPathColor(QWidget* parent)
 
     onTriggered(d->actionClear, [this] { d->clearTargetList(); });
     onTriggered(d->actionLoadPreset, [this] { d->loadPreset(); });
-    onTriggered(d->actionLoadSettings, [this] { d->loadFromIni(); });
+    onTriggered(d->actionLoadSettings, [this] { d->loadFromIni(true); });
     onTriggered(d->actionSavePreset, [this] { d->savePreset(); });
     onTriggered(d->actionSaveSettings, [this] { d->saveToIni(); });
     onTriggered(d->actionAdd, [this] { d->addRule(); });

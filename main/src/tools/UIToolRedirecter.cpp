@@ -131,8 +131,13 @@ public:
     // Reads the file the list came from once more, for one operation.
     bool loadIni(IniFile& ini)
     {
-        if (iniPath.isEmpty() || iniPath != UProjectFileUtility::defaultEngineIniPath() || !ini.load(iniPath)) {
-            statusError(tr("DefaultEngine.ini を読み込めません"), 5000);
+        if (iniPath.isEmpty() || iniPath != UProjectFileUtility::defaultEngineIniPath()) {
+            statusError(tr("一覧は開いているプロジェクトの DefaultEngine.ini から読んだものではありません"), 5000);
+            scheduleReload();
+            return false;
+        }
+        if (!ini.load(iniPath)) {
+            statusError(ini.error(), 5000);
             return false;
         }
         return true;
@@ -167,10 +172,12 @@ public:
 
     bool writeStash(const QStringList& previous)
     {
+        const StatusCapture said; // a refusal of the save file that says why stays the last word
         if (writeProjectSaveFile())
             return true;
         projectSaveData.activeClassRedirects = previous;
-        statusError(tr("書き込めません: %1").arg(projectSaveData.savePath), 5000);
+        if (said.lastProblem().isEmpty())
+            statusError(tr("書き込めません: %1").arg(projectSaveData.savePath), 5000);
         return false;
     }
 
@@ -178,7 +185,7 @@ public:
     {
         if (ini.save())
             return true;
-        statusError(tr("書き込めません: %1").arg(iniPath), 5000);
+        statusError(ini.error(), 5000);
         return false;
     }
 
@@ -248,6 +255,12 @@ public:
             const Located found = locate(ini, key, line, row->occurrence);
             if (!found.section)
                 return reportStale("iniに存在しない");
+            const QString refused = RedirectPlacement::switchOffRefusal(ini, found.sectionNumber, found.index, redirectKey);
+            if (!refused.isEmpty()) {
+                statusError(refused, 5000);
+                revertRow(row);
+                return;
+            }
             removedPlace = RedirectPlacement::takeOut(ini, found.sectionNumber, found.index);
             occurrence = stash.count(line);
             stash.append(line);
@@ -260,7 +273,7 @@ public:
         if (!writeStash(stashBefore)) {
             // The stash file still holds the old state: put the ini back as it was.
             if (!writeAllBytes(iniPath, iniBefore))
-                statusError(tr("書き込めません: %1").arg(iniPath), 5000);
+                statusError(tr("保存ファイルに書けず、DefaultEngine.ini も元に戻せませんでした: %1").arg(iniPath), 5000);
             revertRow(row);
             return;
         }
@@ -271,6 +284,10 @@ public:
         row->inIni = checked;
         row->key = key;
         row->occurrence = occurrence;
+        statusInfo(checked ? tr("リダイレクトを有効にしました (%1 に書き込み): %2").arg(iniPath, RedirectPlacement::shown(line))
+                           : tr("リダイレクトを無効にしました (%1 から外して %2 に保存): %3")
+                                 .arg(iniPath, projectSaveData.savePath, RedirectPlacement::shown(line)),
+                   5000);
         if (hasOtherRowWithLine(row))
             scheduleReload();
     }
@@ -361,6 +378,9 @@ public:
         row->oldClassName = oldName;
         row->newClassName = newName;
         row->occurrence = occurrence;
+        statusInfo(tr("リダイレクトを書き換えました (%1): %2")
+                       .arg(row->inIni ? iniPath : projectSaveData.savePath, RedirectPlacement::shown(renamed)),
+                   5000);
         if (others || hasOtherRowWithLine(row))
             scheduleReload();
     }
