@@ -585,11 +585,25 @@ bool IniFile::loadBytes(const QByteArray& bytes)
     QString text;
     if (!decodeIni(bytes, &codecName, &skip, &text))
         return false;
+    loadText(text, codecName, bytes.left(skip));
+    return true;
+}
 
+bool IniFile::loadBytesAs(const QByteArray& bytes, const QByteArray& codecName)
+{
+    QString text;
+    if (!decodeExactly(codecName, bytes, &text))
+        return false;
+    loadText(text, codecName, QByteArray());
+    return true;
+}
+
+void IniFile::loadText(const QString& text, const QByteArray& codecName, const QByteArray& mark)
+{
     clear();
     fromBytes = true;
     this->codecName = codecName;
-    byteOrderMark = bytes.left(skip);
+    byteOrderMark = mark;
     lineEnd = QStringLiteral("\n");
 
     const QList<IniLine> lines = splitLines(text);
@@ -646,7 +660,6 @@ bool IniFile::loadBytes(const QByteArray& bytes)
         section->originEntries = section->entries;
         sections.insert(section->name, section);
     }
-    return true;
 }
 
 QByteArray IniFile::toBytes(bool* ok) const

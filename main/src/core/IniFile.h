@@ -110,6 +110,9 @@ public:
     bool load(const QString& path);
     // The same from bytes already read; the path is left as it is.
     bool loadBytes(const QByteArray& bytes);
+    // The bytes read in that encoding, without a byte-order mark; false when they do not decode
+    // and encode back exactly. ("ISO-8859-1" reads any bytes: for an edit of ASCII lines only.)
+    bool loadBytesAs(const QByteArray& bytes, const QByteArray& codecName);
     // The bytes save() writes. *ok (when given) is false when the text has a character the
     // file's encoding cannot hold, or the bytes would read back as other text (the encoding
     // named otherwise); save() then writes nothing.
@@ -161,6 +164,7 @@ public:
 
 private:
     void clear();
+    void loadText(const QString& text, const QByteArray& codecName, const QByteArray& mark);
 
     QByteArray codecName = "UTF-8";
     QByteArray byteOrderMark = "\xEF\xBB\xBF"; // a new document is UTF-8 with a mark
