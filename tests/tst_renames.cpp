@@ -11,6 +11,7 @@
 #include "core/ProjectDescriptor.h"
 #include "core/renames/FileRename.h"
 #include "core/renames/Renames.h"
+#include "core/renames/RenameLeftovers.h"
 #include "core/renames/RenameReferences.h"
 #include "core/renames/RenamesScan.h"
 #include "core/renames/RenamesRuleText.h"
@@ -29,6 +30,9 @@
 #include <QScopeGuard>
 #include <QAbstractButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QTimer>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -2307,26 +2311,36 @@ private slots:
     }
 
     // The list of what was left stays readable on the smallest screen the window opens on: the
-    // box fits it with its details open, short and long entries alike.
+    // box fits it with its details open, each place shown around its old name, short and long
+    // entries alike; the details can be enlarged and scrolled.
     void leftoverBoxFitsTheScreen_data()
     {
-        QTest::addColumn<int>("length");
-        QTest::newRow("short entries") << 60;
-        QTest::newRow("long entries") << 400;
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("before"); // characters of the line before the old name
+        QTest::addColumn<int>("after");
+        QTest::newRow("short entries") << "Config/DefaultGame.ini" << 10 << 10;
+        QTest::newRow("the name far into a long line") << "Config/DefaultGame.ini" << 300 << 100;
+        QTest::newRow("a long path") << "Plugins/ArenaKit/Source/ArenaKitEditor/Private/Widgets/Details/Customizations/ArenaSettingsCustomization.cpp"
+                                     << 120 << 0;
     }
     void leftoverBoxFitsTheScreen()
     {
-        QFETCH(int, length);
+        QFETCH(QString, path);
+        QFETCH(int, before);
+        QFETCH(int, after);
         RenameOutcome outcome;
         outcome.done = true;
-        for (int i = 1; i <= 17; ++i)
-            outcome.leftovers.append(QStringLiteral("Config/DefaultGame.ini:%1: Mode=/Script/Arena.").arg(i)
-                                     + QString(length, QLatin1Char('x')));
+        for (int i = 1; i <= 17; ++i) {
+            const QString place = QStringLiteral("%1:%2: %3Mode=/Script/").arg(path).arg(i).arg(QString(before, QLatin1Char('x')));
+            outcome.leftovers.append(place + QStringLiteral("Arena.Mode") + QString(after, QLatin1Char('y')));
+            outcome.leftoverNames.append({place.size(), 5});
+        }
         const PromptHandler previous = setPromptHandler({});
         const auto restore = qScopeGuard([&] { setPromptHandler(previous); });
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        QSize size;
-        QString details;
+        QSize size, enlarged;
+        int detailsHeight = 0, enlargedDetailsHeight = 0, scrollRange = 0;
+        QString text, details;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
@@ -2337,7 +2351,17 @@ private slots:
             }
             QApplication::processEvents();
             size = box->frameGeometry().size();
+            text = box->text();
             details = box->detailedText();
+            auto* list = box->findChild<QTextEdit*>();
+            if (list) {
+                detailsHeight = list->height();
+                scrollRange = list->verticalScrollBar()->maximum();
+                box->resize(box->size() + QSize(120, 150));
+                QApplication::processEvents();
+                enlarged = box->frameGeometry().size();
+                enlargedDetailsHeight = list->height();
+            }
             box->accept();
         });
         showLeftovers(outcome);
@@ -2345,6 +2369,44 @@ private slots:
         QVERIFY2(size.height() <= screen.height() && size.width() <= screen.width(),
                  qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
         QCOMPARE(details, outcome.leftovers.join(QLatin1Char('\n')));
+        // The first five places, each with its line number and the old name whole.
+        const QStringList shown = QTextDocumentFragment::fromHtml(text).toPlainText().split(QLatin1Char('\n')).filter(QRegularExpression(":\\d+: "));
+        QCOMPARE(shown.size(), 5);
+        for (int i = 0; i < shown.size(); ++i) {
+            QVERIFY2(shown.at(i).contains(QStringLiteral(":%1: ").arg(i + 1)) && shown.at(i).contains(QStringLiteral("Arena"))
+                         && shown.at(i).size() <= 100,
+                     qPrintable(shown.at(i)));
+        }
+        QVERIFY2(enlarged.height() > size.height() && enlarged.width() > size.width(),
+                 qPrintable(QStringLiteral("%1x%2").arg(enlarged.width()).arg(enlarged.height())));
+        QVERIFY2(enlargedDetailsHeight > detailsHeight, qPrintable(QStringLiteral("%1 -> %2").arg(detailsHeight).arg(enlargedDetailsHeight)));
+        QVERIFY(scrollRange > 0);
+    }
+
+    // A place is shown around its old name: its path shortened in the middle when long, its
+    // text cut before and after the name, the name always whole.
+    void leftoverExcerpts_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short: as it is") << "Source/A.cpp:3: F(\"Old\");" << "Old" << "Source/A.cpp:3: F(\"Old\");";
+        QTest::newRow("name at the end") << "Source/A.cpp:3: " + QString(60, 'x') + "\"Old\"" << "Old"
+                                         << QString("Source/A.cpp:3: …") + QString(39, 'x') + "\"Old\"";
+        QTest::newRow("name at the start") << "Source/A.cpp:3: Old" + QString(60, 'y') << "Old"
+                                           << QString("Source/A.cpp:3: Old") + QString(41, 'y') + "…";
+        QTest::newRow("long path") << "Plugins/Kit/Source/KitEditor/Private/Widgets/Details/Deep.cpp:12: F(\"Old\");" << "Old"
+                                   << "Plugins/…/Deep.cpp:12: F(\"Old\");";
+        QTest::newRow("name longer than the room") << "Source/A.cpp:3: " + QString(70, 'z') << QString(70, 'z')
+                                                   << "Source/A.cpp:3: " + QString(70, 'z');
+    }
+    void leftoverExcerpts()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        const int at = place.lastIndexOf(name);
+        QCOMPARE(RenameLeftovers::excerpt(place, {at, name.size()}, 60), shown);
     }
 
     // The example's editor module renamed onto its plugin's module: refused, nothing changes.

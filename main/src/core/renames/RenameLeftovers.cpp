@@ -334,12 +334,16 @@ QString excerpt(const QString& place, const QPair<int, int>& name, int width)
     if (!found.hasMatch() || name.first < found.capturedEnd() || name.first + name.second > place.size())
         return place.size() > width ? place.left(width - 1) + QChar(0x2026) : place;
     const QChar ellipsis(0x2026);
-    // The path: its first folder and its file name when long.
+    // The path in half the width at most: its first folder and its file name, else the end of
+    // its file name.
     QString path = place.left(found.capturedStart());
+    const int budget = width / 2;
     const int slash = path.indexOf(QLatin1Char('/'));
     const int lastSlash = path.lastIndexOf(QLatin1Char('/'));
-    if (path.size() > width / 2 && slash >= 0 && lastSlash > slash)
+    if (path.size() > budget && slash >= 0 && lastSlash > slash)
         path = path.left(slash + 1) + ellipsis + path.mid(lastSlash);
+    if (path.size() > budget)
+        path = ellipsis + path.right(budget - 1);
     const QString head = path + found.captured();
     // The text: as much as fits around the name, a third of the room before it.
     const QString text = place.mid(found.capturedEnd());
