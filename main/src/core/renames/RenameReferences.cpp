@@ -85,6 +85,19 @@ QString folderOf(const QString& path)
     return path.left(path.lastIndexOf(QLatin1Char('/')));
 }
 
+// The lines of a header a move names, from the scan when it kept its bytes, else from disk.
+bool headerLines(const ProjectScan& scan, const QString& path, QStringList* lines)
+{
+    QByteArray bytes;
+    const int index = scan.fileIndex.value(path, -1);
+    if (index >= 0)
+        bytes = scan.files.at(index).bytes;
+    if (bytes.isEmpty() && FileReader::read(path, &bytes) != FileReader::Result::Ok)
+        return false;
+    *lines = MetaDataLines::decodeHeader(bytes).lines;
+    return true;
+}
+
 } // namespace
 
 namespace RenameReferences {
@@ -183,15 +196,11 @@ PathMoves generatedFileRenames(const ProjectScan& scan, const PathMoves& moves)
     for (const auto& move : moves.list()) {
         if (!isHeader(move.first) || baseOf(move.first) == baseOf(move.second))
             continue;
-        QByteArray bytes;
-        const int index = scan.fileIndex.value(move.first, -1);
-        if (index >= 0)
-            bytes = scan.files.at(index).bytes;
-        if (bytes.isEmpty() && FileReader::read(move.first, &bytes) != FileReader::Result::Ok)
+        QStringList lines;
+        if (!headerLines(scan, move.first, &lines))
             continue;
         // Its own generated header included is as sure a sign as the macros.
         const QString generatedHeader = baseOf(move.first) + QStringLiteral(".generated.h");
-        const QStringList lines = MetaDataLines::decodeHeader(bytes).lines;
         const bool includesGenerated = std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) {
             int start = 0, length = 0;
             bool angle = false;
@@ -255,7 +264,7 @@ bool renameScriptReferences(IniFile& ini, const QString& oldName, const QString&
             renamedSection = true;
         }
         for (int i = 0; i < section->entries.size(); ++i) {
-            QString key = section->entries.at(i).first.trimmed();
+            const QString key = section->entries.at(i).first.trimmed();
             if (key.endsWith(QLatin1String("Redirects"), Qt::CaseInsensitive))
                 continue;
             QString value = section->entries.at(i).second;
@@ -364,13 +373,9 @@ QString crossModuleMoveRefusal(const ProjectScan& scan, const PathMoves& moves)
         const SourceModule* from = scan.moduleOf(move.first);
         if (!from || !isHeader(move.first) || scan.moduleOf(move.second) == from)
             continue;
-        QByteArray bytes;
-        const int index = scan.fileIndex.value(move.first, -1);
-        if (index >= 0)
-            bytes = scan.files.at(index).bytes;
-        if (bytes.isEmpty() && FileReader::read(move.first, &bytes) != FileReader::Result::Ok)
+        QStringList lines;
+        if (!headerLines(scan, move.first, &lines))
             continue; // the move itself names a file it cannot read
-        const QStringList lines = MetaDataLines::decodeHeader(bytes).lines;
         const QString macro = from->name.toUpper() + QStringLiteral("_API");
         if (declaresReflectedType(lines)) {
             refused.append(QStringLiteral("%1（リフレクションされる型を宣言しています）").arg(move.first));

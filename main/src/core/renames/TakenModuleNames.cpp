@@ -67,7 +67,8 @@ Holders walkEngine(const QString& enginePath)
     const QDir engine(enginePath);
     Holders names;
     while (!folders.isEmpty()) {
-        QDirIterator entries(folders.takeLast(), QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+        // Hidden folders (a clone's .git) hold no modules.
+        QDirIterator entries(folders.takeLast(), QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
         while (entries.hasNext()) {
             const QString path = entries.next();
             const QString name = entries.fileName();
