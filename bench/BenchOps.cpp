@@ -306,16 +306,18 @@ int opRenameModule(const QStringList& args)
 
     QElapsedTimer clock;
     clock.start();
-    QString reason;
     const GapMeter gaps;
-    const bool renamed = renameModule(args.at(1), args.at(2), &reason);
+    const RenameOutcome outcome = renameModuleFolder(UProjectFileUtility::sourceDirectory() + QLatin1Char('/') + args.at(1), args.at(2));
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     const double gap = gaps.longest();
 
-    if (!renamed)
-        return fail(QStringLiteral("rename-module refused: %1").arg(reason));
+    if (!outcome.done)
+        return fail(QStringLiteral("rename-module refused: %1").arg(outcome.reason));
     printResult(QStringLiteral("rename-module"), ms, QStringLiteral("longest gap %1 ms").arg(gap, 0, 'f', 1)
-                + (reason.isEmpty() ? QString() : QStringLiteral(", ") + reason));
+                + (outcome.reason.isEmpty() ? QString() : QStringLiteral(", ") + outcome.reason));
+    // What the rename left naming the old module, for checking the list on real projects.
+    for (const QString& place : outcome.leftovers)
+        std::printf("  leftover: %s\n", qPrintable(place));
     reportStatusMessages();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "core/ProjectDescriptor.h"
 #include "core/renames/FileRename.h"
 #include "core/renames/Renames.h"
+#include "core/renames/RenameLeftovers.h"
 #include "core/renames/RenameReferences.h"
 #include "core/renames/RenamesScan.h"
 #include "core/renames/RenamesRuleText.h"
@@ -29,6 +30,9 @@
 #include <QScopeGuard>
 #include <QAbstractButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QTimer>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,7 +73,8 @@ enum class Fault {
     UnparseableDescriptor,
     ReadOnlyDescriptor,
     UnreadableIni,       // a folder where DefaultEngine.ini must be
-    UnparseableIni,
+    Windows1252Ini,      // a code-page byte in a comment of DefaultEngine.ini
+    Windows1252IniLine,  // one in a line the rename must change
     ShiftJisIni,         // Japanese comments in Shift JIS
     ReadOnlyIni,
     LinkToPipe,
@@ -572,7 +577,7 @@ private slots:
             {QStringLiteral("Source/MyGame/MyGame.cpp"), cpp},
             {QStringLiteral("Source/MyGame/Public/Hero.h"), header},
             {QStringLiteral("Source/MyGame/Private/Module.cpp"), module},
-            {QStringLiteral("Source/Other/Other.Build.cs"), "public class Other : ModuleRules { string[] d = { \"MyGame\" }; }\r\n"},
+            {QStringLiteral("Source/Other/Other.Build.cs"), "public class Other : ModuleRules { void D() { PublicDependencyModuleNames.AddRange(new string[] { \"MyGame\" }); } }\r\n"},
             {QStringLiteral("Source/Other/Private/Other.cpp"), other},
         });
         QString reason;
@@ -584,7 +589,7 @@ private slots:
         QCOMPARE(fileBytes(mod + "Public/Hero.h"), QByteArray(header).replace("MYGAME_API", "MYSHOOTER_API"));
         QCOMPARE(fileBytes(root + "/Source/Other/Private/Other.cpp"), QByteArray(other).replace("MyGame/MyGame.h", "MyShooter/MyShooter.h"));
         QCOMPARE(fileBytes(root + "/Source/Other/Other.Build.cs"),
-                 QByteArray("public class Other : ModuleRules { string[] d = { \"MyShooter\" }; }\r\n"));
+                 QByteArray("public class Other : ModuleRules { void D() { PublicDependencyModuleNames.AddRange(new string[] { \"MyShooter\" }); } }\r\n"));
     }
 
     // A new name that the file's own encoding cannot hold refuses the rename, naming the file,
@@ -860,7 +865,11 @@ private slots:
         faultRow("unparseable descriptor", Fault::UnparseableDescriptor, Expect::Refused, "プロジェクトファイルを読み込めません");
         faultRow("read-only descriptor", Fault::ReadOnlyDescriptor, Expect::Refused, "プロジェクトファイルに書き込めません");
         faultRow("folder in place of the ini", Fault::UnreadableIni, Expect::Refused, "DefaultEngine.ini");
-        faultRow("unparseable ini", Fault::UnparseableIni, Expect::Refused, "DefaultEngine.ini の文字コードを確実に判別できない");
+        faultRow("windows-1252 ini", Fault::Windows1252Ini, Expect::Done);
+        faultRow("windows-1252 byte in a changed ini line", Fault::Windows1252IniLine, Expect::Refused,
+                 "書き換える ini の行に文字コードを確実に判別できない文字があるため名前を変えませんでした: ");
+        faultRow("windows-1252 byte in a changed ini line names it", Fault::Windows1252IniLine, Expect::Refused,
+                 "Config/DefaultEngine.ini:4");
         faultRow("Shift JIS ini", Fault::ShiftJisIni, Expect::Done);
         faultRow("read-only ini", Fault::ReadOnlyIni, Expect::Refused, "DefaultEngine.ini");
         faultRow("link to a pipe", Fault::LinkToPipe, Expect::DoneNaming, "Pipe.h");
@@ -884,7 +893,7 @@ private slots:
             {QStringLiteral("Source/MyGame/MyGame.cpp"), "#include \"MyGame.h\"\nIMPLEMENT_GAME_MODULE( FDefaultGameModuleImpl, MyGame );\n"},
             {QStringLiteral("Source/MyGame/Public/Hero.h"), "#pragma once\n#include \"Hero.generated.h\"\nUCLASS()\nclass MYGAME_API AHero : public AActor\n{\n};\n"},
             {QStringLiteral("Source/MyGame/Private/Hero.cpp"), "#include \"Hero.h\"\n#include \"MyGame.h\"\n"},
-            {QStringLiteral("Source/Other/Other.Build.cs"), "public class Other : ModuleRules { string[] d = { \"MyGame\" }; }\n"},
+            {QStringLiteral("Source/Other/Other.Build.cs"), "public class Other : ModuleRules { void D() { PublicDependencyModuleNames.AddRange(new string[] { \"MyGame\" }); } }\n"},
             {QStringLiteral("Source/Other/Private/Other.cpp"), "#include \"MyGame/Public/Hero.h\"\n#include \"OtherMyGame.h\"\nclass OTHERMYGAME_API X;\n"},
             {QStringLiteral("Source/MyGame.Target.cs"), "ExtraModuleNames.Add(\"MyGame\");\n"},
             {QStringLiteral("Config/DefaultEngine.ini"), "[/Script/Engine.Engine]\n"},
@@ -895,8 +904,12 @@ private slots:
             files.remove(QStringLiteral("Config/DefaultEngine.ini"));
             files.insert(QStringLiteral("Config/DefaultEngine.ini/"), QByteArray());
             break;
-        case Fault::UnparseableIni:
+        case Fault::Windows1252Ini:
             files.insert(QStringLiteral("Config/DefaultEngine.ini"), "[/Script/Engine.Engine]\n; it\x92s\n");
+            break;
+        case Fault::Windows1252IniLine:
+            files.insert(QStringLiteral("Config/DefaultEngine.ini"), "[/Script/Engine.Engine]\n\n[/Script/EngineSettings.GameMapsSettings]\n"
+                                                                    "GlobalDefaultGameMode=/Script/MyGame.Mode ; it\x92s\n");
             break;
         case Fault::ShiftJisIni:
             files.insert(QStringLiteral("Config/DefaultEngine.ini"), sjis(shiftJisIni));
@@ -979,6 +992,13 @@ private slots:
             QCOMPARE(fileBytes(mod + "/Private/Note.cpp"), QByteArray("// it\x92s the hero\r\n#include \"MyShooter.h\"\n// Autor: M\xFCller\n"));
         if (f == Fault::LinkToPipe)
             QVERIFY(QFileInfo(mod + "/Private/Pipe.h").isSymLink());
+        if (f == Fault::Windows1252Ini) {
+            // Its ASCII lines change byte for byte; the comment's byte stays.
+            QCOMPARE(fileBytes(root + "/Config/DefaultEngine.ini"),
+                     QByteArray("[/Script/Engine.Engine]\n; it\x92s\n"
+                                "+ActiveGameNameRedirects=(OldGameName=\"/Script/MyGame\",NewGameName=\"/Script/MyShooter\")\n"
+                                "+ActiveClassRedirects=(OldClassName=\"/Script/MyGame.Hero\", NewClassName=\"/Script/MyShooter.Hero\")\n"));
+        }
         if (f == Fault::ShiftJisIni) {
             // Written in its own encoding: the comments' bytes stay, the redirects are added.
             QCOMPARE(fileBytes(root + "/Config/DefaultEngine.ini"),
@@ -1799,17 +1819,29 @@ private slots:
         QTest::newRow("target type") << "Type = TargetType.Game;" << false << "Type = TargetType.Game;";
         QTest::newRow("line comment") << "// \"Game\" is the module\nExtraModuleNames.Add(\"Game\");" << false
                                       << "// \"Game\" is the module\nExtraModuleNames.Add(\"Shooter\");";
-        QTest::newRow("block comment") << "/* Add(\"Game\") */ Add(\"Game\");" << false << "/* Add(\"Game\") */ Add(\"Shooter\");";
+        QTest::newRow("a target's name and a data folder") << "if (Target.Name == \"Game\") { PublicDependencyModuleNames.Add(\"Game\"); }\n"
+                                                              "RuntimeDependencies.Add(Path.Combine(ModuleDirectory, \"Data\", \"Game\", \"t.csv\"));"
+                                                           << false
+                                                           << "if (Target.Name == \"Game\") { PublicDependencyModuleNames.Add(\"Shooter\"); }\n"
+                                                              "RuntimeDependencies.Add(Path.Combine(ModuleDirectory, \"Data\", \"Game\", \"t.csv\"));";
+        QTest::newRow("third-party call, older target") << "AddEngineThirdPartyPrivateStaticDependencies(Target, \"Game\"); OutExtraModuleNames.Add(\"Game\");"
+                                                        << false
+                                                        << "AddEngineThirdPartyPrivateStaticDependencies(Target, \"Shooter\"); OutExtraModuleNames.Add(\"Shooter\");";
+        QTest::newRow("a variable, an interpolated string") << "string m = \"Game\"; ExtraModuleNames.Add($\"Game\");" << false
+                                                            << "string m = \"Game\"; ExtraModuleNames.Add($\"Game\");";
+        QTest::newRow("block comment") << "/* ExtraModuleNames.Add(\"Game\") */ ExtraModuleNames.Add(\"Game\");" << false
+                                       << "/* ExtraModuleNames.Add(\"Game\") */ ExtraModuleNames.Add(\"Shooter\");";
         QTest::newRow("path through the folder") << "PublicIncludePaths.Add(\"Game/Public\");" << false
                                                  << "PublicIncludePaths.Add(\"Shooter/Public\");";
         QTest::newRow("longer names") << "Add(\"GameEditor\"); Add(\"MyGame\");" << false << "Add(\"GameEditor\"); Add(\"MyGame\");";
-        QTest::newRow("escaped quote") << "s = \"a\\\"Game\"; Add(\"Game\");" << false << "s = \"a\\\"Game\"; Add(\"Shooter\");";
+        QTest::newRow("escaped quote") << "s = \"a\\\"Game\"; LaunchModuleName = \"Game\";" << false
+                                       << "s = \"a\\\"Game\"; LaunchModuleName = \"Shooter\";";
         QTest::newRow("own class and constructor") << "public class Game : ModuleRules { public Game(ReadOnlyTargetRules Target) : base(Target) { Game x; } }"
                                                    << true
                                                    << "public class Shooter : ModuleRules { public Shooter(ReadOnlyTargetRules Target) : base(Target) { Game x; } }";
         QTest::newRow("class of another file") << "public class Game : ModuleRules {}" << false << "public class Game : ModuleRules {}";
-        QTest::newRow("directive and verbatim string") << "#define Game\nAdd(@\"Game\");" << false
-                                                       << "#define Game\nAdd(@\"Shooter\");";
+        QTest::newRow("directive and verbatim string") << "#define Game\nDynamicallyLoadedModuleNames.Add(@\"Game\");" << false
+                                                       << "#define Game\nDynamicallyLoadedModuleNames.Add(@\"Shooter\");";
         QTest::newRow("verbatim identifiers, a quote as a character")
             << "public class @Game : ModuleRules { public @Game(ReadOnlyTargetRules T) : base(T) { c = '\"'; } }" << true
             << "public class @Shooter : ModuleRules { public @Shooter(ReadOnlyTargetRules T) : base(T) { c = '\"'; } }";
@@ -2196,49 +2228,74 @@ private slots:
     {
         QTest::addColumn<QString>("newName");
         QTest::addColumn<QString>("holder"); // empty: the name is free
-        QTest::addColumn<bool>("engineFolder"); // the engine's modules from its folder, no cache
-        QTest::newRow("another game module") << "Other" << "Other: Source/Other/Other.Build.cs" << false;
-        QTest::newRow("case variant") << "oTHER" << "Other: Source/Other/Other.Build.cs" << false;
-        QTest::newRow("folder differs from name") << "MyModuleTests" << "MyModuleTests: Source/Programs/MyModule/MyModuleTests.Build.cs" << false;
-        QTest::newRow("plugin module") << "ToolsCore" << "ToolsCore: Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs" << false;
-        QTest::newRow("plugin descriptor only") << "toolsextra" << "ToolsExtra: Plugins/Tools/Tools.uplugin" << false;
-        QTest::newRow("project descriptor only") << "Launcher" << "Launcher: Game.uproject" << false;
-        QTest::newRow("engine module") << "umg" << "UMG: エンジン" << false;
-        QTest::newRow("engine plugin") << "Paper2D" << "Paper2D: エンジン" << false;
-        QTest::newRow("engine module, no cache") << "Umg" << "UMG: エンジン" << true;
-        // No list of the engine holds it, but a rule file depends on it (its own module's too).
-        QTest::newRow("a dependency") << "developersettings" << "DeveloperSettings: Source/Other/Other.Build.cs の依存モジュール" << false;
-        QTest::newRow("its own dependency") << "GameplayTags" << "GameplayTags: Source/MyGame/MyGame.Build.cs の依存モジュール" << false;
-        QTest::newRow("a folder name, no module's") << "MyModule" << "" << false;
+        QTest::addColumn<int>("engine"); // 0: none known, 1: the picker's cache, 2: the engine folder, no cache
+        QTest::newRow("another game module") << "Other" << "Other: Source/Other/Other.Build.cs" << 1;
+        QTest::newRow("case variant") << "oTHER" << "Other: Source/Other/Other.Build.cs" << 1;
+        QTest::newRow("folder differs from name") << "MyModuleTests" << "MyModuleTests: Source/Programs/MyModule/MyModuleTests.Build.cs" << 1;
+        QTest::newRow("plugin module") << "ToolsCore" << "ToolsCore: Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs" << 1;
+        QTest::newRow("plugin descriptor only") << "toolsextra" << "ToolsExtra: Plugins/Tools/Tools.uplugin" << 1;
+        QTest::newRow("project descriptor only") << "Launcher" << "Launcher: Game.uproject" << 1;
+        QTest::newRow("engine module") << "umg" << "UMG: エンジン" << 1;
+        QTest::newRow("engine plugin") << "Paper2D" << "Paper2D: エンジン" << 1;
+        // Every rule file below the engine's Source and every module its plugins declare.
+        QTest::newRow("engine runtime module") << "Umg" << "UMG: エンジンの Source/Runtime/UMG/UMG.Build.cs" << 2;
+        QTest::newRow("engine developer module") << "DesktopPlatform" << "DesktopPlatform: エンジンの Source/Developer/DesktopPlatform/DesktopPlatform.Build.cs" << 2;
+        QTest::newRow("engine third-party module") << "ZLIB" << "zlib: エンジンの Source/ThirdParty/zlib/zlib.Build.cs" << 2;
+        QTest::newRow("engine program") << "UnrealHeaderTool" << "UnrealHeaderTool: エンジンの Source/Programs/UnrealHeaderTool/UnrealHeaderTool.Build.cs" << 2;
+        QTest::newRow("engine plugin's module") << "NiagaraCore" << "NiagaraCore: エンジンの Plugins/FX/Niagara/Niagara.uplugin" << 2;
+        QTest::newRow("engine plugin's rule file") << "Paper2DEditor" << "Paper2DEditor: エンジンの Plugins/2D/Paper2D/Source/Paper2DEditor/Paper2DEditor.Build.cs" << 2;
+        QTest::newRow("engine platform's module") << "ConsoleRuntime" << "ConsoleRuntime: エンジンの Platforms/Console/Source/Runtime/ConsoleRuntime/ConsoleRuntime.Build.cs" << 2;
+        QTest::newRow("below the engine's build products") << "Stale" << "" << 2;
+        // No list of the engine holds it, but the project names it.
+        QTest::newRow("a dependency") << "developersettings" << "DeveloperSettings: Source/Other/Other.Build.cs の依存モジュール" << 0;
+        QTest::newRow("its own dependency") << "GameplayTags" << "GameplayTags: Source/MyGame/MyGame.Build.cs の依存モジュール" << 0;
+        QTest::newRow("a loaded module") << "OnlineSubsystemSteam" << "OnlineSubsystemSteam: Source/Other/Other.Build.cs の依存モジュール" << 0;
+        QTest::newRow("a target's module") << "GameTools" << "GameTools: Source/Game.Target.cs のモジュール" << 0;
+        QTest::newRow("only in AdditionalDependencies") << "AIModule" << "AIModule: Game.uproject の依存モジュール" << 0;
+        QTest::newRow("a folder name, no module's") << "MyModule" << "" << 0;
     }
     void renameModuleOntoTakenName()
     {
         QFETCH(QString, newName);
         QFETCH(QString, holder);
-        QFETCH(bool, engineFolder);
+        QFETCH(int, engine);
         const QString root = openProject({
             {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules { public MyGame(ReadOnlyTargetRules Target) : base(Target) {\n"
                                               "PrivateDependencyModuleNames.Add(\"GameplayTags\"); } }\n"},
             {"Source/Other/Other.Build.cs", "public class Other : ModuleRules { public Other(ReadOnlyTargetRules Target) : base(Target) {\n"
-                                            "PublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"DeveloperSettings\", \"MyGame\" }); } }\n"},
+                                            "PublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"DeveloperSettings\", \"MyGame\" });\n"
+                                            "DynamicallyLoadedModuleNames.Add(\"OnlineSubsystemSteam\"); } }\n"},
+            {"Source/Game.Target.cs", "public class GameTarget : TargetRules { public GameTarget(TargetInfo Target) : base(Target) {\n"
+                                      "ExtraModuleNames.AddRange(new string[] { \"MyGame\", \"GameTools\" }); } }\n"},
             {"Source/Programs/MyModule/MyModuleTests.Build.cs", "public class MyModuleTests : ModuleRules {}\n"},
             {"Plugins/Tools/Tools.uplugin", "{ \"Modules\": [ { \"Name\": \"ToolsCore\" }, { \"Name\": \"ToolsExtra\" } ] }"},
             {"Plugins/Tools/Source/ToolsCore/ToolsCore.Build.cs", "public class ToolsCore : ModuleRules {}\n"},
         });
-        writeTree(root, {{"Game.uproject", "{ \"Modules\": [ { \"Name\": \"MyGame\" }, { \"Name\": \"Launcher\" } ] }"}});
+        writeTree(root, {{"Game.uproject", "{ \"Modules\": [ { \"Name\": \"MyGame\", \"AdditionalDependencies\": [ \"AIModule\", \"Core\" ] },"
+                                           " { \"Name\": \"Launcher\" } ] }"}});
         UProjectFileUtility::openProject(root + "/Game.uproject");
-        EngineModuleLists engine;
-        engine.runtime = QStringList{"Core", "UMG"};
-        engine.plugin = QStringList{"Paper2D"};
         const auto restore = qScopeGuard([] {
             QFile::remove(EngineModuleLists::cachePath());
             appSettings.enginePath.clear();
         });
-        if (engineFolder) {
+        if (engine == 2) {
             appSettings.enginePath = sandbox.newFolder(QStringLiteral("engine-%1").arg(QTest::currentDataTag()));
-            QVERIFY(writeTree(appSettings.enginePath, {{"Source/Runtime/UMG/UMG.Build.cs", "x\n"}, {"Source/Editor/", ""}, {"Plugins/", ""}}));
-        } else {
-            QVERIFY(EngineModuleLists::writeCache(EngineModuleLists::cachePath(), engine));
+            QVERIFY(writeTree(appSettings.enginePath, {
+                {"Source/Runtime/UMG/UMG.Build.cs", "x\n"},
+                {"Source/Developer/DesktopPlatform/DesktopPlatform.Build.cs", "x\n"},
+                {"Source/ThirdParty/zlib/zlib.Build.cs", "x\n"},
+                {"Source/Programs/UnrealHeaderTool/UnrealHeaderTool.Build.cs", "x\n"},
+                {"Plugins/FX/Niagara/Niagara.uplugin", "{ \"Modules\": [ { \"Name\": \"Niagara\" }, { \"Name\": \"NiagaraCore\" } ] }"},
+                {"Plugins/2D/Paper2D/Paper2D.uplugin", "{ \"Modules\": [ { \"Name\": \"Paper2D\" } ] }"},
+                {"Plugins/2D/Paper2D/Source/Paper2DEditor/Paper2DEditor.Build.cs", "x\n"},
+                {"Plugins/2D/Paper2D/Intermediate/Stale/Stale.Build.cs", "x\n"},
+                {"Platforms/Console/Source/Runtime/ConsoleRuntime/ConsoleRuntime.Build.cs", "x\n"},
+            }));
+        } else if (engine == 1) {
+            EngineModuleLists lists;
+            lists.runtime = QStringList{"Core", "UMG"};
+            lists.plugin = QStringList{"Paper2D"};
+            QVERIFY(EngineModuleLists::writeCache(EngineModuleLists::cachePath(), lists));
         }
         const auto before = snapshot(root);
         const RenameOutcome outcome = renameModuleFolder(root + "/Source/MyGame", newName);
@@ -2254,26 +2311,36 @@ private slots:
     }
 
     // The list of what was left stays readable on the smallest screen the window opens on: the
-    // box fits it with its details open, short and long entries alike.
+    // box fits it with its details open, each place shown around its old name, short and long
+    // entries alike; the details can be enlarged and scrolled.
     void leftoverBoxFitsTheScreen_data()
     {
-        QTest::addColumn<int>("length");
-        QTest::newRow("short entries") << 60;
-        QTest::newRow("long entries") << 400;
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("before"); // characters of the line before the old name
+        QTest::addColumn<int>("after");
+        QTest::newRow("short entries") << "Config/DefaultGame.ini" << 10 << 10;
+        QTest::newRow("the name far into a long line") << "Config/DefaultGame.ini" << 300 << 100;
+        QTest::newRow("a long path") << "Plugins/ArenaKit/Source/ArenaKitEditor/Private/Widgets/Details/Customizations/ArenaSettingsCustomization.cpp"
+                                     << 120 << 0;
     }
     void leftoverBoxFitsTheScreen()
     {
-        QFETCH(int, length);
+        QFETCH(QString, path);
+        QFETCH(int, before);
+        QFETCH(int, after);
         RenameOutcome outcome;
         outcome.done = true;
-        for (int i = 1; i <= 17; ++i)
-            outcome.leftovers.append(QStringLiteral("Config/DefaultGame.ini:%1: Mode=/Script/Arena.").arg(i)
-                                     + QString(length, QLatin1Char('x')));
+        for (int i = 1; i <= 17; ++i) {
+            const QString place = QStringLiteral("%1:%2: %3Mode=/Script/").arg(path).arg(i).arg(QString(before, QLatin1Char('x')));
+            outcome.leftovers.append(place + QStringLiteral("Arena.Mode") + QString(after, QLatin1Char('y')));
+            outcome.leftoverNames.append({place.size(), 5});
+        }
         const PromptHandler previous = setPromptHandler({});
         const auto restore = qScopeGuard([&] { setPromptHandler(previous); });
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        QSize size;
-        QString details;
+        QSize size, enlarged;
+        int detailsHeight = 0, enlargedDetailsHeight = 0, scrollRange = 0;
+        QString text, details;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
@@ -2284,7 +2351,17 @@ private slots:
             }
             QApplication::processEvents();
             size = box->frameGeometry().size();
+            text = box->text();
             details = box->detailedText();
+            auto* list = box->findChild<QTextEdit*>();
+            if (list) {
+                detailsHeight = list->height();
+                scrollRange = list->verticalScrollBar()->maximum();
+                box->resize(box->size() + QSize(120, 150));
+                QApplication::processEvents();
+                enlarged = box->frameGeometry().size();
+                enlargedDetailsHeight = list->height();
+            }
             box->accept();
         });
         showLeftovers(outcome);
@@ -2292,6 +2369,44 @@ private slots:
         QVERIFY2(size.height() <= screen.height() && size.width() <= screen.width(),
                  qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
         QCOMPARE(details, outcome.leftovers.join(QLatin1Char('\n')));
+        // The first five places, each with its line number and the old name whole.
+        const QStringList shown = QTextDocumentFragment::fromHtml(text).toPlainText().split(QLatin1Char('\n')).filter(QRegularExpression(":\\d+: "));
+        QCOMPARE(shown.size(), 5);
+        for (int i = 0; i < shown.size(); ++i) {
+            QVERIFY2(shown.at(i).contains(QStringLiteral(":%1: ").arg(i + 1)) && shown.at(i).contains(QStringLiteral("Arena"))
+                         && shown.at(i).size() <= 100,
+                     qPrintable(shown.at(i)));
+        }
+        QVERIFY2(enlarged.height() > size.height() && enlarged.width() > size.width(),
+                 qPrintable(QStringLiteral("%1x%2").arg(enlarged.width()).arg(enlarged.height())));
+        QVERIFY2(enlargedDetailsHeight > detailsHeight, qPrintable(QStringLiteral("%1 -> %2").arg(detailsHeight).arg(enlargedDetailsHeight)));
+        QVERIFY(scrollRange > 0);
+    }
+
+    // A place is shown around its old name: its path shortened in the middle when long, its
+    // text cut before and after the name, the name always whole.
+    void leftoverExcerpts_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short: as it is") << "Source/A.cpp:3: F(\"Old\");" << "Old" << "Source/A.cpp:3: F(\"Old\");";
+        QTest::newRow("name at the end") << "Source/A.cpp:3: " + QString(60, 'x') + "\"Old\"" << "Old"
+                                         << QString("Source/A.cpp:3: …") + QString(39, 'x') + "\"Old\"";
+        QTest::newRow("name at the start") << "Source/A.cpp:3: Old" + QString(60, 'y') << "Old"
+                                           << QString("Source/A.cpp:3: Old") + QString(41, 'y') + "…";
+        QTest::newRow("long path") << "Plugins/Kit/Source/KitEditor/Private/Widgets/Details/Deep.cpp:12: F(\"Old\");" << "Old"
+                                   << "Plugins/…/Deep.cpp:12: F(\"Old\");";
+        QTest::newRow("name longer than the room") << "Source/A.cpp:3: " + QString(70, 'z') << QString(70, 'z')
+                                                   << "Source/A.cpp:3: " + QString(70, 'z');
+    }
+    void leftoverExcerpts()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        const int at = place.lastIndexOf(name);
+        QCOMPARE(RenameLeftovers::excerpt(place, {at, name.size()}, 60), shown);
     }
 
     // The example's editor module renamed onto its plugin's module: refused, nothing changes.
@@ -2590,27 +2705,161 @@ private slots:
                  QByteArray("; the arena\r\n[/Script/MyShooter.ArenaSettings]\r\nRoundTime=300\r\n\r\n[/Script/MyGameCore.Other]\r\nA=1\r\n"));
         QCOMPARE(fileBytes(root + "/Config/Windows/WindowsGame.ini"),
                  QByteArray("[/Script/MyShooter.ArenaSettings]\r\nRoundTime=120"));
-        // The redirects the rename adds name the old module on purpose and are no leftovers.
-        QVERIFY(fileBytes(root + "/Config/DefaultEngine.ini").contains("NewGameName=\"/Script/MyShooter\""));
-        QCOMPARE(outcome.leftovers,
-                 QStringList({"Source/MyShooter/MyShooter.cpp:2: IMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, MyShooter, \"MyGame\");",
-                              "Source/MyShooter/Private/Loader.cpp:5: UE_LOG(LogTemp, Log, TEXT(\"MyGame started\"));",
-                              "Config/DefaultEngine.ini:2: GlobalDefaultGameMode=/Script/MyGame.ArenaGameMode"}));
-        QVERIFY2(outcome.reason.contains("3 件"), qPrintable(outcome.reason));
+        // The redirects the rename adds name the old module on purpose and are no leftovers; a
+        // script path in a value follows as in code.
+        const QByteArray engineIni = fileBytes(root + "/Config/DefaultEngine.ini");
+        QVERIFY(engineIni.contains("NewGameName=\"/Script/MyShooter\""));
+        QVERIFY(engineIni.startsWith("[/Script/EngineSettings.GameMapsSettings]\nGlobalDefaultGameMode=/Script/MyShooter.ArenaGameMode\n"));
+        // The game's name, a log message: no leftovers.
+        QCOMPARE(outcome.leftovers, QStringList());
+        QVERIFY2(outcome.reason.isEmpty(), qPrintable(outcome.reason));
     }
 
-    // An ini holding a section of the module's classes that cannot be rewritten safely refuses the
-    // rename, naming it; nothing changes.
-    void moduleRenameRefusesUnsafeIni()
+    // Literals follow by what they name, not by their spelling: an inline generated include
+    // follows only the header whose generated file it names; in rule files only the literals that
+    // name modules; script paths ignoring case, as the engine reads them, in code and in ini
+    // sections and values. What is not followed and names the old name is listed.
+    void literalsFollowByMeaning_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("renamed");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("fileAfter");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QStringList>("leftovers");
+        const QByteArray cpp = "#include \"Foo.h\"\n#include UE_INLINE_GENERATED_CPP_BY_NAME(Foo)\n";
+        QTest::newRow("inline include, a plain header of that name") << "file" << "Source/MyGame/Private/Detail/Foo.h" << "FooDetail.h"
+                                                                     << "Source/MyGame/Private/Foo.cpp" << cpp
+                                                                     << "Source/MyGame/Private/Foo.cpp" << cpp << QStringList();
+        QTest::newRow("inline include, the reflected header") << "file" << "Source/MyGame/Public/Foo.h" << "Bar.h"
+                                                              << "Source/MyGame/Private/Foo.cpp" << cpp << "Source/MyGame/Private/Foo.cpp"
+                                                              << QByteArray("#include \"Bar.h\"\n#include UE_INLINE_GENERATED_CPP_BY_NAME(Bar)\n")
+                                                              << QStringList();
+        const QByteArray rules = "public class MyGame : ModuleRules\n{\n\tpublic MyGame(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                 "\t\tif (Target.Name == \"MyGame\") { PublicDependencyModuleNames.Add(\"Core\"); }\n"
+                                 "\t\tRuntimeDependencies.Add(Path.Combine(ModuleDirectory, \"Data\", \"MyGame\", \"table.csv\"));\n\t}\n}\n";
+        QTest::newRow("a target's name, a data folder") << "module" << "Source/MyGame" << "Shooter" << "Source/MyGame/MyGame.Build.cs" << rules
+                                                        << "Source/Shooter/Shooter.Build.cs"
+                                                        << QByteArray(rules).replace("class MyGame", "class Shooter").replace("public MyGame(", "public Shooter(")
+                                                        << QStringList({"Source/Shooter/Shooter.Build.cs:5: if (Target.Name == \"MyGame\") { PublicDependencyModuleNames.Add(\"Core\"); }",
+                                                                        "Source/Shooter/Shooter.Build.cs:6: RuntimeDependencies.Add(Path.Combine(ModuleDirectory, \"Data\", \"MyGame\", \"table.csv\"));"});
+        QTest::newRow("lower-case script path in code") << "module" << "Source/MyGame" << "Shooter" << "Source/MyGame/Private/Load.cpp"
+                                                        << QByteArray("const TCHAR* P = TEXT(\"/script/mygame.Hero\"); // /script/mygame\n")
+                                                        << "Source/Shooter/Private/Load.cpp"
+                                                        << QByteArray("const TCHAR* P = TEXT(\"/script/Shooter.Hero\"); // /script/mygame\n")
+                                                        << QStringList();
+        QTest::newRow("lower-case section") << "module" << "Source/MyGame" << "Shooter" << "Config/DefaultGame.ini"
+                                            << QByteArray("[/script/mygame.ArenaSettings]\r\nRoundTime=1\r\n[/Script/MyGameCore.X]\r\n")
+                                            << "Config/DefaultGame.ini"
+                                            << QByteArray("[/script/Shooter.ArenaSettings]\r\nRoundTime=1\r\n[/Script/MyGameCore.X]\r\n")
+                                            << QStringList();
+        QTest::newRow("ini values") << "module" << "Source/MyGame" << "Shooter" << "Config/DefaultGame.ini"
+                                    << QByteArray("[/Script/Other.Settings]\nGlobalDefaultGameMode=\"/Script/MyGame.ArenaGameMode\"\nPackage=/SCRIPT/MYGAME\n"
+                                                  "Near=/Script/MyGameCore.X\nName=MyGame\n")
+                                    << "Config/DefaultGame.ini"
+                                    << QByteArray("[/Script/Other.Settings]\nGlobalDefaultGameMode=\"/Script/Shooter.ArenaGameMode\"\nPackage=/SCRIPT/Shooter\n"
+                                                  "Near=/Script/MyGameCore.X\nName=MyGame\n")
+                                    << QStringList({"Config/DefaultGame.ini:5: Name=MyGame"});
+    }
+    void literalsFollowByMeaning()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, renamed);
+        QFETCH(QString, newName);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, before);
+        QFETCH(QString, fileAfter);
+        QFETCH(QByteArray, after);
+        QFETCH(QStringList, leftovers);
+        QMap<QString, QByteArray> files{
+            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules\n{\n\tpublic MyGame(ReadOnlyTargetRules Target) : base(Target) { }\n}\n"},
+            {"Source/MyGame/Public/Foo.h", "#pragma once\n#include \"Foo.generated.h\"\nUCLASS()\nclass UFoo : public UObject\n{\n\tGENERATED_BODY()\n};\n"},
+            {"Source/MyGame/Private/Detail/Foo.h", "#pragma once\nstruct FFooDetail {};\n"},
+            {"Source/MyGame/Private/Foo.cpp", "#include \"Foo.h\"\n#include UE_INLINE_GENERATED_CPP_BY_NAME(Foo)\n"},
+        };
+        files.insert(file, before);
+        const QString root = openProject(files);
+        const RenameOutcome outcome = runRename(root, operation, renamed, newName);
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QCOMPARE(fileBytes(root + "/" + fileAfter), after);
+        QCOMPARE(outcome.leftovers, leftovers);
+    }
+
+    // The list holds only what names the module as the build or the engine reads it: content
+    // paths, log and check messages, test names, localized text and the game's name are left out.
+    void leftoversAreOnlyLeftovers()
     {
         const QString root = openProject({
+            {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules { public MyGame(ReadOnlyTargetRules Target) : base(Target) { } }\n"},
+            {"Source/MyGame/MyGame.cpp", "#include \"Modules/ModuleManager.h\"\n"
+                                         "IMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, MyGame, \"MyGame\");\n"},
+            {"Source/MyGame/Private/Hud.cpp", "#define LOCTEXT_NAMESPACE \"MyGame\"\n"
+                                              "static const TCHAR* Map = TEXT(\"/Game/MyGame/Maps/Arena.Arena\");\n"
+                                              "static const TCHAR* Icon = TEXT(\"/Engine/MyGame/T_Icon.T_Icon\");\n"
+                                              "void Show()\n{\n"
+                                              "\tUE_LOG(LogTemp, Warning, TEXT(\"MyGame: %s\"), *Name);\n"
+                                              "\tcheckf(Ok, TEXT(\"MyGame broke\"));\n"
+                                              "\tGEngine->AddOnScreenDebugMessage(-1, 5.f, FColor::Red,\n\t\tTEXT(\"MyGame\"));\n"
+                                              "\tconst FText A = LOCTEXT(\"Title\", \"MyGame\");\n"
+                                              "\tconst FText B = NSLOCTEXT(\"MyGame\", \"Key\", \"MyGame\");\n"
+                                              "\tconst FText C = INVTEXT(\"MyGame\");\n"
+                                              "\tconst FName Module = TEXT(\"MyGame\");\n"
+                                              "\tconst FString Path = FPaths::ProjectDir() / TEXT(\"Saved/MyGame/state.json\");\n}\n"
+                                              "#undef LOCTEXT_NAMESPACE\n"},
+            {"Source/MyGame/Private/Tests.cpp", "TEST_CASE_NAMED(FBasics, \"MyGame::Basics\", \"[unit]\")\n{\n}\n"
+                                                "IMPLEMENT_SIMPLE_AUTOMATION_TEST(FSmoke, \"MyGame.Smoke\", EAutomationTestFlags::ProductFilter)\n"},
+            {"Config/DefaultEngine.ini", "[/Script/EngineSettings.GameMapsSettings]\nGameDefaultMap=/Game/MyGame/Maps/Arena.Arena\n"},
+        });
+        const RenameOutcome outcome = renameModuleFolder(root + "/Source/MyGame", "Shooter");
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QCOMPARE(outcome.leftovers,
+                 QStringList({"Source/Shooter/Private/Hud.cpp:13: const FName Module = TEXT(\"MyGame\");",
+                              "Source/Shooter/Private/Hud.cpp:14: const FString Path = FPaths::ProjectDir() / TEXT(\"Saved/MyGame/state.json\");"}));
+        // Where the old name stands in each, for the box to show it.
+        QCOMPARE(outcome.leftoverNames.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(outcome.leftovers.at(i).mid(outcome.leftoverNames.at(i).first, outcome.leftoverNames.at(i).second), QStringLiteral("MyGame"));
+    }
+
+    // An ini naming the module's script package in a file whose encoding cannot be told is
+    // edited byte for byte where the changed lines are plain ASCII; a changed line holding other
+    // bytes refuses the rename, naming the file and line; nothing changes.
+    void moduleRenameEditsUnknownIniBytes_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QByteArray>("after"); // empty: refused
+        QTest::addColumn<QString>("named");
+        QTest::newRow("broken bytes in a comment") << QByteArray("\xEF\xBB\xBF[/Script/MyGame.ArenaSettings]\n; \xFF\xFE broken\nRoundTime=300\n")
+                                                   << QByteArray("\xEF\xBB\xBF[/Script/MyShooter.ArenaSettings]\n; \xFF\xFE broken\nRoundTime=300\n")
+                                                   << QString();
+        QTest::newRow("broken bytes in the header") << QByteArray("\xEF\xBB\xBF; x\n[/Script/MyGame.ArenaSettings] \xFF\xFE\nRoundTime=300\n")
+                                                    << QByteArray() << "Config/DefaultGame.ini:2";
+        QTest::newRow("a code-page byte in a value") << QByteArray("[/Script/EngineSettings.GameMapsSettings]\r\nGameDefaultMap=/Game/Caf\xE9\r\n"
+                                                                   "GlobalDefaultGameMode=/Script/MyGame.Arena\r\n")
+                                                     << QByteArray("[/Script/EngineSettings.GameMapsSettings]\r\nGameDefaultMap=/Game/Caf\xE9\r\n"
+                                                                   "GlobalDefaultGameMode=/Script/MyShooter.Arena\r\n")
+                                                     << QString();
+    }
+    void moduleRenameEditsUnknownIniBytes()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, named);
+        const QString root = openProject({
             {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules {}\n"},
-            {"Config/DefaultGame.ini", QByteArray("\xEF\xBB\xBF[/Script/MyGame.ArenaSettings]\n; \xFF\xFE broken\nRoundTime=300\n")},
+            {"Config/DefaultGame.ini", ini},
         });
         const auto before = snapshot(root);
         const RenameOutcome outcome = renameModuleFolder(root + "/Source/MyGame", "MyShooter");
+        if (!after.isEmpty()) {
+            QVERIFY2(outcome.done, qPrintable(outcome.reason));
+            QCOMPARE(fileBytes(root + "/Config/DefaultGame.ini"), after);
+            return;
+        }
         QVERIFY(!outcome.done);
-        QVERIFY2(outcome.reason.contains(root + "/Config/DefaultGame.ini"), qPrintable(outcome.reason));
+        QVERIFY2(outcome.reason.contains(root + "/" + named), qPrintable(outcome.reason));
         QCOMPARE(snapshot(root), before);
     }
 

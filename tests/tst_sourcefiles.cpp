@@ -32,6 +32,7 @@
 #include "core/UserPrompt.h"
 #include "core/renames/Renames.h"
 #include <QScreen>
+#include <QTextDocumentFragment>
 #include <QtTest>
 #include <algorithm>
 #include <sys/stat.h>
@@ -390,6 +391,11 @@ private slots:
                  QStringLiteral("Source/SampleGameEditor/Private/Loads.cpp:2: const TCHAR* A = TEXT(\"Public/Foo.h\");\n"
                                 "Source/SampleGameEditor/Private/Loads.cpp:3: const char* B = \"Foo.h\";"));
         QVERIFY(prompts.first().second.text.contains(QStringLiteral("2 件")));
+        // The box itself shows each place with the old name.
+        const QString shown = QTextDocumentFragment::fromHtml(prompts.first().second.text).toPlainText();
+        QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("Loads\\.cpp:2: .*\"Public/Foo\\.h\"")))
+                     && shown.contains(QRegularExpression(QStringLiteral("Loads\\.cpp:3: .*\"Foo\\.h\""))),
+                 qPrintable(shown));
         QVERIFY(!status.warnings.isEmpty());
         QVERIFY2(status.warnings.last().contains(QStringLiteral("2 件")), qPrintable(status.warnings.last()));
     }

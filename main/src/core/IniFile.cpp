@@ -597,13 +597,26 @@ bool IniFile::loadBytes(const QByteArray& bytes)
     QString text;
     if (!decodeIni(bytes, &codecName, &skip, &text))
         return false;
+    loadText(text, codecName, bytes.left(skip));
+    return true;
+}
 
+bool IniFile::loadBytesAs(const QByteArray& bytes, const QByteArray& codecName)
+{
+    QString text;
+    if (!decodeExactly(codecName, bytes, &text))
+        return false;
+    loadText(text, codecName, QByteArray());
+    return true;
+}
+
+void IniFile::loadText(const QString& text, const QByteArray& codecName, const QByteArray& mark)
+{
     clear();
     fromBytes = true;
     this->codecName = codecName;
-    byteOrderMark = bytes.left(skip);
+    byteOrderMark = mark;
     parseText(text);
-    return true;
 }
 
 void IniFile::parseText(const QString& text)
@@ -780,6 +793,23 @@ bool IniFile::adoptEncodingIfAscii(const QByteArray& codec)
     return true;
 }
 
+QString IniFile::refusalText(WriteProblem problem, const QString& path) const
+{
+    const QString encoding = QString::fromLatin1(codecName);
+    switch (problem) {
+    case WriteProblem::None:
+        return QString();
+    case WriteProblem::ReadsOtherwise:
+        return QStringLiteral("書き込むと別の内容として読まれるため書き込みませんでした: %1").arg(path);
+    case WriteProblem::Unencodable:
+        return QStringLiteral("ファイルの文字コード (%1) で書けない文字があるため書き込みませんでした: %2").arg(encoding, path);
+    case WriteProblem::EncodingLost:
+        break;
+    }
+    return QStringLiteral("書き込むと日本語などの文字が少なくなり、文字コード (%1) を確実に判別できなくなるため書き込みませんでした: %2")
+        .arg(encoding, path);
+}
+
 bool IniFile::save()
 {
     if (path.isEmpty()) {
@@ -793,19 +823,7 @@ bool IniFile::save()
     const QByteArray bytes = toBytes(&ok, &problem);
     if (!ok) {
         qDebug() << "ini text would not read back as written:" << path;
-        const QString encoding = QString::fromLatin1(codecName);
-        switch (problem) {
-        case WriteProblem::ReadsOtherwise:
-            m_error = QStringLiteral("書き込むと別の内容として読まれるため書き込みませんでした: %1").arg(path);
-            break;
-        case WriteProblem::Unencodable:
-            m_error = QStringLiteral("ファイルの文字コード (%1) で書けない文字があるため書き込みませんでした: %2").arg(encoding, path);
-            break;
-        default:
-            m_error = QStringLiteral("書き込むと日本語などの文字が少なくなり、文字コード (%1) を確実に判別できなくなるため書き込みませんでした: %2")
-                          .arg(encoding, path);
-            break;
-        }
+        m_error = refusalText(problem, path);
         return false;
     }
     if (!writeAllBytes(path, bytes)) {

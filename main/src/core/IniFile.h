@@ -110,6 +110,9 @@ public:
     bool load(const QString& path);
     // The same from bytes already read; the path is left as it is.
     bool loadBytes(const QByteArray& bytes);
+    // The bytes read in that encoding, without a byte-order mark; false when they do not decode
+    // and encode back exactly. ("ISO-8859-1" reads any bytes: for an edit of ASCII lines only.)
+    bool loadBytesAs(const QByteArray& bytes, const QByteArray& codecName);
     // Why the bytes of a document must not be written.
     enum class WriteProblem {
         None,
@@ -120,6 +123,8 @@ public:
     // The bytes save() writes. *ok (when given) is false, with the problem, when they would not
     // read back as this document; save() then writes nothing.
     QByteArray toBytes(bool* ok = nullptr, WriteProblem* problem = nullptr) const;
+    // Why bytes with that problem were not written to path, for the user.
+    QString refusalText(WriteProblem problem, const QString& path) const;
     // Whether the document, written and read again, has the same sections and entries (the
     // encoding aside).
     bool readsBackAsItself() const;
@@ -175,6 +180,7 @@ public:
 
 private:
     void clear();
+    void loadText(const QString& text, const QByteArray& codecName, const QByteArray& mark);
     void parseText(const QString& text);
     QString toText() const;
 

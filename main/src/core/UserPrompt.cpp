@@ -1,5 +1,8 @@
 #include "core/UserPrompt.h"
 
+#include <QEvent>
+#include <QTextEdit>
+
 namespace {
 PromptHandler& handler()
 {
@@ -7,9 +10,53 @@ PromptHandler& handler()
     return h;
 }
 
+// A message box whose details (a line each) the user can enlarge and scroll. QMessageBox fixes
+// its size each time it lays itself out: while the details show, the box is let grow again
+// (never below the size it chose), and the details take the room it gains.
+class EnlargeableMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // Once let grow, the box keeps the size the user gives it (its own layout pass would fix
+        // it again); showing or hiding the details sizes it anew all the same.
+        if (event->type() == QEvent::LayoutRequest && m_loose && detailsShown())
+            return QDialog::event(event);
+        const bool result = QMessageBox::event(event);
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize || type == QEvent::Show)
+            loosen();
+        return result;
+    }
+
+private:
+    QTextEdit* details() const { return findChild<QTextEdit*>(); }
+    bool detailsShown() const { return details() && details()->isVisible(); }
+
+    void loosen()
+    {
+        m_loose = detailsShown();
+        if (!m_loose)
+            return;
+        // The height the box gave it stays its least; the box measures it by that alone.
+        details()->setMaximumHeight(QWIDGETSIZE_MAX);
+        details()->setLineWrapMode(QTextEdit::NoWrap); // a line each, scrolled sideways
+        details()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        details()->parentWidget()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setSizeGripEnabled(true);
+    }
+
+    bool m_loose = false;
+};
+
 QMessageBox::StandardButton realMessageBox(QWidget* parent, const PromptRequest& r)
 {
-    QMessageBox box(r.icon, r.title, r.text, r.buttons, parent);
+    EnlargeableMessageBox box(r.icon, r.title, r.text, r.buttons, parent);
+    box.setTextFormat(r.textFormat);
     if (r.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(r.defaultButton);
     if (!r.detailedText.isEmpty())

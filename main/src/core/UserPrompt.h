@@ -13,6 +13,7 @@ struct PromptRequest
     QMessageBox::Icon icon = QMessageBox::Question;
     QString title;
     QString text;
+    Qt::TextFormat textFormat = Qt::AutoText;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QString detailedText; // behind the box's "Show Details..." button when not empty

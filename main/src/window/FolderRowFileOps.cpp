@@ -1,13 +1,17 @@
 #include "window/FolderRowFileOps.h"
 
 #include "core/renames/FileDrop.h"
+#include "core/renames/RenameLeftovers.h"
 #include "core/OperationOutcome.h"
 #include "core/PathUtility.h"
 #include "core/UserPrompt.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/UIMainWindow.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QScreen>
 
 namespace {
 
@@ -104,22 +108,34 @@ void showLeftovers(const RenameOutcome& outcome)
 {
     if (!outcome.done || outcome.leftovers.isEmpty())
         return;
-    // The first places in the box itself, cut short, every one whole behind its details: so the
-    // box, its details open, fits the smallest screen the window opens on.
+    // The first places in the box itself, each the part of its line around the old name on a
+    // line of its own, every one whole behind its details: so the box, its details open, fits
+    // the smallest screen the window opens on.
     const int shown = 5;
-    const int longest = 80;
+    // As many characters as a line of the box holds on the screen (the box grows to a line's
+    // width, up to the screen's).
+    const QWidget* over = mainWindowInstance;
+    const QScreen* screen = over && over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 800;
+    const int width = qBound(50, (screenWidth * 3 / 4 - 100) / qMax(1, QFontMetrics(QApplication::font("QMessageBox")).averageCharWidth()), 100);
     QStringList first;
-    for (const QString& place : outcome.leftovers.mid(0, shown))
-        first.append(place.size() > longest ? place.left(longest - 1) + QChar(0x2026) : place);
-    QString text = QStringLiteral("次の %1 件は古い名前のまま残っています。必要なら手で直してください。\n\n%2")
+    for (int i = 0; i < qMin(shown, outcome.leftovers.size()); ++i) {
+        const QString& place = outcome.leftovers.at(i);
+        first.append((i < outcome.leftoverNames.size() ? RenameLeftovers::excerpt(place, outcome.leftoverNames.at(i), width)
+                                                       : place.left(width))
+                         .toHtmlEscaped());
+    }
+    QString text = QStringLiteral("<p>次の %1 件は古い名前のまま残っています。必要なら手で直してください。</p>"
+                                  "<p style=\"white-space:pre\">%2</p>")
                        .arg(outcome.leftovers.size())
                        .arg(first.join(QLatin1Char('\n')));
     if (outcome.leftovers.size() > shown)
-        text += QStringLiteral("\n… ほか %1 件（詳細に全件）").arg(outcome.leftovers.size() - shown);
+        text += QStringLiteral("<p>… ほか %1 件（詳細に全件）</p>").arg(outcome.leftovers.size() - shown);
     PromptRequest request;
     request.icon = QMessageBox::Information;
     request.title = QStringLiteral("古い名前が残っている箇所");
     request.text = text;
+    request.textFormat = Qt::RichText;
     request.detailedText = outcome.leftovers.join(QLatin1Char('\n'));
     prompt(mainWindowInstance, request);
 }

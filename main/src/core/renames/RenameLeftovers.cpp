@@ -31,27 +31,33 @@ bool isPathBound(QChar c)
 }
 
 // Whether the path around at is one of the engine's package paths ("/Game/UI/W.W"): those name
-// folders of Content or the engine's, never of the sources.
-bool inPackagePath(const QStringRef& text, int at)
+// folders of Content or the engine's, never a module or the sources' folders. A script path
+// ("/Script/Old.Type") names a module, but no source folder.
+bool inPackagePath(const QStringRef& text, int at, bool scriptToo)
 {
     int start = at;
     while (start > 0 && (isSeparator(text.at(start - 1)) || !isPathBound(text.at(start - 1))))
         --start;
     for (const QLatin1String mount : {QLatin1String("/Game/"), QLatin1String("/Engine/"), QLatin1String("/Script/")}) {
-        if (text.mid(start).startsWith(mount) && at >= start + mount.size())
+        if ((scriptToo || mount != QLatin1String("/Script/")) && text.mid(start).startsWith(mount, Qt::CaseInsensitive)
+            && at >= start + mount.size())
             return true;
     }
     return false;
 }
 
-// Whether text names one of the names as a whole word or as whole path parts.
-bool names(const QStringRef& text, const RenameLeftovers::OldNames& old)
+// Where text names one of the names as a whole word or as whole path parts (-1: nowhere), and
+// the length of the name there.
+int namedAt(const QStringRef& text, const RenameLeftovers::OldNames& old, int* length)
 {
     for (const QString& word : old.words) {
         for (int at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1)) {
             const int after = at + word.size();
-            if ((at == 0 || !isIdentifierChar(text.at(at - 1))) && (after == text.size() || !isIdentifierChar(text.at(after))))
-                return true;
+            if ((at == 0 || !isIdentifierChar(text.at(at - 1))) && (after == text.size() || !isIdentifierChar(text.at(after)))
+                && !inPackagePath(text, at, false)) {
+                *length = word.size();
+                return at;
+            }
         }
     }
     for (const QString& part : old.pathParts) {
@@ -64,11 +70,13 @@ bool names(const QStringRef& text, const RenameLeftovers::OldNames& old)
             const QChar next = after == text.size() ? QChar() : text.at(after);
             if ((at > 0 && !isPathBound(before)) || (after < text.size() && !isPathBound(next)))
                 continue;
-            if ((alone || isSeparator(before) || isSeparator(next)) && !inPackagePath(text, at))
-                return true;
+            if ((alone || isSeparator(before) || isSeparator(next)) && !inPackagePath(text, at, true)) {
+                *length = part.size();
+                return at;
+            }
         }
     }
-    return false;
+    return -1;
 }
 
 bool isIncludeLine(const QString& code)
@@ -112,13 +120,22 @@ QStringList decodedLines(const QByteArray& bytes)
     return text.lines;
 }
 
-// Where the specifiers of reflection macros stand in the code (as one text, lines joined by
-// "\n"): their literals are labels for the editor (Category = "MyGame"), not names the build or
-// the engine looks up; the script paths among them follow the rename.
-QList<QPair<int, int>> specifierRanges(const QStringList& code)
+// Where the code (as one text, lines joined by "\n") holds literals that name nothing the build
+// or the engine looks up:
+// - the specifiers of reflection macros: labels for the editor (Category = "MyGame"); the script
+//   paths among them follow the rename;
+// - text for people: log, check and on-screen messages, test names, and localized text (changing
+//   a LOCTEXT source string or its namespace loses its translations);
+// - the game name of IMPLEMENT_PRIMARY_GAME_MODULE, which is the project's name and stays.
+QList<QPair<int, int>> unlistedRanges(const QStringList& code)
 {
-    static const QRegularExpression macro(
-        QStringLiteral("(?<![A-Za-z0-9_])(?:UCLASS|USTRUCT|UENUM|UINTERFACE|UFUNCTION|UPROPERTY|UPARAM|UMETA|UDELEGATE)\\s*\\("));
+    static const QRegularExpression macro(QStringLiteral(
+        "(?<![A-Za-z0-9_])(?:UCLASS|USTRUCT|UENUM|UINTERFACE|UFUNCTION|UPROPERTY|UPARAM|UMETA|UDELEGATE|"
+        "UE_LOG|UE_CLOG|UE_LOGFMT|UE_CLOGFMT|UE_VLOG|UE_CVLOG|UE_VLOG_UELOG|UE_CVLOG_UELOG|"
+        "checkf|checkfSlow|verifyf|verifyfSlow|ensureMsgf|ensureAlwaysMsgf|LowLevelFatalError|AddOnScreenDebugMessage|"
+        "(?:DISABLED_)?TEST_CASE[A-Z_]*|SCENARIO|SECTION|(?:BEGIN_)?DEFINE_SPEC|IMPLEMENT_[A-Z_]*AUTOMATION_TEST|"
+        "LOCTEXT|NSLOCTEXT|INVTEXT|IMPLEMENT_PRIMARY_GAME_MODULE)\\s*\\("));
+    static const QRegularExpression textNamespace(QStringLiteral("#\\s*define\\s+LOCTEXT_NAMESPACE(?![A-Za-z0-9_])[^\\n]*"));
     const QString text = code.join(QLatin1Char('\n'));
     QList<QPair<int, int>> ranges;
     QRegularExpressionMatchIterator found = macro.globalMatch(text);
@@ -126,6 +143,11 @@ QList<QPair<int, int>> specifierRanges(const QStringList& code)
         const int open = found.next().capturedEnd() - 1;
         const int close = MetaDataLines::matchingParenthesis(text, open);
         ranges.append({open, close < 0 ? text.size() : close});
+    }
+    found = textNamespace.globalMatch(text);
+    while (found.hasNext()) {
+        const QRegularExpressionMatch define = found.next();
+        ranges.append({define.capturedStart(), define.capturedEnd()});
     }
     return ranges;
 }
@@ -139,29 +161,39 @@ bool isDisplayValue(const QString& line, int start)
     return key.match(line.left(start)).hasMatch();
 }
 
-// The lines of a text whose string literals name an old name (sources, rule files, descriptors).
-QList<int> linesNamingInLiterals(const QStringList& lines, const RenameLeftovers::OldNames& old)
+// A line naming an old name, with where the name stands in it.
+struct NamingLine
 {
-    QList<int> found;
+    int line;
+    int at;
+    int length;
+};
+
+// The lines of a text whose string literals name an old name (sources, rule files, descriptors).
+QList<NamingLine> linesNamingInLiterals(const QStringList& lines, const RenameLeftovers::OldNames& old)
+{
+    QList<NamingLine> found;
     const QStringList code = MetaDataLines::codeLines(lines);
     bool rangesKnown = false;
-    QList<QPair<int, int>> specifiers;
+    QList<QPair<int, int>> unlisted;
     int lineStart = 0;
     for (int i = 0; i < lines.size(); lineStart += code.at(i).size() + 1, ++i) {
         if (isIncludeLine(code.at(i)))
             continue;
         for (const auto& span : RenameLeftovers::literalSpans(code.at(i))) {
-            if (!names(lines.at(i).midRef(span.first, span.second), old) || isDisplayValue(lines.at(i), span.first))
+            int length = 0;
+            const int named = namedAt(lines.at(i).midRef(span.first, span.second), old, &length);
+            if (named < 0 || isDisplayValue(lines.at(i), span.first))
                 continue;
             if (!rangesKnown) {
-                specifiers = specifierRanges(code);
+                unlisted = unlistedRanges(code);
                 rangesKnown = true;
             }
             const int at = lineStart + span.first;
-            if (std::any_of(specifiers.cbegin(), specifiers.cend(),
+            if (std::any_of(unlisted.cbegin(), unlisted.cend(),
                             [at](const QPair<int, int>& range) { return at > range.first && at < range.second; }))
                 continue;
-            found.append(i);
+            found.append({i, span.first + named, length});
             break;
         }
     }
@@ -170,9 +202,9 @@ QList<int> linesNamingInLiterals(const QStringList& lines, const RenameLeftovers
 
 // The lines of an ini whose section name, key or value names an old name; comments are no
 // text the engine reads, and redirect entries name the old name on purpose.
-QList<int> iniLinesNaming(const QStringList& lines, const RenameLeftovers::OldNames& old)
+QList<NamingLine> iniLinesNaming(const QStringList& lines, const RenameLeftovers::OldNames& old)
 {
-    QList<int> found;
+    QList<NamingLine> found;
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines.at(i).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
@@ -181,8 +213,10 @@ QList<int> iniLinesNaming(const QStringList& lines, const RenameLeftovers::OldNa
         if (!line.startsWith(QLatin1Char('[')) && equals > 0
             && line.leftRef(equals).trimmed().endsWith(QLatin1String("Redirects"), Qt::CaseInsensitive))
             continue;
-        if (names(QStringRef(&line), old))
-            found.append(i);
+        int length = 0;
+        const int at = namedAt(QStringRef(&line), old, &length);
+        if (at >= 0)
+            found.append({i, lines.at(i).indexOf(line) + at, length});
     }
     return found;
 }
@@ -222,11 +256,14 @@ QList<QPair<int, int>> literalSpans(const QString& codeLine)
     return spans;
 }
 
-QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, const PathMoves& moves, const OldNames& old)
+QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, const PathMoves& moves, const OldNames& old,
+                 QList<QPair<int, int>>* namesAt)
 {
     QList<QByteArray> needles;
     for (const QString& name : old.words + old.pathParts)
         needles.append(name.toUtf8());
+    if (namesAt)
+        namesAt->clear();
     if (needles.isEmpty())
         return {};
     QHash<QString, const QByteArray*> planned;
@@ -246,8 +283,16 @@ QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, con
         QString shown = moves.forward(path);
         if (!projectPrefix.isEmpty() && shown.startsWith(projectPrefix))
             shown = shown.mid(projectPrefix.size());
-        for (int line : ini ? iniLinesNaming(lines, old) : linesNamingInLiterals(lines, old))
-            leftovers.append(QStringLiteral("%1:%2: %3").arg(shown).arg(line + 1).arg(lines.at(line).trimmed()));
+        for (const NamingLine& named : ini ? iniLinesNaming(lines, old) : linesNamingInLiterals(lines, old)) {
+            const QString& line = lines.at(named.line);
+            const QString place = QStringLiteral("%1:%2: ").arg(shown).arg(named.line + 1);
+            int indent = 0;
+            while (indent < line.size() && line.at(indent).isSpace())
+                ++indent;
+            leftovers.append(place + line.trimmed());
+            if (namesAt)
+                namesAt->append({place.size() + named.at - indent, named.length});
+        }
     };
     const auto lookOnDisk = [&](const QString& path, bool ini) {
         QByteArray bytes;
@@ -280,6 +325,37 @@ QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, con
     while (inis.hasNext())
         lookOnDisk(QDir::cleanPath(inis.next()), true);
     return leftovers;
+}
+
+QString excerpt(const QString& place, const QPair<int, int>& name, int width)
+{
+    static const QRegularExpression lineNumber(QStringLiteral(":\\d+: "));
+    const QRegularExpressionMatch found = lineNumber.match(place);
+    if (!found.hasMatch() || name.first < found.capturedEnd() || name.first + name.second > place.size())
+        return place.size() > width ? place.left(width - 1) + QChar(0x2026) : place;
+    const QChar ellipsis(0x2026);
+    // The path in half the width at most: its first folder and its file name, else the end of
+    // its file name.
+    QString path = place.left(found.capturedStart());
+    const int budget = width / 2;
+    const int slash = path.indexOf(QLatin1Char('/'));
+    const int lastSlash = path.lastIndexOf(QLatin1Char('/'));
+    if (path.size() > budget && slash >= 0 && lastSlash > slash)
+        path = path.left(slash + 1) + ellipsis + path.mid(lastSlash);
+    if (path.size() > budget)
+        path = ellipsis + path.right(budget - 1);
+    const QString head = path + found.captured();
+    // The text: as much as fits around the name, a third of the room before it.
+    const QString text = place.mid(found.capturedEnd());
+    const int at = name.first - found.capturedEnd();
+    const int room = qMax(width - head.size(), name.second + 2);
+    if (text.size() <= room)
+        return head + text;
+    int start = qMax(0, at - (room - name.second) / 3);
+    const int end = qMin(text.size(), qMax(start + room, at + name.second));
+    start = qMax(0, qMin(start, end - room));
+    return head + (start > 0 ? QString(ellipsis) : QString()) + text.mid(start, end - start)
+        + (end < text.size() ? QString(ellipsis) : QString());
 }
 
 QString withNote(const QString& notes, const QStringList& leftovers)

@@ -12,10 +12,12 @@ struct ProjectScan;
 // What still names the old name after a rename has planned its changes, in the text the build
 // and the engine read: string literals of sources and rule files (not in comments, not include
 // lines, which the include fix-up keeps finding their files, not the specifiers of reflection
-// macros, which are labels for the editor), strings of the project's and its
-// plugins' descriptors, and section names, keys and values of every ini below Config (redirect
-// entries excepted: they name the old name on purpose). The rename follows what it knows the
-// build needs; this is the list of the rest, for the user to read.
+// macros, which are labels for the editor, nor text for people: log and check messages,
+// localized text, the game's name in IMPLEMENT_PRIMARY_GAME_MODULE), strings of the project's
+// and its plugins' descriptors, and section names, keys and values of every ini below Config
+// (redirect entries excepted: they name the old name on purpose). Package paths below /Game/
+// and /Engine/ name content, never a module or a source folder. The rename follows what it knows
+// the build needs; this is the list of the rest, for the user to read.
 namespace RenameLeftovers {
 
 struct OldNames
@@ -32,9 +34,15 @@ OldNames ofMoves(const QList<QPair<QString, QString>>& moves);
 
 // Looks once through the scanned files (as the plan will write them) and the project's
 // descriptors and Config inis. Each place is "path:line: text", the path relative to the project
-// as it will be after the moves.
+// as it will be after the moves; namesAt (when given) receives, for each, where the old name
+// stands in it (start, length).
 QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, const PathMoves& moves,
-                 const OldNames& names);
+                 const OldNames& names, QList<QPair<int, int>>* namesAt = nullptr);
+
+// A place of find() shortened to about width characters for a box: its path (the middle
+// folders cut when long), its line number and the part of its text around the old name, which
+// stays whole. name is where the old name stands in the place (start, length).
+QString excerpt(const QString& place, const QPair<int, int>& name, int width);
 
 // A done rename's notes with the note of these leftovers added (when there are any).
 QString withNote(const QString& notes, const QStringList& leftovers);

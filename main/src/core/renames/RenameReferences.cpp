@@ -85,6 +85,19 @@ QString folderOf(const QString& path)
     return path.left(path.lastIndexOf(QLatin1Char('/')));
 }
 
+// The lines of a header a move names, from the scan when it kept its bytes, else from disk.
+bool headerLines(const ProjectScan& scan, const QString& path, QStringList* lines)
+{
+    QByteArray bytes;
+    const int index = scan.fileIndex.value(path, -1);
+    if (index >= 0)
+        bytes = scan.files.at(index).bytes;
+    if (bytes.isEmpty() && FileReader::read(path, &bytes) != FileReader::Result::Ok)
+        return false;
+    *lines = MetaDataLines::decodeHeader(bytes).lines;
+    return true;
+}
+
 } // namespace
 
 namespace RenameReferences {
@@ -92,11 +105,13 @@ namespace RenameReferences {
 bool followModuleInCode(QStringList& lines, const QString& oldName, const QString& newName)
 {
     // Most files name the module only in includes: a literal that is the name or a script path
-    // through it must stand in the text for anything to follow.
+    // through it must stand in the text for anything to follow. The engine finds script paths
+    // ignoring case.
     const QString quoted = QLatin1Char('"') + oldName + QLatin1Char('"');
     const QString script = QStringLiteral("/Script/") + oldName;
-    if (std::none_of(lines.cbegin(), lines.cend(),
-                     [&](const QString& line) { return line.contains(quoted) || line.contains(script); }))
+    if (std::none_of(lines.cbegin(), lines.cend(), [&](const QString& line) {
+            return line.contains(quoted) || line.contains(script, Qt::CaseInsensitive);
+        }))
         return false;
     const JoinedLines joined(lines);
     QList<int> places;
@@ -117,7 +132,8 @@ bool followModuleInCode(QStringList& lines, const QString& oldName, const QStrin
         if (length < 0)
             break;
         const QStringRef literal = joined.text.midRef(open + 1, length);
-        for (int at = literal.indexOf(script); at >= 0; at = literal.indexOf(script, at + 1)) {
+        for (int at = literal.indexOf(script, 0, Qt::CaseInsensitive); at >= 0;
+             at = literal.indexOf(script, at + 1, Qt::CaseInsensitive)) {
             const int after = at + script.size();
             if (after == literal.size() || !isIdentifierChar(literal.at(after)))
                 places.append(open + 1 + at + script.size() - oldName.size());
@@ -172,7 +188,34 @@ bool followPchLiterals(const QString& ruleFile, QStringList& lines, const PathMo
     return changed;
 }
 
-bool followInlineGeneratedCpp(const ProjectScan& scan, const QString& file, QStringList& lines, const PathMoves& moves)
+PathMoves generatedFileRenames(const ProjectScan& scan, const PathMoves& moves)
+{
+    static const QRegularExpression delegate(
+        QStringLiteral("(?<![A-Za-z0-9_])(?:UDELEGATE|DECLARE_DYNAMIC_[A-Z_]*DELEGATE[A-Za-z0-9_]*)\\s*\\("));
+    PathMoves renames;
+    for (const auto& move : moves.list()) {
+        if (!isHeader(move.first) || baseOf(move.first) == baseOf(move.second))
+            continue;
+        QStringList lines;
+        if (!headerLines(scan, move.first, &lines))
+            continue;
+        // Its own generated header included is as sure a sign as the macros.
+        const QString generatedHeader = baseOf(move.first) + QStringLiteral(".generated.h");
+        const bool includesGenerated = std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) {
+            int start = 0, length = 0;
+            bool angle = false;
+            return parseIncludeLine(line, &start, &length, &angle)
+                && line.midRef(start, length).endsWith(generatedHeader, Qt::CaseInsensitive);
+        });
+        if (includesGenerated || declaresReflectedType(lines)
+            || MetaDataLines::codeLines(lines).join(QLatin1Char('\n')).contains(delegate))
+            renames.add(move.first, move.second);
+    }
+    return renames;
+}
+
+bool followInlineGeneratedCpp(const ProjectScan& scan, const QString& file, QStringList& lines,
+                              const PathMoves& generatedRenames)
 {
     static const QString macro = QStringLiteral("UE_INLINE_GENERATED_CPP_BY_NAME");
     if (std::none_of(lines.cbegin(), lines.cend(), [](const QString& line) { return line.contains(macro); }))
@@ -181,10 +224,10 @@ bool followInlineGeneratedCpp(const ProjectScan& scan, const QString& file, QStr
     if (!module)
         return false;
     bool changed = false;
-    for (const auto& move : moves.list()) {
+    for (const auto& move : generatedRenames.list()) {
         const QString oldBase = baseOf(move.first), newBase = baseOf(move.second);
         // The generated file is the module's own and takes the header's name.
-        if (!isHeader(move.first) || oldBase == newBase || scan.moduleOf(move.first) != module)
+        if (scan.moduleOf(move.first) != module)
             continue;
         const JoinedLines joined(lines);
         const QRegularExpression named(
@@ -199,74 +242,127 @@ bool followInlineGeneratedCpp(const ProjectScan& scan, const QString& file, QStr
     return changed;
 }
 
-bool renameScriptSections(IniFile& ini, const QString& oldName, const QString& newName)
+bool renameScriptReferences(IniFile& ini, const QString& oldName, const QString& newName)
 {
     const QString oldPrefix = QStringLiteral("/Script/%1.").arg(oldName);
-    bool renamed = false;
+    const QString oldPackage = QStringLiteral("/Script/") + oldName;
+    bool renamedSection = false, renamedValue = false;
     for (IniSection* section : qAsConst(ini.sectionOrder)) {
-        if (!section->name.startsWith(oldPrefix))
-            continue;
-        const QString newSectionName = QStringLiteral("/Script/%1.").arg(newName) + section->name.mid(oldPrefix.size());
-        if (section->loaded && section->name == section->loadedName) {
-            // The header line keeps its own bytes but for the name.
-            const int at = section->headerText.indexOf(QLatin1Char('[') + oldPrefix);
-            if (at >= 0) {
-                section->headerText.replace(at + 1, oldPrefix.size(), QStringLiteral("/Script/%1.").arg(newName));
-                section->loadedName = newSectionName;
+        if (section->name.startsWith(oldPrefix, Qt::CaseInsensitive)) {
+            // Only the name's characters: "/script/" keeps its own case.
+            const QString newSectionName = section->name.left(int(qstrlen("/Script/"))) + newName
+                + section->name.mid(oldPrefix.size() - 1);
+            if (section->loaded && section->name == section->loadedName) {
+                // The header line keeps its own bytes but for the name.
+                const int at = section->headerText.indexOf(QLatin1Char('[') + section->name.left(oldPrefix.size()));
+                if (at >= 0) {
+                    section->headerText.replace(at + 1 + int(qstrlen("/Script/")), oldName.size(), newName);
+                    section->loadedName = newSectionName;
+                }
+            }
+            section->name = newSectionName;
+            renamedSection = true;
+        }
+        for (int i = 0; i < section->entries.size(); ++i) {
+            const QString key = section->entries.at(i).first.trimmed();
+            if (key.endsWith(QLatin1String("Redirects"), Qt::CaseInsensitive))
+                continue;
+            QString value = section->entries.at(i).second;
+            bool changed = false;
+            for (int at = value.indexOf(oldPackage, 0, Qt::CaseInsensitive); at >= 0;
+                 at = value.indexOf(oldPackage, at + 1, Qt::CaseInsensitive)) {
+                const int after = at + oldPackage.size();
+                if (after < value.size() && isIdentifierChar(value.at(after)))
+                    continue;
+                value.replace(after - oldName.size(), oldName.size(), newName);
+                changed = true;
+            }
+            if (changed) {
+                section->setValueAt(i, value);
+                renamedValue = true;
             }
         }
-        section->name = newSectionName;
-        renamed = true;
     }
-    if (renamed) {
+    if (renamedSection) {
         ini.sections.clear();
         for (IniSection* section : qAsConst(ini.sectionOrder))
             ini.sections.insert(section->name, section); // the last of a name wins, as when loaded
     }
-    return renamed;
+    return renamedSection || renamedValue;
 }
 
-bool planScriptSections(const QString& projectDir, const QString& oldName, const QString& newName,
-                        QList<PlannedWrite>* writes, QString* reason)
+bool editIniBytes(const QString& path, const QByteArray& bytes,
+                  const std::function<bool(IniFile& ini, QString* reason)>& edit, QByteArray* edited, QString* reason)
+{
+    IniFile ini;
+    if (ini.loadBytes(bytes) && ini.toBytes() == bytes) {
+        if (!edit(ini, reason))
+            return false;
+        bool exact = false;
+        IniFile::WriteProblem problem = IniFile::WriteProblem::None;
+        *edited = ini.toBytes(&exact, &problem);
+        if (!exact)
+            *reason = ini.refusalText(problem, path);
+        return exact;
+    }
+    // Its encoding is not known with confidence: its plain ASCII lines may change byte for byte.
+    const QByteArray mark = bytes.startsWith("\xEF\xBB\xBF") ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    const QByteArray body = bytes.mid(mark.size());
+    if (!asciiBytesAreCharacters(body) || !ini.loadBytesAs(body, "ISO-8859-1") || ini.toBytes() != body) {
+        *reason = QStringLiteral("ini の文字コードを確実に判別できないため名前を変えませんでした: %1").arg(path);
+        return false;
+    }
+    if (!edit(ini, reason))
+        return false;
+    QByteArray inPlace;
+    int line = -1;
+    if (editBytesInPlace(body, QString::fromLatin1(ini.toBytes()), &inPlace, &line) != InPlaceEdit::Done) {
+        *reason = QStringLiteral("書き換える ini の行に文字コードを確実に判別できない文字があるため名前を変えませんでした: %1:%2")
+                      .arg(path)
+                      .arg(line + 1);
+        return false;
+    }
+    *edited = mark + inPlace;
+    return true;
+}
+
+bool planScriptReferences(const QString& projectDir, const QString& oldName, const QString& newName,
+                          QList<PlannedWrite>* writes, QString* reason)
 {
     if (projectDir.isEmpty())
         return true;
-    const QList<QByteArray> needle{QStringLiteral("/Script/%1.").arg(oldName).toUtf8()};
+    // The engine reads script paths ignoring case: so are they looked for.
+    const QList<QByteArray> needles{QByteArrayLiteral("cript/"), QByteArrayLiteral("CRIPT/")};
+    const QByteArray lowerName = oldName.toLower().toUtf8();
     QStringList unreadable, unsafe;
     QDirIterator inis(projectDir + QStringLiteral("/Config"), {QStringLiteral("*.ini")}, QDir::Files,
                       QDirIterator::Subdirectories);
     while (inis.hasNext()) {
         const QString path = QDir::cleanPath(inis.next());
-        const auto planned = std::find_if(writes->begin(), writes->end(), [&](const PlannedWrite& w) { return w.path == path; });
         QByteArray bytes;
-        if (planned != writes->end())
-            bytes = planned->newBytes;
-        else if (FileReader::read(path, &bytes) != FileReader::Result::Ok) {
+        if (FileReader::read(path, &bytes) != FileReader::Result::Ok) {
             unreadable.append(path);
             continue;
         }
-        if (!ParallelReader::containsAny(bytes, needle))
+        if (!ParallelReader::containsAny(bytes, needles)
+            || (!ParallelReader::looksLikeUtf16(bytes) && !bytes.toLower().contains(lowerName)))
             continue;
-        IniFile ini;
-        // Only a document that writes back its very bytes keeps every byte but the names.
-        if (!ini.loadBytes(bytes) || ini.toBytes() != bytes) {
-            unsafe.append(path);
-            continue;
-        }
-        if (!renameScriptSections(ini, oldName, newName))
-            continue;
-        if (planned != writes->end())
-            planned->newBytes = ini.toBytes();
-        else
-            writes->append(PlannedWrite{path, bytes, ini.toBytes()});
+        QByteArray edited;
+        QString why;
+        const auto rename = [&](IniFile& ini, QString*) {
+            renameScriptReferences(ini, oldName, newName);
+            return true;
+        };
+        if (!editIniBytes(path, bytes, rename, &edited, &why))
+            unsafe.append(why);
+        else if (edited != bytes)
+            writes->append(PlannedWrite{path, bytes, edited});
     }
     QStringList parts;
     if (!unreadable.isEmpty())
-        parts.append(QStringLiteral("モジュールのクラスの設定セクション（[/Script/%1.…]）があるか確かめられない ini があるため名前を変えませんでした（読み込めません）: %2")
+        parts.append(QStringLiteral("モジュールのスクリプトのパス（/Script/%1…）を書いた設定があるか確かめられない ini があるため名前を変えませんでした（読み込めません）: %2")
                          .arg(oldName, unreadable.join(QStringLiteral(", "))));
-    if (!unsafe.isEmpty())
-        parts.append(QStringLiteral("モジュールのクラスの設定セクション（[/Script/%1.…]）を持つ ini を安全に書き換えられないため名前を変えませんでした: %2")
-                         .arg(oldName, unsafe.join(QStringLiteral(", "))));
+    parts += unsafe;
     *reason = parts.join(QStringLiteral(" / "));
     return parts.isEmpty();
 }
@@ -278,13 +374,9 @@ QString crossModuleMoveRefusal(const ProjectScan& scan, const PathMoves& moves)
         const SourceModule* from = scan.moduleOf(move.first);
         if (!from || !isHeader(move.first) || scan.moduleOf(move.second) == from)
             continue;
-        QByteArray bytes;
-        const int index = scan.fileIndex.value(move.first, -1);
-        if (index >= 0)
-            bytes = scan.files.at(index).bytes;
-        if (bytes.isEmpty() && FileReader::read(move.first, &bytes) != FileReader::Result::Ok)
+        QStringList lines;
+        if (!headerLines(scan, move.first, &lines))
             continue; // the move itself names a file it cannot read
-        const QStringList lines = MetaDataLines::decodeHeader(bytes).lines;
         const QString macro = from->name.toUpper() + QStringLiteral("_API");
         if (declaresReflectedType(lines)) {
             refused.append(QStringLiteral("%1（リフレクションされる型を宣言しています）").arg(move.first));

@@ -10,7 +10,6 @@
 #include "core/UnrealNames.h"
 
 #include "core/AppSettings.h"
-#include "core/EngineModuleLists.h"
 #include "core/FileIO.h"
 #include "core/FileTransaction.h"
 #include "core/OffGuiThread.h"
@@ -854,11 +853,14 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
     const QString iniPath = UProjectFileUtility::defaultEngineIniPath();
     const QString pluginsDir = UProjectFileUtility::pluginsDirectory();
     const QString enginePath = appSettings.enginePath;
-    QStringList descriptorModules;
+    TakenModuleNames::Descriptor descriptorNames{fileNameOf(uproject), {}, {}};
     if (const ProjectDescriptor* descriptor = UProjectFileUtility::projectDescriptor()) {
-        for (const ModuleDescriptor& module : descriptor->Modules)
-            descriptorModules.append(module.Name);
+        for (const ModuleDescriptor& module : descriptor->Modules) {
+            descriptorNames.modules.append(module.Name);
+            descriptorNames.dependencies += module.AdditionalDependencies;
+        }
     }
+    TakenModuleNames::prepareEngine(enginePath);
     const auto renameEntry = [oldName, newName](ProjectDescriptor& descriptor) {
         bool changed = false;
         for (ModuleDescriptor& module : descriptor.Modules) {
@@ -881,19 +883,19 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
     outcome = runOffGuiThread(what, progress, [&]() {
         RenameOutcome result;
         const QString oldMacro = oldName.toUpper() + QStringLiteral("_API");
+        // Script paths are read ignoring case: "/script/old.X" names the module too.
         ProjectScan scan = scanProject(projectDir, {oldFolder},
-                                             {oldName.toUtf8(), oldMacro.toUtf8(), QByteArrayLiteral("IMPLEMENT_"),
-                                              newName.toUtf8()},
-                                             &progress.done);
+                                       {oldName.toUtf8(), oldMacro.toUtf8(), QByteArrayLiteral("IMPLEMENT_"),
+                                        newName.toUtf8(), QByteArrayLiteral("cript/"), QByteArrayLiteral("CRIPT/")},
+                                       &progress.done);
         scan.boundTo(oldFolder);
         progress.phase = 1;
         if (refusedForUnreadableFolders(scan, &result))
             return result;
         // A name another module of the project or of the engine has is refused before anything
         // changes: two modules of one name break the build and the engine's look-ups.
-        result.reason = TakenModuleNames::ofProject(scan, oldFolder, oldName, projectDir, descriptorModules,
-                                                    fileNameOf(uproject), pluginsDir,
-                                                    TakenModuleNames::engineModules(enginePath))
+        result.reason = TakenModuleNames::ofProject(scan, oldFolder, oldName, projectDir, descriptorNames, pluginsDir,
+                                                    TakenModuleNames::ofEngine(enginePath))
                             .reasonFor(newName);
         if (!result.reason.isEmpty())
             return result;
@@ -948,6 +950,9 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
             plan.writes.append(descriptor);
         }
 
+        // The script paths in Config first: a refusal then names a line as it stands on disk.
+        if (!RenameReferences::planScriptReferences(projectDir, oldName, newName, &plan.writes, &result.reason))
+            return result;
         // The redirects go to DefaultEngine.ini, but only to one the project has: the module's
         // script package keeps every reflected type findable, the class redirects are listed by
         // the class redirects tool.
@@ -960,41 +965,41 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
                                 ? QStringLiteral("DefaultEngine.ini がないため ActiveGameNameRedirects を追加しませんでした")
                                 : QStringLiteral("DefaultEngine.ini がないため ActiveGameNameRedirects と ActiveClassRedirects を追加しませんでした"));
             } else {
-                PlannedWrite ini{iniPath, QByteArray(), QByteArray()};
-                IniFile document;
-                if (FileReader::read(iniPath, &ini.oldBytes) != FileReader::Result::Ok) {
-                    result.reason = QStringLiteral("DefaultEngine.ini を読み込めません: %1").arg(iniPath);
-                    return result;
-                }
-                if (!document.loadBytes(ini.oldBytes)) {
-                    result.reason = QStringLiteral("DefaultEngine.ini の文字コードを確実に判別できないため書き換えられません: %1").arg(iniPath);
-                    return result;
-                }
-                if (!applyModuleRenameRedirects(document, oldName, newName, true, redirects, &result.reason))
-                    return result;
-                bool written = false;
-                ini.newBytes = document.toBytes(&written);
-                if (!written) {
-                    result.reason = QStringLiteral("リダイレクトを DefaultEngine.ini の文字コードで正しく書けないため名前を変えませんでした: %1").arg(iniPath);
-                    return result;
-                }
-                if (ini.newBytes != ini.oldBytes) {
-                    stampOf(iniPath, &ini);
+                const QString cleanIni = QDir::cleanPath(iniPath);
+                auto planned = std::find_if(plan.writes.begin(), plan.writes.end(),
+                                            [&](const PlannedWrite& write) { return write.path == cleanIni; });
+                if (planned == plan.writes.end()) {
+                    PlannedWrite ini{cleanIni, QByteArray(), QByteArray()};
+                    if (FileReader::read(cleanIni, &ini.oldBytes) != FileReader::Result::Ok) {
+                        result.reason = QStringLiteral("DefaultEngine.ini を読み込めません: %1").arg(iniPath);
+                        return result;
+                    }
+                    ini.newBytes = ini.oldBytes;
                     plan.writes.append(ini);
+                    planned = plan.writes.end() - 1;
                 }
+                const auto redirect = [&](IniFile& document, QString* why) {
+                    return applyModuleRenameRedirects(document, oldName, newName, true, redirects, why);
+                };
+                QByteArray edited;
+                if (!RenameReferences::editIniBytes(cleanIni, planned->newBytes, redirect, &edited, &result.reason))
+                    return result;
+                planned->newBytes = edited;
+                if (planned->newBytes == planned->oldBytes)
+                    plan.writes.erase(planned);
             }
         }
-        if (!RenameReferences::planScriptSections(projectDir, oldName, newName, &plan.writes, &result.reason))
-            return result;
         for (PlannedWrite& write : plan.writes) {
             if (write.oldSize < 0)
                 stampOf(write.path, &write);
         }
-        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, moves, {{oldName}, {}});
+        QList<QPair<int, int>> namesAt;
+        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, moves, {{oldName}, {}}, &namesAt);
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
         result.done = true;
         result.leftovers = leftovers;
+        result.leftoverNames = namesAt;
         if (!notes.isEmpty())
             more.prepend(notes);
         result.reason = RenameLeftovers::withNote(more.join(QStringLiteral(" / ")), leftovers);
@@ -1093,11 +1098,13 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
         if (!planIncludeFixes(scan, moves, scannedFilesBelow(scan, oldPath), {}, &plan.writes, &notes,
                               &result))
             return result;
-        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, moves, {{}, {name}});
+        QList<QPair<int, int>> namesAt;
+        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, moves, {{}, {name}}, &namesAt);
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
         result.done = true;
         result.leftovers = leftovers;
+        result.leftoverNames = namesAt;
         result.reason = RenameLeftovers::withNote(notes, leftovers);
         return result;
     });
@@ -1152,19 +1159,22 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
         if (!result.reason.isEmpty())
             return result;
         QString notes;
+        const PathMoves generatedRenames = headerRenamed ? RenameReferences::generatedFileRenames(scan, pathMoves) : PathMoves();
         const auto inlineGenerated = [&](const QString& path, QStringList& lines) {
-            return RenameReferences::followInlineGeneratedCpp(scan, path, lines, pathMoves);
+            return RenameReferences::followInlineGeneratedCpp(scan, path, lines, generatedRenames);
         };
         if (!planIncludeFixes(scan, pathMoves, movedFiles,
-                              headerRenamed ? std::function<bool(const QString&, QStringList&)>(inlineGenerated) : nullptr,
+                              generatedRenames.isEmpty() ? nullptr : std::function<bool(const QString&, QStringList&)>(inlineGenerated),
                               &plan.writes, &notes, &result))
             return result;
-        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, pathMoves, RenameLeftovers::ofMoves(moves));
+        QList<QPair<int, int>> namesAt;
+        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, pathMoves, RenameLeftovers::ofMoves(moves), &namesAt);
         // The moves come after the writes: a moved file is written at its old place first.
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
         result.done = true;
         result.leftovers = leftovers;
+        result.leftoverNames = namesAt;
         result.reason = RenameLeftovers::withNote(notes, leftovers);
         return result;
     });

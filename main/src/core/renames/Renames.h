@@ -69,6 +69,8 @@ struct RenameOutcome
     // Done: what still names the old name and was not followed ("path:line: text"), for the
     // user to read; reason then says so.
     QStringList leftovers;
+    // For each of leftovers, where the old name stands in it (start, length).
+    QList<QPair<int, int>> leftoverNames;
 };
 
 // The renames below read the project's Source and Plugins folders once (in a pool of readers),

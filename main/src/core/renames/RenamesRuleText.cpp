@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 using RuleFileLexer::Tok;
@@ -66,6 +68,49 @@ QStringList ruleFileDependencies(const QString& text)
     return names;
 }
 
+namespace {
+
+// The string tokens of the statements led by one of the members (up to the statement's ";").
+QList<Token> statementLiterals(const QList<Token>& tokens, const QStringList& members)
+{
+    QList<Token> literals;
+    for (int k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens.at(k);
+        if (t.type != Tok::Ident || !members.contains(t.text))
+            continue;
+        for (++k; k < tokens.size() && !RuleFileLexer::isPunct(tokens.at(k), ';'); ++k) {
+            if (tokens.at(k).type == Tok::String)
+                literals.append(tokens.at(k));
+        }
+    }
+    return literals;
+}
+
+const QStringList& moduleListMembers()
+{
+    static const QStringList members{
+        QStringLiteral("PublicDependencyModuleNames"), QStringLiteral("PrivateDependencyModuleNames"),
+        QStringLiteral("PublicIncludePathModuleNames"), QStringLiteral("PrivateIncludePathModuleNames"),
+        QStringLiteral("DynamicallyLoadedModuleNames"), QStringLiteral("CircularlyReferencedDependentModules"),
+        QStringLiteral("ExtraModuleNames"), QStringLiteral("OutExtraModuleNames"), QStringLiteral("LaunchModuleName"),
+        QStringLiteral("AddEngineThirdPartyPrivateStaticDependencies"),
+        QStringLiteral("AddEngineThirdPartyPrivateDynamicDependencies")};
+    return members;
+}
+
+} // namespace
+
+QList<RuleModuleLiteral> ruleFileModuleLiterals(const QString& text)
+{
+    QList<RuleModuleLiteral> names;
+    for (const Token& t : statementLiterals(tokenize(text), moduleListMembers())) {
+        // A verbatim string names a module as a plain one does; an interpolated one is no name.
+        if (!text.midRef(t.start, t.valueStart - t.start).contains(QLatin1Char('$')))
+            names.append({valueOf(text, t).toString(), t.valueStart});
+    }
+    return names;
+}
+
 bool rewriteRuleFileText(QString& text, const QString& oldName, const QString& newName, bool ownRuleFile)
 {
     if (oldName.isEmpty() || !text.contains(oldName))
@@ -73,16 +118,20 @@ bool rewriteRuleFileText(QString& text, const QString& oldName, const QString& n
     const QList<Token> tokens = tokenize(text);
     // Replacements from the end, so earlier positions stay valid.
     QList<QPair<int, int>> spans; // start, length of the old name
+    for (const RuleModuleLiteral& literal : ruleFileModuleLiterals(text)) {
+        if (literal.name == oldName)
+            spans.append({literal.start, oldName.size()});
+    }
+    static const QStringList includePaths{QStringLiteral("PublicIncludePaths"), QStringLiteral("PublicSystemIncludePaths"),
+                                          QStringLiteral("PrivateIncludePaths")};
+    for (const Token& t : statementLiterals(tokens, includePaths)) {
+        if (valueOf(text, t).startsWith(oldName + QLatin1Char('/')))
+            spans.append({t.valueStart, oldName.size()});
+    }
     static const QStringList access{QStringLiteral("public"), QStringLiteral("protected"),
                                     QStringLiteral("private"), QStringLiteral("internal")};
     for (int k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens.at(k);
-        if (t.type == Tok::String) {
-            const QStringRef value = valueOf(text, t);
-            if (value == oldName || value.startsWith(oldName + QLatin1Char('/')))
-                spans.append({t.valueStart, oldName.size()});
-            continue;
-        }
         if (!ownRuleFile || t.type != Tok::Ident || !isText(t, oldName))
             continue;
         const bool afterClass = k > 0 && tokens.at(k - 1).type == Tok::Ident
@@ -96,6 +145,7 @@ bool rewriteRuleFileText(QString& text, const QString& oldName, const QString& n
         if (afterClass || constructor)
             spans.append({t.start, t.end - t.start});
     }
+    std::sort(spans.begin(), spans.end());
     for (int i = spans.size() - 1; i >= 0; --i)
         text.replace(spans.at(i).first, spans.at(i).second, newName);
     return !spans.isEmpty();

@@ -12,9 +12,25 @@
 // Public/Private DependencyModuleNames and IncludePathModuleNames statements, in file order.
 QStringList ruleFileDependencies(const QString& text);
 
-// Renames the module oldName to newName in a rule file's text: string literals whose text is
-// the name ("Old") or a path through its folder ("Old/Public"), and, when ownRuleFile, the class
-// name and constructor name. Returns true when the text changed.
+// A string literal of a rule file that names a module: its characters and where they stand.
+struct RuleModuleLiteral
+{
+    QString name;
+    int start = 0;
+};
+
+// The string literals of the statements through which the build reads module names: dependency
+// lists (Public/Private DependencyModuleNames and IncludePathModuleNames,
+// DynamicallyLoadedModuleNames, CircularlyReferencedDependentModules), a target's
+// ExtraModuleNames (OutExtraModuleNames in older targets) and LaunchModuleName, and the
+// AddEngineThirdParty*Dependencies calls; in file order. Other literals (Target.Name == "Game", a
+// data folder) name no module.
+QList<RuleModuleLiteral> ruleFileModuleLiterals(const QString& text);
+
+// Renames the module oldName to newName in a rule file's text: the literals of
+// ruleFileModuleLiterals that are the name, include-path literals through its folder
+// ("Old/Public"), and, when ownRuleFile, the class name and constructor name. Returns true when
+// the text changed.
 bool rewriteRuleFileText(QString& text, const QString& oldName, const QString& newName, bool ownRuleFile);
 
 // A folder a *.Build.cs adds to the include look-up: the string literals of a PublicIncludePaths,

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-struct EngineModuleLists;
 struct ProjectScan;
 
 // The module names a project and its engine already use, each with what declares it, so that a
@@ -15,20 +14,33 @@ class TakenModuleNames
 {
 public:
     void add(const QString& name, const QString& holder);
+    void add(const TakenModuleNames& other);
+
+    // The project descriptor's file name, its modules and the modules they depend on.
+    struct Descriptor
+    {
+        QString fileName;
+        QStringList modules;
+        QStringList dependencies; // AdditionalDependencies
+    };
 
     // Every rule-file module of the scan but the one in ownFolder (its name is the rule file's,
-    // wherever its folder lies), the modules of the descriptors (the .uproject's but ownName, every
-    // .uplugin below pluginsDir), the engine's modules as the dependency picker lists them, and
-    // the modules the rule files depend on.
-    // Holders are named relative to projectDir.
+    // wherever its folder lies), the descriptor's modules but ownName and what they depend on,
+    // the modules of every .uplugin below pluginsDir, every module the rule files name (their
+    // dependency lists, a target's extra modules), and the engine's. Holders are named relative
+    // to projectDir.
     static TakenModuleNames ofProject(const ProjectScan& scan, const QString& ownFolder, const QString& ownName,
-                                      const QString& projectDir, const QStringList& descriptorModules,
-                                      const QString& descriptorName, const QString& pluginsDir,
-                                      const EngineModuleLists& engine);
+                                      const QString& projectDir, const Descriptor& descriptor,
+                                      const QString& pluginsDir, const TakenModuleNames& engine);
 
-    // The engine's module lists the dependency picker shows: its cache, else a walk of the
-    // engine folder (nothing when neither is there). Safe off the GUI thread.
-    static EngineModuleLists engineModules(const QString& enginePath);
+    // The engine's modules: every *.Build.cs below its Source (Runtime, Editor, Developer,
+    // ThirdParty, Programs...), Plugins, Platforms and Restricted folders, and every module (and
+    // the plugin's own name) a .uplugin there declares, each held by its file. Walked once per
+    // engine folder in a run, in a thread of its own; without the folder, the dependency
+    // picker's cache. Safe off the GUI thread.
+    static TakenModuleNames ofEngine(const QString& enginePath);
+    // Starts the walk of ofEngine so that it runs while the caller reads the project.
+    static void prepareEngine(const QString& enginePath);
 
     // Why name cannot be taken, naming its holder; empty when it is free.
     QString reasonFor(const QString& name) const;
