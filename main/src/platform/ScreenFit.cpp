@@ -1,0 +1,135 @@
+#include "platform/ScreenFit.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+// A title bar and the borders, as Qt itself assumes when it places a dialog on the screen.
+const QSize frameAllowance(20, 40);
+
+// Asks for the whole of its contents, where a plain scroll area asks for a fixed share of the
+// screen: on a large screen nothing scrolls.
+class WholeScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
+
+// Sizes a dialog to fit when it shows (when it has a dialog), and keeps a window that grows while
+// shown on its screen.
+class Fitter : public QObject
+{
+public:
+    Fitter(QWidget* window, QDialog* dialog, QScrollArea* area)
+        : QObject(window)
+        , window(window)
+        , dialog(dialog)
+        , area(area)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window)
+            return false;
+        if (event->type() == QEvent::Show && !event->spontaneous()) {
+            // Before the dialog places itself on the screen, which it does with its size.
+            if (dialog)
+                fit();
+            // Sizes set while it shows are its own placing; what follows is growth.
+            placed = false;
+            QTimer::singleShot(0, this, [this] {
+                placed = true;
+                keepOnScreen();
+            });
+        }
+        if (event->type() == QEvent::Resize && placed && window->isVisible())
+            keepOnScreen();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QSize room = ScreenFit::room(dialog);
+        const QSize wanted = dialog->size().expandedTo(dialog->sizeHint());
+        QSize size = wanted.boundedTo(room);
+        if (area && size.height() < wanted.height())
+            size.setWidth(qMin(room.width(), size.width() + area->verticalScrollBar()->sizeHint().width()));
+        dialog->resize(size);
+    }
+
+    // A window that grew (a message box opening its details) moves up and left as far as it
+    // must to stay on its screen, title bar and all.
+    void keepOnScreen()
+    {
+        QScreen* screen = window->screen();
+        if (!screen)
+            return;
+        const QRect available = screen->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        // The frame may not count the title bar yet.
+        const int bottom = window->geometry().bottom() + frameAllowance.height() - (window->geometry().top() - frame.top());
+        const int below = qMax(0, qMax(frame.bottom(), bottom) - available.bottom());
+        const int beside = qMax(0, frame.right() - available.right());
+        if (below == 0 && beside == 0)
+            return;
+        window->move(qMax(available.left(), frame.left() - beside), qMax(available.top(), frame.top() - below));
+    }
+
+    QWidget* window;
+    QDialog* dialog;
+    QScrollArea* area;
+    bool placed = false;
+};
+
+} // namespace
+
+namespace ScreenFit {
+
+QSize room(const QWidget* near)
+{
+    const QWidget* window = near ? near->window() : nullptr;
+    if (window && window->parentWidget())
+        window = window->parentWidget()->window();
+    QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return (screen->availableGeometry().size() - frameAllowance).expandedTo(QSize(1, 1));
+}
+
+void install(QDialog* dialog, QWidget* scrolled)
+{
+    QScrollArea* area = nullptr;
+    QWidget* holder = scrolled ? scrolled->parentWidget() : nullptr;
+    if (holder && holder->layout()) {
+        area = new WholeScrollArea(holder);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        delete holder->layout()->replaceWidget(scrolled, area);
+        area->setWidget(scrolled);
+    }
+    new Fitter(dialog, dialog, area);
+}
+
+void keepOnScreen(QWidget* window)
+{
+    new Fitter(window, nullptr, nullptr);
+}
+
+} // namespace ScreenFit
