@@ -384,7 +384,9 @@ private slots:
             return;
         }
         ItemR_MetaData row(nullptr, QStringLiteral("A.h"), 0, dialog == "function",
-                           QStringLiteral("BlueprintCallable, Category = \"A\", meta = (WorldContext = \"W\", CallInEditor = true)"),
+                           dialog == "function"
+                               ? QStringLiteral("BlueprintCallable, Category = \"A\", meta = (WorldContext = \"W\", CallInEditor = true)")
+                               : QStringLiteral("VisibleInstanceOnly, Transient, Category = \"Sample|Health\""),
                            QStringLiteral("F"));
         QScopedPointer<QDialog> d(dialog == "class"           ? static_cast<QDialog*>(new UIDialog_CreateCpp)
                                   : dialog == "module"        ? new UIDialog_CreateModule
@@ -400,9 +402,15 @@ private slots:
             QVERIFY(d->rect().contains(QRect(ok->mapTo(d.data(), QPoint()), ok->size())));
             QVERIFY(!ok->visibleRegion().isEmpty());
         }
-        // The function dialog is taller than this screen: its boxes scroll.
+        // The function dialog is taller than this screen: its boxes scroll. The property dialog
+        // fits whole, its wrapped lines too, so nothing of it scrolls.
         if (dialog == "function")
             QVERIFY(d->findChild<QScrollArea*>()->verticalScrollBar()->maximum() > 0);
+        if (dialog == "property") {
+            d->findChild<QCheckBox*>(QStringLiteral("EditAnyWhere"))->click();
+            QTRY_COMPARE(d->findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0);
+            fits(d.data());
+        }
     }
 
     // Escape closes a dialog without accepting it.

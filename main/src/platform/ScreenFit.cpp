@@ -40,10 +40,15 @@ public:
         , area(area)
     {
         window->installEventFilter(this);
+        if (area)
+            area->widget()->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Contents that grew (a wrapped line more) get room while the screen has it.
+        if (area && watched == area->widget() && event->type() == QEvent::LayoutRequest && placed)
+            QTimer::singleShot(0, this, [this] { grow(); });
         if (watched != window)
             return false;
         if (event->type() == QEvent::Show && !event->spontaneous()) {
@@ -54,10 +59,12 @@ public:
             placed = false;
             QTimer::singleShot(0, this, [this] {
                 placed = true;
+                grow();
                 keepOnScreen();
             });
         }
-        if (event->type() == QEvent::Resize && placed && window->isVisible())
+        // Grown, or framed by the window manager (whose title bar may now lie above the screen).
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && placed && window->isVisible())
             keepOnScreen();
         return false;
     }
@@ -73,8 +80,23 @@ private:
         dialog->resize(size);
     }
 
+    // The height wrapped lines take is known only at the contents' width.
+    void grow()
+    {
+        if (!area || !dialog->isVisible())
+            return;
+        QWidget* contents = area->widget();
+        const int width = area->viewport()->width();
+        const int needed = contents->hasHeightForWidth() ? contents->heightForWidth(width) : contents->sizeHint().height();
+        const int missing = needed - area->viewport()->height();
+        const int height = qMin(dialog->height() + missing, ScreenFit::room(dialog).height());
+        if (missing > 0 && height > dialog->height())
+            dialog->resize(dialog->width(), height);
+    }
+
     // A window that grew (a message box opening its details) moves up and left as far as it
-    // must to stay on its screen, title bar and all.
+    // must to stay on its screen, title bar and all; one whose title bar lies above the screen
+    // moves down. The frame counts once the window manager has told it.
     void keepOnScreen()
     {
         QScreen* screen = window->screen();
@@ -82,13 +104,10 @@ private:
             return;
         const QRect available = screen->availableGeometry();
         const QRect frame = window->frameGeometry();
-        // The frame may not count the title bar yet.
-        const int bottom = window->geometry().bottom() + frameAllowance.height() - (window->geometry().top() - frame.top());
-        const int below = qMax(0, qMax(frame.bottom(), bottom) - available.bottom());
-        const int beside = qMax(0, frame.right() - available.right());
-        if (below == 0 && beside == 0)
-            return;
-        window->move(qMax(available.left(), frame.left() - beside), qMax(available.top(), frame.top() - below));
+        const int top = qMax(available.top(), qMin(frame.top(), available.bottom() + 1 - frame.height()));
+        const int left = qMax(available.left(), qMin(frame.left(), available.right() + 1 - frame.width()));
+        if (top != frame.top() || left != frame.left())
+            window->move(left, top);
     }
 
     QWidget* window;
@@ -120,6 +139,9 @@ void install(QDialog* dialog, QWidget* scrolled)
         area = new WholeScrollArea(holder);
         area->setFrameShape(QFrame::NoFrame);
         area->setWidgetResizable(true);
+        // The dialog's own background shows through, as it did behind the contents.
+        area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget "
+                                           "{ background: transparent; }"));
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         delete holder->layout()->replaceWidget(scrolled, area);
         area->setWidget(scrolled);
