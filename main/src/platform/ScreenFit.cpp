@@ -63,8 +63,8 @@ public:
                 keepOnScreen();
             });
         }
-        // Grown, or framed by the window manager (whose title bar may now lie above the screen).
-        if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && placed && window->isVisible())
+        // Grown while shown; a window the user moves goes where the user puts it.
+        if (event->type() == QEvent::Resize && placed && window->isVisible())
             keepOnScreen();
         return false;
     }
