@@ -86,6 +86,7 @@ QString refusalReason(const QString& text);
 // The index of the parenthesis closing the one at open, skipping quoted text; -1 when there is none.
 int matchingParenthesis(const QString& text, int open);
 
+// The groups of a function's or a property's specifiers.
 QList<ExclusiveSpecifiers> exclusiveSpecifiers(bool isFunction);
 
 // The entries that belong to the group, as written.

@@ -2,7 +2,6 @@
 
 #include "platform/ScreenFit.h"
 
-
 namespace {
 PromptHandler& handler()
 {
@@ -32,10 +31,8 @@ int boxHeight(QMessageBox& box, const QString& text)
 void fitText(QMessageBox& box, const PromptRequest& r, const QWidget* parent)
 {
     const int room = ScreenFit::room(parent).height();
-    if (boxHeight(box, r.text) <= room - (r.detailedText.isEmpty() ? 0 : detailsHeight)) {
-        box.setText(r.text);
+    if (boxHeight(box, r.text) <= room - (r.detailedText.isEmpty() ? 0 : detailsHeight))
         return;
-    }
     box.setDetailedText(r.detailedText.isEmpty() ? r.text : r.text + QStringLiteral("\n\n") + r.detailedText);
     const int budget = room - detailsHeight;
     const QString more = QStringLiteral("\n…（全文は詳細に）");

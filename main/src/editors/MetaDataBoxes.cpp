@@ -5,10 +5,11 @@
 #include "editors/ItemR_MetaData.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 

@@ -7,10 +7,9 @@
 #include "window/LabelElider.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-
-#include <QEvent>
 #include <QStyle>
 #include <QTextLayout>
 #include <QTimer>
