@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,16 +39,18 @@ public:
         , window(window)
         , dialog(dialog)
         , area(area)
+        , contents(area ? area->widget() : nullptr)
     {
         window->installEventFilter(this);
-        if (area)
-            area->widget()->installEventFilter(this);
+        if (contents)
+            contents->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // Contents that grew (a wrapped line more) get room while the screen has it.
-        if (area && watched == area->widget() && event->type() == QEvent::LayoutRequest && placed)
+        // The scroll area may be going already (its contents' events come while it is deleted).
+        if (contents && watched == contents && event->type() == QEvent::LayoutRequest && placed)
             QTimer::singleShot(0, this, [this] { grow(); });
         if (watched != window)
             return false;
@@ -85,7 +88,6 @@ private:
     {
         if (!area || !dialog->isVisible())
             return;
-        QWidget* contents = area->widget();
         const int width = area->viewport()->width();
         const int needed = contents->hasHeightForWidth() ? contents->heightForWidth(width) : contents->sizeHint().height();
         const int missing = needed - area->viewport()->height();
@@ -112,7 +114,8 @@ private:
 
     QWidget* window;
     QDialog* dialog;
-    QScrollArea* area;
+    QPointer<QScrollArea> area;
+    QWidget* contents; // compared, never used once the area goes
     bool placed = false;
 };
 
