@@ -5,7 +5,8 @@
 //   or string holding a macro put before it only moves the rows; every row's macro stands where
 //   it says, and its declaration follows it;
 // - a macro written back unchanged leaves the file byte for byte; a dialog accepted without a
-//   change gives the row's own text;
+//   change gives the row's own text (the blanks inside the parentheses are the macro's layout);
+// - a dialog that accepts never writes two specifiers of which the header tool takes one;
 // - a changed macro changes no character outside the macro, reads back at its place with its
 //   name, leaves every other row as it was; the dialog's text opens it as it was left, also when
 //   the clicks give back the row's own text.
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopedPointer>
 #include <QTextCodec>
 #include <cstdio>
@@ -142,7 +144,7 @@ void checkWriteBack(const QByteArray& bytes, const HeaderText& header, const QLi
 
         ItemR_MetaData row(nullptr, QStringLiteral("A.h"), m.lineIndex, m.isFunction, m.specifierText, m.name);
         QScopedPointer<QDialog> dialog(openDialog(&row));
-        if (textOf(dialog.data()) != m.specifierText)
+        if (textOf(dialog.data()) != m.specifierText.trimmed())
             fuzzFail("metadata: a dialog accepted without a change changed the text");
 
         // One or two clicks on the dialog's boxes, as the first byte says.
@@ -152,7 +154,18 @@ void checkWriteBack(const QByteArray& bytes, const HeaderText& header, const QLi
             if (click < boxCount)
                 dialog->findChild<QCheckBox*>(QLatin1String(names[click]))->click();
         }
+        // A refused dialog writes nothing.
+        if (!dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->isEnabled())
+            continue;
         const QString text = textOf(dialog.data());
+        const SpecifierParts parts = MetaDataLines::split(text);
+        for (const ExclusiveSpecifiers& group : MetaDataLines::exclusiveSpecifiers(m.isFunction)) {
+            if (text != m.specifierText.trimmed()
+                && MetaDataLines::groupMembers(group, parts.specifiers + parts.trailing).size() > 1) {
+                std::fprintf(stderr, "from: %s\nto: %s\n", qPrintable(m.specifierText), qPrintable(text));
+                fuzzFail("metadata: a dialog wrote two specifiers of which the header tool takes one");
+            }
+        }
         // The text opens the dialog as it was left, also when it is the row's own text (a click
         // that writes nothing must change nothing the dialog shows).
         ItemR_MetaData again(nullptr, QStringLiteral("A.h"), m.lineIndex, m.isFunction, text, m.name);
@@ -163,7 +176,7 @@ void checkWriteBack(const QByteArray& bytes, const HeaderText& header, const QLi
                          qPrintable(stateOf(reopened.data()).join(QLatin1Char(' '))));
             fuzzFail("metadata: the written text opens the dialog otherwise than it was left");
         }
-        if (text == m.specifierText)
+        if (text == m.specifierText.trimmed())
             continue;
         const QString macro = MetaDataLines::macroText(m.isFunction, text);
         QByteArray changed;

@@ -238,13 +238,21 @@ private slots:
                                              QUrl::fromLocalFile(ui->path)}));
         QVERIFY(messages.isEmpty());
 
-        // A desktop that has no program for the file: the status line says why nothing opened.
+        // A desktop that has no program for the file, or no file manager for its place: the
+        // status line says why nothing opened.
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "noProgramForThis");
         actionNamed(menu.data(), "開く")->trigger();
+        actionNamed(menu.data(), "ファイルの場所を開く")->trigger();
+        actionNamed(folderMenu.data(), "フォルダの場所を開く")->trigger();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.last().first, EStatusLevel::Warning);
-        QVERIFY(messages.last().second.contains(file->path));
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages.at(0).first, EStatusLevel::Warning);
+        QVERIFY(messages.at(0).second.contains(file->path));
+        for (int i : {1, 2}) {
+            QCOMPARE(messages.at(i).first, EStatusLevel::Warning);
+            QVERIFY(messages.at(i).second.contains(QStringLiteral("ファイルマネージャー")));
+            QVERIFY(messages.at(i).second.endsWith(ui->path));
+        }
     }
 
     void newFolderTwice()
@@ -263,6 +271,7 @@ private slots:
         QCOMPARE(added->kind, int(EFolderKind::SubFolder));
         QCOMPARE(added->relativeDir(QString()), QStringLiteral("UI/New Folder 2/"));
         QCOMPARE(tree->currentItem(), ui);
+        QCOMPARE(messages.last(), qMakePair(EStatusLevel::Info, QStringLiteral("フォルダを作成しました: %1").arg(added->path)));
     }
 
     void deleteFolder()
@@ -393,6 +402,14 @@ private slots:
         QVERIFY(!list->signalsBlocked());
         QCOMPARE(fileBytes(root + "/Source/MyGame/Public/UI/Notes.txt"), QStringLiteral("\uFEFFメモ\n").toUtf8());
         QVERIFY(fileBytes(root + "/Source/MyGame/Public/UI/Plain.h").startsWith("\xEF\xBB\xBF"));
+        // Each file says how it went, several end with a summary; a file that was UTF-8 with BOM
+        // already is not said to be converted.
+        QVERIFY(messages.contains({EStatusLevel::Info, QStringLiteral("UTF-8 (BOM付き) に変換しました: Notes.txt")}));
+        QCOMPARE(messages.last(), qMakePair(EStatusLevel::Info, QStringLiteral("2 個のファイルが UTF-8 (BOM付き) になりました")));
+        files.at(1)->setSelected(false);
+        QScopedPointer<ContextMenu> again(ContextMenu::build(list, files.at(0)));
+        actionNamed(again.data(), "UTF8にする")->trigger();
+        QCOMPARE(messages.last(), qMakePair(EStatusLevel::Info, QStringLiteral("UTF-8 (BOM付き) のため、変換しませんでした: Notes.txt")));
     }
 
     void copyIncludePath()

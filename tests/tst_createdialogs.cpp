@@ -4,6 +4,11 @@
 #include "editors/UIDialog_CreateCpp.h"
 #include "editors/UIDialog_CreateModule.h"
 #include "editors/UIDialog_CreateTargetRules.h"
+#include "editors/UIDialog_ModuleSelect.h"
+#include "editors/ItemR_MetaData.h"
+#include "editors/UIMetaDataFunction.h"
+#include "editors/UIMetaDataProperty.h"
+#include "core/UserPrompt.h"
 #include "core/UProjectFileUtility.h"
 #include "testmain.h"
 #include "runningapp.h"
@@ -15,6 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -327,6 +335,82 @@ private slots:
         QVERIFY(child<QCheckBox>(&reopened, "checkBox")->isChecked());
         QVERIFY(!child<QCheckBox>(&reopened, "checkBox_2")->isChecked());
         appSettings.flag = 0;
+    }
+
+    // Every dialog fits the screen it opens on with a window manager's title bar (about 30 px)
+    // and borders around it; the specifier dialogs scroll their boxes and keep OK in sight.
+    void dialogsFitTheScreen_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const char* name : {"class", "module", "target", "module picker", "function", "property", "message"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void dialogsFitTheScreen()
+    {
+        QFETCH(QString, dialog);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(screen.height() <= 600, "the test needs a small screen");
+        const auto fits = [screen](QWidget* d) {
+            const int titleBar = 30;
+            const int border = 4;
+            QVERIFY(screen.contains(d->frameGeometry()));
+            QVERIFY2(d->height() + titleBar + border <= screen.height(), qPrintable(QString::number(d->height())));
+            QVERIFY(d->width() + 2 * border <= screen.width());
+        };
+        if (dialog == "message") {
+            // The prompt's own box, with a text far taller than the screen, its details open.
+            const PromptHandler previous = setPromptHandler({});
+            QString text;
+            for (int i = 1; i <= 80; ++i)
+                text += QStringLiteral("%1: Source/SampleGame/Private/Pickups/SConsumableActor.cpp:12\n").arg(i);
+            bool checked = false;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                QApplication::processEvents(); // shown and placed, as before a user's click
+                fits(box);
+                for (QAbstractButton* button : box->buttons()) {
+                    if (box->buttonRole(button) == QMessageBox::ActionRole)
+                        button->click();
+                }
+                QVERIFY(box->detailedText().startsWith(text));
+                fits(box);
+                checked = true;
+                box->button(QMessageBox::Ok)->click();
+            });
+            showMessage(nullptr, QMessageBox::Warning, QStringLiteral("古い名前が残っている箇所"), text);
+            setPromptHandler(previous);
+            QVERIFY(checked);
+            return;
+        }
+        ItemR_MetaData row(nullptr, QStringLiteral("A.h"), 0, dialog == "function",
+                           dialog == "function"
+                               ? QStringLiteral("BlueprintCallable, Category = \"A\", meta = (WorldContext = \"W\", CallInEditor = true)")
+                               : QStringLiteral("VisibleInstanceOnly, Transient, Category = \"Sample|Health\""),
+                           QStringLiteral("F"));
+        QScopedPointer<QDialog> d(dialog == "class"           ? static_cast<QDialog*>(new UIDialog_CreateCpp)
+                                  : dialog == "module"        ? new UIDialog_CreateModule
+                                  : dialog == "target"        ? new UIDialog_CreateTargetRules
+                                  : dialog == "module picker" ? new UIDialog_ModuleSelect
+                                  : dialog == "function"      ? new UIMetaDataFunction(nullptr, &row)
+                                                              : static_cast<QDialog*>(new UIMetaDataProperty(nullptr, &row)));
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.data()));
+        fits(d.data());
+        if (auto* ok = d->findChild<QPushButton*>(QStringLiteral("pushButton"))) {
+            QVERIFY(ok->isVisible());
+            QVERIFY(d->rect().contains(QRect(ok->mapTo(d.data(), QPoint()), ok->size())));
+            QVERIFY(!ok->visibleRegion().isEmpty());
+        }
+        // The function dialog is taller than this screen: its boxes scroll. The property dialog
+        // fits whole, its wrapped lines too, so nothing of it scrolls.
+        if (dialog == "function")
+            QVERIFY(d->findChild<QScrollArea*>()->verticalScrollBar()->maximum() > 0);
+        if (dialog == "property") {
+            d->findChild<QCheckBox*>(QStringLiteral("EditAnyWhere"))->click();
+            QTRY_COMPARE(d->findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0);
+            fits(d.data());
+        }
     }
 
     // Escape closes a dialog without accepting it.

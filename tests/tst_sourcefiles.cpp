@@ -239,6 +239,8 @@ private slots:
         QTest::newRow("escaping") << "../Foo.h" << true;
         QTest::newRow("backslash") << "x\\Foo.h" << true;
         QTest::newRow("dotdot") << ".." << true;
+        QTest::newRow("no extension") << "Bar" << true;
+        QTest::newRow("hidden") << ".Bar.h" << true;
         QTest::newRow("unchanged") << "Foo.h" << false;
     }
     void refusedNamesKeepTheFile()
@@ -270,11 +272,72 @@ private slots:
         listedRow(QStringLiteral("Foo.cpp"))->setText(0, QStringLiteral("Baz"));
         QVERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Private/Baz.cpp")));
         QVERIFY(listedRow(QStringLiteral("Baz.cpp")));
+        // Without the setting a name without a dot is refused: the list would no longer show it.
         appSettings.flag &= ~ESettingsFlag::KeepExtensionOnRename;
+        StatusRecorder status;
         listedRow(QStringLiteral("Baz.cpp"))->setText(0, QStringLiteral("Qux"));
-        QVERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Private/Qux")));
-        // A name without a dot is not listed.
-        QVERIFY(!listedRow(QStringLiteral("Qux")));
+        QVERIFY(QFile::exists(p.source + QStringLiteral("/SampleGame/Private/Baz.cpp")));
+        QVERIFY(!QFile::exists(p.source + QStringLiteral("/SampleGame/Private/Qux")));
+        QVERIFY(listedRow(QStringLiteral("Baz.cpp")));
+        QCOMPARE(status.warnings.size(), 1);
+        QVERIFY2(status.warnings.first().contains(QStringLiteral("リネーム時に拡張子を省略した場合")), qPrintable(status.warnings.first()));
+    }
+
+    // F2 selects the name without its extension (from the first dot, as the setting counts it),
+    // so a typed name keeps it; a typed extension replaces it. A name the list would no longer
+    // show (no extension, hidden) is refused with the reason and the file stays.
+    void renameByF2KeepsTheExtension_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("selectAll"); // the whole name selected before typing
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("keepExtension");
+        QTest::addColumn<QString>("renamed"); // empty: refused
+
+        QTest::newRow("header") << "Foo.h" << false << "New" << false << "New.h";
+        QTest::newRow("rule file") << "Tool.Build.cs" << false << "Util" << false << "Util.Build.cs";
+        QTest::newRow("typed extension") << "MyFoo.h" << true << "Notes.txt" << false << "Notes.txt";
+        QTest::newRow("extension taken away") << "MyFoo.h" << true << "MyBar" << false << "";
+        QTest::newRow("extension kept by the setting") << "MyFoo.h" << true << "MyBar" << true << "MyBar.h";
+        QTest::newRow("only a dot left") << "MyFoo.h" << true << "MyBar." << false << "";
+        QTest::newRow("hidden") << "MyFoo.h" << true << ".h" << false << "";
+    }
+    void renameByF2KeepsTheExtension()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, selectAll);
+        QFETCH(QString, typed);
+        QFETCH(bool, keepExtension);
+        QFETCH(QString, renamed);
+        ProjectWindow p(projectFolder());
+        const QString folder = p.source + QStringLiteral("/SampleGame/Public");
+        QVERIFY(writeTree(folder, {{QStringLiteral("Tool.Build.cs"), "// rules\n"}}));
+        if (keepExtension)
+            appSettings.flag |= ESettingsFlag::KeepExtensionOnRename;
+        p.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+        StatusRecorder status;
+        QVERIFY(p.select(folder));
+        HTreeWidget* list = UIViewR_SourceFiles::fileTree();
+        list->setCurrentItem(listedRow(file), 0);
+        QTest::keyClick(list, Qt::Key_F2);
+        auto* line = list->viewport()->findChild<QLineEdit*>();
+        QVERIFY(line);
+        QCOMPARE(line->selectedText(), file.left(file.indexOf(QLatin1Char('.'))));
+        if (selectAll)
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        if (renamed.isEmpty()) {
+            QTRY_COMPARE(status.warnings.size(), 1);
+            QVERIFY(QFile::exists(folder + QLatin1Char('/') + file));
+            QCOMPARE(listedRow(file)->text(0), file);
+            return;
+        }
+        QTRY_VERIFY(QFile::exists(folder + QLatin1Char('/') + renamed));
+        QVERIFY(!QFile::exists(folder + QLatin1Char('/') + file));
+        QTRY_VERIFY(listedRow(renamed));
+        QVERIFY(status.warnings.isEmpty());
     }
 
     // Only the name opens an editor; committing it through the editor renames the file while the

@@ -380,11 +380,11 @@ private slots:
             << QStringList{"BlueprintCallable", "Category", "DisplayName", "WorldContext"} << QStringList{"CallInEditor"}
             << "BlueprintCallable, Category = \"A, B\", Exec, BlueprintAuthorityOnly, After, "
                "meta = ( DisplayName = \"Shown\", WorldContext = \"W\", CallInEditor = true, DeterminesOutputType=\"Class\" )";
+        // The header tool takes BlueprintCallable with BlueprintPure, but only one kind of event.
         QTest::newRow("function: both of a pair") << true
             << "BlueprintCallable, BlueprintPure, Category=\"Foo\", BlueprintImplementableEvent, BlueprintNativeEvent"
             << QStringList{"BlueprintPure", "Category", "BlueprintNativeEvent"} << QStringList{"CallInEditor"}
-            << "BlueprintCallable, BlueprintImplementableEvent, BlueprintPure, BlueprintNativeEvent, Category = \"Foo\", "
-               "meta = ( CallInEditor = true )";
+            << "BlueprintCallable, BlueprintPure, BlueprintNativeEvent, Category = \"Foo\", meta = ( CallInEditor = true )";
         QTest::newRow("function: another value than the box's") << true
             << "BlueprintCallable, BlueprintPure = false, meta=(CallInEditor=false)" << QStringList{"BlueprintCallable"}
             << QStringList{"Category=C"}
@@ -420,7 +420,7 @@ private slots:
                "meta = ( ClampMin = \"0\", ExposeOnSpawn = false, DisplayThumbnail = true )";
         QTest::newRow("property: both of a pair") << false << "BlueprintReadWrite, BlueprintReadOnly, Category=\"C\""
             << QStringList{"BlueprintReadOnly"} << QStringList{"EditAnyWhere"}
-            << "BlueprintReadWrite, EditAnyWhere, BlueprintReadOnly, Category=\"C\"";
+            << "EditAnyWhere, BlueprintReadOnly, Category=\"C\"";
         QTest::newRow("property: DisplayName in meta") << false << "meta=(DisplayName=\"Max\")" << QStringList{"DisplayName"}
             << QStringList{"EditAnyWhere"} << "EditAnyWhere, meta = ( DisplayName = \"Max\" )";
         QTest::newRow("property: nothing") << false << "" << QStringList() << QStringList{"BlueprintAssignable"}
@@ -529,6 +529,84 @@ private slots:
         SpecifierDialog d(isFunction, text);
         applyClicks(*d.dialog, clicks);
         QCOMPARE(d.text(), produced);
+    }
+
+    // Specifiers of which the header tool takes one: the dialog shows the row's member, a checked
+    // box replaces the others and says so, and more than one left refuses OK with the reason.
+    void oneOfAGroup_data()
+    {
+        QTest::addColumn<bool>("isFunction");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("shownAtOpen"); // empty: the label is hidden
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("produced"); // empty: OK refused
+
+        QTest::newRow("a visibility specifier replaced") << false
+            << "VisibleInstanceOnly, Transient, Category = \"Sample|Health\"" << "label_editVisibility"
+            << "編集/表示指定子: VisibleInstanceOnly" << QStringList{"EditAnyWhere"}
+            << "編集/表示指定子: VisibleInstanceOnly → EditAnyWhere に置き換えます"
+            << "EditAnyWhere, Transient, Category = \"Sample|Health\"";
+        QTest::newRow("a member in any case") << false << "visibleDEFAULTSonly, Category=\"C\"" << "label_editVisibility"
+            << "編集/表示指定子: visibleDEFAULTSonly" << QStringList{"EditAnyWhere"}
+            << "編集/表示指定子: visibleDEFAULTSonly → EditAnyWhere に置き換えます" << "EditAnyWhere, Category=\"C\"";
+        QTest::newRow("none, then edit anywhere") << false << "Transient" << "label_editVisibility"
+            << "編集/表示指定子: なし" << QStringList{"EditAnyWhere"} << "編集/表示指定子: なし → EditAnyWhere"
+            << "EditAnyWhere, Transient";
+        QTest::newRow("edit anywhere unchecked") << false << "EditAnywhere, Transient" << "label_editVisibility"
+            << "編集/表示指定子: EditAnywhere" << QStringList{"EditAnyWhere"} << "編集/表示指定子: EditAnywhere → なし"
+            << "Transient";
+        QTest::newRow("two members: refused until one is checked") << false << "EditDefaultsOnly, VisibleAnywhere"
+            << "label_editVisibility" << "編集/表示指定子: EditDefaultsOnly, VisibleAnywhere" << QStringList{"BlueprintAssignable"}
+            << "編集/表示指定子: EditDefaultsOnly, VisibleAnywhere" << "";
+        QTest::newRow("two members replaced by the box") << false << "EditDefaultsOnly, VisibleAnywhere"
+            << "label_editVisibility" << "編集/表示指定子: EditDefaultsOnly, VisibleAnywhere" << QStringList{"EditAnyWhere"}
+            << "編集/表示指定子: EditDefaultsOnly, VisibleAnywhere → EditAnyWhere に置き換えます" << "EditAnyWhere";
+        QTest::newRow("read only in a case no box reads") << false << "BLUEPRINTREADONLY, Category=\"C\"" << "label_readWrite"
+            << "" << QStringList{"BlueprintReadWrite"}
+            << "Blueprint の読み書き: BLUEPRINTREADONLY → BlueprintReadWrite に置き換えます" << "BlueprintReadWrite, Category=\"C\"";
+        QTest::newRow("both events, the later one checked") << true << "BlueprintImplementableEvent, BlueprintNativeEvent"
+            << "label_event" << "イベントの種類: BlueprintImplementableEvent, BlueprintNativeEvent → BlueprintNativeEvent に置き換えます"
+            << QStringList{"CallInEditor"}
+            << "イベントの種類: BlueprintImplementableEvent, BlueprintNativeEvent → BlueprintNativeEvent に置き換えます"
+            << "BlueprintNativeEvent, meta = ( CallInEditor = true )";
+        QTest::newRow("both events in cases no box reads") << true << "BLUEPRINTNATIVEEVENT, blueprintimplementableEVENT"
+            << "label_event" << "イベントの種類: BLUEPRINTNATIVEEVENT, blueprintimplementableEVENT" << QStringList{"CallInEditor"}
+            << "イベントの種類: BLUEPRINTNATIVEEVENT, blueprintimplementableEVENT" << "";
+    }
+    void oneOfAGroup()
+    {
+        QFETCH(bool, isFunction);
+        QFETCH(QString, text);
+        QFETCH(QString, label);
+        QFETCH(QString, shownAtOpen);
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, shown);
+        QFETCH(QString, produced);
+        SpecifierDialog d(isFunction, text);
+        auto* state = d.dialog->findChild<QLabel*>(label);
+        QVERIFY(state);
+        QCOMPARE(state->isVisibleTo(d.dialog.data()), !shownAtOpen.isEmpty());
+        if (!shownAtOpen.isEmpty())
+            QCOMPARE(state->text(), shownAtOpen);
+        applyClicks(*d.dialog, clicks);
+        QVERIFY(state->isVisibleTo(d.dialog.data()));
+        QCOMPARE(state->text(), shown);
+        auto* ok = d.dialog->findChild<QPushButton*>(QStringLiteral("pushButton"));
+        auto* reason = d.dialog->findChild<QLabel*>(QStringLiteral("label_reason"));
+        QCOMPARE(ok->isEnabled(), !produced.isEmpty());
+        QCOMPARE(reason->isVisibleTo(d.dialog.data()), produced.isEmpty());
+        ok->click();
+        QCOMPARE(d.dialog->result(), int(produced.isEmpty() ? QDialog::Rejected : QDialog::Accepted));
+        if (produced.isEmpty()) {
+            QVERIFY2(reason->text().contains(QStringLiteral("1 つだけ")), qPrintable(reason->text()));
+            return;
+        }
+        QCOMPARE(d.text(), produced);
+        // At most one member of each group is written.
+        for (const ExclusiveSpecifiers& group : MetaDataLines::exclusiveSpecifiers(isFunction))
+            QVERIFY(MetaDataLines::groupMembers(group, MetaDataLines::split(d.text()).specifiers).size() <= 1);
     }
 
     void functionForm()
@@ -808,6 +886,11 @@ private slots:
             << QByteArray("\tUPROPERTY(BlueprintReadOnly, BlueprintReadOnly)\n\tint32 A;\n") << "A"
             << QStringList{"BlueprintReadOnly"} << QByteArray() << QByteArray("\tUPROPERTY(  )\n\tint32 A;\n")
             << QStringList{"A|"};
+        QTest::newRow("a visibility specifier replaced")
+            << QByteArray("\tUPROPERTY(VisibleInstanceOnly, Transient, Category = \"Sample|Health\")\n\tfloat Health;\n") << "Health"
+            << QStringList{"EditAnyWhere"} << QByteArray()
+            << QByteArray("\tUPROPERTY( EditAnyWhere, Transient, Category = \"Sample|Health\" )\n\tfloat Health;\n")
+            << QStringList{"Health|EditAnyWhere, Transient, Category = \"Sample|Health\""};
         QTest::newRow("a ToolTip with // is written and the row stays")
             << QByteArray("\tUFUNCTION(BlueprintCallable)\n\tvoid F();\n") << "F"
             << QStringList{"ToolTip=see https://example.com/x"} << QByteArray()

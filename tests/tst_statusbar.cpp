@@ -1,10 +1,13 @@
 #include "core/StatusMessages.h"
+#include "core/UserPrompt.h"
 #include "window/UIMainStatusBar.h"
 #include "testmain.h"
 #include "testutil.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QStyle>
 #include <QTimer>
 #include <QtTest>
@@ -24,6 +27,9 @@ class tst_StatusBar : public QObject
 {
     Q_OBJECT
     TestSandbox sandbox;
+    // The status line at the bottom of a window with a field above it.
+    QWidget* window = nullptr;
+    QLineEdit* field = nullptr;
     UIMainStatusBar* bar = nullptr;
     QLabel* icon = nullptr;
     QLabel* text = nullptr;
@@ -34,8 +40,14 @@ class tst_StatusBar : public QObject
 private slots:
     void init()
     {
-        bar = new UIMainStatusBar;
-        bar->show();
+        window = new QWidget;
+        auto* layout = new QVBoxLayout(window);
+        field = new QLineEdit(window);
+        bar = new UIMainStatusBar(window);
+        layout->addWidget(field);
+        layout->addWidget(bar);
+        window->resize(1000, 100);
+        window->show();
         icon = bar->findChild<QLabel*>("label");
         text = bar->findChild<QLabel*>("label_2");
         timer = bar->findChild<QTimer*>();
@@ -43,7 +55,8 @@ private slots:
     }
     void cleanup()
     {
-        delete bar;
+        delete window;
+        window = nullptr;
         bar = nullptr;
     }
 
@@ -55,6 +68,8 @@ private slots:
         QVERIFY(!timer->isActive());
     }
 
+    // Information goes after its time; a warning or an error stays (no time runs for it) until
+    // the user's next key or click in the window.
     void messagesShowIconAndTextThenHide_data()
     {
         QTest::addColumn<int>("level");
@@ -77,7 +92,17 @@ private slots:
         QVERIFY(text->isVisible());
         QCOMPARE(text->text(), message);
         QCOMPARE(shownIcon(), expectedIcon(QStyle::StandardPixmap(pixmap)));
-        QTRY_VERIFY_WITH_TIMEOUT(!text->isVisible(), 3000);
+        if (EStatusLevel(level) == EStatusLevel::Info) {
+            QTRY_VERIFY_WITH_TIMEOUT(!text->isVisible(), 3000);
+        } else {
+            QVERIFY(!timer->isActive());
+            // Moving the mouse or pressing a modifier is no action.
+            QTest::mouseMove(field);
+            QTest::keyClick(field, Qt::Key_Shift);
+            QVERIFY(text->isVisible());
+            QTest::keyClick(field, Qt::Key_A);
+            QVERIFY(!text->isVisible());
+        }
         QVERIFY(!icon->isVisible());
         QVERIFY(!timer->isActive()); // fires once per message
         QCOMPARE(text->text(), message); // the ended text stays behind the hidden label
@@ -87,15 +112,50 @@ private slots:
     {
         UIMainStatusBar::showInfo("first", 400);
         QTest::qWait(200);
-        UIMainStatusBar::showWarning("second", 900);
+        UIMainStatusBar::showInfo("second", 900);
         QCOMPARE(timer->interval(), 900);
         QVERIFY(timer->remainingTime() > 600);
         QCOMPARE(text->text(), QString("second"));
-        QCOMPARE(shownIcon(), expectedIcon(QStyle::SP_MessageBoxWarning));
         // Past the first message's end the second is still there.
         QTest::qWait(400);
         QVERIFY(text->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!text->isVisible(), 3000);
+        // A warning after information changes the icon, and no time runs for it.
+        UIMainStatusBar::showInfo("third", 100);
+        UIMainStatusBar::showWarning("fourth", 100);
+        QCOMPARE(shownIcon(), expectedIcon(QStyle::SP_MessageBoxWarning));
+        QVERIFY(!timer->isActive());
+        // A click in the window ends it; information after it goes after its time again.
+        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(!text->isVisible());
+        UIMainStatusBar::showInfo("fifth", 100);
+        QVERIFY(timer->isActive());
+    }
+
+    // A refusal cut by an 800 px window stays whole behind a click on it: a box shows all of it,
+    // and the message is still there afterwards.
+    void longRefusalReadWhole()
+    {
+        window->resize(800, 100);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QString reason = QStringLiteral(
+            "フォルダ名を変更できませんでした: Source/SampleGame/Public / モジュールの Public、Internal、Private、Classes "
+            "フォルダをその名前のまま残してください。ビルドツールがその名前でインクルードフォルダを探すため、"
+            "名前を変えるとインクルードが見つからなくなります");
+        QList<PromptRequest> shown;
+        const PromptHandler previous = setPromptHandler([&shown](QWidget*, const PromptRequest& request) {
+            shown.append(request);
+            return QMessageBox::Ok;
+        });
+        statusWarning(reason);
+        QVERIFY(text->text() != reason); // cut to the line
+        QVERIFY(!timer->isActive());     // and not ended by any time
+        QTest::mouseClick(text, Qt::LeftButton);
+        setPromptHandler(previous);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, reason);
+        QCOMPARE(shown.first().icon, QMessageBox::Warning);
+        QVERIFY(text->isVisible());
     }
 
     void emptyTextStillShowsTheIcon()
@@ -111,10 +171,10 @@ private slots:
         statusWarning("disk full", 5000);
         QCOMPARE(text->text(), QString("disk full"));
         QCOMPARE(shownIcon(), expectedIcon(QStyle::SP_MessageBoxWarning));
-        QCOMPARE(timer->interval(), 5000);
         statusInfo("done");
         QCOMPARE(text->text(), QString("done"));
         QCOMPARE(shownIcon(), expectedIcon(QStyle::SP_MessageBoxInformation));
+        QCOMPARE(timer->interval(), 5000);
     }
 
     // Work in a thread of its own posts its progress through the event loop, so a text may come
@@ -149,6 +209,8 @@ private slots:
     {
         delete bar;
         bar = nullptr;
+        // Keys in its old window reach no deleted status line either.
+        QTest::keyClick(field, Qt::Key_A);
         QCOMPARE(statusBarInstance, static_cast<UIMainStatusBar*>(nullptr));
         // Must not touch the deleted widget.
         UIMainStatusBar::showInfo("x", 10);

@@ -247,6 +247,7 @@ private slots:
         QCOMPARE(fileBytes(folder + "/" + textFileName + " (2).txt"), QByteArray("\n"));
         QCOMPARE(fileBytes(folder + "/" + textFileName + " (4).txt"), QByteArray("\n"));
         QVERIFY(!QFileInfo::exists(folder + "/" + textFileName + " (5).txt"));
+        QVERIFY(hasStatus(EStatusLevel::Info, "テキストファイルを作成しました: " + folder + "/" + textFileName + " (4).txt"));
 
         // In an empty folder the first file takes the plain name.
         QVERIFY(selectFolder(projects + "/Texts/Source/Game/Private"));

@@ -583,6 +583,27 @@ QString entryValue(const QString& entry)
     return equals < 0 ? QString() : entry.mid(equals + 1).trimmed();
 }
 
+QList<ExclusiveSpecifiers> exclusiveSpecifiers(bool isFunction)
+{
+    if (isFunction)
+        return {{QStringLiteral("イベントの種類"),
+                 {QStringLiteral("BlueprintImplementableEvent"), QStringLiteral("BlueprintNativeEvent")}}};
+    return {{QStringLiteral("編集/表示指定子"),
+             {QStringLiteral("EditAnywhere"), QStringLiteral("EditDefaultsOnly"), QStringLiteral("EditInstanceOnly"),
+              QStringLiteral("VisibleAnywhere"), QStringLiteral("VisibleDefaultsOnly"), QStringLiteral("VisibleInstanceOnly")}},
+            {QStringLiteral("Blueprint の読み書き"), {QStringLiteral("BlueprintReadOnly"), QStringLiteral("BlueprintReadWrite")}}};
+}
+
+QStringList groupMembers(const ExclusiveSpecifiers& group, const QStringList& entries)
+{
+    QStringList members;
+    for (const QString& entry : entries) {
+        if (group.names.contains(entryKey(entry), Qt::CaseInsensitive))
+            members.append(entry);
+    }
+    return members;
+}
+
 bool fieldValue(const QString& value, QString* text)
 {
     static const QRegularExpression bareWord(QStringLiteral("^[^\\s\"(),\\\\=]+$"));

@@ -45,6 +45,14 @@ struct HeaderText
     QList<int> lineStarts; // where each line starts in text
 };
 
+// Specifiers of which the engine's header tool accepts at most one in a macro; it reads their
+// names ignoring case, with or without a value.
+struct ExclusiveSpecifiers
+{
+    QString title; // what the group is to the user
+    QStringList names;
+};
+
 namespace MetaDataLines {
 
 // Decodes a header's bytes; the lines are always set.
@@ -77,6 +85,12 @@ QString refusalReason(const QString& text);
 
 // The index of the parenthesis closing the one at open, skipping quoted text; -1 when there is none.
 int matchingParenthesis(const QString& text, int open);
+
+// The groups of a function's or a property's specifiers.
+QList<ExclusiveSpecifiers> exclusiveSpecifiers(bool isFunction);
+
+// The entries that belong to the group, as written.
+QStringList groupMembers(const ExclusiveSpecifiers& group, const QStringList& entries);
 
 // "UFUNCTION( text )" or "UPROPERTY( text )".
 QString macroText(bool isFunction, const QString& specifierText);

@@ -47,8 +47,10 @@ const QString& encodingName(int code)
     }
 }
 
-bool convertToUtf8Bom(const QString& path)
+bool convertToUtf8Bom(const QString& path, bool* rewritten)
 {
+    if (rewritten)
+        *rewritten = false;
     const QByteArray bytes = readAllBytes(path);
     if (bytes.isEmpty())
         return false;
@@ -66,5 +68,9 @@ bool convertToUtf8Bom(const QString& path)
     out.truncate(int(written));
     if (out == bytes) // already UTF-8 with BOM: nothing to rewrite
         return true;
-    return writeAllBytes(path, out);
+    if (!writeAllBytes(path, out))
+        return false;
+    if (rewritten)
+        *rewritten = true;
+    return true;
 }

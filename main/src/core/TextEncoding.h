@@ -40,6 +40,7 @@ int detectEncodingOfBytes(const QByteArray& bytes);
 const QString& encodingName(int code);
 
 // Rewrites the file as UTF-8 with BOM, keeping its text and line ends exactly. True when the
-// file now holds its text that way. A file that cannot be decoded without loss, an empty file
-// and a file that cannot be read are left byte for byte as they were, and the result is false.
-bool convertToUtf8Bom(const QString& path);
+// file now holds its text that way; *rewritten tells whether it had to be written for that. A
+// file that cannot be decoded without loss, an empty file and a file that cannot be read are left
+// byte for byte as they were, and the result is false.
+bool convertToUtf8Bom(const QString& path, bool* rewritten = nullptr);

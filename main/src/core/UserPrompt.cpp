@@ -1,5 +1,7 @@
 #include "core/UserPrompt.h"
 
+#include "platform/ScreenFit.h"
+
 #include <QEvent>
 #include <QTextEdit>
 
@@ -53,6 +55,54 @@ private:
     bool m_loose = false;
 };
 
+// What the box's opened details add to its height (their text has a fixed height).
+constexpr int detailsHeight = 120;
+
+// The height the box takes with its text, laid out as it would be shown, without showing it.
+int boxHeight(QMessageBox& box, const QString& text)
+{
+    box.setText(text);
+    box.setAttribute(Qt::WA_DontShowOnScreen);
+    box.show();
+    const int height = box.height();
+    box.hide();
+    box.setAttribute(Qt::WA_DontShowOnScreen, false);
+    // Placed anew when it is shown for real.
+    box.setAttribute(Qt::WA_Moved, false);
+    return height;
+}
+
+// A text too tall for the screen the box opens on keeps its first lines, and the whole text goes
+// to the front of the details, so the box fits with its details open.
+void fitText(QMessageBox& box, const PromptRequest& r, const QWidget* parent)
+{
+    const int room = ScreenFit::room(parent).height();
+    if (boxHeight(box, r.text) <= room - (r.detailedText.isEmpty() ? 0 : detailsHeight))
+        return;
+    box.setDetailedText(r.detailedText.isEmpty() ? r.text : r.text + QStringLiteral("\n\n") + r.detailedText);
+    const int budget = room - detailsHeight;
+    const QString more = QStringLiteral("\n…（全文は詳細に）");
+    // The longest start of the text, in whole lines where a line fits, that fits with the note.
+    const QStringList lines = r.text.split(QLatin1Char('\n'));
+    const auto fits = [&](const QString& start) { return boxHeight(box, start + more) <= budget; };
+    int count = 0;
+    for (int step = lines.size(); step > 0; step /= 2) {
+        while (count + step <= lines.size() && fits(lines.mid(0, count + step).join(QLatin1Char('\n'))))
+            count += step;
+    }
+    QString kept = lines.mid(0, count).join(QLatin1Char('\n'));
+    if (count == 0) {
+        const QString& line = lines.first();
+        int length = 0;
+        for (int step = line.size(); step > 0; step /= 2) {
+            while (length + step <= line.size() && fits(line.left(length + step)))
+                length += step;
+        }
+        kept = line.left(length);
+    }
+    box.setText(kept + more);
+}
+
 QMessageBox::StandardButton realMessageBox(QWidget* parent, const PromptRequest& r)
 {
     EnlargeableMessageBox box(r.icon, r.title, r.text, r.buttons, parent);
@@ -61,6 +111,9 @@ QMessageBox::StandardButton realMessageBox(QWidget* parent, const PromptRequest&
         box.setDefaultButton(r.defaultButton);
     if (!r.detailedText.isEmpty())
         box.setDetailedText(r.detailedText);
+    fitText(box, r, parent);
+    // Its details open below it.
+    ScreenFit::keepOnScreen(&box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 } // namespace

@@ -86,10 +86,15 @@ void ItemR_File::setData(int column, int role, const QVariant& value)
 
 bool ItemR_File::convertToUtf8()
 {
-    const bool converted = convertToUtf8Bom(path);
+    bool rewritten = false;
+    const bool converted = convertToUtf8Bom(path, &rewritten);
     showInfo(readFileRowInfo(path));
     if (!converted)
         statusWarning(QStringLiteral("UTF-8に変換できませんでした: %1").arg(fileNameOf(path)));
+    else if (rewritten)
+        statusInfo(QStringLiteral("UTF-8 (BOM付き) に変換しました: %1").arg(fileNameOf(path)));
+    else
+        statusInfo(QStringLiteral("UTF-8 (BOM付き) のため、変換しませんでした: %1").arg(fileNameOf(path)));
     return converted;
 }
 

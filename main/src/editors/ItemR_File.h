@@ -22,8 +22,8 @@ public:
     ItemR_File(QObject* owner, const QString& path, const QString& name, const QIcon& icon, ItemL_SourceDirectory* folder);
     ~ItemR_File() override;
 
-    // Rewrites the file as UTF-8 with BOM. The row then shows what the file really holds, and a
-    // refused conversion is reported on the status line. Returns whether the file was converted.
+    // Rewrites the file as UTF-8 with BOM. The row then shows what the file really holds, and the
+    // status line says how it went. Returns whether the file is UTF-8 with BOM now.
     bool convertToUtf8() override;
 
     // The class the header declares, without its prefix letter (AMyActor gives MyActor); empty

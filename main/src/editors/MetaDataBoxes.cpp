@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 QString unquoted(const QString& value)
@@ -99,6 +101,9 @@ void MetaDataBoxes::parse(const ItemR_MetaData* row)
             m_carriedMain.append(entry);
     }
     carry(List::Meta, row->metas, &m_carriedMeta, &m_displacedMeta);
+    for (Group& group : m_groups)
+        group.lineMembers = MetaDataLines::groupMembers(group.specifiers, row->specifiers + row->trailing);
+    validate();
 }
 
 void MetaDataBoxes::settle(const QString& produced)
@@ -138,15 +143,23 @@ QString MetaDataBoxes::text(QStringList main, QStringList meta) const
                 inBoth.append(main.name);
         }
     }
+    // A member of a group gives way to any member the dialog writes.
+    QStringList replacedByGroup;
+    for (const Group& group : m_groups) {
+        if (!MetaDataLines::groupMembers(group.specifiers, writtenMain).isEmpty())
+            replacedByGroup += group.specifiers.names;
+    }
     const auto givesWay = [&](const QString& entry, const QStringList& sameList, const QStringList& otherList) {
         const QString key = MetaDataLines::entryKey(entry);
         return sameList.contains(key, Qt::CaseInsensitive)
                || (inBoth.contains(key, Qt::CaseInsensitive) && otherList.contains(key, Qt::CaseInsensitive));
     };
-    const auto kept = [&](const QStringList& entries, const QStringList& sameList, const QStringList& otherList) {
+    const auto kept = [&](const QStringList& entries, const QStringList& sameList, const QStringList& otherList,
+                          const QStringList& replaced) {
         QStringList result;
         for (const QString& entry : entries) {
-            if (!givesWay(entry, sameList, otherList))
+            if (!replaced.contains(MetaDataLines::entryKey(entry), Qt::CaseInsensitive)
+                && !givesWay(entry, sameList, otherList))
                 result.append(entry);
         }
         return result;
@@ -160,28 +173,101 @@ QString MetaDataBoxes::text(QStringList main, QStringList meta) const
         }
         return result;
     };
-    QStringList fullMain = kept(partnerChecked(m_displacedMain), writtenMain, writtenMeta) + main
-                           + kept(m_carriedMain, writtenMain, writtenMeta);
-    const QStringList fullMeta = kept(partnerChecked(m_displacedMeta), writtenMeta, writtenMain) + meta
-                                 + kept(m_carriedMeta, writtenMeta, writtenMain);
+    QStringList fullMain = kept(partnerChecked(m_displacedMain), writtenMain, writtenMeta, replacedByGroup) + main
+                           + kept(m_carriedMain, writtenMain, writtenMeta, replacedByGroup);
+    const QStringList fullMeta = kept(partnerChecked(m_displacedMeta), writtenMeta, writtenMain, {}) + meta
+                                 + kept(m_carriedMeta, writtenMeta, writtenMain, {});
     if (!fullMeta.isEmpty())
         fullMain.append(QStringLiteral("meta = ( %1 )").arg(fullMeta.join(QStringLiteral(", "))));
     return fullMain.join(QStringLiteral(", "));
+}
+
+void MetaDataBoxes::oneOf(const ExclusiveSpecifiers& group, QLabel* label)
+{
+    m_groups.append({group, label, {}});
 }
 
 void MetaDataBoxes::guardFields(QLabel* reason, QPushButton* ok)
 {
     m_reason = reason;
     m_ok = ok;
-    QList<const QCheckBox*> seen;
+    QList<const QCheckBox*> boxes;
+    QList<const QLineEdit*> fields;
     for (const Rule& rule : qAsConst(m_rules)) {
-        if (!rule.field || seen.contains(rule.box))
-            continue;
-        seen.append(rule.box);
-        onStateChanged(rule.box, [this](int) { validate(); });
-        onTextChanged(rule.field, [this](const QString&) { validate(); });
+        if (!boxes.contains(rule.box)) {
+            boxes.append(rule.box);
+            onStateChanged(rule.box, [this](int) { validate(); });
+        }
+        if (rule.field && !fields.contains(rule.field)) {
+            fields.append(rule.field);
+            onTextChanged(rule.field, [this](const QString&) { validate(); });
+        }
     }
     validate();
+}
+
+QStringList MetaDataBoxes::writtenMembers(const Group& group) const
+{
+    QStringList written;
+    for (const Rule& rule : qAsConst(m_rules)) {
+        if (rule.list == List::Main && rule.value == Value::None && counts(rule.box)
+            && group.specifiers.names.contains(rule.name, Qt::CaseInsensitive) && !written.contains(rule.name))
+            written.append(rule.name);
+    }
+    return written;
+}
+
+QStringList MetaDataBoxes::carriedMembers(const Group& group) const
+{
+    QStringList carried = MetaDataLines::groupMembers(group.specifiers, m_carriedMain);
+    for (const Displaced& d : m_displacedMain) {
+        const QCheckBox* partner = m_partners.value(d.box);
+        if (partner && counts(partner))
+            carried += MetaDataLines::groupMembers(group.specifiers, {d.entry});
+    }
+    return carried;
+}
+
+bool MetaDataBoxes::everyMemberHasBox(const Group& group) const
+{
+    for (const QString& name : group.specifiers.names) {
+        const bool boxed = std::any_of(m_rules.cbegin(), m_rules.cend(), [&name](const Rule& rule) {
+            return rule.list == List::Main && rule.value == Value::None && rule.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!boxed)
+            return false;
+    }
+    return true;
+}
+
+QString MetaDataBoxes::showGroup(const Group& group) const
+{
+    const QStringList written = writtenMembers(group);
+    const QStringList carried = carriedMembers(group);
+    const QStringList after = written.isEmpty() ? carried : written;
+    const bool replaces = !written.isEmpty() && !carried.isEmpty();
+    const auto names = [](const QStringList& members) {
+        return members.isEmpty() ? QStringLiteral("なし") : members.join(QStringLiteral(", "));
+    };
+    if (group.label) {
+        QString text = QStringLiteral("%1: %2").arg(group.specifiers.title, names(group.lineMembers));
+        if (after.join(QLatin1Char(',')).compare(group.lineMembers.join(QLatin1Char(',')), Qt::CaseInsensitive) != 0)
+            text += QStringLiteral(" → %1%2").arg(names(after), replaces ? QStringLiteral(" に置き換えます") : QString());
+        group.label->setText(text);
+        group.label->setVisible(!everyMemberHasBox(group) || replaces || after.size() > 1);
+    }
+    if (after.size() <= 1)
+        return QString();
+    QStringList boxes;
+    QList<const QCheckBox*> seen;
+    for (const Rule& rule : qAsConst(m_rules)) {
+        if (group.specifiers.names.contains(rule.name, Qt::CaseInsensitive) && !seen.contains(rule.box)) {
+            seen.append(rule.box);
+            boxes.append(rule.box->text());
+        }
+    }
+    return QStringLiteral("%1は 1 つだけ指定できます（%2）。%3 をチェックすると置き換えます")
+        .arg(group.specifiers.title, after.join(QStringLiteral(", ")), boxes.join(QStringLiteral(" か ")));
 }
 
 bool MetaDataBoxes::refused() const
@@ -203,6 +289,11 @@ void MetaDataBoxes::validate()
         rule.field->setToolTip(why);
         if (!why.isEmpty())
             reasons.append(QStringLiteral("%1: %2").arg(rule.box->text(), why));
+    }
+    for (const Group& group : qAsConst(m_groups)) {
+        const QString why = showGroup(group);
+        if (!why.isEmpty())
+            reasons.append(why);
     }
     m_refused = !reasons.isEmpty();
     if (m_reason) {

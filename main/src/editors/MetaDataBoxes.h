@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/MetaDataLines.h"
+
 class ItemR_MetaData;
 class QCheckBox;
 class QLabel;
@@ -46,8 +48,15 @@ public:
     void settle(const QString& produced);
     QString unlessUnchanged(const QString& produced) const;
 
-    // Refuses field text that would break the macro: the field turns red, the reason shows in
-    // the label, and the button stays disabled while any checked box's field is refused.
+    // A group of which the header tool accepts one member: a checked box of it replaces every
+    // other member the row carries; with none checked, more than one member refuses OK. The label
+    // shows the row's members and what OK makes of them; it is hidden while the boxes say it all
+    // (every member has a box, nothing is replaced). Before parse.
+    void oneOf(const ExclusiveSpecifiers& group, QLabel* label);
+
+    // Refuses field text that would break the macro and members of a group that cannot stand
+    // together: a refused field turns red, the reason shows in the label, and the button stays
+    // disabled while anything is refused. After the rules and groups are added.
     void guardFields(QLabel* reason, QPushButton* ok);
     bool refused() const;
 
@@ -74,9 +83,22 @@ private:
         QString entry;
     };
 
+    struct Group
+    {
+        ExclusiveSpecifiers specifiers;
+        QLabel* label;
+        QStringList lineMembers; // as the row has them
+    };
+
     bool takes(const Rule& rule, const QString& entry, QString* fieldText) const;
     void take(List list, const QStringList& entries);
     void validate();
+    // The members the checked boxes write, and those the row carries besides them.
+    QStringList writtenMembers(const Group& group) const;
+    QStringList carriedMembers(const Group& group) const;
+    bool everyMemberHasBox(const Group& group) const;
+    // Shows the group's state in its label; returns why OK is refused, or nothing.
+    QString showGroup(const Group& group) const;
 
     QList<Rule> m_rules;
     QHash<const QCheckBox*, Taken> m_taken; // the last entry each box took
@@ -94,6 +116,7 @@ private:
     QList<Displaced> m_displacedMain;
     QList<Displaced> m_displacedMeta;
     QHash<const QCheckBox*, const QCheckBox*> m_partners;
+    QList<Group> m_groups;
     QString m_original;
     QString m_settled;
     bool m_parsed = false;

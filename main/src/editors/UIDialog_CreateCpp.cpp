@@ -14,6 +14,7 @@
 #include "editors/RefusalLabel.h"
 #include "window/ItemL_SourceDirectory.h"
 #include "window/UIViewL.h"
+#include "platform/ScreenFit.h"
 
 #include <QLabel>
 #include <QRegularExpressionValidator>
@@ -81,6 +82,7 @@ UIDialog_CreateCpp::UIDialog_CreateCpp(QWidget* parent)
     onClicked(impl->pushButton, [this](bool) { impl->create(); });
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    ScreenFit::install(this);
     // Typing starts the name at once: the parent class has its default.
     impl->textBox_fileName->setFocus();
 }

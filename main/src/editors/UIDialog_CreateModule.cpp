@@ -10,6 +10,7 @@
 #include "core/UProjectFileUtility.h"
 #include "core/UnrealNames.h"
 #include "editors/RefusalLabel.h"
+#include "platform/ScreenFit.h"
 
 #include <QLabel>
 #include <QRegularExpressionValidator>
@@ -79,6 +80,7 @@ UIDialog_CreateModule::UIDialog_CreateModule(QWidget* parent)
     onClicked(impl->pushButton, [this](bool) { impl->create(); });
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    ScreenFit::install(this);
     impl->lineEdit->setFocus();
 }
 

@@ -8,6 +8,7 @@
 #include "core/UProjectFileUtility.h"
 #include "core/UnrealNames.h"
 #include "editors/RefusalLabel.h"
+#include "platform/ScreenFit.h"
 
 #include <QRegularExpressionValidator>
 
@@ -70,6 +71,7 @@ UIDialog_CreateTargetRules::UIDialog_CreateTargetRules(QWidget* parent)
             Qt::DirectConnection);
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    ScreenFit::install(this);
     // Typing starts the name at once: the type has its default.
     impl->lineEdit->setFocus();
 }

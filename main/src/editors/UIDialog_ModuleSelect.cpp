@@ -8,6 +8,7 @@
 #include "core/EngineModuleLists.h"
 #include "core/StatusMessages.h"
 #include "window/HTreeWidget.h"
+#include "platform/ScreenFit.h"
 
 #include <QFutureWatcher>
 #include <QLabel>
@@ -236,6 +237,7 @@ UIDialog_ModuleSelect::UIDialog_ModuleSelect(QWidget* parent)
     onTextChanged(impl->lineEdit, [this](const QString& text) { impl->applyFilter(text); });
     impl->loadModuleLists();
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    ScreenFit::install(this);
     const QByteArray state = QByteArray::fromHex(appSettings.splitterUIModuleSelect.toLatin1());
     if (!state.isEmpty())
         impl->splitter_2->restoreState(state);

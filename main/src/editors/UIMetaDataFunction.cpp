@@ -5,6 +5,7 @@
 #include "core/UserPrompt.h"
 #include "editors/ItemR_MetaData.h"
 #include "editors/MetaDataBoxes.h"
+#include "platform/ScreenFit.h"
 
 #include <QCoreApplication>
 
@@ -132,12 +133,15 @@ UIMetaDataFunction::UIMetaDataFunction(QWidget* parent, ItemR_MetaData* row)
     impl->boxes.exclusive(impl->BlueprintImplementableEvent, impl->BlueprintNativeEvent);
 
     impl->addRules();
+    impl->boxes.oneOf(MetaDataLines::exclusiveSpecifiers(true).at(0), impl->label_event);
     impl->boxes.guardFields(impl->label_reason, impl->pushButton);
     if (row)
         impl->boxes.parse(row);
     impl->boxes.settle(impl->producedText());
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // At 800 x 600 the boxes scroll; the reason and OK stay in sight below them.
+    ScreenFit::install(this, impl->widget);
 }
 
 UIMetaDataFunction::~UIMetaDataFunction()

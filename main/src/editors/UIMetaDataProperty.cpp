@@ -4,6 +4,7 @@
 #include "core/Connect.h"
 #include "editors/ItemR_MetaData.h"
 #include "editors/MetaDataBoxes.h"
+#include "platform/ScreenFit.h"
 
 using Boxes = MetaDataBoxes;
 
@@ -72,12 +73,17 @@ UIMetaDataProperty::UIMetaDataProperty(QWidget* parent, ItemR_MetaData* row)
     impl->boxes.exclusive(impl->BlueprintReadOnly, impl->BlueprintReadWrite);
 
     impl->addRules();
+    const QList<ExclusiveSpecifiers> groups = MetaDataLines::exclusiveSpecifiers(false);
+    impl->boxes.oneOf(groups.at(0), impl->label_editVisibility);
+    impl->boxes.oneOf(groups.at(1), impl->label_readWrite);
     impl->boxes.guardFields(impl->label_reason, impl->pushButton);
     if (row)
         impl->boxes.parse(row);
     impl->boxes.settle(impl->producedText());
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // At 800 x 600 the boxes scroll; the reason and OK stay in sight below them.
+    ScreenFit::install(this, impl->widget);
 }
 
 UIMetaDataProperty::~UIMetaDataProperty()

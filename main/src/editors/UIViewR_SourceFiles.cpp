@@ -39,6 +39,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QMimeData>
 #include <QMimeDatabase>
@@ -58,6 +59,35 @@ namespace {
 // Toolbar buttons of this view: new C++ class and new text file.
 constexpr int buttonMask = 36;
 
+// The length of a file name without its extension, everything from the first dot on, as the
+// keep-extension setting counts it: "Foo.Build.cs" keeps ".Build.cs". A name whose only dot starts
+// it has no such part.
+int baseNameLength(const QString& name)
+{
+    const int dot = name.indexOf(QLatin1Char('.'));
+    return dot > 0 ? dot : name.size();
+}
+
+// Selects the name without its extension once the editor shows, after the list selected all of
+// it: a typed name keeps the extension, as in the desktop's file managers.
+class BaseNameSelection : public QObject
+{
+public:
+    explicit BaseNameSelection(QLineEdit* editor) : QObject(editor), editor(editor) { editor->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == editor && event->type() == QEvent::Show) {
+            editor->setSelection(0, baseNameLength(editor->text()));
+            editor->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* editor;
+};
+
 // Only the name of a file can be edited; the other columns describe the file.
 class NameOnlyDelegate : public QStyledItemDelegate
 {
@@ -68,7 +98,10 @@ public:
     {
         if (index.column() != ItemR_File::NameColumn)
             return nullptr;
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            new BaseNameSelection(line);
+        return editor;
     }
 
     // The time, encoding and line cells are short texts in one font: the style draws their
@@ -106,6 +139,20 @@ public:
 constexpr double previewShare = 0.4;
 // The specifier list's share of the view's height when it appears.
 constexpr double specifierShare = 0.35;
+
+// Why the list could no longer show a file under the new name, where it could not be renamed
+// back: without an extension, or hidden; empty when it can.
+QString unlistedNameReason(const QString& name, bool keepExtension)
+{
+    if (name.startsWith(QLatin1Char('.')))
+        return QStringLiteral("「.」で始まる名前は隠しファイルになり、一覧に表示されなくなります");
+    if (completeSuffixOf(name).isEmpty()) {
+        const QString reason = QStringLiteral("拡張子のない名前は一覧に表示されなくなります。拡張子も入力してください");
+        return keepExtension ? reason
+                             : reason + QStringLiteral("（設定「リネーム時に拡張子を省略した場合、元の拡張子を使用する」で元の拡張子が付きます）");
+    }
+    return QString();
+}
 
 // Default widths that show a whole date, encoding and line count; a stored header state wins.
 void setDefaultColumnWidths(QTreeWidget* list)
@@ -633,6 +680,14 @@ public:
             return;
         case EFileRenameCheck::Ok:
             break;
+        }
+        const QString unlisted = unlistedNameReason(check.newName, keepExtension);
+        if (!unlisted.isEmpty()) {
+            showOldName();
+            RenameOutcome refused;
+            refused.reason = unlisted;
+            showOperationMessage(operationMessage(EFileOperation::FileRename, check.newName, refused));
+            return;
         }
 
         QStringList moduleFolders;

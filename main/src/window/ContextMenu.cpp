@@ -83,8 +83,11 @@ public:
         : QAction(isFileRow ? actionText("ファイルの場所を開く") : actionText("フォルダの場所を開く"))
     {
         onTriggered(this, [tree] {
-            if (ItemBase* row = selectedItemAs<ItemBase>(tree))
-                row->openFolder();
+            // Without a file manager the desktop does nothing: say so.
+            ItemBase* row = selectedItemAs<ItemBase>(tree);
+            if (row && !row->openFolder())
+                statusWarning(QStringLiteral("場所を開けませんでした。フォルダを開くプログラム（ファイルマネージャー）が設定されていないか、フォルダがありません: %1")
+                                  .arg(isFile(row->path) ? parentDirOf(row->path) : row->path));
         });
     }
     ~ActionShowInExplorer() override = default;
@@ -99,10 +102,25 @@ public:
         onTriggered(this, [tree] {
             // The rows' new encoding text must not reach the list's rename handling.
             const WidgetSignalBlocker blocker(tree);
+            int converted = 0;
+            QStringList kept;
             for (QTreeWidgetItem* item : tree->selectedItems()) {
-                if (auto* file = dynamic_cast<IFileRow*>(item))
-                    file->convertToUtf8();
+                if (auto* file = dynamic_cast<IFileRow*>(item)) {
+                    if (file->convertToUtf8())
+                        ++converted;
+                    else
+                        kept.append(fileNameOf(file->filePath()));
+                }
             }
+            // Each file says how it went; several end with a summary that hides no failure.
+            if (converted + kept.size() < 2)
+                return;
+            if (!kept.isEmpty())
+                statusWarning(QStringLiteral("UTF-8に変換できませんでした: %1 (%2 個は UTF-8 (BOM付き) です)")
+                                  .arg(kept.join(QStringLiteral(", ")))
+                                  .arg(converted));
+            else
+                statusInfo(QStringLiteral("%1 個のファイルが UTF-8 (BOM付き) になりました").arg(converted));
         });
     }
     ~Action_ConvUtf8() override = default;
@@ -186,6 +204,7 @@ public:
                 return;
             }
             row->addChild(new ItemL_SourceDirectory(tree, path, row->depth + 1, EFolderKind::SubFolder));
+            statusInfo(QStringLiteral("フォルダを作成しました: %1").arg(path));
         });
     }
     ~Action_NewFolder() override = default;

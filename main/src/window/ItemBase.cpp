@@ -19,16 +19,11 @@ bool ItemBase::openPath()
 
 bool ItemBase::openFolder()
 {
-    if (isDirectory(path)) {
-        ::openPath(path);
-        return true;
-    }
+    if (isDirectory(path))
+        return ::openPath(path);
     if (isFile(path)) {
         const QString folder = parentDirOf(path);
-        if (!isDirectory(folder))
-            return false;
-        ::openPath(folder);
-        return true;
+        return isDirectory(folder) && ::openPath(folder);
     }
     // Nothing at the path: nothing to show.
     return true;

@@ -42,7 +42,8 @@ public:
     // Hands the row's file or folder to the desktop; false when nothing exists at its path or
     // the desktop has no program for it.
     bool openPath();
-    // Opens the row's folder (a file's own folder) in the file manager.
+    // Opens the row's folder (a file's own folder) in the file manager; false when the desktop
+    // could not (no file manager, or the folder is gone).
     bool openFolder();
 
     QObject* owner = nullptr; // the tree that shows the row; not owned

@@ -304,6 +304,7 @@ void UIMainToolBar::Impl::createTextFile()
         return;
     }
     row->activate();
+    statusInfo(tr("テキストファイルを作成しました: %1").arg(path));
 }
 
 void UIMainToolBar::Impl::completeSetupCpp()
