@@ -957,6 +957,10 @@ private slots:
         QTest::newRow("colon") << "Foo.h" << "Foo:1.h" << false << bad << "";
         QTest::newRow("angle bracket") << "Foo.h" << "Foo>.h" << false << bad << "";
         QTest::newRow("question mark") << "Foo.h" << "Foo?.h" << false << bad << "";
+        // Windows drops a final dot or blank: "Foo." would become "Foo..h" with the extension kept.
+        QTest::newRow("final dot, keep on") << "Foo.h" << "Bar." << true << bad << "";
+        QTest::newRow("final blank") << "Foo.h" << "Bar.h " << false << bad << "";
+        QTest::newRow("leading blank") << "Foo.h" << " Bar.h" << false << bad << "";
         QTest::newRow("existing file") << "Foo.h" << "Other.h" << false << exists << "Other.h";
         QTest::newRow("existing via extension") << "Foo.h" << "Other" << true << exists << "Other.h";
         QTest::newRow("existing folder") << "Foo.h" << "Sub" << false << exists << "Sub";

@@ -672,7 +672,7 @@ public:
         case EFileRenameCheck::InvalidName:
             showOldName();
             statusWarning(typed.isEmpty() ? QStringLiteral("ファイル名が無効です")
-                                          : QStringLiteral("ファイル名が無効です: %1").arg(typed));
+                                          : QStringLiteral("ファイル名が無効です: %1（%2）").arg(typed, check.reason));
             return;
         case EFileRenameCheck::Exists:
             showOldName();

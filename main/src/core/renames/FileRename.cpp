@@ -10,10 +10,9 @@ FileRenameCheck checkFileRename(const QString& oldPath, const QString& typedName
 {
     FileRenameCheck check;
     QString name = typedName;
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-        // Shared with Windows machines, and a quote or bracket would break include lines.
-        || hasWindowsForbiddenCharacter(name))
+    // A file's name follows a folder's rules: Windows drops a final dot or blank, and a quote or
+    // bracket would break include lines.
+    if (!isValidFolderName(name, &check.reason))
         return check;
 
     const QString oldSuffix = completeSuffixOf(oldPath);

@@ -13,7 +13,8 @@ enum class EFileRenameCheck
 {
     Ok,          // rename to newPath
     Unchanged,   // the name is the file's own: nothing to do
-    InvalidName, // empty, ".", "..", holding a path separator or a character Windows refuses
+    InvalidName, // empty, ".", "..", a path separator, a character Windows refuses, blanks at its
+                 // ends or a final dot
     Exists,      // another file or folder has the name already
 };
 
@@ -22,6 +23,7 @@ struct FileRenameCheck
     EFileRenameCheck result = EFileRenameCheck::InvalidName;
     QString newName; // the final name, with the old extension added when it is to be kept
     QString newPath;
+    QString reason; // why the name is invalid
 };
 
 // typedName is what the user typed. With keepExtension, a name without any dot gets the old
