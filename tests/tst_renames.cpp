@@ -110,7 +110,8 @@ private:
         static int counter = 0;
         const QString root = sandbox.newFolder(QStringLiteral("p%1").arg(++counter));
         QMap<QString, QByteArray> all = files;
-        all.insert(QStringLiteral("Game.uproject"), "{ \"FileVersion\": 3, \"Modules\": [ { \"Name\": \"MyGame\", \"Type\": \"Runtime\" } ] }");
+        if (!all.contains(QStringLiteral("Game.uproject")))
+            all.insert(QStringLiteral("Game.uproject"), "{ \"FileVersion\": 3, \"Modules\": [ { \"Name\": \"MyGame\", \"Type\": \"Runtime\" } ] }");
         writeTree(root, all);
         UProjectFileUtility::openProject(root + QStringLiteral("/Game.uproject"));
         messages.clear();
@@ -1551,8 +1552,9 @@ private slots:
                 << "file" << "Source/SampleGame/Public/Items/Pickup.h" << "Gear.h" << extra << legacyFollows
                 << QStringList{"Source/SampleGame/Public/Items/Pickup.h"} << QStringList();
         }
-        // A public header's includes are compiled as part of every module that includes it: the
-        // editor searches the game's Public and the folders below it, never its Private.
+        // A public header's includes are compiled as part of every module that includes it: with
+        // legacy public include paths the editor searches the game's Public, the folders below it
+        // and the game's module folder, never its Private.
         const QMap<QString, QByteArray> character{
             {"Source/SampleGame/Public/Items/SItemTypes.h", "#pragma once\n"},
             {"Source/SampleGame/Private/Tuning.h", "#pragma once\n"},
@@ -1567,19 +1569,14 @@ private slots:
         for (const auto& settings : characterSettings) {
             QMap<QString, QByteArray> extra = character;
             extra.insert("Source/SampleGame.Target.cs", settings.second);
-            const bool parentSearched = QByteArray(settings.first).startsWith("no");
-            QMap<QString, QByteArray> rewritten;
-            QStringList refused;
-            if (parentSearched) // the way out through the folder holding the modules
-                rewritten = {{"Source/SampleGame/Private/SItemTypes.h", "#pragma once\n"},
-                             {"Source/SampleGame/Public/Player/SCharacter.h",
-                              "#pragma once\n#include \"SampleGame/Private/SItemTypes.h\"\n#include \"Tuning.h\"\n"
-                              "#include \"GameFramework/Character.h\"\n"}};
-            else
-                refused = QStringList{"Source/SampleGame/Public/Player/SCharacter.h:2: #include \"SItemTypes.h\"", "SampleGameEditor"};
+            // The way out through the game's module folder.
             QTest::newRow(qPrintable(QStringLiteral("public header's include of a header dropped into Private: %1").arg(settings.first)))
-                << "drop" << "Source/SampleGame/Public/Items/SItemTypes.h" << "Source/SampleGame/Private" << extra << rewritten
-                << (parentSearched ? QStringList{"Source/SampleGame/Public/Items/SItemTypes.h"} : QStringList()) << refused;
+                << "drop" << "Source/SampleGame/Public/Items/SItemTypes.h" << "Source/SampleGame/Private" << extra
+                << QMap<QString, QByteArray>{{"Source/SampleGame/Private/SItemTypes.h", "#pragma once\n"},
+                                             {"Source/SampleGame/Public/Player/SCharacter.h",
+                                              "#pragma once\n#include \"Private/SItemTypes.h\"\n#include \"Tuning.h\"\n"
+                                              "#include \"GameFramework/Character.h\"\n"}}
+                << QStringList{"Source/SampleGame/Public/Items/SItemTypes.h"} << QStringList();
             QTest::newRow(qPrintable(QStringLiteral("public header's include of a header dropped into Public/Gear: %1").arg(settings.first)))
                 << "drop" << "Source/SampleGame/Public/Items/SItemTypes.h" << "Source/SampleGame/Public/Gear" << extra
                 << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Gear/SItemTypes.h", "#pragma once\n"}}
@@ -1590,11 +1587,22 @@ private slots:
                 << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Gear/Tuning.h", "#pragma once\n"}}
                 << QStringList{"Source/SampleGame/Private/Tuning.h"} << QStringList();
         }
+        // Under V4 the editor reaches the game's headers only through Public: a header moved into
+        // Private is lost to it. (No include of the project shows the parent folder searched.)
+        QMap<QString, QByteArray> throughPublic = character;
+        throughPublic.insert("Source/SampleGame/Public/Player/SCharacter.h", "#pragma once\n#include \"Items/SItemTypes.h\"\n");
+        throughPublic.insert("Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V4;"));
+        throughPublic.insert("Source/SampleGame/Private/Use.cpp", "#include \"Data/Types.h\"\n");
+        throughPublic.insert("Source/SampleGameEditor/Private/Through.cpp", "#include \"Data/Types.h\"\n");
+        QTest::newRow("public header's include of a header dropped into Private: V4")
+            << "drop" << "Source/SampleGame/Public/Items/SItemTypes.h" << "Source/SampleGame/Private" << throughPublic
+            << QMap<QString, QByteArray>() << QStringList()
+            << QStringList{"Source/SampleGame/Public/Player/SCharacter.h:2: #include \"Items/SItemTypes.h\"", "SampleGameEditor"};
 
-        // V2: the include finds no project file, before and after.
+        // V2 does not search the folders below Public, yet the include finds the header only
+        // through one: the project as it builds shows the folder searched.
         QTest::newRow("no legacy public include paths: V2")
-            << "file" << "Source/SampleGame/Public/Items/Pickup.h" << "Gear.h" << legacy
-            << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Items/Gear.h", "#pragma once\n"}}
+            << "file" << "Source/SampleGame/Public/Items/Pickup.h" << "Gear.h" << legacy << legacyFollows
             << QStringList{"Source/SampleGame/Public/Items/Pickup.h"} << QStringList();
 
         // The folder holding the modules: the way out for the editor's include under V2 and V3,
@@ -1611,6 +1619,7 @@ private slots:
         };
         for (const auto& settings : noParent) {
             QMap<QString, QByteArray> extra = folderShadow;
+            extra.insert("Source/SampleGameEditor/Private/Through.cpp", "#include \"Data/Types.h\"\n");
             for (auto it = settings.second.cbegin(); it != settings.second.cend(); ++it)
                 extra.insert(it.key(), it.value());
             // Where the settings can be read in several ways, the refusal names the reading.
@@ -1621,6 +1630,17 @@ private slots:
                 << "folder" << "Source/SampleGameEditor/Public/Pickups" << "Gear" << extra << QMap<QString, QByteArray>()
                 << QStringList() << refused;
         }
+        // An include of the editor's that finds a header only through the folder holding the
+        // modules shows it searched, whatever the settings say.
+        QMap<QString, QByteArray> parentShown = folderShadow;
+        parentShown.insert("Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V4;"));
+        QTest::newRow("parent folder shown by an include: V4")
+            << "folder" << "Source/SampleGameEditor/Public/Pickups" << "Gear" << parentShown
+            << QMap<QString, QByteArray>{{"Source/SampleGameEditor/Private/Pick.cpp", "#include \"SampleGame/Public/Gear/Pickup.h\"\n"},
+                                         {"Source/SampleGameEditor/Public/Gear/Pickup.h", "#pragma once\n"},
+                                         {"Source/SampleGameEditor/Public/Gear/", "<dir>"}}
+            << QStringList{"Source/SampleGameEditor/Public/Pickups/Pickup.h", "Source/SampleGameEditor/Public/Pickups"}
+            << QStringList();
 
         // Internal is searched by the module and those depending on it, and keeps its name.
         QTest::newRow("folder below Internal")
@@ -1769,7 +1789,12 @@ private slots:
             return;
         }
         QVERIFY2(outcome.done, qPrintable(outcome.reason));
-        QVERIFY2(outcome.reason.isEmpty(), qPrintable(outcome.reason));
+        // Lonely depends on nothing: its include of Items/X.h finds no file before or after, and
+        // is listed where it names what the rename moved.
+        const bool lonelyNamed = (operation == "folder" || operation == "file")
+            && (path == "Source/SampleGame/Public/Items" || path == "Source/SampleGame/Public/Items/X.h");
+        QCOMPARE(outcome.leftovers, lonelyNamed ? QStringList{"Source/Lonely/Private/Lonely.cpp:2: #include \"Items/X.h\""} : QStringList());
+        QVERIFY2(lonelyNamed || outcome.reason.isEmpty(), qPrintable(outcome.reason));
         for (const QString& path : qAsConst(gone))
             expected.remove(path);
         for (auto it = changed.cbegin(); it != changed.cend(); ++it)
@@ -1878,49 +1903,77 @@ private slots:
         QTest::addColumn<QStringList>("targets");
         QTest::addColumn<QString>("moduleLine");
         QTest::addColumn<QStringList>("readings");
+        QTest::addColumn<QMap<QString, QByteArray>>("extra"); // more files of the project
         const auto target = [](const char* body) {
             return QStringLiteral("public class GameTarget : TargetRules\n{\n\tpublic GameTarget(TargetInfo Target) : base(Target)\n\t{\n\t\t%1\n\t}\n}\n")
                 .arg(body);
         };
-        QTest::newRow("no target") << QStringList() << QString() << QStringList{"yes/yes"};
-        QTest::newRow("no DefaultBuildSettings") << QStringList{target("Type = TargetType.Game;")} << QString() << QStringList{"yes/yes"};
-        QTest::newRow("V1") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V1;")} << QString() << QStringList{"yes/yes"};
-        QTest::newRow("V2") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V2;")} << QString() << QStringList{"no/yes"};
-        QTest::newRow("V3") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V3;")} << QString() << QStringList{"no/yes"};
-        QTest::newRow("V4") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V4;")} << QString() << QStringList{"no/no"};
-        QTest::newRow("Latest") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.Latest;")} << QString() << QStringList{"no/no"};
-        QTest::newRow("V4 in a comment") << QStringList{target("// DefaultBuildSettings = BuildSettingsVersion.V4;")} << QString()
-                                         << QStringList{"yes/yes"};
-        QTest::newRow("inside a namespace")
-            << QStringList{QStringLiteral("namespace N {\n") + target("DefaultBuildSettings = BuildSettingsVersion.V4;") + "}\n"} << QString()
-            << QStringList{"no/no"};
-        QTest::newRow("V4 under a condition")
-            << QStringList{target("if (Target.Platform == UnrealTargetPlatform.Win64) { DefaultBuildSettings = BuildSettingsVersion.V4; }")}
-            << QString() << QStringList{"no/no", "yes/yes"};
-        QTest::newRow("V4 after a condition without braces")
-            << QStringList{target("if (bFast) DefaultBuildSettings = BuildSettingsVersion.V4;")} << QString()
-            << QStringList{"no/no", "yes/yes"};
-        QTest::newRow("not readable") << QStringList{target("DefaultBuildSettings = Pick();")} << QString()
-                                      << QStringList{"no/no", "no/yes", "yes/yes"};
-        QTest::newRow("two targets") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V2;"),
-                                                    target("DefaultBuildSettings = BuildSettingsVersion.V4;")}
-                                     << QString() << QStringList{"no/no", "no/yes"};
-        QTest::newRow("switches in the target")
-            << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V4; bLegacyParentIncludePaths = true; bLegacyPublicIncludePaths = true;")}
-            << QString() << QStringList{"yes/yes"};
-        QTest::newRow("switch in the module") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V4;")}
-                                              << QString("bLegacyPublicIncludePaths = true;") << QStringList{"yes/no"};
-        QTest::newRow("module switch not readable") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V2;")}
-                                                    << QString("bLegacyParentIncludePaths = Target.bUseOld;") << QStringList{"no/no", "no/yes"};
+        const auto row = [](const char* name, const QStringList& targets, const QString& moduleLine, const QStringList& readings,
+                            const QMap<QString, QByteArray>& extra = {}) {
+            QTest::newRow(name) << targets << moduleLine << readings << extra;
+        };
+        row("no target", {}, {}, {"yes/yes"});
+        row("no DefaultBuildSettings", {target("Type = TargetType.Game;")}, {}, {"yes/yes"});
+        row("V1", {target("DefaultBuildSettings = BuildSettingsVersion.V1;")}, {}, {"yes/yes"});
+        row("V2", {target("DefaultBuildSettings = BuildSettingsVersion.V2;")}, {}, {"no/yes"});
+        row("V3", {target("DefaultBuildSettings = BuildSettingsVersion.V3;")}, {}, {"no/no"});
+        row("V4", {target("DefaultBuildSettings = BuildSettingsVersion.V4;")}, {}, {"no/no"});
+        // Latest is the newest version of the engine the project names; one it cannot place may
+        // be any.
+        const QString latest = target("DefaultBuildSettings = BuildSettingsVersion.Latest;");
+        const auto engine = [](const char* association) {
+            return QMap<QString, QByteArray>{{"Game.uproject", QByteArray("{ \"FileVersion\": 3, \"EngineAssociation\": \"") + association + "\" }"}};
+        };
+        row("Latest, no engine named", {latest}, {}, {"no/no", "no/yes"});
+        row("Latest on 4.26", {latest}, {}, {"no/yes"}, engine("4.26"));
+        row("Latest on 5.1", {latest}, {}, {"no/yes"}, engine("5.1"));
+        row("Latest on 5.2", {latest}, {}, {"no/no"}, engine("5.2"));
+        row("Latest on 5.3", {latest}, {}, {"no/no"}, engine("5.3"));
+        row("Latest on a custom build", {latest}, {}, {"no/no", "no/yes"}, engine("{CD475218-4C45-905D-5A7F-9EB003F93976}"));
+        row("Latest on a newer engine", {latest}, {}, {"no/no", "no/yes"}, engine("5.9"));
+        row("V4 in a comment", {target("// DefaultBuildSettings = BuildSettingsVersion.V4;")}, {}, {"yes/yes"});
+        row("inside a namespace", {QStringLiteral("namespace N {\n") + target("DefaultBuildSettings = BuildSettingsVersion.V4;") + "}\n"}, {},
+            {"no/no"});
+        row("V4 under a condition",
+            {target("if (Target.Platform == UnrealTargetPlatform.Win64) { DefaultBuildSettings = BuildSettingsVersion.V4; }")}, {},
+            {"no/no", "yes/yes"});
+        row("V4 after a condition without braces", {target("if (bFast) DefaultBuildSettings = BuildSettingsVersion.V4;")}, {},
+            {"no/no", "yes/yes"});
+        row("not readable", {target("DefaultBuildSettings = Pick();")}, {}, {"no/no", "no/yes", "yes/yes"});
+        row("two targets", {target("DefaultBuildSettings = BuildSettingsVersion.V2;"), target("DefaultBuildSettings = BuildSettingsVersion.V4;")},
+            {}, {"no/no", "no/yes"});
+        row("switches in the target",
+            {target("DefaultBuildSettings = BuildSettingsVersion.V4; bLegacyParentIncludePaths = true; bLegacyPublicIncludePaths = true;")}, {},
+            {"yes/yes"});
+        row("switch in the module", {target("DefaultBuildSettings = BuildSettingsVersion.V4;")}, "bLegacyPublicIncludePaths = true;",
+            {"yes/no"});
+        row("module switch not readable", {target("DefaultBuildSettings = BuildSettingsVersion.V2;")},
+            "bLegacyParentIncludePaths = Target.bUseOld;", {"no/no", "no/yes"});
+        // A module's own settings override its target's.
+        row("module's own DefaultBuildSettings below the target's", {target("DefaultBuildSettings = BuildSettingsVersion.V4;")},
+            "DefaultBuildSettings = BuildSettingsVersion.V1;", {"yes/yes"});
+        row("module's own DefaultBuildSettings above the target's", {target("DefaultBuildSettings = BuildSettingsVersion.V1;")},
+            "DefaultBuildSettings = BuildSettingsVersion.V3;", {"no/no"});
+        row("module's own Latest", {target("DefaultBuildSettings = BuildSettingsVersion.V1;")},
+            "DefaultBuildSettings = BuildSettingsVersion.Latest;", {"no/yes"}, engine("5.0"));
+        // A shared helper's value counts where a target calls it; reached only through another
+        // helper, it may hold or not.
+        const QMap<QString, QByteArray> helper{
+            {"Source/Shared.cs", "public static class SharedSettings\n{\n\tpublic static void Apply(TargetRules Target)\n\t{\n"
+                                 "\t\tTarget.DefaultBuildSettings = BuildSettingsVersion.V4;\n\t}\n}\n"
+                                 "public static class Common\n{\n\tpublic static void Setup(TargetRules T) { SharedSettings.Apply(T); }\n}\n"}};
+        row("shared helper called by the target", {target("SharedSettings.Apply(this);")}, {}, {"no/no"}, helper);
+        row("shared helper reached through another", {target("Common.Setup(this);")}, {}, {"no/no", "yes/yes"}, helper);
     }
     void buildSettingsReadings()
     {
         QFETCH(QStringList, targets);
         QFETCH(QString, moduleLine);
         QFETCH(QStringList, readings);
-        QMap<QString, QByteArray> files{
-            {"Source/Game/Game.Build.cs", QStringLiteral("public class Game : ModuleRules\n{\n\tpublic Game(ReadOnlyTargetRules Target) : base(Target)\n"
-                                                         "\t{\n\t\t%1\n\t}\n}\n").arg(moduleLine).toUtf8()}};
+        QFETCH(decltype(QMap<QString, QByteArray>()), extra);
+        QMap<QString, QByteArray> files = extra;
+        files.insert("Source/Game/Game.Build.cs", QStringLiteral("public class Game : ModuleRules\n{\n\tpublic Game(ReadOnlyTargetRules Target) : base(Target)\n"
+                                                                 "\t{\n\t\t%1\n\t}\n}\n").arg(moduleLine).toUtf8());
         for (int i = 0; i < targets.size(); ++i)
             files.insert(QStringLiteral("Source/Game%1.Target.cs").arg(i), targets.at(i).toUtf8());
         const QString root = openProject(files);
@@ -1928,8 +1981,9 @@ private slots:
         QCOMPARE(scan.modules.size(), 1);
         QStringList read;
         const BuildIncludeSettings settings(scan);
-        for (const BuildIncludeSettings::Reading& reading : settings.readings())
-            read.append(QStringLiteral("%1/%2").arg(reading.legacyPublic.at(0) ? "yes" : "no", reading.parentFolder.at(0) ? "yes" : "no"));
+        for (const int reading : settings.readingsOf(0))
+            read.append(QStringLiteral("%1/%2").arg(reading & BuildIncludeSettings::LegacyPublic ? "yes" : "no",
+                                                    reading & BuildIncludeSettings::LegacyParent ? "yes" : "no"));
         read.sort();
         QCOMPARE(read, readings);
     }

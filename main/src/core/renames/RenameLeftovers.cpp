@@ -82,7 +82,9 @@ bool isIncludeLine(const QString& code)
 // Whether a needle stands in some line of the bytes that is no include line: only those can
 // hold a leftover. Bytes in a single-byte or UTF-8 form are judged without decoding them (most
 // files a rename reads name the old name only in includes); UTF-16 text always counts.
-bool namedOutsideIncludes(const QByteArray& bytes, const QList<QByteArray>& needles)
+// includeLines receives where the include lines holding a needle start (a file in a single-byte
+// or UTF-8 form that names them nowhere else).
+bool namedOutsideIncludes(const QByteArray& bytes, const QList<QByteArray>& needles, QSet<int>* includeLines = nullptr)
 {
     if (ParallelReader::looksLikeUtf16(bytes))
         return ParallelReader::containsAny(bytes, needles);
@@ -91,6 +93,7 @@ bool namedOutsideIncludes(const QByteArray& bytes, const QList<QByteArray>& need
             int start = at;
             while (start > 0 && bytes.at(start - 1) != '\n' && bytes.at(start - 1) != '\r')
                 --start;
+            const int lineStart = start;
             while (start < at && (bytes.at(start) == ' ' || bytes.at(start) == '\t'))
                 ++start;
             if (bytes.at(start) != '#')
@@ -100,9 +103,30 @@ bool namedOutsideIncludes(const QByteArray& bytes, const QList<QByteArray>& need
                 ++start;
             if (!bytes.mid(start, 7).startsWith("include"))
                 return true;
+            if (includeLines)
+                includeLines->insert(lineStart);
         }
     }
     return false;
+}
+
+// The include lines of bytes starting at these places: (index, text).
+QList<QPair<int, QString>> includeLinesAt(const QByteArray& bytes, const QSet<int>& starts)
+{
+    QList<int> sorted(starts.cbegin(), starts.cend());
+    std::sort(sorted.begin(), sorted.end());
+    QList<QPair<int, QString>> lines;
+    int index = 0, counted = 0;
+    for (const int start : qAsConst(sorted)) {
+        index += int(std::count(bytes.constBegin() + counted, bytes.constBegin() + start, '\n'));
+        counted = start;
+        int end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const QString line = QString::fromUtf8(bytes.constData() + start, end - start);
+        lines.append({index, line.startsWith(QChar(0xFEFF)) ? line.mid(1) : line});
+    }
+    return lines;
 }
 
 QStringList decodedLines(const QByteArray& bytes)
@@ -139,8 +163,10 @@ bool isDisplayValue(const QString& line, int start)
     return key.match(line.left(start)).hasMatch();
 }
 
-// The lines of a text whose string literals name an old name (sources, rule files, descriptors).
-QList<int> linesNamingInLiterals(const QStringList& lines, const RenameLeftovers::OldNames& old)
+// The lines of a text whose string literals name an old name (sources, rule files, descriptors),
+// and its include lines naming one that find no file (danglingInclude).
+QList<int> linesNamingInLiterals(const QStringList& lines, const RenameLeftovers::OldNames& old,
+                                 const std::function<bool(const QString& line)>& danglingInclude)
 {
     QList<int> found;
     const QStringList code = MetaDataLines::codeLines(lines);
@@ -148,8 +174,11 @@ QList<int> linesNamingInLiterals(const QStringList& lines, const RenameLeftovers
     QList<QPair<int, int>> specifiers;
     int lineStart = 0;
     for (int i = 0; i < lines.size(); lineStart += code.at(i).size() + 1, ++i) {
-        if (isIncludeLine(code.at(i)))
+        if (isIncludeLine(code.at(i))) {
+            if (danglingInclude && names(lines.at(i).midRef(0), old) && danglingInclude(lines.at(i)))
+                found.append(i);
             continue;
+        }
         for (const auto& span : RenameLeftovers::literalSpans(code.at(i))) {
             if (!names(lines.at(i).midRef(span.first, span.second), old) || isDisplayValue(lines.at(i), span.first))
                 continue;
@@ -222,7 +251,8 @@ QList<QPair<int, int>> literalSpans(const QString& codeLine)
     return spans;
 }
 
-QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, const PathMoves& moves, const OldNames& old)
+QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, const PathMoves& moves, const OldNames& old,
+                 const std::function<bool(const QString& path, const QString& line)>& includeFinds)
 {
     QList<QByteArray> needles;
     for (const QString& name : old.words + old.pathParts)
@@ -240,13 +270,25 @@ QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, con
             return;
         seen.insert(path);
         const QByteArray* bytes = planned.value(path, &read);
-        if (ini ? !ParallelReader::containsAny(*bytes, needles) : !namedOutsideIncludes(*bytes, needles))
-            return;
-        const QStringList lines = decodedLines(*bytes);
         QString shown = moves.forward(path);
         if (!projectPrefix.isEmpty() && shown.startsWith(projectPrefix))
             shown = shown.mid(projectPrefix.size());
-        for (int line : ini ? iniLinesNaming(lines, old) : linesNamingInLiterals(lines, old))
+        std::function<bool(const QString&)> dangling;
+        if (includeFinds)
+            dangling = [&](const QString& line) { return !includeFinds(path, line); };
+        QSet<int> includeLines;
+        if (ini ? !ParallelReader::containsAny(*bytes, needles) : !namedOutsideIncludes(*bytes, needles, &includeLines)) {
+            // Named in include lines alone, if at all: those are read without decoding the file.
+            if (dangling) {
+                for (const auto& line : includeLinesAt(*bytes, includeLines)) {
+                    if (names(line.second.midRef(0), old) && dangling(line.second))
+                        leftovers.append(QStringLiteral("%1:%2: %3").arg(shown).arg(line.first + 1).arg(line.second.trimmed()));
+                }
+            }
+            return;
+        }
+        const QStringList lines = decodedLines(*bytes);
+        for (int line : ini ? iniLinesNaming(lines, old) : linesNamingInLiterals(lines, old, dangling))
             leftovers.append(QStringLiteral("%1:%2: %3").arg(shown).arg(line + 1).arg(lines.at(line).trimmed()));
     };
     const auto lookOnDisk = [&](const QString& path, bool ini) {

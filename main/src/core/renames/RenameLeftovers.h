@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -10,9 +11,9 @@ struct PlannedWrite;
 struct ProjectScan;
 
 // What still names the old name after a rename has planned its changes, in the text the build
-// and the engine read: string literals of sources and rule files (not in comments, not include
-// lines, which the include fix-up keeps finding their files, not the specifiers of reflection
-// macros, which are labels for the editor), strings of the project's and its
+// and the engine read: string literals of sources and rule files (not in comments, not the
+// specifiers of reflection macros, which are labels for the editor; include lines only where
+// they find no file afterwards), strings of the project's and its
 // plugins' descriptors, and section names, keys and values of every ini below Config (redirect
 // entries excepted: they name the old name on purpose). The rename follows what it knows the
 // build needs; this is the list of the rest, for the user to read.
@@ -33,8 +34,11 @@ OldNames ofMoves(const QList<QPair<QString, QString>>& moves);
 // Looks once through the scanned files (as the plan will write them) and the project's
 // descriptors and Config inis. Each place is "path:line: text", the path relative to the project
 // as it will be after the moves.
+// includeFinds: whether an include line of a file (its path before the moves) finds a file
+// afterwards; an include line naming an old name is listed where it finds none.
 QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, const PathMoves& moves,
-                 const OldNames& names);
+                 const OldNames& names,
+                 const std::function<bool(const QString& path, const QString& line)>& includeFinds = {});
 
 // A done rename's notes with the note of these leftovers added (when there are any).
 QString withNote(const QString& notes, const QStringList& leftovers);
