@@ -1479,7 +1479,9 @@ private slots:
             {"PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/Helpers\");",
              "PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/Tools\");"},
             {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Helpers\"));",
-             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Tools\"));"}};
+             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Tools\"));"},
+            {"string D = Path.Combine(ModuleDirectory, \"Private\", \"Helpers\"); PrivateIncludePaths.Add(D); PublicIncludePaths.Add(D);",
+             "string D = Path.Combine(ModuleDirectory, \"Private\", \"Tools\"); PrivateIncludePaths.Add(D); PublicIncludePaths.Add(D);"}};
         for (const auto& statement : includePaths) {
             QMap<QString, QByteArray> extra = helpers;
             extra.insert("Source/SampleGame/SampleGame.Build.cs", rules(statement.first));
@@ -1678,6 +1680,11 @@ private slots:
         QTest::newRow("include folder in a form not understood")
             << "folder" << "Source/SampleGame/Private/Helpers" << "Tools" << unreadable << QMap<QString, QByteArray>()
             << QStringList() << QStringList{"Source/SampleGame/SampleGame.Build.cs:5", "Private/Helpers"};
+        // One nothing in the file tells may be any folder.
+        unreadable.insert("Source/SampleGame/SampleGame.Build.cs", rules("PrivateIncludePaths.Add(HelpersRoot());"));
+        QTest::newRow("include folder nothing tells")
+            << "folder" << "Source/SampleGame/Private/Helpers" << "Tools" << unreadable << QMap<QString, QByteArray>()
+            << QStringList() << QStringList{"Source/SampleGame/SampleGame.Build.cs:5", "PrivateIncludePaths.Add(HelpersRoot())"};
         const QByteArray toolRules = "public class SampleTools : ModuleRules\n{\n\tpublic SampleTools(ReadOnlyTargetRules Target) : base(Target)\n"
                                      "\t{\n\t\tPrivateIncludePaths.Add(Path.Combine(PluginDirectory, \"Source/SampleTools/Private/%1\"));\n\t}\n}\n";
         QTest::newRow("include folder from the plugin's folder")
@@ -2037,10 +2044,16 @@ private slots:
             "PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/H\");\n"
             "PrivateIncludePaths.Add(Path.Combine(EngineDirectory, \"I\"));\n"
             "PrivateIncludePaths.Add(GetPath(\"J\"));\n"
-            "PublicDependencyModuleNames.Add(\"Core\");\n");
+            "PublicDependencyModuleNames.Add(\"Core\");\n"
+            // Folders held in variables and properties of the file.
+            "string K = Path.Combine(ModuleDirectory, \"Private\", \"K\");\nPrivateIncludePaths.Add(K);\n"
+            "string L { get { return \"Game/L\"; } }\nPublicIncludePaths.Add(L);\n"
+            "string M => ModuleDirectory + \"/M\";\nPrivateIncludePaths.Add(M);\n"
+            "PrivateIncludePaths.Add(ModuleDirectory);\n"
+            "PrivateIncludePaths.Add(Unknown);\n");
         QStringList read;
-        QList<RuleIncludePiece> unread;
-        for (const RuleIncludePath& path : ruleFileIncludePaths(text, &unread)) {
+        QList<RuleIncludePiece> unread, unfollowed;
+        for (const RuleIncludePath& path : ruleFileIncludePaths(text, &unread, &unfollowed)) {
             const char* base = path.base == IncludeBase::ModuleDirectory ? "module"
                 : path.base == IncludeBase::PluginDirectory              ? "plugin"
                                                                          : "source";
@@ -2051,13 +2064,17 @@ private slots:
         }
         QCOMPARE(read, (QStringList{"public source Game/Public/A", "public source Game/B", "private module Private/C",
                                     "public source Game/D", "private plugin E", "private module /F",
-                                    "private module Private/G", "private module /Private/H"}));
+                                    "private module Private/G", "private module /Private/H", "private module Private/K",
+                                    "public source Game/L", "private module /M"}));
         QStringList unreadValues;
         for (const RuleIncludePiece& piece : qAsConst(unread)) {
             unreadValues.append(piece.value);
             QCOMPARE(text.mid(piece.valueStart, piece.value.size()), piece.value);
         }
         QCOMPARE(unreadValues, (QStringList{"I", "J"}));
+        QCOMPARE(unfollowed.size(), 1);
+        QCOMPARE(unfollowed.first().value, QStringLiteral("PrivateIncludePaths.Add(Unknown)"));
+        QCOMPARE(text.mid(unfollowed.first().valueStart, unfollowed.first().value.size()), unfollowed.first().value);
     }
 
     // An include that no path can keep finding its file refuses the whole move, naming each such

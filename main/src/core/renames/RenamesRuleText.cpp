@@ -3,6 +3,7 @@
 #include "core/RuleFileLexer.h"
 
 #include <QList>
+#include <functional>
 
 namespace {
 
@@ -126,7 +127,8 @@ RuleIncludePiece pieceOf(const QString& s, const Token& t)
 
 } // namespace
 
-QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleIncludePiece>* unread)
+QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleIncludePiece>* unread,
+                                           QList<RuleIncludePiece>* unfollowed)
 {
     QList<RuleIncludePath> paths;
     if (!text.contains(QLatin1String("IncludePaths")))
@@ -146,25 +148,61 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
         path.separator = join;
         paths.append(path);
     };
-    const auto punct = [&](int k, char c) { return k < tokens.size() && RuleFileLexer::isPunct(tokens.at(k), c); };
-    for (int k = 0; k < tokens.size(); ++k) {
-        const Token& t = tokens.at(k);
-        const bool isPublic = isText(t, QStringLiteral("PublicIncludePaths")) || isText(t, QStringLiteral("PublicSystemIncludePaths"));
-        if (!isPublic && !isText(t, QStringLiteral("PrivateIncludePaths")))
-            continue;
-        // The statement's literals, up to its ";".
-        for (++k; k < tokens.size() && !punct(k, ';'); ++k) {
+    const auto punct = [&](int k, char c) { return k >= 0 && k < tokens.size() && RuleFileLexer::isPunct(tokens.at(k), c); };
+    // The words of the statements and expressions read here; any other word is a variable, a
+    // property or a call whose value the reader follows to where it is set, if it can.
+    static const QStringList known{QStringLiteral("Add"), QStringLiteral("AddRange"), QStringLiteral("AddUnique"),
+                                   QStringLiteral("new"), QStringLiteral("string"), QStringLiteral("Path"),
+                                   QStringLiteral("Combine"), QStringLiteral("ModuleDirectory"), QStringLiteral("PluginDirectory")};
+    // Folders of the engine, never of the project.
+    static const QStringList outside{QStringLiteral("EngineDirectory"), QStringLiteral("EngineSourceDirectory"),
+                                     QStringLiteral("UEThirdPartySourceDirectory"), QStringLiteral("UEThirdPartyBinariesDirectory")};
+    // Where a variable or property named at k is given its value: the expression after its
+    // "=" or "=>", or after "return" in its getter; each as (first token, end).
+    const auto valuesOf = [&](int k) {
+        QList<QPair<int, int>> ranges;
+        const QString& name = tokens.at(k).text;
+        const auto statementEnd = [&](int from) {
+            int j = from;
+            while (j < tokens.size() && !punct(j, ';'))
+                ++j;
+            return j;
+        };
+        for (int j = 0; j + 1 < tokens.size(); ++j) {
+            if (j == k || !isText(tokens.at(j), name) || punct(j - 1, '.'))
+                continue;
+            if (punct(j + 1, '=') && punct(j + 2, '>')) {
+                ranges.append({j + 3, statementEnd(j + 3)});
+            } else if (punct(j + 1, '=') && !punct(j + 2, '=')) {
+                ranges.append({j + 2, statementEnd(j + 2)});
+            } else if (punct(j + 1, '{')) {
+                // A property: "X { get { return ...; } }".
+                const int depth = tokens.at(j + 1).depth;
+                for (int g = j + 2; g < tokens.size() && tokens.at(g).depth > depth; ++g) {
+                    if (isText(tokens.at(g), QStringLiteral("return")))
+                        ranges.append({g + 1, statementEnd(g + 1)});
+                }
+            }
+        }
+        return ranges;
+    };
+    // Reads the include folders of tokens [from, to): the literals of a list, joined to a folder
+    // variable in each ordinary spelling, or through a variable set in the file. Returns whether
+    // it found a folder or a literal; afterAssignment: the literal may follow "=" or "return".
+    std::function<bool(int, int, bool, bool, int)> read = [&](int from, int to, bool isPublic, bool afterAssignment, int level) {
+        bool found = false;
+        for (int k = from; k < to; ++k) {
             const Token& u = tokens.at(k);
             IncludeBase base = IncludeBase::SourceFolder;
             if (isText(u, QStringLiteral("Combine")) && punct(k + 1, '(')) {
                 // Path.Combine(ModuleDirectory, "Private", "Helpers") or of literals alone.
                 int j = k + 2;
-                const bool fromFolder = j < tokens.size() && isFolderVariable(tokens.at(j), &base) && punct(j + 1, ',');
+                const bool fromFolder = j < to && isFolderVariable(tokens.at(j), &base) && punct(j + 1, ',');
                 if (fromFolder)
                     j += 2;
                 QList<RuleIncludePiece> pieces, strings;
                 bool plain = true;
-                for (; j < tokens.size() && !punct(j, ')') && !punct(j, ';'); ++j) {
+                for (; j < to && !punct(j, ')'); ++j) {
                     const Token& a = tokens.at(j);
                     if (a.type == Tok::String)
                         strings.append(pieceOf(text, a));
@@ -172,43 +210,61 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
                         pieces.append(pieceOf(text, a));
                     else if (!punct(j, ','))
                         plain = false;
+                    if (a.type == Tok::Ident && outside.contains(a.text))
+                        found = true; // below the engine
                 }
                 if (plain && !pieces.isEmpty())
                     add(pieces, base, isPublic, QStringLiteral("/"));
                 else if (unread)
                     *unread += strings;
+                found = found || !pieces.isEmpty() || !strings.isEmpty();
                 k = j;
                 continue;
             }
-            if (isFolderVariable(u, &base) && punct(k + 1, '+') && k + 2 < tokens.size() && isPlainLiteral(tokens.at(k + 2))) {
+            if (isFolderVariable(u, &base) && punct(k + 1, '+') && k + 2 < to && isPlainLiteral(tokens.at(k + 2))) {
                 // ModuleDirectory + "/Private" + "/Helpers"
                 QList<RuleIncludePiece> pieces;
                 int j = k + 2;
-                for (; j < tokens.size() && isPlainLiteral(tokens.at(j)); j += 2) {
+                for (; j < to && isPlainLiteral(tokens.at(j)); j += 2) {
                     pieces.append(pieceOf(text, tokens.at(j)));
                     if (!punct(j + 1, '+'))
                         break;
                 }
                 add(pieces, base, isPublic, QString());
+                found = true;
                 k = j;
+                continue;
+            }
+            if (u.type == Tok::Ident) {
+                // Below the engine, or the module's or plugin's folder itself.
+                if (outside.contains(u.text) || (isFolderVariable(u, &base) && !punct(k + 1, '+')))
+                    found = true;
+                if (known.contains(u.text) || outside.contains(u.text) || punct(k - 1, '.') || punct(k + 1, '.'))
+                    continue;
+                // A variable or property of the file, followed to its values (not into itself).
+                for (const auto& range : valuesOf(k)) {
+                    if (level < 4 && read(range.first, range.second, isPublic, true, level + 1))
+                        found = true;
+                }
                 continue;
             }
             if (u.type != Tok::String)
                 continue;
+            found = true;
             if (u.prefixed) {
                 // $"{ModuleDirectory}/Private/Helpers"
                 const QStringRef value = valueOf(text, u);
-                bool read = false;
+                bool followed = false;
                 for (const auto& variable : {qMakePair(QStringLiteral("{ModuleDirectory}"), IncludeBase::ModuleDirectory),
                                              qMakePair(QStringLiteral("{PluginDirectory}"), IncludeBase::PluginDirectory)}) {
-                    if (!read && value.startsWith(variable.first) && !value.mid(variable.first.size()).contains(QLatin1Char('{'))
+                    if (!followed && value.startsWith(variable.first) && !value.mid(variable.first.size()).contains(QLatin1Char('{'))
                         && !value.contains(QLatin1Char('"'))) {
                         const int at = u.valueStart + variable.first.size();
                         add({RuleIncludePiece{text.mid(at, u.valueEnd - at), at}}, variable.second, isPublic, QString());
-                        read = true;
+                        followed = true;
                     }
                 }
-                if (!read && unread)
+                if (!followed && unread)
                     unread->append(pieceOf(text, u));
                 continue;
             }
@@ -218,13 +274,29 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
                                  && (isText(tokens.at(k - 2), QStringLiteral("Add")) || isText(tokens.at(k - 2), QStringLiteral("AddRange"))
                                      || isText(tokens.at(k - 2), QStringLiteral("AddUnique"))))
                 || RuleFileLexer::isPunct(before, '{')
-                || (RuleFileLexer::isPunct(before, ',') && tokens.at(k - 2).type == Tok::String);
-            const bool alone = punct(k + 1, ')') || punct(k + 1, ',') || punct(k + 1, '}');
+                || (RuleFileLexer::isPunct(before, ',') && tokens.at(k - 2).type == Tok::String)
+                || (afterAssignment && k == from);
+            const bool alone = k + 1 == to || punct(k + 1, ')') || punct(k + 1, ',') || punct(k + 1, '}');
             if (listed && alone)
                 add({pieceOf(text, u)}, IncludeBase::SourceFolder, isPublic, QString());
             else if (unread)
                 unread->append(pieceOf(text, u));
         }
+        return found;
+    };
+    for (int k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens.at(k);
+        const bool isPublic = isText(t, QStringLiteral("PublicIncludePaths")) || isText(t, QStringLiteral("PublicSystemIncludePaths"));
+        if (!isPublic && !isText(t, QStringLiteral("PrivateIncludePaths")))
+            continue;
+        // The statement, up to its ";".
+        int end = k + 1;
+        while (end < tokens.size() && !punct(end, ';'))
+            ++end;
+        const int pathsBefore = paths.size();
+        if (!read(k + 1, end, isPublic, false, 0) && paths.size() == pathsBefore && unfollowed && end > k + 1)
+            unfollowed->append({text.mid(t.start, tokens.at(end - 1).end - t.start), t.start});
+        k = end;
     }
     return paths;
 }

@@ -421,7 +421,7 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
                                       QStringLiteral("PrivateIncludePathModuleNames")})
             publicOnly.replace(member, QString(member.size(), QLatin1Char('x')));
         module.publicDependencies = ruleFileDependencies(publicOnly);
-        for (const RuleIncludePath& literal : ruleFileIncludePaths(text, &module.unreadIncludeLiterals)) {
+        for (const RuleIncludePath& literal : ruleFileIncludePaths(text, &module.unreadIncludeLiterals, &module.unfollowedIncludePaths)) {
             const QString dir = includeDirPath(module.folder, literal.value, literal.base);
             if (!dir.isEmpty())
                 module.includeDirs.append({dir, literal});
@@ -1182,17 +1182,27 @@ bool IncludeFixer::fixRuleFile(const QString& file, QStringList& lines, QStringL
 {
     const auto it = m_scan.moduleByFolder.constFind(parentOf(file));
     if (it == m_scan.moduleByFolder.constEnd() || m_scan.modules.at(*it).ruleFile != file
-        || (m_scan.modules.at(*it).includeDirs.isEmpty() && m_scan.modules.at(*it).unreadIncludeLiterals.isEmpty()))
+        || (m_scan.modules.at(*it).includeDirs.isEmpty() && m_scan.modules.at(*it).unreadIncludeLiterals.isEmpty()
+            && m_scan.modules.at(*it).unfollowedIncludePaths.isEmpty()))
         return false;
     const int module = *it;
     QString text = lines.join(QLatin1Char('\n'));
-    QList<RuleIncludePiece> unread;
-    const QList<RuleIncludePath> literals = ruleFileIncludePaths(text, &unread);
+    QList<RuleIncludePiece> unread, unfollowed;
+    const QList<RuleIncludePath> literals = ruleFileIncludePaths(text, &unread, &unfollowed);
     const auto lineOf = [&](int at) { return text.leftRef(at).count(QLatin1Char('\n')) + 1; };
     const auto problem = [&](int at, const QString& value, const QString& why) {
         if (problems)
             problems->append(QStringLiteral("%1:%2: \"%3\": %4").arg(file).arg(lineOf(at)).arg(value, why));
     };
+    // A folder nothing in the file tells may be any: no change can be checked against it.
+    for (const RuleIncludePiece& statement : qAsConst(unfollowed)) {
+        if (problems)
+            problems->append(QStringLiteral("%1:%2: %3: %4")
+                                 .arg(file)
+                                 .arg(lineOf(statement.valueStart))
+                                 .arg(statement.value,
+                                      QStringLiteral("インクルードフォルダがどこかを読み取れないため、変更後もインクルードが同じファイルを指すか確かめられません")));
+    }
     // A literal the reader cannot follow must not name a folder the change renames.
     QStringList renamed;
     for (const auto& move : m_search.netMoves()) {
@@ -1224,10 +1234,13 @@ bool IncludeFixer::fixRuleFile(const QString& file, QStringList& lines, QStringL
     }
     if (all.isEmpty())
         return false;
-    // From the end, so earlier positions stay valid.
+    // From the end, so earlier positions stay valid; a literal that sets a variable named by two
+    // statements is edited once.
     std::sort(all.begin(), all.end(), [](const IncludeSearch::LiteralEdit& a, const IncludeSearch::LiteralEdit& b) { return a.at > b.at; });
-    for (const IncludeSearch::LiteralEdit& edit : qAsConst(all))
-        text.replace(edit.at, edit.length, edit.text);
+    for (int i = 0; i < all.size(); ++i) {
+        if (i == 0 || all.at(i).at != all.at(i - 1).at)
+            text.replace(all.at(i).at, all.at(i).length, all.at(i).text);
+    }
     lines = text.split(QLatin1Char('\n'));
     return true;
 }

@@ -35,6 +35,7 @@ struct SourceModule
     QStringList publicDependencies; // those it passes on to the modules that depend on it
     QVector<ModuleIncludeDir> includeDirs;
     QList<RuleIncludePiece> unreadIncludeLiterals; // literals of include-path statements not understood
+    QList<RuleIncludePiece> unfollowedIncludePaths; // include-path statements whose folders nothing tells
 };
 
 struct ProjectScan
