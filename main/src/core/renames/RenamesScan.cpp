@@ -950,12 +950,24 @@ QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool
 
 QString IncludeFixer::resolve(const QString& file, const QString& includePath, bool angle) const
 {
-    for (const int r : m_search.readingsOf(m_search.moduleOf(file, false))) {
-        const QString found = lookUp(m_search.roots(file, angle, false, r), includePath, false);
-        if (!found.isEmpty())
-            return found;
+    for (const auto& found : resolveEach(file, includePath, angle)) {
+        if (!found.second.isEmpty())
+            return found.second;
     }
     return QString();
+}
+
+QVector<QPair<int, QString>> IncludeFixer::resolveEach(const QString& file, const QString& includePath, bool angle) const
+{
+    QVector<QPair<int, QString>> found;
+    for (const int r : m_search.readingsOf(m_search.moduleOf(file, false)))
+        found.append({r, lookUp(m_search.roots(file, angle, false, r), includePath, false)});
+    return found;
+}
+
+QString IncludeFixer::readingNote(const QString& file, int reading) const
+{
+    return m_search.readingNote(m_search.moduleOf(file, false), reading);
 }
 
 bool IncludeFixer::findsAfter(const QString& file, const QString& line) const

@@ -144,6 +144,11 @@ public:
     // The file an include path finds from file today (under the first reading that finds one);
     // empty when none.
     QString resolve(const QString& file, const QString& includePath, bool angle) const;
+    // What it finds today under each reading of its module's switches (today's includes counted
+    // as evidence): (reading, file or empty).
+    QVector<QPair<int, QString>> resolveEach(const QString& file, const QString& includePath, bool angle) const;
+    // Names a reading of the module holding file in messages (empty where it has one reading).
+    QString readingNote(const QString& file, int reading) const;
     // Whether the include line of file (its path before the moves) finds a file afterwards, as
     // part of its own module under some reading.
     bool findsAfter(const QString& file, const QString& line) const;
