@@ -1996,6 +1996,213 @@ private slots:
     }
 
 
+    // The build's look-up, one layout per row: what an include of the editor module (which
+    // depends on the game module) finds under each reading of its switches, and the include after
+    // a rename, which must find the same files, moved along. Beside each folder the build may
+    // search, the game's Internal (searched always, last) holds a namesake that shows where the
+    // reading does not search it.
+    void buildLookUp_data()
+    {
+        QTest::addColumn<QMap<QString, QByteArray>>("extra");
+        QTest::addColumn<QString>("include");
+        QTest::addColumn<QStringList>("found");   // "legacy public/parent: file" per reading
+        QTest::addColumn<QStringList>("rename");  // operation, path, new name
+        QTest::addColumn<QString>("after");       // the include afterwards; "refused" when refused
+        const auto target = [](const char* settings) {
+            return QByteArray("public class GameTarget : TargetRules\n{\n\tpublic GameTarget(TargetInfo Target) : base(Target)\n\t{\n\t\t")
+                + settings + "\n\t\tExtraModuleNames.Add(\"Game\");\n\t}\n}\n";
+        };
+        const auto rules = [](const char* name, const char* line) {
+            return QByteArray("public class ") + name + " : ModuleRules\n{\n\tpublic " + name
+                + "(ReadOnlyTargetRules Target) : base(Target)\n\t{\n\t\t" + line + "\n\t}\n}\n";
+        };
+        const auto settings = [&](const char* targetLine, const char* engine = "5.3") {
+            return QMap<QString, QByteArray>{
+                {"Source/Game.Target.cs", target(targetLine)},
+                {"Game.uproject", QByteArray("{ \"FileVersion\": 3, \"EngineAssociation\": \"") + engine
+                                      + "\", \"Modules\": [ { \"Name\": \"Game\", \"Type\": \"Runtime\" } ] }"}};
+        };
+        const auto with = [](QMap<QString, QByteArray> files, const QMap<QString, QByteArray>& more) {
+            for (auto it = more.cbegin(); it != more.cend(); ++it)
+                files.insert(it.key(), it.value());
+            return files;
+        };
+        const QStringList module{"module", "Source/Game", "Shooter"};
+        const QStringList items{"folder", "Source/Game/Public/Items", "Gear"};
+        const char* v1 = "DefaultBuildSettings = BuildSettingsVersion.V1;";
+        const char* v2 = "DefaultBuildSettings = BuildSettingsVersion.V2;";
+        const char* latest = "DefaultBuildSettings = BuildSettingsVersion.Latest;";
+
+        QTest::newRow("module folder: V1") << settings(v1) << "Inner.h" << QStringList{"yes/yes: Source/Game/Inner.h"} << module << "Inner.h";
+        QTest::newRow("module folder: V2") << settings(v2) << "Inner.h" << QStringList{"no/yes: Source/Game/Internal/Inner.h"} << module
+                                           << "Inner.h";
+        QTest::newRow("Public sub-folders: V1") << settings(v1) << "Pickup.h" << QStringList{"yes/yes: Source/Game/Public/Items/Pickup.h"}
+                                                << items << "Pickup.h";
+        QTest::newRow("Public sub-folders: V2") << settings(v2) << "Pickup.h" << QStringList{"no/yes: Source/Game/Internal/Pickup.h"}
+                                                << items << "Pickup.h";
+        QTest::newRow("parent folder: V2") << settings(v2) << "Game/Inner2.h" << QStringList{"no/yes: Source/Game/Inner2.h"} << module
+                                           << "Shooter/Inner2.h";
+        QTest::newRow("parent folder: V3") << settings("DefaultBuildSettings = BuildSettingsVersion.V3;") << "Game/Inner2.h"
+                                           << QStringList{"no/no: Source/Game/Internal/Game/Inner2.h"} << module << "Game/Inner2.h";
+        // The switches of the module compiled decide for every module it reaches.
+        QTest::newRow("switch on the includer")
+            << with(settings(v2), {{"Source/Editor/Editor.Build.cs",
+                                    rules("Editor", "PrivateDependencyModuleNames.Add(\"Game\"); bLegacyPublicIncludePaths = true;")}})
+            << "Inner.h" << QStringList{"yes/yes: Source/Game/Inner.h"} << module << "Inner.h";
+        QTest::newRow("switch on the dependency")
+            << with(settings(v2), {{"Source/Game/Game.Build.cs", rules("Game", "bLegacyPublicIncludePaths = true;")}}) << "Inner.h"
+            << QStringList{"no/yes: Source/Game/Internal/Inner.h"} << module << "Inner.h";
+        // Latest is the engine's newest version: V2 for 4.26, V4 for 5.3, either for one not known.
+        QTest::newRow("Latest on 4.26") << settings(latest, "4.26") << "Game/Inner2.h" << QStringList{"no/yes: Source/Game/Inner2.h"}
+                                        << module << "Shooter/Inner2.h";
+        QTest::newRow("Latest on 5.3") << settings(latest, "5.3") << "Game/Inner2.h"
+                                       << QStringList{"no/no: Source/Game/Internal/Game/Inner2.h"} << module << "Game/Inner2.h";
+        // No one path finds both files afterwards: refused, naming the reading.
+        QTest::newRow("Latest on an engine not known")
+            << settings(latest, "{00000000-1111-2222-3333-444444444444}") << "Game/Inner2.h"
+            << QStringList{"no/no: Source/Game/Internal/Game/Inner2.h", "no/yes: Source/Game/Inner2.h"} << module << "refused";
+        QTest::newRow("shared helper")
+            << with(settings("Shared.Apply(this);"),
+                    {{"Source/Shared.cs", "public static class Shared { public static void Apply(TargetRules T) "
+                                          "{ T.DefaultBuildSettings = BuildSettingsVersion.V1; } }\n"}})
+            << "Inner.h" << QStringList{"yes/yes: Source/Game/Inner.h"} << module << "Inner.h";
+        QTest::newRow("include folder held in a variable")
+            << with(settings(v2), {{"Source/Editor/Editor.Build.cs",
+                                    rules("Editor", "PrivateDependencyModuleNames.Add(\"Game\");\n\t\t"
+                                                    "string D = Path.Combine(ModuleDirectory, \"Private\", \"Helpers\");\n\t\tPrivateIncludePaths.Add(D);")},
+                                   {"Source/Editor/Private/Helpers/Help.h", "#pragma once\n"}})
+            << "Help.h" << QStringList{"no/yes: Source/Editor/Private/Helpers/Help.h"}
+            << QStringList{"folder", "Source/Editor/Private/Helpers", "Tools"} << "Help.h";
+        // Found as Windows finds it; the file holds the old name only in other case.
+        QTest::newRow("include in other case") << settings(v2) << "items/pickup.h"
+                                               << QStringList{"no/yes: Source/Game/Public/Items/Pickup.h"} << items << "Gear/Pickup.h";
+        // Under V4 the folder holding the modules is not searched, yet the project builds with it.
+        QTest::newRow("include found only as evidence") << settings(latest, "5.3") << "Game/Game.h"
+                                                        << QStringList{"no/no: Source/Game/Game.h"} << module << "Shooter/Shooter.h";
+    }
+    void buildLookUp()
+    {
+        QFETCH(decltype(QMap<QString, QByteArray>()), extra);
+        QFETCH(QString, include);
+        QFETCH(QStringList, found);
+        QFETCH(QStringList, rename);
+        QFETCH(QString, after);
+        QMap<QString, QByteArray> files{
+            {"Source/Game/Game.Build.cs", "public class Game : ModuleRules { }\n"},
+            {"Source/Game/Game.h", "#pragma once\n"},
+            {"Source/Game/Inner.h", "#pragma once\n"},
+            {"Source/Game/Inner2.h", "#pragma once\n"},
+            {"Source/Game/Public/Items/Pickup.h", "#pragma once\n"},
+            {"Source/Game/Internal/Inner.h", "#pragma once\n"},
+            {"Source/Game/Internal/Pickup.h", "#pragma once\n"},
+            {"Source/Game/Internal/Game/Inner2.h", "#pragma once\n"},
+            {"Source/Editor/Editor.Build.cs",
+             "public class Editor : ModuleRules\n{\n\tpublic Editor(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+             "\t\tPrivateDependencyModuleNames.Add(\"Game\");\n\t}\n}\n"}};
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            files.insert(it.key(), it.value());
+        files.insert("Source/Editor/Private/Ed.cpp", "#include \"" + include.toUtf8() + "\"\n");
+        const QString root = openProject(files);
+        const QString includer = root + "/Source/Editor/Private/Ed.cpp";
+        const auto readings = [&](const QString& file, const QString& path, const PathMoves& moves) {
+            const ProjectScan scan = scanProject(root, {}, {});
+            QStringList read;
+            for (const auto& each : IncludeFixer(scan, PathMoves(), {}).resolveEach(file, path, false))
+                read.append(QStringLiteral("%1/%2: %3")
+                                .arg(each.first & BuildIncludeSettings::LegacyPublic ? "yes" : "no",
+                                     each.first & BuildIncludeSettings::LegacyParent ? "yes" : "no",
+                                     each.second.isEmpty() ? QStringLiteral("-") : QDir(root).relativeFilePath(moves.backward(each.second))));
+            return read;
+        };
+        QCOMPARE(readings(includer, include, PathMoves()), found);
+
+        const RenameOutcome outcome = runRename(root, rename.at(0), rename.at(1), rename.at(2));
+        if (after == QLatin1String("refused")) {
+            QVERIFY2(!outcome.done, qPrintable(outcome.reason));
+            QVERIFY2(outcome.reason.contains("Ed.cpp:1") && outcome.reason.contains("bLegacyParentIncludePaths"), qPrintable(outcome.reason));
+            return;
+        }
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QByteArray line = fileBytes(includer);
+        if (line.startsWith(utf8Bom))
+            line.remove(0, utf8Bom.size());
+        QCOMPARE(line, "#include \"" + after.toUtf8() + "\"\n");
+        // The same files, moved along.
+        PathMoves moves;
+        const QString from = root + '/' + rename.at(1), to = parentDirOf(from) + '/' + rename.at(2);
+        moves.add(from, to);
+        if (rename.at(0) == "module") {
+            for (const char* ending : {".h", ".Build.cs"})
+                moves.add(to + "/Game" + ending, to + "/Shooter" + ending);
+        }
+        QCOMPARE(readings(moves.forward(includer), after, moves), found);
+    }
+
+    // A module renamed in a project of the engine 5.3 with Latest settings, whose includes are
+    // written from the folder holding the modules ("Game/Game.h"): the build finds them though
+    // its settings say it would not, so each follows the module's new name. Every changed line.
+    void moduleRenameOfLatestLayout()
+    {
+        const QByteArray target = "public class %1Target : TargetRules\n{\n\tpublic %1Target(TargetInfo Target) : base(Target)\n\t{\n"
+                                  "\t\tDefaultBuildSettings = BuildSettingsVersion.Latest;\n\t\tExtraModuleNames.Add(\"Game\");\n\t}\n}\n";
+        const QByteArray gameRules = "public class Game : ModuleRules\n{\n\tpublic Game(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                     "\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine\" });\n\t}\n}\n";
+        const QByteArray editorRules = "public class GameEditor : ModuleRules\n{\n\tpublic GameEditor(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                       "\t\tPrivateDependencyModuleNames.AddRange(new string[] { \"Core\", \"Game\" });\n\t}\n}\n";
+        const QMap<QString, QByteArray> before{
+            {"Game.uproject", "{ \"FileVersion\": 3, \"EngineAssociation\": \"5.3\", \"Modules\": [ { \"Name\": \"Game\", \"Type\": \"Runtime\" } ] }"},
+            {"Source/Game.Target.cs", QByteArray(target).replace("%1", "Game")},
+            {"Source/GameEditor.Target.cs", QByteArray(target).replace("%1", "GameEditor")},
+            {"Source/Game/Game.Build.cs", gameRules},
+            {"Source/Game/Game.h", "#pragma once\n#include \"CoreMinimal.h\"\n"},
+            {"Source/Game/Game.cpp", "#include \"Game/Game.h\"\n#include \"Modules/ModuleManager.h\"\n"
+                                     "IMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, Game, \"Game\" );\n"},
+            {"Source/Game/GameMode.h", "#pragma once\n#include \"Game/Game.h\"\n#include \"GameMode.generated.h\"\n"},
+            {"Source/Game/GameMode.cpp", "#include \"Game/GameMode.h\"\n"},
+            {"Source/Game/Public/Characters/Hero.h", "#pragma once\n#include \"Game/Game.h\"\n#include \"Hero.generated.h\"\nclass GAME_API AHero {};\n"},
+            {"Source/Game/Private/Characters/Hero.cpp", "#include \"Characters/Hero.h\"\n#include \"Game/GameMode.h\"\n#include \"game/game.h\"\n"},
+            {"Source/GameEditor/GameEditor.Build.cs", editorRules},
+            {"Source/GameEditor/Private/Ed.cpp", "#include \"Characters/Hero.h\"\n#include \"Game/GameMode.h\"\n"}};
+        const QString root = openProject(before);
+        const RenameOutcome outcome = renameModuleFolder(root + "/Source/Game", "Shooter");
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QMap<QString, QByteArray> expected = before;
+        for (const QString& path : expected.keys()) {
+            if (path.startsWith("Source/Game/"))
+                expected.insert(QString(path).replace("Source/Game/", "Source/Shooter/"), expected.take(path));
+        }
+        expected.insert("Source/Shooter/Shooter.h", expected.take("Source/Shooter/Game.h"));
+        expected.remove("Source/Shooter/Game.Build.cs");
+        expected.remove("Source/Shooter/Game.cpp");
+        expected.insert("Source/Shooter/Shooter.Build.cs", QByteArray(gameRules).replace("Game", "Shooter"));
+        expected.insert("Source/Shooter/Shooter.cpp", "#include \"Shooter/Shooter.h\"\n#include \"Modules/ModuleManager.h\"\n"
+                                                      "IMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, Shooter, \"Game\" );\n");
+        expected.insert("Source/Shooter/GameMode.h", "#pragma once\n#include \"Shooter/Shooter.h\"\n#include \"GameMode.generated.h\"\n");
+        expected.insert("Source/Shooter/GameMode.cpp", "#include \"Shooter/GameMode.h\"\n");
+        expected.insert("Source/Shooter/Public/Characters/Hero.h",
+                        "#pragma once\n#include \"Shooter/Shooter.h\"\n#include \"Hero.generated.h\"\nclass SHOOTER_API AHero {};\n");
+        expected.insert("Source/Shooter/Private/Characters/Hero.cpp",
+                        "#include \"Characters/Hero.h\"\n#include \"Shooter/GameMode.h\"\n#include \"Shooter/Shooter.h\"\n");
+        expected.insert("Source/GameEditor/GameEditor.Build.cs", QByteArray(editorRules).replace("\"Game\"", "\"Shooter\""));
+        expected.insert("Source/GameEditor/Private/Ed.cpp", "#include \"Characters/Hero.h\"\n#include \"Shooter/GameMode.h\"\n");
+        for (const char* name : {"Game", "GameEditor"})
+            expected.insert(QStringLiteral("Source/%1.Target.cs").arg(name),
+                            QByteArray(target).replace("%1", name).replace("Add(\"Game\")", "Add(\"Shooter\")"));
+        QMap<QString, QByteArray> after = snapshot(root);
+        QVERIFY(after.take("Game.uproject").contains("\"Name\": \"Shooter\""));
+        expected.remove("Game.uproject");
+        for (auto it = after.begin(); it != after.end();) {
+            if (it.value() == "<dir>") {
+                it = after.erase(it);
+                continue;
+            }
+            if (it.value().startsWith(utf8Bom))
+                it.value().remove(0, utf8Bom.size());
+            ++it;
+        }
+        QCOMPARE(after, expected);
+    }
+
     // An include finds what is on the disk: files the project walk reads are known from it, the
     // others (of other kinds, hidden, in folders the walk leaves out) are looked for as named.
     void includeFindsWhatIsOnDisk_data()
@@ -2777,6 +2984,7 @@ private slots:
                                 << QStringList({"Source/MyGame/MyGame.Build.cs:1: public class MyGame : ModuleRules { string Dir = \"Private/Items\"; // Items",
                                                 "Source/MyGame/Private/Pickups/Item.cpp:2: const TCHAR* P = TEXT(\"Items/Item.json\");",
                                                 "Source/MyGame/Private/Pickups/Item.cpp:4: const char* H = \"Private/Items/Item.h\";",
+                                                "Source/MyGame/Private/Pickups/Item.cpp:6: #include \"Items/Missing.h\"",
                                                 "Config/DefaultGame.ini:2: DataDir=Data/Items"});
         QTest::newRow("file") << "file" << "Source/MyGame/Private/Items/Item.cpp" << "Pickup.cpp"
                               << QStringList({"Game.uproject:2: \"FileVersion\": 3, \"Modules\": [ { \"Name\": \"MyGame\", \"Type\": \"Runtime\" } ], \"Notes\": \"see Item.cpp\" }"});
@@ -2794,7 +3002,9 @@ private slots:
             {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules { string Dir = \"Private/Items\"; // Items\n}\n"},
             {"Source/MyGame/Private/Items/Item.cpp", "// Items/Item.cpp\nconst TCHAR* P = TEXT(\"Items/Item.json\");\n#include \"Items/Item.h\"\n"
                                                      "const char* H = \"Private/Items/Item.h\";\n"
-                                                     "const TCHAR* W = TEXT(\"/Game/Items/WBP_Item.WBP_Item\");\n"},
+                                                     "const TCHAR* W = TEXT(\"/Game/Items/WBP_Item.WBP_Item\");\n"
+                                                     // Found nothing before, finds nothing after: listed where it names the old name.
+                                                     "#include \"Items/Missing.h\"\n"},
             {"Source/MyGame/Private/Items/Item.h", "#pragma once\n"},
             {"Config/DefaultGame.ini", "[/Script/MyGame.Settings]\nDataDir=Data/Items\nTitle=Items\n; Items\n+ActiveClassRedirects=Items\n"
                                        "Icon=/Game/Items/T_Icon.T_Icon\n"},
