@@ -1428,12 +1428,13 @@ private slots:
                                                 {"Source/SampleGameEditor/Private/Pick.cpp", "#include \"Gear/Pickup.h\"\n"}};
         QMap<QString, QByteArray> folderShadow = pickups;
         folderShadow.insert("Source/SampleGameEditor/Public/Pickups/Pickup.h", "#pragma once\n");
+        const QMap<QString, QByteArray> throughGameFolder{
+            {"Source/SampleGameEditor/Private/Pick.cpp", "#include \"SampleGame/Public/Gear/Pickup.h\"\n"},
+            {"Source/SampleGameEditor/Public/Gear/Pickup.h", "#pragma once\n"},
+            {"Source/SampleGameEditor/Public/Gear/", "<dir>"}};
+        const QStringList pickupsGone{"Source/SampleGameEditor/Public/Pickups/Pickup.h", "Source/SampleGameEditor/Public/Pickups"};
         QTest::newRow("folder renamed to hide another module's header")
-            << "folder" << "Source/SampleGameEditor/Public/Pickups" << "Gear" << folderShadow
-            << QMap<QString, QByteArray>{{"Source/SampleGameEditor/Private/Pick.cpp", "#include \"SampleGame/Public/Gear/Pickup.h\"\n"},
-                                         {"Source/SampleGameEditor/Public/Gear/Pickup.h", "#pragma once\n"},
-                                         {"Source/SampleGameEditor/Public/Gear/", "<dir>"}}
-            << QStringList{"Source/SampleGameEditor/Public/Pickups/Pickup.h", "Source/SampleGameEditor/Public/Pickups"}
+            << "folder" << "Source/SampleGameEditor/Public/Pickups" << "Gear" << folderShadow << throughGameFolder << pickupsGone
             << QStringList();
 
         QMap<QString, QByteArray> fileShadow = pickups;
@@ -1637,11 +1638,7 @@ private slots:
         QMap<QString, QByteArray> parentShown = folderShadow;
         parentShown.insert("Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V4;"));
         QTest::newRow("parent folder shown by an include: V4")
-            << "folder" << "Source/SampleGameEditor/Public/Pickups" << "Gear" << parentShown
-            << QMap<QString, QByteArray>{{"Source/SampleGameEditor/Private/Pick.cpp", "#include \"SampleGame/Public/Gear/Pickup.h\"\n"},
-                                         {"Source/SampleGameEditor/Public/Gear/Pickup.h", "#pragma once\n"},
-                                         {"Source/SampleGameEditor/Public/Gear/", "<dir>"}}
-            << QStringList{"Source/SampleGameEditor/Public/Pickups/Pickup.h", "Source/SampleGameEditor/Public/Pickups"}
+            << "folder" << "Source/SampleGameEditor/Public/Pickups" << "Gear" << parentShown << throughGameFolder << pickupsGone
             << QStringList();
 
         // Internal is searched by the module and those depending on it, and keeps its name.

@@ -79,11 +79,11 @@ bool isIncludeLine(const QString& code)
     return trimmed.midRef(1).trimmed().startsWith(QLatin1String("include"));
 }
 
-// Whether a needle stands in some line of the bytes that is no include line: only those can
-// hold a leftover. Bytes in a single-byte or UTF-8 form are judged without decoding them (most
+// Whether a needle stands in some line of the bytes that is no include line: only those need
+// the file decoded. Bytes in a single-byte or UTF-8 form are judged without decoding them (most
 // files a rename reads name the old name only in includes); UTF-16 text always counts.
-// includeLines receives where the include lines holding a needle start (a file in a single-byte
-// or UTF-8 form that names them nowhere else).
+// includeLines receives where the include lines holding a needle start (of a file that names
+// them nowhere else).
 bool namedOutsideIncludes(const QByteArray& bytes, const QList<QByteArray>& needles, QSet<int>* includeLines = nullptr)
 {
     if (ParallelReader::looksLikeUtf16(bytes))
@@ -110,23 +110,14 @@ bool namedOutsideIncludes(const QByteArray& bytes, const QList<QByteArray>& need
     return false;
 }
 
-// The include lines of bytes starting at these places: (index, text).
-QList<QPair<int, QString>> includeLinesAt(const QByteArray& bytes, const QSet<int>& starts)
+// The line of bytes starting at start, without its end or a byte-order mark.
+QString lineAt(const QByteArray& bytes, int start)
 {
-    QList<int> sorted(starts.cbegin(), starts.cend());
-    std::sort(sorted.begin(), sorted.end());
-    QList<QPair<int, QString>> lines;
-    int index = 0, counted = 0;
-    for (const int start : qAsConst(sorted)) {
-        index += int(std::count(bytes.constBegin() + counted, bytes.constBegin() + start, '\n'));
-        counted = start;
-        int end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        const QString line = QString::fromUtf8(bytes.constData() + start, end - start);
-        lines.append({index, line.startsWith(QChar(0xFEFF)) ? line.mid(1) : line});
-    }
-    return lines;
+    int end = bytes.indexOf('\n', start);
+    if (end < 0)
+        end = bytes.size();
+    const QString line = QString::fromUtf8(bytes.constData() + start, end - start);
+    return line.startsWith(QChar(0xFEFF)) ? line.mid(1) : line;
 }
 
 QStringList decodedLines(const QByteArray& bytes)
@@ -280,9 +271,14 @@ QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, con
         if (ini ? !ParallelReader::containsAny(*bytes, needles) : !namedOutsideIncludes(*bytes, needles, &includeLines)) {
             // Named in include lines alone, if at all: those are read without decoding the file.
             if (dangling) {
-                for (const auto& line : includeLinesAt(*bytes, includeLines)) {
-                    if (names(line.second.midRef(0), old) && dangling(line.second))
-                        leftovers.append(QStringLiteral("%1:%2: %3").arg(shown).arg(line.first + 1).arg(line.second.trimmed()));
+                QList<int> starts(includeLines.cbegin(), includeLines.cend());
+                std::sort(starts.begin(), starts.end());
+                for (const int start : qAsConst(starts)) {
+                    const QString line = lineAt(*bytes, start);
+                    if (names(line.midRef(0), old) && dangling(line)) {
+                        const int index = int(std::count(bytes->constBegin(), bytes->constBegin() + start, '\n'));
+                        leftovers.append(QStringLiteral("%1:%2: %3").arg(shown).arg(index + 1).arg(line.trimmed()));
+                    }
                 }
             }
             return;

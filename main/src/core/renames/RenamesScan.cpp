@@ -12,6 +12,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -121,12 +122,6 @@ bool ProjectScan::readsName(const QStringRef& name)
             return true;
     }
     return false;
-}
-
-bool ProjectScan::wouldHaveFound(const QString& path) const
-{
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    return readsName(path.midRef(slash + 1)) && listedFolders.contains(parentOf(path));
 }
 
 QString includeDirPath(const QString& moduleFolder, const QString& value, IncludeBase from)
@@ -608,22 +603,32 @@ void IncludeFixer::gatherEvidence()
     if (!any)
         return;
     QVector<QSet<QString>> evidence(count);
-    for (const ParallelReader::File& file : m_scan.files) {
+    m_includePaths.resize(m_scan.files.size());
+    for (int i = 0; i < m_scan.files.size(); ++i) {
+        const ParallelReader::File& file = m_scan.files.at(i);
         if (file.bytes.isEmpty() || file.name.endsWith(QLatin1String(".cs"), Qt::CaseInsensitive))
             continue;
+        // Kept for worthLooking, which reads the same includes.
+        QVector<QPair<QString, bool>>& includes = m_includePaths[i];
+        anyIncludePath(file.bytes, [&](const QString& path, bool angle) {
+            includes.append({path, angle});
+            return false;
+        });
         const int own = m_search.moduleOf(file.path, false);
         if (own < 0 || m_search.unreadFolders(own).isEmpty())
             continue;
         const QSet<Caseless>& unread = m_search.unreadFolders(own);
-        anyIncludePath(file.bytes, [&](const QString& written, bool angle) {
+        for (const auto& include : qAsConst(includes)) {
+            const QString& written = include.first;
+            const bool angle = include.second;
             // A file of the project that a folder not yet counted would find: only a file of that
             // name can show one.
             const QVector<const QString*> named = scannedNamed(nameOf(written), false);
             if (named.isEmpty())
-                return false;
+                continue;
             const QString path = QDir::cleanPath(written);
             if (QDir::isAbsolutePath(path) || path.startsWith(QLatin1String("..")))
-                return false;
+                continue;
             bool candidate = false;
             for (int k = 0; k < named.size() && !candidate; ++k) {
                 const QString& found = *named.at(k);
@@ -634,20 +639,19 @@ void IncludeFixer::gatherEvidence()
                 }
             }
             if (!candidate)
-                return false;
+                continue;
             bool missed = false;
             for (const int r : m_search.readingsOf(own))
                 missed = missed || lookUp(m_search.roots(file.path, angle, false, r), path, false).isEmpty();
             if (!missed)
-                return false;
+                continue;
             QStringList widest = angle ? QStringList() : QStringList{parentOf(file.path)};
             widest += m_search.widestRoots(own);
             int index = -1;
             lookUp(widest, path, false, &index);
             if (index >= 0 && unread.contains({widest.at(index)}))
                 evidence[own].insert(widest.at(index));
-            return false;
-        });
+        }
     }
     m_search.addEvidence(evidence);
 }
@@ -828,7 +832,7 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
     if (bytes.contains('\0') || m_moved.contains(file) || m_moves.forward(file) != file)
         return true;
     QVector<Roots> rootsByKind[2];
-    return anyIncludePath(bytes, [&](const QString& path, bool angle) {
+    const auto mayMatter = [&](const QString& path, bool angle) {
         if (path.isEmpty())
             return true; // the path stands on the next line
         for (const QChar c : path) {
@@ -843,7 +847,13 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
                 return true;
         }
         return false;
-    });
+    };
+    // The includes the evidence was gathered from, where it was.
+    const int index = m_scan.fileIndex.value(file, -1);
+    if (index < 0 || index >= m_includePaths.size() || m_scan.files.at(index).bytes.constData() != bytes.constData())
+        return anyIncludePath(bytes, mayMatter);
+    const QVector<QPair<QString, bool>>& includes = m_includePaths.at(index);
+    return std::any_of(includes.cbegin(), includes.cend(), [&](const QPair<QString, bool>& include) { return mayMatter(include.first, include.second); });
 }
 
 QVector<const QString*> IncludeFixer::scannedNamed(const QString& name, bool after) const

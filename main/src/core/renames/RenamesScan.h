@@ -6,7 +6,6 @@
 #include "platform/ParallelReader.h"
 
 #include <atomic>
-#include <functional>
 #include <mutex>
 #include <QHash>
 #include <QList>
@@ -61,10 +60,8 @@ struct ProjectScan
     bool insideProject(const QString& realPath) const;
     // The link below the project folder through which path leaves the project; empty when none.
     QString linkLeadingOut(const QString& path) const;
-    // Whether the walk would have found a file at path (its folder was listed and its name is of
-    // a kind the walk keeps): a path it did not find is then not there, without asking the disk.
-    bool wouldHaveFound(const QString& path) const;
-    // Whether the walk reads files of that name (not hidden, of a kind it keeps).
+    // Whether the walk reads files of that name (not hidden, of a kind it keeps): in a folder it
+    // listed (listedFolders), a path of that name it did not find is not there.
     static bool readsName(const QStringRef& name);
 };
 
@@ -169,8 +166,8 @@ private:
         QVector<QPair<int, int>> entering[2];
         QString shared; // names the folders where files of one folder share them; empty when not
     };
-    // Counts the folders through which the includes of the files the scan read find files no
-    // reading finds (IncludeSearch::addEvidence).
+    // Counts the folders through which the includes of the files the scan read find files that
+    // a reading of their module does not find (IncludeSearch::addEvidence).
     void gatherEvidence();
     // lookUp through a view; the includers' views of one folder share their results.
     QString viewLookUp(const Roots& view, const QString& path, bool after) const;
@@ -205,6 +202,7 @@ private:
     QMultiHash<RenamesPaths::Caseless, int> m_namedAfter;
     QVector<QString> m_pathsAfter;
     QVector<QVector<Roots>> m_moduleViews; // per module and reading: the folders after a file's own
+    QVector<QVector<QPair<QString, bool>>> m_includePaths; // per scanned file: its includes (path, angle)
     mutable QHash<QString, QVector<Roots>> m_rootsCache[2]; // by folder, for quoted and angle includes
     mutable std::mutex m_rootsMutex;
     mutable QHash<QString, QString> m_viewLookUps;
