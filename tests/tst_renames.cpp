@@ -1482,7 +1482,9 @@ private slots:
             {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Helpers\"));",
              "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Tools\"));"},
             {"string D = Path.Combine(ModuleDirectory, \"Private\", \"Helpers\"); PrivateIncludePaths.Add(D); PublicIncludePaths.Add(D);",
-             "string D = Path.Combine(ModuleDirectory, \"Private\", \"Tools\"); PrivateIncludePaths.Add(D); PublicIncludePaths.Add(D);"}};
+             "string D = Path.Combine(ModuleDirectory, \"Private\", \"Tools\"); PrivateIncludePaths.Add(D); PublicIncludePaths.Add(D);"},
+            {"string T = Path.Combine(ModuleDirectory, \"Private\"); PrivateIncludePaths.Add(Path.Combine(T, \"Helpers\"));",
+             "string T = Path.Combine(ModuleDirectory, \"Private\"); PrivateIncludePaths.Add(Path.Combine(T, \"Tools\"));"}};
         for (const auto& statement : includePaths) {
             QMap<QString, QByteArray> extra = helpers;
             extra.insert("Source/SampleGame/SampleGame.Build.cs", rules(statement.first));
@@ -2254,6 +2256,7 @@ private slots:
             "string L { get { return \"Game/L\"; } }\nPublicIncludePaths.Add(L);\n"
             "string M => ModuleDirectory + \"/M\";\nPrivateIncludePaths.Add(M);\n"
             "PrivateIncludePaths.Add(ModuleDirectory);\n"
+            "string N = Path.Combine(ModuleDirectory, \"Third\");\nPublicIncludePaths.Add(Path.Combine(N, \"include\"));\n"
             "PrivateIncludePaths.Add(Unknown);\n");
         QStringList read;
         QList<RuleIncludePiece> unread, unfollowed;
@@ -2269,16 +2272,20 @@ private slots:
         QCOMPARE(read, (QStringList{"public source Game/Public/A", "public source Game/B", "private module Private/C",
                                     "public source Game/D", "private plugin E", "private module /F",
                                     "private module Private/G", "private module /Private/H", "private module Private/K",
-                                    "public source Game/L", "private module /M"}));
+                                    "public source Game/L", "private module /M", "public module Third/include"}));
         QStringList unreadValues;
         for (const RuleIncludePiece& piece : qAsConst(unread)) {
             unreadValues.append(piece.value);
             QCOMPARE(text.mid(piece.valueStart, piece.value.size()), piece.value);
         }
         QCOMPARE(unreadValues, (QStringList{"I", "J"}));
-        QCOMPARE(unfollowed.size(), 1);
-        QCOMPARE(unfollowed.first().value, QStringLiteral("PrivateIncludePaths.Add(Unknown)"));
-        QCOMPARE(text.mid(unfollowed.first().valueStart, unfollowed.first().value.size()), unfollowed.first().value);
+        // What a call or a word set nowhere in the file gives is not known.
+        QStringList unfollowedValues;
+        for (const RuleIncludePiece& statement : qAsConst(unfollowed)) {
+            unfollowedValues.append(statement.value);
+            QCOMPARE(text.mid(statement.valueStart, statement.value.size()), statement.value);
+        }
+        QCOMPARE(unfollowedValues, (QStringList{"PrivateIncludePaths.Add(GetPath(\"J\"))", "PrivateIncludePaths.Add(Unknown)"}));
     }
 
     // An include that no path can keep finding its file refuses the whole move, naming each such

@@ -134,7 +134,8 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
     if (!text.contains(QLatin1String("IncludePaths")))
         return paths;
     const QList<Token> tokens = tokenize(text);
-    const auto add = [&](const QList<RuleIncludePiece>& pieces, IncludeBase base, bool isPublic, const QString& join) {
+    const auto add = [&](QList<RuleIncludePath>& out, const QList<RuleIncludePiece>& pieces, IncludeBase base, bool isPublic,
+                         const QString& join) {
         RuleIncludePath path;
         QStringList values;
         for (const RuleIncludePiece& piece : pieces)
@@ -146,19 +147,24 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
         path.isPublic = isPublic;
         path.pieces = pieces;
         path.separator = join;
-        paths.append(path);
+        out.append(path);
     };
     const auto punct = [&](int k, char c) { return k >= 0 && k < tokens.size() && RuleFileLexer::isPunct(tokens.at(k), c); };
     // The words of the statements and expressions read here; any other word is a variable, a
-    // property or a call whose value the reader follows to where it is set, if it can.
-    static const QStringList known{QStringLiteral("Add"), QStringLiteral("AddRange"), QStringLiteral("AddUnique"),
-                                   QStringLiteral("new"), QStringLiteral("string"), QStringLiteral("Path"),
+    // property or a method whose value the reader follows to where it is set, if it can.
+    static const QStringList known{QStringLiteral("Add"),    QStringLiteral("AddRange"), QStringLiteral("AddUnique"),
+                                   QStringLiteral("new"),    QStringLiteral("string"),   QStringLiteral("var"),
+                                   QStringLiteral("return"), QStringLiteral("this"),     QStringLiteral("Path"),
                                    QStringLiteral("Combine"), QStringLiteral("ModuleDirectory"), QStringLiteral("PluginDirectory")};
     // Folders of the engine, never of the project.
     static const QStringList outside{QStringLiteral("EngineDirectory"), QStringLiteral("EngineSourceDirectory"),
                                      QStringLiteral("UEThirdPartySourceDirectory"), QStringLiteral("UEThirdPartyBinariesDirectory")};
-    // Where a variable or property named at k is given its value: the expression after its
-    // "=" or "=>", or after "return" in its getter; each as (first token, end).
+    const auto isVariable = [&](int k) {
+        const Token& t = tokens.at(k);
+        return t.type == Tok::Ident && !known.contains(t.text) && !outside.contains(t.text) && !punct(k - 1, '.') && !punct(k + 1, '.');
+    };
+    // Where a variable, property or method without arguments named at k is given its value: the
+    // expression after its "=" or "=>", or after "return" in its body; each as (first token, end).
     const auto valuesOf = [&](int k) {
         QList<QPair<int, int>> ranges;
         const QString& name = tokens.at(k).text;
@@ -171,14 +177,15 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
         for (int j = 0; j + 1 < tokens.size(); ++j) {
             if (j == k || !isText(tokens.at(j), name) || punct(j - 1, '.'))
                 continue;
-            if (punct(j + 1, '=') && punct(j + 2, '>')) {
-                ranges.append({j + 3, statementEnd(j + 3)});
-            } else if (punct(j + 1, '=') && !punct(j + 2, '=')) {
-                ranges.append({j + 2, statementEnd(j + 2)});
-            } else if (punct(j + 1, '{')) {
-                // A property: "X { get { return ...; } }".
-                const int depth = tokens.at(j + 1).depth;
-                for (int g = j + 2; g < tokens.size() && tokens.at(g).depth > depth; ++g) {
+            const int after = punct(j + 1, '(') && punct(j + 2, ')') ? j + 3 : j + 1; // "X()"
+            if (punct(after, '=') && punct(after + 1, '>')) {
+                ranges.append({after + 2, statementEnd(after + 2)});
+            } else if (after == j + 1 && punct(after, '=') && !punct(after + 1, '=')) {
+                ranges.append({after + 1, statementEnd(after + 1)});
+            } else if (punct(after, '{')) {
+                // "X { get { return ...; } }" or "X() { ... return ...; }"
+                const int depth = tokens.at(after).depth;
+                for (int g = after + 1; g < tokens.size() && tokens.at(g).depth > depth; ++g) {
                     if (isText(tokens.at(g), QStringLiteral("return")))
                         ranges.append({g + 1, statementEnd(g + 1)});
                 }
@@ -186,21 +193,48 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
         }
         return ranges;
     };
-    // Reads the include folders of tokens [from, to): the literals of a list, joined to a folder
-    // variable in each ordinary spelling, or through a variable set in the file. Returns whether
-    // it found a folder or a literal; afterAssignment: the literal may follow "=" or "return".
-    std::function<bool(int, int, bool, bool, int)> read = [&](int from, int to, bool isPublic, bool afterAssignment, int level) {
-        bool found = false;
+    // What reading an expression found: a folder or a literal, or a word whose value it cannot
+    // follow (the folder may be any).
+    struct Found
+    {
+        bool something = false;
+        bool opaque = false;
+    };
+    // Reads the include folders of tokens [from, to) into out: the literals of a list, joined to a
+    // folder variable in each ordinary spelling, or through a variable set in the file.
+    // afterAssignment: the literal may follow "=" or "return".
+    std::function<Found(int, int, bool, bool, int, QList<RuleIncludePath>&)> read =
+        [&](int from, int to, bool isPublic, bool afterAssignment, int level, QList<RuleIncludePath>& out) {
+        Found found;
+        // The one folder a variable holds, read where it is set; false when it holds another.
+        const auto heldFolder = [&](int k, RuleIncludePath* held) {
+            const QList<QPair<int, int>> ranges = valuesOf(k);
+            QList<RuleIncludePath> values;
+            if (ranges.size() != 1 || level >= 4 || read(ranges.first().first, ranges.first().second, isPublic, true, level + 1, values).opaque
+                || values.size() != 1)
+                return false;
+            *held = values.first();
+            return true;
+        };
         for (int k = from; k < to; ++k) {
             const Token& u = tokens.at(k);
             IncludeBase base = IncludeBase::SourceFolder;
             if (isText(u, QStringLiteral("Combine")) && punct(k + 1, '(')) {
-                // Path.Combine(ModuleDirectory, "Private", "Helpers") or of literals alone.
+                // Path.Combine(ModuleDirectory, "Private", "Helpers"), from a variable holding a
+                // folder, or of literals alone.
                 int j = k + 2;
-                const bool fromFolder = j < to && isFolderVariable(tokens.at(j), &base) && punct(j + 1, ',');
-                if (fromFolder)
-                    j += 2;
                 QList<RuleIncludePiece> pieces, strings;
+                RuleIncludePath held;
+                if (j < to && isFolderVariable(tokens.at(j), &base) && punct(j + 1, ',')) {
+                    j += 2;
+                } else if (j < to && isVariable(j) && punct(j + 1, ',')) {
+                    if (!heldFolder(j, &held))
+                        found.opaque = true;
+                    base = held.base;
+                    pieces = held.pieces;
+                    j += 2;
+                }
+                const int heldPieces = pieces.size();
                 bool plain = true;
                 for (; j < to && !punct(j, ')'); ++j) {
                     const Token& a = tokens.at(j);
@@ -211,13 +245,15 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
                     else if (!punct(j, ','))
                         plain = false;
                     if (a.type == Tok::Ident && outside.contains(a.text))
-                        found = true; // below the engine
+                        found.something = true; // below the engine
+                    else if (a.type == Tok::Ident && !known.contains(a.text) && !punct(j - 1, '.'))
+                        found.opaque = true;
                 }
-                if (plain && !pieces.isEmpty())
-                    add(pieces, base, isPublic, QStringLiteral("/"));
+                if (plain && pieces.size() > heldPieces)
+                    add(out, pieces, base, isPublic, QStringLiteral("/"));
                 else if (unread)
                     *unread += strings;
-                found = found || !pieces.isEmpty() || !strings.isEmpty();
+                found.something = found.something || pieces.size() > heldPieces || !strings.isEmpty();
                 k = j;
                 continue;
             }
@@ -230,27 +266,30 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
                     if (!punct(j + 1, '+'))
                         break;
                 }
-                add(pieces, base, isPublic, QString());
-                found = true;
+                add(out, pieces, base, isPublic, QString());
+                found.something = true;
                 k = j;
                 continue;
             }
             if (u.type == Tok::Ident) {
                 // Below the engine, or the module's or plugin's folder itself.
                 if (outside.contains(u.text) || (isFolderVariable(u, &base) && !punct(k + 1, '+')))
-                    found = true;
-                if (known.contains(u.text) || outside.contains(u.text) || punct(k - 1, '.') || punct(k + 1, '.'))
+                    found.something = true;
+                if (!isVariable(k))
                     continue;
-                // A variable or property of the file, followed to its values (not into itself).
-                for (const auto& range : valuesOf(k)) {
-                    if (level < 4 && read(range.first, range.second, isPublic, true, level + 1))
-                        found = true;
+                // A variable, property or method of the file, followed to its values.
+                const QList<QPair<int, int>> ranges = valuesOf(k);
+                found.opaque = found.opaque || ranges.isEmpty() || level >= 4;
+                for (int r = 0; r < ranges.size() && level < 4; ++r) {
+                    const Found value = read(ranges.at(r).first, ranges.at(r).second, isPublic, true, level + 1, out);
+                    found.something = found.something || value.something;
+                    found.opaque = found.opaque || value.opaque;
                 }
                 continue;
             }
             if (u.type != Tok::String)
                 continue;
-            found = true;
+            found.something = true;
             if (u.prefixed) {
                 // $"{ModuleDirectory}/Private/Helpers"
                 const QStringRef value = valueOf(text, u);
@@ -260,7 +299,7 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
                     if (!followed && value.startsWith(variable.first) && !value.mid(variable.first.size()).contains(QLatin1Char('{'))
                         && !value.contains(QLatin1Char('"'))) {
                         const int at = u.valueStart + variable.first.size();
-                        add({RuleIncludePiece{text.mid(at, u.valueEnd - at), at}}, variable.second, isPublic, QString());
+                        add(out, {RuleIncludePiece{text.mid(at, u.valueEnd - at), at}}, variable.second, isPublic, QString());
                         followed = true;
                     }
                 }
@@ -278,7 +317,7 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
                 || (afterAssignment && k == from);
             const bool alone = k + 1 == to || punct(k + 1, ')') || punct(k + 1, ',') || punct(k + 1, '}');
             if (listed && alone)
-                add({pieceOf(text, u)}, IncludeBase::SourceFolder, isPublic, QString());
+                add(out, {pieceOf(text, u)}, IncludeBase::SourceFolder, isPublic, QString());
             else if (unread)
                 unread->append(pieceOf(text, u));
         }
@@ -294,7 +333,8 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
         while (end < tokens.size() && !punct(end, ';'))
             ++end;
         const int pathsBefore = paths.size();
-        if (!read(k + 1, end, isPublic, false, 0) && paths.size() == pathsBefore && unfollowed && end > k + 1)
+        const Found found = read(k + 1, end, isPublic, false, 0, paths);
+        if ((found.opaque || (!found.something && paths.size() == pathsBefore)) && unfollowed && end > k + 1)
             unfollowed->append({text.mid(t.start, tokens.at(end - 1).end - t.start), t.start});
         k = end;
     }
