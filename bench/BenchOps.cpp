@@ -1,6 +1,7 @@
 #include "BenchOps.h"
 #include "BenchDetect.h"
 #include "BenchGaps.h"
+#include "BenchIncludes.h"
 #include "BenchMetaData.h"
 
 #include "core/App.h"
@@ -41,6 +42,12 @@
 
 namespace {
 
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "kestrum-bench: %s\n", qPrintable(text));
+    return 1;
+}
+
 double peakMemoryMb()
 {
     rusage usage{};
@@ -48,11 +55,6 @@ double peakMemoryMb()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-int fail(const QString& text)
-{
-    std::fprintf(stderr, "kestrum-bench: %s\n", qPrintable(text));
-    return 1;
-}
 
 // The whole window with every registered part, started and shown at a desktop size.
 std::unique_ptr<UIMainWindow> shownWholeWindow()
@@ -80,14 +82,6 @@ QString projectArgument(const QStringList& args, bool asUsage, const QString& us
     return uproject;
 }
 
-void printResult(const QString& operation, double ms, const QString& details)
-{
-    QString line = QStringLiteral("%1: %2 ms, peak memory %3 MB").arg(operation).arg(ms, 0, 'f', 1).arg(peakMemoryMb(), 0, 'f', 1);
-    if (!details.isEmpty())
-        line += QStringLiteral(", ") + details;
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
 
 int countRows(const QTreeWidgetItem* row)
 {
@@ -522,12 +516,21 @@ int opViews(const QStringList& args)
 
 } // namespace
 
+void printResult(const QString& operation, double ms, const QString& details)
+{
+    QString line = QStringLiteral("%1: %2 ms, peak memory %3 MB").arg(operation).arg(ms, 0, 'f', 1).arg(peakMemoryMb(), 0, 'f', 1);
+    if (!details.isEmpty())
+        line += QStringLiteral(", ") + details;
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
 bool isOperation(const QString& name)
 {
     static const QStringList names{QStringLiteral("open"), QStringLiteral("reopen"), QStringLiteral("list"), QStringLiteral("rename-module"),
                                    QStringLiteral("rename-folder"), QStringLiteral("detect"),
                                    QStringLiteral("specifiers"), QStringLiteral("views"), QStringLiteral("rules"),
-                                   QStringLiteral("gaps")};
+                                   QStringLiteral("gaps"), QStringLiteral("includes")};
     return names.contains(name);
 }
 
@@ -590,6 +593,12 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         for (QString& arg : args)
             arg = QFileInfo(arg).absoluteFilePath();
     }
+    if (name == QLatin1String("includes")) {
+        for (QString& arg : args) {
+            if (QFileInfo::exists(arg))
+                arg = QFileInfo(arg).absoluteFilePath();
+        }
+    }
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -623,6 +632,8 @@ int runOperation(int& argc, char** argv, const QString& name, const QStringList&
         return opRules(args);
     if (name == QLatin1String("gaps"))
         return runGaps(args);
+    if (name == QLatin1String("includes"))
+        return runIncludes(args);
     return opDetect(args);
 }
 

@@ -10,7 +10,7 @@
 // The line reads "<operation>: <ms> ms, peak memory <MB> MB[, <details>]".
 
 // True for the names runOperation knows: open, list, rename-module, rename-folder, detect,
-// specifiers, views, rules.
+// specifiers, views, rules, gaps, includes.
 bool isOperation(const QString& name);
 
 // argc/argv go to the application object; args are the operation's own arguments.
@@ -33,3 +33,6 @@ double parseLongestGap(const QString& output);
 
 // The median of the values (0 for none).
 double median(QVector<double> values);
+
+// An operation's result line: "<operation>: <ms> ms, peak memory <MB> MB[, <details>]".
+void printResult(const QString& operation, double ms, const QString& details);

@@ -115,7 +115,8 @@ private:
         static int counter = 0;
         const QString root = sandbox.newFolder(QStringLiteral("p%1").arg(++counter));
         QMap<QString, QByteArray> all = files;
-        all.insert(QStringLiteral("Game.uproject"), "{ \"FileVersion\": 3, \"Modules\": [ { \"Name\": \"MyGame\", \"Type\": \"Runtime\" } ] }");
+        if (!all.contains(QStringLiteral("Game.uproject")))
+            all.insert(QStringLiteral("Game.uproject"), "{ \"FileVersion\": 3, \"Modules\": [ { \"Name\": \"MyGame\", \"Type\": \"Runtime\" } ] }");
         writeTree(root, all);
         UProjectFileUtility::openProject(root + QStringLiteral("/Game.uproject"));
         messages.clear();
@@ -1447,12 +1448,13 @@ private slots:
                                                 {"Source/SampleGameEditor/Private/Pick.cpp", "#include \"Gear/Pickup.h\"\n"}};
         QMap<QString, QByteArray> folderShadow = pickups;
         folderShadow.insert("Source/SampleGameEditor/Public/Pickups/Pickup.h", "#pragma once\n");
+        const QMap<QString, QByteArray> throughGameFolder{
+            {"Source/SampleGameEditor/Private/Pick.cpp", "#include \"SampleGame/Public/Gear/Pickup.h\"\n"},
+            {"Source/SampleGameEditor/Public/Gear/Pickup.h", "#pragma once\n"},
+            {"Source/SampleGameEditor/Public/Gear/", "<dir>"}};
+        const QStringList pickupsGone{"Source/SampleGameEditor/Public/Pickups/Pickup.h", "Source/SampleGameEditor/Public/Pickups"};
         QTest::newRow("folder renamed to hide another module's header")
-            << "folder" << "Source/SampleGameEditor/Public/Pickups" << "Gear" << folderShadow
-            << QMap<QString, QByteArray>{{"Source/SampleGameEditor/Private/Pick.cpp", "#include \"SampleGame/Public/Gear/Pickup.h\"\n"},
-                                         {"Source/SampleGameEditor/Public/Gear/Pickup.h", "#pragma once\n"},
-                                         {"Source/SampleGameEditor/Public/Gear/", "<dir>"}}
-            << QStringList{"Source/SampleGameEditor/Public/Pickups/Pickup.h", "Source/SampleGameEditor/Public/Pickups"}
+            << "folder" << "Source/SampleGameEditor/Public/Pickups" << "Gear" << folderShadow << throughGameFolder << pickupsGone
             << QStringList();
 
         QMap<QString, QByteArray> fileShadow = pickups;
@@ -1498,7 +1500,11 @@ private slots:
             {"PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/Helpers\");",
              "PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/Tools\");"},
             {"PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Helpers\"));",
-             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Tools\"));"}};
+             "PrivateIncludePaths.Add(Path.Combine(ModuleDirectory, \"../SampleGame/Private/Tools\"));"},
+            {"string D = Path.Combine(ModuleDirectory, \"Private\", \"Helpers\"); PrivateIncludePaths.Add(D); PublicIncludePaths.Add(D);",
+             "string D = Path.Combine(ModuleDirectory, \"Private\", \"Tools\"); PrivateIncludePaths.Add(D); PublicIncludePaths.Add(D);"},
+            {"string T = Path.Combine(ModuleDirectory, \"Private\"); PrivateIncludePaths.Add(Path.Combine(T, \"Helpers\"));",
+             "string T = Path.Combine(ModuleDirectory, \"Private\"); PrivateIncludePaths.Add(Path.Combine(T, \"Tools\"));"}};
         for (const auto& statement : includePaths) {
             QMap<QString, QByteArray> extra = helpers;
             extra.insert("Source/SampleGame/SampleGame.Build.cs", rules(statement.first));
@@ -1571,8 +1577,9 @@ private slots:
                 << "file" << "Source/SampleGame/Public/Items/Pickup.h" << "Gear.h" << extra << legacyFollows
                 << QStringList{"Source/SampleGame/Public/Items/Pickup.h"} << QStringList();
         }
-        // A public header's includes are compiled as part of every module that includes it: the
-        // editor searches the game's Public and the folders below it, never its Private.
+        // A public header's includes are compiled as part of every module that includes it: with
+        // legacy public include paths the editor searches the game's Public, the folders below it
+        // and the game's module folder, never its Private.
         const QMap<QString, QByteArray> character{
             {"Source/SampleGame/Public/Items/SItemTypes.h", "#pragma once\n"},
             {"Source/SampleGame/Private/Tuning.h", "#pragma once\n"},
@@ -1587,19 +1594,14 @@ private slots:
         for (const auto& settings : characterSettings) {
             QMap<QString, QByteArray> extra = character;
             extra.insert("Source/SampleGame.Target.cs", settings.second);
-            const bool parentSearched = QByteArray(settings.first).startsWith("no");
-            QMap<QString, QByteArray> rewritten;
-            QStringList refused;
-            if (parentSearched) // the way out through the folder holding the modules
-                rewritten = {{"Source/SampleGame/Private/SItemTypes.h", "#pragma once\n"},
-                             {"Source/SampleGame/Public/Player/SCharacter.h",
-                              "#pragma once\n#include \"SampleGame/Private/SItemTypes.h\"\n#include \"Tuning.h\"\n"
-                              "#include \"GameFramework/Character.h\"\n"}};
-            else
-                refused = QStringList{"Source/SampleGame/Public/Player/SCharacter.h:2: #include \"SItemTypes.h\"", "SampleGameEditor"};
+            // The way out through the game's module folder.
             QTest::newRow(qPrintable(QStringLiteral("public header's include of a header dropped into Private: %1").arg(settings.first)))
-                << "drop" << "Source/SampleGame/Public/Items/SItemTypes.h" << "Source/SampleGame/Private" << extra << rewritten
-                << (parentSearched ? QStringList{"Source/SampleGame/Public/Items/SItemTypes.h"} : QStringList()) << refused;
+                << "drop" << "Source/SampleGame/Public/Items/SItemTypes.h" << "Source/SampleGame/Private" << extra
+                << QMap<QString, QByteArray>{{"Source/SampleGame/Private/SItemTypes.h", "#pragma once\n"},
+                                             {"Source/SampleGame/Public/Player/SCharacter.h",
+                                              "#pragma once\n#include \"Private/SItemTypes.h\"\n#include \"Tuning.h\"\n"
+                                              "#include \"GameFramework/Character.h\"\n"}}
+                << QStringList{"Source/SampleGame/Public/Items/SItemTypes.h"} << QStringList();
             QTest::newRow(qPrintable(QStringLiteral("public header's include of a header dropped into Public/Gear: %1").arg(settings.first)))
                 << "drop" << "Source/SampleGame/Public/Items/SItemTypes.h" << "Source/SampleGame/Public/Gear" << extra
                 << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Gear/SItemTypes.h", "#pragma once\n"}}
@@ -1610,11 +1612,22 @@ private slots:
                 << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Gear/Tuning.h", "#pragma once\n"}}
                 << QStringList{"Source/SampleGame/Private/Tuning.h"} << QStringList();
         }
+        // Under V4 the editor reaches the game's headers only through Public: a header moved into
+        // Private is lost to it. (No include of the project shows the parent folder searched.)
+        QMap<QString, QByteArray> throughPublic = character;
+        throughPublic.insert("Source/SampleGame/Public/Player/SCharacter.h", "#pragma once\n#include \"Items/SItemTypes.h\"\n");
+        throughPublic.insert("Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V4;"));
+        throughPublic.insert("Source/SampleGame/Private/Use.cpp", "#include \"Data/Types.h\"\n");
+        throughPublic.insert("Source/SampleGameEditor/Private/Through.cpp", "#include \"Data/Types.h\"\n");
+        QTest::newRow("public header's include of a header dropped into Private: V4")
+            << "drop" << "Source/SampleGame/Public/Items/SItemTypes.h" << "Source/SampleGame/Private" << throughPublic
+            << QMap<QString, QByteArray>() << QStringList()
+            << QStringList{"Source/SampleGame/Public/Player/SCharacter.h:2: #include \"Items/SItemTypes.h\"", "SampleGameEditor"};
 
-        // V2: the include finds no project file, before and after.
+        // V2 does not search the folders below Public, yet the include finds the header only
+        // through one: the project as it builds shows the folder searched.
         QTest::newRow("no legacy public include paths: V2")
-            << "file" << "Source/SampleGame/Public/Items/Pickup.h" << "Gear.h" << legacy
-            << QMap<QString, QByteArray>{{"Source/SampleGame/Public/Items/Gear.h", "#pragma once\n"}}
+            << "file" << "Source/SampleGame/Public/Items/Pickup.h" << "Gear.h" << legacy << legacyFollows
             << QStringList{"Source/SampleGame/Public/Items/Pickup.h"} << QStringList();
 
         // The folder holding the modules: the way out for the editor's include under V2 and V3,
@@ -1631,6 +1644,7 @@ private slots:
         };
         for (const auto& settings : noParent) {
             QMap<QString, QByteArray> extra = folderShadow;
+            extra.insert("Source/SampleGameEditor/Private/Through.cpp", "#include \"Data/Types.h\"\n");
             for (auto it = settings.second.cbegin(); it != settings.second.cend(); ++it)
                 extra.insert(it.key(), it.value());
             // Where the settings can be read in several ways, the refusal names the reading.
@@ -1641,6 +1655,13 @@ private slots:
                 << "folder" << "Source/SampleGameEditor/Public/Pickups" << "Gear" << extra << QMap<QString, QByteArray>()
                 << QStringList() << refused;
         }
+        // An include of the editor's that finds a header only through the folder holding the
+        // modules shows it searched, whatever the settings say.
+        QMap<QString, QByteArray> parentShown = folderShadow;
+        parentShown.insert("Source/SampleGame.Target.cs", target("SampleGame", "DefaultBuildSettings = BuildSettingsVersion.V4;"));
+        QTest::newRow("parent folder shown by an include: V4")
+            << "folder" << "Source/SampleGameEditor/Public/Pickups" << "Gear" << parentShown << throughGameFolder << pickupsGone
+            << QStringList();
 
         // Internal is searched by the module and those depending on it, and keeps its name.
         QTest::newRow("folder below Internal")
@@ -1678,6 +1699,11 @@ private slots:
         QTest::newRow("include folder in a form not understood")
             << "folder" << "Source/SampleGame/Private/Helpers" << "Tools" << unreadable << QMap<QString, QByteArray>()
             << QStringList() << QStringList{"Source/SampleGame/SampleGame.Build.cs:5", "Private/Helpers"};
+        // One nothing in the file tells may be any folder.
+        unreadable.insert("Source/SampleGame/SampleGame.Build.cs", rules("PrivateIncludePaths.Add(HelpersRoot());"));
+        QTest::newRow("include folder nothing tells")
+            << "folder" << "Source/SampleGame/Private/Helpers" << "Tools" << unreadable << QMap<QString, QByteArray>()
+            << QStringList() << QStringList{"Source/SampleGame/SampleGame.Build.cs:5", "PrivateIncludePaths.Add(HelpersRoot())"};
         const QByteArray toolRules = "public class SampleTools : ModuleRules\n{\n\tpublic SampleTools(ReadOnlyTargetRules Target) : base(Target)\n"
                                      "\t{\n\t\tPrivateIncludePaths.Add(Path.Combine(PluginDirectory, \"Source/SampleTools/Private/%1\"));\n\t}\n}\n";
         QTest::newRow("include folder from the plugin's folder")
@@ -1789,7 +1815,12 @@ private slots:
             return;
         }
         QVERIFY2(outcome.done, qPrintable(outcome.reason));
-        QVERIFY2(outcome.reason.isEmpty(), qPrintable(outcome.reason));
+        // Lonely depends on nothing: its include of Items/X.h finds no file before or after, and
+        // is listed where it names what the rename moved.
+        const bool lonelyNamed = (operation == "folder" || operation == "file")
+            && (path == "Source/SampleGame/Public/Items" || path == "Source/SampleGame/Public/Items/X.h");
+        QCOMPARE(outcome.leftovers, lonelyNamed ? QStringList{"Source/Lonely/Private/Lonely.cpp:2: #include \"Items/X.h\""} : QStringList());
+        QVERIFY2(lonelyNamed || outcome.reason.isEmpty(), qPrintable(outcome.reason));
         for (const QString& path : qAsConst(gone))
             expected.remove(path);
         for (auto it = changed.cbegin(); it != changed.cend(); ++it)
@@ -1910,49 +1941,77 @@ private slots:
         QTest::addColumn<QStringList>("targets");
         QTest::addColumn<QString>("moduleLine");
         QTest::addColumn<QStringList>("readings");
+        QTest::addColumn<QMap<QString, QByteArray>>("extra"); // more files of the project
         const auto target = [](const char* body) {
             return QStringLiteral("public class GameTarget : TargetRules\n{\n\tpublic GameTarget(TargetInfo Target) : base(Target)\n\t{\n\t\t%1\n\t}\n}\n")
                 .arg(body);
         };
-        QTest::newRow("no target") << QStringList() << QString() << QStringList{"yes/yes"};
-        QTest::newRow("no DefaultBuildSettings") << QStringList{target("Type = TargetType.Game;")} << QString() << QStringList{"yes/yes"};
-        QTest::newRow("V1") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V1;")} << QString() << QStringList{"yes/yes"};
-        QTest::newRow("V2") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V2;")} << QString() << QStringList{"no/yes"};
-        QTest::newRow("V3") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V3;")} << QString() << QStringList{"no/yes"};
-        QTest::newRow("V4") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V4;")} << QString() << QStringList{"no/no"};
-        QTest::newRow("Latest") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.Latest;")} << QString() << QStringList{"no/no"};
-        QTest::newRow("V4 in a comment") << QStringList{target("// DefaultBuildSettings = BuildSettingsVersion.V4;")} << QString()
-                                         << QStringList{"yes/yes"};
-        QTest::newRow("inside a namespace")
-            << QStringList{QStringLiteral("namespace N {\n") + target("DefaultBuildSettings = BuildSettingsVersion.V4;") + "}\n"} << QString()
-            << QStringList{"no/no"};
-        QTest::newRow("V4 under a condition")
-            << QStringList{target("if (Target.Platform == UnrealTargetPlatform.Win64) { DefaultBuildSettings = BuildSettingsVersion.V4; }")}
-            << QString() << QStringList{"no/no", "yes/yes"};
-        QTest::newRow("V4 after a condition without braces")
-            << QStringList{target("if (bFast) DefaultBuildSettings = BuildSettingsVersion.V4;")} << QString()
-            << QStringList{"no/no", "yes/yes"};
-        QTest::newRow("not readable") << QStringList{target("DefaultBuildSettings = Pick();")} << QString()
-                                      << QStringList{"no/no", "no/yes", "yes/yes"};
-        QTest::newRow("two targets") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V2;"),
-                                                    target("DefaultBuildSettings = BuildSettingsVersion.V4;")}
-                                     << QString() << QStringList{"no/no", "no/yes"};
-        QTest::newRow("switches in the target")
-            << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V4; bLegacyParentIncludePaths = true; bLegacyPublicIncludePaths = true;")}
-            << QString() << QStringList{"yes/yes"};
-        QTest::newRow("switch in the module") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V4;")}
-                                              << QString("bLegacyPublicIncludePaths = true;") << QStringList{"yes/no"};
-        QTest::newRow("module switch not readable") << QStringList{target("DefaultBuildSettings = BuildSettingsVersion.V2;")}
-                                                    << QString("bLegacyParentIncludePaths = Target.bUseOld;") << QStringList{"no/no", "no/yes"};
+        const auto row = [](const char* name, const QStringList& targets, const QString& moduleLine, const QStringList& readings,
+                            const QMap<QString, QByteArray>& extra = {}) {
+            QTest::newRow(name) << targets << moduleLine << readings << extra;
+        };
+        row("no target", {}, {}, {"yes/yes"});
+        row("no DefaultBuildSettings", {target("Type = TargetType.Game;")}, {}, {"yes/yes"});
+        row("V1", {target("DefaultBuildSettings = BuildSettingsVersion.V1;")}, {}, {"yes/yes"});
+        row("V2", {target("DefaultBuildSettings = BuildSettingsVersion.V2;")}, {}, {"no/yes"});
+        row("V3", {target("DefaultBuildSettings = BuildSettingsVersion.V3;")}, {}, {"no/no"});
+        row("V4", {target("DefaultBuildSettings = BuildSettingsVersion.V4;")}, {}, {"no/no"});
+        // Latest is the newest version of the engine the project names; one it cannot place may
+        // be any.
+        const QString latest = target("DefaultBuildSettings = BuildSettingsVersion.Latest;");
+        const auto engine = [](const char* association) {
+            return QMap<QString, QByteArray>{{"Game.uproject", QByteArray("{ \"FileVersion\": 3, \"EngineAssociation\": \"") + association + "\" }"}};
+        };
+        row("Latest, no engine named", {latest}, {}, {"no/no", "no/yes"});
+        row("Latest on 4.26", {latest}, {}, {"no/yes"}, engine("4.26"));
+        row("Latest on 5.1", {latest}, {}, {"no/yes"}, engine("5.1"));
+        row("Latest on 5.2", {latest}, {}, {"no/no"}, engine("5.2"));
+        row("Latest on 5.3", {latest}, {}, {"no/no"}, engine("5.3"));
+        row("Latest on a custom build", {latest}, {}, {"no/no", "no/yes"}, engine("{CD475218-4C45-905D-5A7F-9EB003F93976}"));
+        row("Latest on a newer engine", {latest}, {}, {"no/no", "no/yes"}, engine("5.9"));
+        row("V4 in a comment", {target("// DefaultBuildSettings = BuildSettingsVersion.V4;")}, {}, {"yes/yes"});
+        row("inside a namespace", {QStringLiteral("namespace N {\n") + target("DefaultBuildSettings = BuildSettingsVersion.V4;") + "}\n"}, {},
+            {"no/no"});
+        row("V4 under a condition",
+            {target("if (Target.Platform == UnrealTargetPlatform.Win64) { DefaultBuildSettings = BuildSettingsVersion.V4; }")}, {},
+            {"no/no", "yes/yes"});
+        row("V4 after a condition without braces", {target("if (bFast) DefaultBuildSettings = BuildSettingsVersion.V4;")}, {},
+            {"no/no", "yes/yes"});
+        row("not readable", {target("DefaultBuildSettings = Pick();")}, {}, {"no/no", "no/yes", "yes/yes"});
+        row("two targets", {target("DefaultBuildSettings = BuildSettingsVersion.V2;"), target("DefaultBuildSettings = BuildSettingsVersion.V4;")},
+            {}, {"no/no", "no/yes"});
+        row("switches in the target",
+            {target("DefaultBuildSettings = BuildSettingsVersion.V4; bLegacyParentIncludePaths = true; bLegacyPublicIncludePaths = true;")}, {},
+            {"yes/yes"});
+        row("switch in the module", {target("DefaultBuildSettings = BuildSettingsVersion.V4;")}, "bLegacyPublicIncludePaths = true;",
+            {"yes/no"});
+        row("module switch not readable", {target("DefaultBuildSettings = BuildSettingsVersion.V2;")},
+            "bLegacyParentIncludePaths = Target.bUseOld;", {"no/no", "no/yes"});
+        // A module's own settings override its target's.
+        row("module's own DefaultBuildSettings below the target's", {target("DefaultBuildSettings = BuildSettingsVersion.V4;")},
+            "DefaultBuildSettings = BuildSettingsVersion.V1;", {"yes/yes"});
+        row("module's own DefaultBuildSettings above the target's", {target("DefaultBuildSettings = BuildSettingsVersion.V1;")},
+            "DefaultBuildSettings = BuildSettingsVersion.V3;", {"no/no"});
+        row("module's own Latest", {target("DefaultBuildSettings = BuildSettingsVersion.V1;")},
+            "DefaultBuildSettings = BuildSettingsVersion.Latest;", {"no/yes"}, engine("5.0"));
+        // A shared helper's value counts where a target calls it; reached only through another
+        // helper, it may hold or not.
+        const QMap<QString, QByteArray> helper{
+            {"Source/Shared.cs", "public static class SharedSettings\n{\n\tpublic static void Apply(TargetRules Target)\n\t{\n"
+                                 "\t\tTarget.DefaultBuildSettings = BuildSettingsVersion.V4;\n\t}\n}\n"
+                                 "public static class Common\n{\n\tpublic static void Setup(TargetRules T) { SharedSettings.Apply(T); }\n}\n"}};
+        row("shared helper called by the target", {target("SharedSettings.Apply(this);")}, {}, {"no/no"}, helper);
+        row("shared helper reached through another", {target("Common.Setup(this);")}, {}, {"no/no", "yes/yes"}, helper);
     }
     void buildSettingsReadings()
     {
         QFETCH(QStringList, targets);
         QFETCH(QString, moduleLine);
         QFETCH(QStringList, readings);
-        QMap<QString, QByteArray> files{
-            {"Source/Game/Game.Build.cs", QStringLiteral("public class Game : ModuleRules\n{\n\tpublic Game(ReadOnlyTargetRules Target) : base(Target)\n"
-                                                         "\t{\n\t\t%1\n\t}\n}\n").arg(moduleLine).toUtf8()}};
+        QFETCH(decltype(QMap<QString, QByteArray>()), extra);
+        QMap<QString, QByteArray> files = extra;
+        files.insert("Source/Game/Game.Build.cs", QStringLiteral("public class Game : ModuleRules\n{\n\tpublic Game(ReadOnlyTargetRules Target) : base(Target)\n"
+                                                                 "\t{\n\t\t%1\n\t}\n}\n").arg(moduleLine).toUtf8());
         for (int i = 0; i < targets.size(); ++i)
             files.insert(QStringLiteral("Source/Game%1.Target.cs").arg(i), targets.at(i).toUtf8());
         const QString root = openProject(files);
@@ -1960,12 +2019,220 @@ private slots:
         QCOMPARE(scan.modules.size(), 1);
         QStringList read;
         const BuildIncludeSettings settings(scan);
-        for (const BuildIncludeSettings::Reading& reading : settings.readings())
-            read.append(QStringLiteral("%1/%2").arg(reading.legacyPublic.at(0) ? "yes" : "no", reading.parentFolder.at(0) ? "yes" : "no"));
+        for (const int reading : settings.readingsOf(0))
+            read.append(QStringLiteral("%1/%2").arg(reading & BuildIncludeSettings::LegacyPublic ? "yes" : "no",
+                                                    reading & BuildIncludeSettings::LegacyParent ? "yes" : "no"));
         read.sort();
         QCOMPARE(read, readings);
     }
 
+
+    // The build's look-up, one layout per row: what an include of the editor module (which
+    // depends on the game module) finds under each reading of its switches, and the include after
+    // a rename, which must find the same files, moved along. Beside each folder the build may
+    // search, the game's Internal (searched always, last) holds a namesake that shows where the
+    // reading does not search it.
+    void buildLookUp_data()
+    {
+        QTest::addColumn<QMap<QString, QByteArray>>("extra");
+        QTest::addColumn<QString>("include");
+        QTest::addColumn<QStringList>("found");   // "legacy public/parent: file" per reading
+        QTest::addColumn<QStringList>("rename");  // operation, path, new name
+        QTest::addColumn<QString>("after");       // the include afterwards; "refused" when refused
+        const auto target = [](const char* settings) {
+            return QByteArray("public class GameTarget : TargetRules\n{\n\tpublic GameTarget(TargetInfo Target) : base(Target)\n\t{\n\t\t")
+                + settings + "\n\t\tExtraModuleNames.Add(\"Game\");\n\t}\n}\n";
+        };
+        const auto rules = [](const char* name, const char* line) {
+            return QByteArray("public class ") + name + " : ModuleRules\n{\n\tpublic " + name
+                + "(ReadOnlyTargetRules Target) : base(Target)\n\t{\n\t\t" + line + "\n\t}\n}\n";
+        };
+        const auto settings = [&](const char* targetLine, const char* engine = "5.3") {
+            return QMap<QString, QByteArray>{
+                {"Source/Game.Target.cs", target(targetLine)},
+                {"Game.uproject", QByteArray("{ \"FileVersion\": 3, \"EngineAssociation\": \"") + engine
+                                      + "\", \"Modules\": [ { \"Name\": \"Game\", \"Type\": \"Runtime\" } ] }"}};
+        };
+        const auto with = [](QMap<QString, QByteArray> files, const QMap<QString, QByteArray>& more) {
+            for (auto it = more.cbegin(); it != more.cend(); ++it)
+                files.insert(it.key(), it.value());
+            return files;
+        };
+        const QStringList module{"module", "Source/Game", "Shooter"};
+        const QStringList items{"folder", "Source/Game/Public/Items", "Gear"};
+        const char* v1 = "DefaultBuildSettings = BuildSettingsVersion.V1;";
+        const char* v2 = "DefaultBuildSettings = BuildSettingsVersion.V2;";
+        const char* latest = "DefaultBuildSettings = BuildSettingsVersion.Latest;";
+
+        QTest::newRow("module folder: V1") << settings(v1) << "Inner.h" << QStringList{"yes/yes: Source/Game/Inner.h"} << module << "Inner.h";
+        QTest::newRow("module folder: V2") << settings(v2) << "Inner.h" << QStringList{"no/yes: Source/Game/Internal/Inner.h"} << module
+                                           << "Inner.h";
+        QTest::newRow("Public sub-folders: V1") << settings(v1) << "Pickup.h" << QStringList{"yes/yes: Source/Game/Public/Items/Pickup.h"}
+                                                << items << "Pickup.h";
+        QTest::newRow("Public sub-folders: V2") << settings(v2) << "Pickup.h" << QStringList{"no/yes: Source/Game/Internal/Pickup.h"}
+                                                << items << "Pickup.h";
+        QTest::newRow("parent folder: V2") << settings(v2) << "Game/Inner2.h" << QStringList{"no/yes: Source/Game/Inner2.h"} << module
+                                           << "Shooter/Inner2.h";
+        QTest::newRow("parent folder: V3") << settings("DefaultBuildSettings = BuildSettingsVersion.V3;") << "Game/Inner2.h"
+                                           << QStringList{"no/no: Source/Game/Internal/Game/Inner2.h"} << module << "Game/Inner2.h";
+        // The switches of the module compiled decide for every module it reaches.
+        QTest::newRow("switch on the includer")
+            << with(settings(v2), {{"Source/Editor/Editor.Build.cs",
+                                    rules("Editor", "PrivateDependencyModuleNames.Add(\"Game\"); bLegacyPublicIncludePaths = true;")}})
+            << "Inner.h" << QStringList{"yes/yes: Source/Game/Inner.h"} << module << "Inner.h";
+        QTest::newRow("switch on the dependency")
+            << with(settings(v2), {{"Source/Game/Game.Build.cs", rules("Game", "bLegacyPublicIncludePaths = true;")}}) << "Inner.h"
+            << QStringList{"no/yes: Source/Game/Internal/Inner.h"} << module << "Inner.h";
+        // Latest is the engine's newest version: V2 for 4.26, V4 for 5.3, either for one not known.
+        QTest::newRow("Latest on 4.26") << settings(latest, "4.26") << "Game/Inner2.h" << QStringList{"no/yes: Source/Game/Inner2.h"}
+                                        << module << "Shooter/Inner2.h";
+        QTest::newRow("Latest on 5.3") << settings(latest, "5.3") << "Game/Inner2.h"
+                                       << QStringList{"no/no: Source/Game/Internal/Game/Inner2.h"} << module << "Game/Inner2.h";
+        // No one path finds both files afterwards: refused, naming the reading.
+        QTest::newRow("Latest on an engine not known")
+            << settings(latest, "{00000000-1111-2222-3333-444444444444}") << "Game/Inner2.h"
+            << QStringList{"no/no: Source/Game/Internal/Game/Inner2.h", "no/yes: Source/Game/Inner2.h"} << module << "refused";
+        QTest::newRow("shared helper")
+            << with(settings("Shared.Apply(this);"),
+                    {{"Source/Shared.cs", "public static class Shared { public static void Apply(TargetRules T) "
+                                          "{ T.DefaultBuildSettings = BuildSettingsVersion.V1; } }\n"}})
+            << "Inner.h" << QStringList{"yes/yes: Source/Game/Inner.h"} << module << "Inner.h";
+        QTest::newRow("include folder held in a variable")
+            << with(settings(v2), {{"Source/Editor/Editor.Build.cs",
+                                    rules("Editor", "PrivateDependencyModuleNames.Add(\"Game\");\n\t\t"
+                                                    "string D = Path.Combine(ModuleDirectory, \"Private\", \"Helpers\");\n\t\tPrivateIncludePaths.Add(D);")},
+                                   {"Source/Editor/Private/Helpers/Help.h", "#pragma once\n"}})
+            << "Help.h" << QStringList{"no/yes: Source/Editor/Private/Helpers/Help.h"}
+            << QStringList{"folder", "Source/Editor/Private/Helpers", "Tools"} << "Help.h";
+        // Found as Windows finds it; the file holds the old name only in other case.
+        QTest::newRow("include in other case") << settings(v2) << "items/pickup.h"
+                                               << QStringList{"no/yes: Source/Game/Public/Items/Pickup.h"} << items << "Gear/Pickup.h";
+        // Under V4 the folder holding the modules is not searched, yet the project builds with it.
+        QTest::newRow("include found only as evidence") << settings(latest, "5.3") << "Game/Game.h"
+                                                        << QStringList{"no/no: Source/Game/Game.h"} << module << "Shooter/Shooter.h";
+    }
+    void buildLookUp()
+    {
+        QFETCH(decltype(QMap<QString, QByteArray>()), extra);
+        QFETCH(QString, include);
+        QFETCH(QStringList, found);
+        QFETCH(QStringList, rename);
+        QFETCH(QString, after);
+        QMap<QString, QByteArray> files{
+            {"Source/Game/Game.Build.cs", "public class Game : ModuleRules { }\n"},
+            {"Source/Game/Game.h", "#pragma once\n"},
+            {"Source/Game/Inner.h", "#pragma once\n"},
+            {"Source/Game/Inner2.h", "#pragma once\n"},
+            {"Source/Game/Public/Items/Pickup.h", "#pragma once\n"},
+            {"Source/Game/Internal/Inner.h", "#pragma once\n"},
+            {"Source/Game/Internal/Pickup.h", "#pragma once\n"},
+            {"Source/Game/Internal/Game/Inner2.h", "#pragma once\n"},
+            {"Source/Editor/Editor.Build.cs",
+             "public class Editor : ModuleRules\n{\n\tpublic Editor(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+             "\t\tPrivateDependencyModuleNames.Add(\"Game\");\n\t}\n}\n"}};
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            files.insert(it.key(), it.value());
+        files.insert("Source/Editor/Private/Ed.cpp", "#include \"" + include.toUtf8() + "\"\n");
+        const QString root = openProject(files);
+        const QString includer = root + "/Source/Editor/Private/Ed.cpp";
+        const auto readings = [&](const QString& file, const QString& path, const PathMoves& moves) {
+            const ProjectScan scan = scanProject(root, {}, {});
+            QStringList read;
+            for (const auto& each : IncludeFixer(scan, PathMoves(), {}).resolveEach(file, path, false))
+                read.append(QStringLiteral("%1/%2: %3")
+                                .arg(each.first & BuildIncludeSettings::LegacyPublic ? "yes" : "no",
+                                     each.first & BuildIncludeSettings::LegacyParent ? "yes" : "no",
+                                     each.second.isEmpty() ? QStringLiteral("-") : QDir(root).relativeFilePath(moves.backward(each.second))));
+            return read;
+        };
+        QCOMPARE(readings(includer, include, PathMoves()), found);
+
+        const RenameOutcome outcome = runRename(root, rename.at(0), rename.at(1), rename.at(2));
+        if (after == QLatin1String("refused")) {
+            QVERIFY2(!outcome.done, qPrintable(outcome.reason));
+            QVERIFY2(outcome.reason.contains("Ed.cpp:1") && outcome.reason.contains("bLegacyParentIncludePaths"), qPrintable(outcome.reason));
+            return;
+        }
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QByteArray line = fileBytes(includer);
+        if (line.startsWith(utf8Bom))
+            line.remove(0, utf8Bom.size());
+        QCOMPARE(line, "#include \"" + after.toUtf8() + "\"\n");
+        // The same files, moved along.
+        PathMoves moves;
+        const QString from = root + '/' + rename.at(1), to = parentDirOf(from) + '/' + rename.at(2);
+        moves.add(from, to);
+        if (rename.at(0) == "module") {
+            for (const char* ending : {".h", ".Build.cs"})
+                moves.add(to + "/Game" + ending, to + "/Shooter" + ending);
+        }
+        QCOMPARE(readings(moves.forward(includer), after, moves), found);
+    }
+
+    // A module renamed in a project of the engine 5.3 with Latest settings, whose includes are
+    // written from the folder holding the modules ("Game/Game.h"): the build finds them though
+    // its settings say it would not, so each follows the module's new name. Every changed line.
+    void moduleRenameOfLatestLayout()
+    {
+        const QByteArray target = "public class %1Target : TargetRules\n{\n\tpublic %1Target(TargetInfo Target) : base(Target)\n\t{\n"
+                                  "\t\tDefaultBuildSettings = BuildSettingsVersion.Latest;\n\t\tExtraModuleNames.Add(\"Game\");\n\t}\n}\n";
+        const QByteArray gameRules = "public class Game : ModuleRules\n{\n\tpublic Game(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                     "\t\tPublicDependencyModuleNames.AddRange(new string[] { \"Core\", \"Engine\" });\n\t}\n}\n";
+        const QByteArray editorRules = "public class GameEditor : ModuleRules\n{\n\tpublic GameEditor(ReadOnlyTargetRules Target) : base(Target)\n\t{\n"
+                                       "\t\tPrivateDependencyModuleNames.AddRange(new string[] { \"Core\", \"Game\" });\n\t}\n}\n";
+        const QMap<QString, QByteArray> before{
+            {"Game.uproject", "{ \"FileVersion\": 3, \"EngineAssociation\": \"5.3\", \"Modules\": [ { \"Name\": \"Game\", \"Type\": \"Runtime\" } ] }"},
+            {"Source/Game.Target.cs", QByteArray(target).replace("%1", "Game")},
+            {"Source/GameEditor.Target.cs", QByteArray(target).replace("%1", "GameEditor")},
+            {"Source/Game/Game.Build.cs", gameRules},
+            {"Source/Game/Game.h", "#pragma once\n#include \"CoreMinimal.h\"\n"},
+            {"Source/Game/Game.cpp", "#include \"Game/Game.h\"\n#include \"Modules/ModuleManager.h\"\n"
+                                     "IMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, Game, \"Game\" );\n"},
+            {"Source/Game/GameMode.h", "#pragma once\n#include \"Game/Game.h\"\n#include \"GameMode.generated.h\"\n"},
+            {"Source/Game/GameMode.cpp", "#include \"Game/GameMode.h\"\n"},
+            {"Source/Game/Public/Characters/Hero.h", "#pragma once\n#include \"Game/Game.h\"\n#include \"Hero.generated.h\"\nclass GAME_API AHero {};\n"},
+            {"Source/Game/Private/Characters/Hero.cpp", "#include \"Characters/Hero.h\"\n#include \"Game/GameMode.h\"\n#include \"game/game.h\"\n"},
+            {"Source/GameEditor/GameEditor.Build.cs", editorRules},
+            {"Source/GameEditor/Private/Ed.cpp", "#include \"Characters/Hero.h\"\n#include \"Game/GameMode.h\"\n"}};
+        const QString root = openProject(before);
+        const RenameOutcome outcome = renameModuleFolder(root + "/Source/Game", "Shooter");
+        QVERIFY2(outcome.done, qPrintable(outcome.reason));
+        QMap<QString, QByteArray> expected = before;
+        for (const QString& path : expected.keys()) {
+            if (path.startsWith("Source/Game/"))
+                expected.insert(QString(path).replace("Source/Game/", "Source/Shooter/"), expected.take(path));
+        }
+        expected.insert("Source/Shooter/Shooter.h", expected.take("Source/Shooter/Game.h"));
+        expected.remove("Source/Shooter/Game.Build.cs");
+        expected.remove("Source/Shooter/Game.cpp");
+        expected.insert("Source/Shooter/Shooter.Build.cs", QByteArray(gameRules).replace("Game", "Shooter"));
+        expected.insert("Source/Shooter/Shooter.cpp", "#include \"Shooter/Shooter.h\"\n#include \"Modules/ModuleManager.h\"\n"
+                                                      "IMPLEMENT_PRIMARY_GAME_MODULE( FDefaultGameModuleImpl, Shooter, \"Game\" );\n");
+        expected.insert("Source/Shooter/GameMode.h", "#pragma once\n#include \"Shooter/Shooter.h\"\n#include \"GameMode.generated.h\"\n");
+        expected.insert("Source/Shooter/GameMode.cpp", "#include \"Shooter/GameMode.h\"\n");
+        expected.insert("Source/Shooter/Public/Characters/Hero.h",
+                        "#pragma once\n#include \"Shooter/Shooter.h\"\n#include \"Hero.generated.h\"\nclass SHOOTER_API AHero {};\n");
+        expected.insert("Source/Shooter/Private/Characters/Hero.cpp",
+                        "#include \"Characters/Hero.h\"\n#include \"Shooter/GameMode.h\"\n#include \"Shooter/Shooter.h\"\n");
+        expected.insert("Source/GameEditor/GameEditor.Build.cs", QByteArray(editorRules).replace("\"Game\"", "\"Shooter\""));
+        expected.insert("Source/GameEditor/Private/Ed.cpp", "#include \"Characters/Hero.h\"\n#include \"Shooter/GameMode.h\"\n");
+        for (const char* name : {"Game", "GameEditor"})
+            expected.insert(QStringLiteral("Source/%1.Target.cs").arg(name),
+                            QByteArray(target).replace("%1", name).replace("Add(\"Game\")", "Add(\"Shooter\")"));
+        QMap<QString, QByteArray> after = snapshot(root);
+        QVERIFY(after.take("Game.uproject").contains("\"Name\": \"Shooter\""));
+        expected.remove("Game.uproject");
+        for (auto it = after.begin(); it != after.end();) {
+            if (it.value() == "<dir>") {
+                it = after.erase(it);
+                continue;
+            }
+            if (it.value().startsWith(utf8Bom))
+                it.value().remove(0, utf8Bom.size());
+            ++it;
+        }
+        QCOMPARE(after, expected);
+    }
 
     // An include finds what is on the disk: files the project walk reads are known from it, the
     // others (of other kinds, hidden, in folders the walk leaves out) are looked for as named.
@@ -2015,10 +2282,17 @@ private slots:
             "PrivateIncludePaths.Add($\"{ModuleDirectory}/Private/H\");\n"
             "PrivateIncludePaths.Add(Path.Combine(EngineDirectory, \"I\"));\n"
             "PrivateIncludePaths.Add(GetPath(\"J\"));\n"
-            "PublicDependencyModuleNames.Add(\"Core\");\n");
+            "PublicDependencyModuleNames.Add(\"Core\");\n"
+            // Folders held in variables and properties of the file.
+            "string K = Path.Combine(ModuleDirectory, \"Private\", \"K\");\nPrivateIncludePaths.Add(K);\n"
+            "string L { get { return \"Game/L\"; } }\nPublicIncludePaths.Add(L);\n"
+            "string M => ModuleDirectory + \"/M\";\nPrivateIncludePaths.Add(M);\n"
+            "PrivateIncludePaths.Add(ModuleDirectory);\n"
+            "string N = Path.Combine(ModuleDirectory, \"Third\");\nPublicIncludePaths.Add(Path.Combine(N, \"include\"));\n"
+            "PrivateIncludePaths.Add(Unknown);\n");
         QStringList read;
-        QList<RuleIncludePiece> unread;
-        for (const RuleIncludePath& path : ruleFileIncludePaths(text, &unread)) {
+        QList<RuleIncludePiece> unread, unfollowed;
+        for (const RuleIncludePath& path : ruleFileIncludePaths(text, &unread, &unfollowed)) {
             const char* base = path.base == IncludeBase::ModuleDirectory ? "module"
                 : path.base == IncludeBase::PluginDirectory              ? "plugin"
                                                                          : "source";
@@ -2029,13 +2303,21 @@ private slots:
         }
         QCOMPARE(read, (QStringList{"public source Game/Public/A", "public source Game/B", "private module Private/C",
                                     "public source Game/D", "private plugin E", "private module /F",
-                                    "private module Private/G", "private module /Private/H"}));
+                                    "private module Private/G", "private module /Private/H", "private module Private/K",
+                                    "public source Game/L", "private module /M", "public module Third/include"}));
         QStringList unreadValues;
         for (const RuleIncludePiece& piece : qAsConst(unread)) {
             unreadValues.append(piece.value);
             QCOMPARE(text.mid(piece.valueStart, piece.value.size()), piece.value);
         }
         QCOMPARE(unreadValues, (QStringList{"I", "J"}));
+        // What a call or a word set nowhere in the file gives is not known.
+        QStringList unfollowedValues;
+        for (const RuleIncludePiece& statement : qAsConst(unfollowed)) {
+            unfollowedValues.append(statement.value);
+            QCOMPARE(text.mid(statement.valueStart, statement.value.size()), statement.value);
+        }
+        QCOMPARE(unfollowedValues, (QStringList{"PrivateIncludePaths.Add(GetPath(\"J\"))", "PrivateIncludePaths.Add(Unknown)"}));
     }
 
     // An include that no path can keep finding its file refuses the whole move, naming each such
@@ -2955,6 +3237,7 @@ private slots:
                                 << QStringList({"Source/MyGame/MyGame.Build.cs:1: public class MyGame : ModuleRules { string Dir = \"Private/Items\"; // Items",
                                                 "Source/MyGame/Private/Pickups/Item.cpp:2: const TCHAR* P = TEXT(\"Items/Item.json\");",
                                                 "Source/MyGame/Private/Pickups/Item.cpp:4: const char* H = \"Private/Items/Item.h\";",
+                                                "Source/MyGame/Private/Pickups/Item.cpp:6: #include \"Items/Missing.h\"",
                                                 "Config/DefaultGame.ini:2: DataDir=Data/Items"});
         QTest::newRow("file") << "file" << "Source/MyGame/Private/Items/Item.cpp" << "Pickup.cpp"
                               << QStringList({"Game.uproject:2: \"FileVersion\": 3, \"Modules\": [ { \"Name\": \"MyGame\", \"Type\": \"Runtime\" } ], \"Notes\": \"see Item.cpp\" }"});
@@ -2972,7 +3255,9 @@ private slots:
             {"Source/MyGame/MyGame.Build.cs", "public class MyGame : ModuleRules { string Dir = \"Private/Items\"; // Items\n}\n"},
             {"Source/MyGame/Private/Items/Item.cpp", "// Items/Item.cpp\nconst TCHAR* P = TEXT(\"Items/Item.json\");\n#include \"Items/Item.h\"\n"
                                                      "const char* H = \"Private/Items/Item.h\";\n"
-                                                     "const TCHAR* W = TEXT(\"/Game/Items/WBP_Item.WBP_Item\");\n"},
+                                                     "const TCHAR* W = TEXT(\"/Game/Items/WBP_Item.WBP_Item\");\n"
+                                                     // Found nothing before, finds nothing after: listed where it names the old name.
+                                                     "#include \"Items/Missing.h\"\n"},
             {"Source/MyGame/Private/Items/Item.h", "#pragma once\n"},
             {"Config/DefaultGame.ini", "[/Script/MyGame.Settings]\nDataDir=Data/Items\nTitle=Items\n; Items\n+ActiveClassRedirects=Items\n"
                                        "Icon=/Game/Items/T_Icon.T_Icon\n"},

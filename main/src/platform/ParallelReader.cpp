@@ -262,12 +262,13 @@ void readOne(int dirFd, ParallelReader::File& file, const ParallelReader::Option
     file.size = size;
     if (!intoBuffer) {
         data.resize(int(size));
-        file.matched = keptWhole || matches(data, needles);
+        file.matched = keptWhole || matches(data, needles) || (options.keepAlso && options.keepAlso(data));
         if (file.matched)
             file.bytes = std::move(data);
         return;
     }
-    file.matched = matches(QByteArray::fromRawData(data.constData(), int(size)), needles);
+    const QByteArray read = QByteArray::fromRawData(data.constData(), int(size));
+    file.matched = matches(read, needles) || (options.keepAlso && options.keepAlso(read));
     if (file.matched)
         file.bytes = QByteArray(data.constData(), int(size));
 }
@@ -614,7 +615,8 @@ ParallelReader::Result readPortable(const ParallelReader::Options& options)
                 if (in.open(QIODevice::ReadOnly)) {
                     file.bytes = in.readAll();
                     file.status = ParallelReader::Status::Ok;
-                    file.matched = (options.keepWhole && options.keepWhole(file.name)) || matches(file.bytes, needles);
+                    file.matched = (options.keepWhole && options.keepWhole(file.name)) || matches(file.bytes, needles)
+                        || (options.keepAlso && options.keepAlso(file.bytes));
                     if (!file.matched)
                         file.bytes.clear();
                 }

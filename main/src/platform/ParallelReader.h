@@ -19,8 +19,8 @@
 // - Files are opened relative to their folder, without blocking (a pipe is never waited on),
 //   without updating their access time where the file system allows it, and read whole with
 //   one read. Only regular files are read, up to a size limit.
-// - With needles, only files that hold one of them keep their bytes; UTF-16 files (a byte-order
-//   mark or zero bytes) are searched in the UTF-16 forms of the needles too.
+// - With needles, only files that hold one of them (or pass keepAlso) keep their bytes; UTF-16
+//   files (a byte-order mark or zero bytes) are searched in the UTF-16 forms of the needles too.
 //
 // No widgets and no Qt event loop: read() may run on any thread and blocks until done. Results
 // come in walk order, whatever the order in which the threads finished.
@@ -87,6 +87,9 @@ public:
         QList<QByteArray> needles;
         // Optional: names whose files keep their bytes whatever the needles (e.g. rule files).
         std::function<bool(const QString& name)> keepWhole;
+        // Optional: called on a reader's thread with the bytes of a file no needle matched; true
+        // keeps them all the same (a test the needles cannot express).
+        std::function<bool(const QByteArray& bytes)> keepAlso;
         qint64 sizeLimit = 64 * 1024 * 1024;
         int threads = 0;               // 0: chosen from the number of cores
         // Optional: the count of files done is kept here (read it from another thread for progress).

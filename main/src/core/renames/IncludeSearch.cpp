@@ -32,42 +32,90 @@ IncludeSearch::IncludeSearch(const ProjectScan& scan, const PathMoves& moves)
         m_netMoves.append({from, to});
     }
     const int count = scan.modules.size();
-    for (int side = 0; side < 2; ++side) {
-        m_publicDirs[side].resize(count);
-        m_privateDirs[side].resize(count);
-        m_legacyDirs[side].resize(count);
-    }
+    m_private.resize(count);
+    m_public.resize(count);
+    m_publicDirs.resize(count);
+    m_evidence.resize(count);
+    const auto folder = [&](const QString& path, int needs) { return Folder{path, moves.forward(path), needs}; };
     for (int i = 0; i < count; ++i) {
         const SourceModule& module = scan.modules.at(i);
         const QString after = moves.forward(module.folder);
         m_folderAfter.append(after);
         if (!m_moduleByFolderAfter.contains(after))
             m_moduleByFolderAfter.insert(after, i);
+        QVector<Folder> publicDirs;
         for (const ModuleIncludeDir& dir : module.includeDirs) {
-            QString dirAfter;
+            Folder ruleDir{dir.path, QString(), 0};
             QList<LiteralEdit> unused;
-            includeDirAfter(i, dir, &dirAfter, &unused);
-            (dir.literal.isPublic ? m_publicDirs : m_privateDirs)[0][i].append(dir.path);
-            (dir.literal.isPublic ? m_publicDirs : m_privateDirs)[1][i].append(dirAfter);
+            includeDirAfter(i, dir, &ruleDir.after, &unused);
+            (dir.literal.isPublic ? publicDirs : m_private[i]).append(ruleDir);
+            if (dir.literal.isPublic)
+                m_publicDirs[i].append(dir.path);
         }
-        m_legacyDirs[0][i] = BuildIncludeSettings::legacyPublicFolders(scan, module.folder);
-        for (const QString& folder : qAsConst(m_legacyDirs[0][i]))
-            m_legacyDirs[1][i].append(moves.forward(folder));
+        // The build tool's order: what the module alone searches, then what every compile that
+        // reaches it searches.
+        m_private[i].append(folder(module.folder + QStringLiteral("/Private"), 0));
+        m_public[i].append(folder(parentOf(module.folder), BuildIncludeSettings::LegacyParent));
+        m_public[i] += publicDirs;
+        m_public[i].append(folder(module.folder + QStringLiteral("/Classes"), 0));
+        m_public[i].append(folder(module.folder + QStringLiteral("/Public"), 0));
+        m_public[i].append(folder(module.folder, BuildIncludeSettings::LegacyPublic));
+        for (const QString& below : BuildIncludeSettings::legacyPublicFolders(scan, module.folder))
+            m_public[i].append(folder(below, BuildIncludeSettings::LegacyPublic));
+        m_public[i].append(folder(module.folder + QStringLiteral("/Internal"), 0));
     }
     m_dependents.resize(count);
     for (int i = 0; i < count; ++i) {
-        for (const int reached : reachedModules(i))
+        m_reached.append(reachedModules(i));
+        for (const int reached : qAsConst(m_reached.last()))
             m_dependents[reached].append(i);
     }
-    // Every file of a module searches the same folders after its own.
-    const int readings = m_settings.readings().size();
-    for (int side = 0; side < 2; ++side) {
-        m_moduleRoots[side].resize(readings);
-        for (int r = 0; r < readings; ++r) {
-            m_moduleRoots[side][r].reserve(count);
-            for (int i = 0; i < count; ++i)
-                m_moduleRoots[side][r].append(moduleRootsOf(i, side == 1, r));
+    buildRoots();
+    // What some reading of a module does not search.
+    m_unread.resize(count);
+    for (int i = 0; i < count; ++i) {
+        QHash<QString, int> read;
+        for (const int reading : readingsOf(i)) {
+            for (const QString& root : moduleRoots(i, false, reading))
+                ++read[root];
         }
+        for (const QString& root : widestRoots(i)) {
+            if (read.value(root) < readingsOf(i).size())
+                m_unread[i].insert({root});
+        }
+    }
+}
+
+void IncludeSearch::buildRoots(int only)
+{
+    // Every file of a module searches the same folders after its own: worked out for each of
+    // its readings, and the widest.
+    const int count = m_scan.modules.size();
+    const int widest = BuildIncludeSettings::LegacyPublic | BuildIncludeSettings::LegacyParent;
+    for (int side = 0; side < 2; ++side) {
+        if (m_moduleRoots[side].isEmpty())
+            m_moduleRoots[side].fill(QVector<QStringList>(count), widest + 1);
+        for (int i = only < 0 ? 0 : only; i < (only < 0 ? count : only + 1); ++i) {
+            for (int r = 0; r <= widest; ++r) {
+                if (r == widest || readingsOf(i).contains(r))
+                    m_moduleRoots[side][r][i] = moduleRootsOf(i, side == 1, r);
+            }
+        }
+    }
+}
+
+void IncludeSearch::addEvidence(const QVector<QSet<QString>>& folders)
+{
+    for (int i = 0; i < folders.size() && i < m_evidence.size(); ++i) {
+        bool added = false;
+        for (const QString& folder : folders.at(i)) {
+            if (!m_evidence.at(i).contains(folder)) {
+                m_evidence[i].insert(folder);
+                added = true;
+            }
+        }
+        if (added)
+            buildRoots(i);
     }
 }
 
@@ -116,11 +164,11 @@ bool IncludeSearch::includeDirAfter(int module, const ModuleIncludeDir& dir, QSt
     return false;
 }
 
-QString IncludeSearch::readingNote(int reading) const
+QString IncludeSearch::readingNote(int module, int reading) const
 {
-    if (m_settings.readings().size() < 2)
+    if (readingsOf(module).size() < 2)
         return QString();
-    return QStringLiteral("（ビルド設定 %1 のとき）").arg(m_settings.readings().at(reading).label);
+    return QStringLiteral("（ビルド設定 %1 のとき）").arg(BuildIncludeSettings::label(reading));
 }
 
 int IncludeSearch::moduleOf(const QString& path, bool after) const
@@ -154,8 +202,9 @@ QVector<int> IncludeSearch::includersOf(const QString& file) const
     bool reachable = false;
     for (const char* sub : {"/Public", "/Internal", "/Classes"})
         reachable = reachable || under(file, folder + QLatin1String(sub));
-    for (const QString& dir : m_publicDirs[0].at(own))
+    for (const QString& dir : m_publicDirs.at(own))
         reachable = reachable || under(file, dir);
+    reachable = reachable || parentOf(file) == folder;
     return reachable ? m_dependents.at(own) : QVector<int>();
 }
 
@@ -187,32 +236,21 @@ QVector<int> IncludeSearch::reachedModules(int own) const
 QStringList IncludeSearch::moduleRootsOf(int own, bool after, int reading) const
 {
     QStringList roots;
-    const int side = after ? 1 : 0;
-    const BuildIncludeSettings::Reading& settings = m_settings.readings().at(reading);
-    const auto folderOf = [&](int i) { return after ? m_folderAfter.at(i) : m_scan.modules.at(i).folder; };
-    const QString folder = folderOf(own);
-    roots += m_publicDirs[side].at(own);
-    for (const char* sub : {"/Public", "/Internal", "/Private", "/Classes"})
-        roots.append(folder + QLatin1String(sub));
-    if (settings.legacyPublic.at(own))
-        roots += m_legacyDirs[side].at(own);
-    roots += m_privateDirs[side].at(own);
-    roots.append(folder);
-    if (settings.parentFolder.at(own))
-        roots.append(parentOf(folder));
-    // The modules it depends on, and those their public lists pass on.
-    for (const int dep : reachedModules(own)) {
-        const QString depFolder = folderOf(dep);
-        roots += m_publicDirs[side].at(dep);
-        roots.append(depFolder + QStringLiteral("/Public"));
-        roots.append(depFolder + QStringLiteral("/Internal"));
-        roots.append(depFolder + QStringLiteral("/Classes"));
-        if (settings.legacyPublic.at(dep))
-            roots += m_legacyDirs[side].at(dep);
-        const QString parent = parentOf(depFolder);
-        if (settings.parentFolder.at(dep) && !roots.contains(parent))
-            roots.append(parent);
-    }
+    QSet<QString> seen; // the build adds each folder once, where it first comes
+    const QSet<QString>& evidence = m_evidence.at(own);
+    const auto add = [&](const QVector<Folder>& folders) {
+        for (const Folder& folder : folders) {
+            if ((folder.needs & reading) != folder.needs && !evidence.contains(folder.before))
+                continue;
+            if (!seen.contains(folder.before)) {
+                seen.insert(folder.before);
+                roots.append(after ? folder.after : folder.before);
+            }
+        }
+    };
+    add(m_private.at(own));
+    add(m_public.at(own));
+    for (const int dep : m_reached.at(own))
+        add(m_public.at(dep));
     return roots;
 }
-

@@ -87,10 +87,12 @@ bool isIncludeLine(const QString& code)
     return trimmed.midRef(1).trimmed().startsWith(QLatin1String("include"));
 }
 
-// Whether a needle stands in some line of the bytes that is no include line: only those can
-// hold a leftover. Bytes in a single-byte or UTF-8 form are judged without decoding them (most
+// Whether a needle stands in some line of the bytes that is no include line: only those need
+// the file decoded. Bytes in a single-byte or UTF-8 form are judged without decoding them (most
 // files a rename reads name the old name only in includes); UTF-16 text always counts.
-bool namedOutsideIncludes(const QByteArray& bytes, const QList<QByteArray>& needles)
+// includeLines receives where the include lines holding a needle start (of a file that names
+// them nowhere else).
+bool namedOutsideIncludes(const QByteArray& bytes, const QList<QByteArray>& needles, QSet<int>* includeLines = nullptr)
 {
     if (ParallelReader::looksLikeUtf16(bytes))
         return ParallelReader::containsAny(bytes, needles);
@@ -99,6 +101,7 @@ bool namedOutsideIncludes(const QByteArray& bytes, const QList<QByteArray>& need
             int start = at;
             while (start > 0 && bytes.at(start - 1) != '\n' && bytes.at(start - 1) != '\r')
                 --start;
+            const int lineStart = start;
             while (start < at && (bytes.at(start) == ' ' || bytes.at(start) == '\t'))
                 ++start;
             if (bytes.at(start) != '#')
@@ -108,9 +111,21 @@ bool namedOutsideIncludes(const QByteArray& bytes, const QList<QByteArray>& need
                 ++start;
             if (!bytes.mid(start, 7).startsWith("include"))
                 return true;
+            if (includeLines)
+                includeLines->insert(lineStart);
         }
     }
     return false;
+}
+
+// The line of bytes starting at start, without its end or a byte-order mark.
+QString lineAt(const QByteArray& bytes, int start)
+{
+    int end = bytes.indexOf('\n', start);
+    if (end < 0)
+        end = bytes.size();
+    const QString line = QString::fromUtf8(bytes.constData() + start, end - start);
+    return line.startsWith(QChar(0xFEFF)) ? line.mid(1) : line;
 }
 
 QStringList decodedLines(const QByteArray& bytes)
@@ -169,8 +184,10 @@ struct NamingLine
     int length;
 };
 
-// The lines of a text whose string literals name an old name (sources, rule files, descriptors).
-QList<NamingLine> linesNamingInLiterals(const QStringList& lines, const RenameLeftovers::OldNames& old)
+// The lines of a text whose string literals name an old name (sources, rule files, descriptors),
+// and its include lines naming one that find no file (danglingInclude).
+QList<NamingLine> linesNamingInLiterals(const QStringList& lines, const RenameLeftovers::OldNames& old,
+                                        const std::function<bool(const QString& line)>& danglingInclude)
 {
     QList<NamingLine> found;
     const QStringList code = MetaDataLines::codeLines(lines);
@@ -178,8 +195,13 @@ QList<NamingLine> linesNamingInLiterals(const QStringList& lines, const RenameLe
     QList<QPair<int, int>> unlisted;
     int lineStart = 0;
     for (int i = 0; i < lines.size(); lineStart += code.at(i).size() + 1, ++i) {
-        if (isIncludeLine(code.at(i)))
+        if (isIncludeLine(code.at(i))) {
+            int length = 0;
+            const int named = danglingInclude ? namedAt(lines.at(i).midRef(0), old, &length) : -1;
+            if (named >= 0 && danglingInclude(lines.at(i)))
+                found.append({i, named, length});
             continue;
+        }
         for (const auto& span : RenameLeftovers::literalSpans(code.at(i))) {
             int length = 0;
             const int named = namedAt(lines.at(i).midRef(span.first, span.second), old, &length);
@@ -257,7 +279,7 @@ QList<QPair<int, int>> literalSpans(const QString& codeLine)
 }
 
 QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, const PathMoves& moves, const OldNames& old,
-                 QList<QPair<int, int>>* namesAt)
+                 QList<QPair<int, int>>* namesAt, const std::function<bool(const QString& path, const QString& line)>& includeFinds)
 {
     QList<QByteArray> needles;
     for (const QString& name : old.words + old.pathParts)
@@ -277,22 +299,40 @@ QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, con
             return;
         seen.insert(path);
         const QByteArray* bytes = planned.value(path, &read);
-        if (ini ? !ParallelReader::containsAny(*bytes, needles) : !namedOutsideIncludes(*bytes, needles))
-            return;
-        const QStringList lines = decodedLines(*bytes);
         QString shown = moves.forward(path);
         if (!projectPrefix.isEmpty() && shown.startsWith(projectPrefix))
             shown = shown.mid(projectPrefix.size());
-        for (const NamingLine& named : ini ? iniLinesNaming(lines, old) : linesNamingInLiterals(lines, old)) {
-            const QString& line = lines.at(named.line);
-            const QString place = QStringLiteral("%1:%2: ").arg(shown).arg(named.line + 1);
+        const auto list = [&](int index, const QString& line, const NamingLine& named) {
+            const QString place = QStringLiteral("%1:%2: ").arg(shown).arg(index + 1);
             int indent = 0;
             while (indent < line.size() && line.at(indent).isSpace())
                 ++indent;
             leftovers.append(place + line.trimmed());
             if (namesAt)
                 namesAt->append({place.size() + named.at - indent, named.length});
+        };
+        std::function<bool(const QString&)> dangling;
+        if (includeFinds)
+            dangling = [&](const QString& line) { return !includeFinds(path, line); };
+        QSet<int> includeLines;
+        if (ini ? !ParallelReader::containsAny(*bytes, needles) : !namedOutsideIncludes(*bytes, needles, &includeLines)) {
+            // Named in include lines alone, if at all: those are read without decoding the file.
+            if (dangling) {
+                QList<int> starts(includeLines.cbegin(), includeLines.cend());
+                std::sort(starts.begin(), starts.end());
+                for (const int start : qAsConst(starts)) {
+                    const QString line = lineAt(*bytes, start);
+                    NamingLine named{0, 0, 0};
+                    named.at = namedAt(line.midRef(0), old, &named.length);
+                    if (named.at >= 0 && dangling(line))
+                        list(int(std::count(bytes->constBegin(), bytes->constBegin() + start, '\n')), line, named);
+                }
+            }
+            return;
         }
+        const QStringList lines = decodedLines(*bytes);
+        for (const NamingLine& named : ini ? iniLinesNaming(lines, old) : linesNamingInLiterals(lines, old, dangling))
+            list(named.line, lines.at(named.line), named);
     };
     const auto lookOnDisk = [&](const QString& path, bool ini) {
         QByteArray bytes;

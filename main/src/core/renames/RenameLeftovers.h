@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -10,8 +11,8 @@ struct PlannedWrite;
 struct ProjectScan;
 
 // What still names the old name after a rename has planned its changes, in the text the build
-// and the engine read: string literals of sources and rule files (not in comments, not include
-// lines, which the include fix-up keeps finding their files, not the specifiers of reflection
+// and the engine read: string literals of sources and rule files (not in comments, include lines
+// only where they find no file afterwards, not the specifiers of reflection
 // macros, which are labels for the editor, nor text for people: log and check messages,
 // localized text, the game's name in IMPLEMENT_PRIMARY_GAME_MODULE), strings of the project's
 // and its plugins' descriptors, and section names, keys and values of every ini below Config
@@ -35,9 +36,12 @@ OldNames ofMoves(const QList<QPair<QString, QString>>& moves);
 // Looks once through the scanned files (as the plan will write them) and the project's
 // descriptors and Config inis. Each place is "path:line: text", the path relative to the project
 // as it will be after the moves; namesAt (when given) receives, for each, where the old name
-// stands in it (start, length).
+// stands in it (start, length). includeFinds: whether an include line of a file (its path before
+// the moves) finds a file afterwards; an include line naming an old name is listed where it finds
+// none.
 QStringList find(const ProjectScan& scan, const QList<PlannedWrite>& writes, const PathMoves& moves,
-                 const OldNames& names, QList<QPair<int, int>>* namesAt = nullptr);
+                 const OldNames& names, QList<QPair<int, int>>* namesAt = nullptr,
+                 const std::function<bool(const QString& path, const QString& line)>& includeFinds = {});
 
 // A place of find() shortened to about width characters for a box: its path (the middle
 // folders cut when long), its line number and the part of its text around the old name, which

@@ -33,6 +33,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #ifdef Q_OS_UNIX
@@ -365,8 +366,10 @@ bool renameApiMacros(QStringList& lines, const QString& oldName, const QString& 
     const auto named = std::find_if(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.contains(oldMacro); });
     if (named == lines.cend())
         return false;
-    const QRegularExpression macroWord(
-        QStringLiteral("(?<![A-Za-z0-9_])%1(?![A-Za-z0-9_])").arg(QRegularExpression::escape(oldMacro)));
+    const auto wordChar = [](const QChar c) {
+        const ushort u = c.unicode();
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_';
+    };
     const QString newMacro = newName.toUpper() + QStringLiteral("_API");
     const QStringList code = MetaDataLines::codeLines(lines);
     bool changed = false;
@@ -374,9 +377,12 @@ bool renameApiMacros(QStringList& lines, const QString& oldName, const QString& 
         if (!lines.at(i).contains(oldMacro))
             continue;
         QList<int> places;
-        QRegularExpressionMatchIterator found = macroWord.globalMatch(code.at(i));
-        while (found.hasNext())
-            places.prepend(found.next().capturedStart());
+        const QString& codeLine = code.at(i);
+        for (int at = codeLine.indexOf(oldMacro); at >= 0; at = codeLine.indexOf(oldMacro, at + oldMacro.size())) {
+            const int after = at + oldMacro.size();
+            if ((at == 0 || !wordChar(codeLine.at(at - 1))) && (after == codeLine.size() || !wordChar(codeLine.at(after))))
+                places.prepend(at);
+        }
         for (int at : qAsConst(places))
             lines[i].replace(at, oldMacro.size(), newMacro);
         changed = changed || !places.isEmpty();
@@ -664,16 +670,19 @@ QString notesOf(const SourceRewrite& batch)
 // (the scan's needles chose those an include of which the moves can reach), rule-file include
 // paths follow their folders, and every include must find afterwards what it found before; any
 // that cannot refuses the whole change, naming the file, line and why.
+// The fixer is handed back: the leftovers pass asks it which include lines find nothing.
 bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QStringList& movedFiles,
                       const std::function<bool(const QString& path, QStringList& lines)>& moreEdits,
-                      QList<PlannedWrite>* writes, QString* notes, RenameOutcome* outcome)
+                      QList<PlannedWrite>* writes, QString* notes, RenameOutcome* outcome,
+                      std::unique_ptr<IncludeFixer>* fixerOut)
 {
     const QStringList links = linksLeftBehind(scan, moves);
     if (!links.isEmpty()) {
         outcome->reason = QStringLiteral("プロジェクト内のリンクが指す先を失うため変更しませんでした: %1").arg(links.join(QStringLiteral(", ")));
         return false;
     }
-    const IncludeFixer fixer(scan, moves, movedFiles);
+    *fixerOut = std::make_unique<IncludeFixer>(scan, moves, movedFiles);
+    const IncludeFixer& fixer = **fixerOut;
     SourceRewrite batch(scan.files);
     QStringList problems;
     std::mutex problemsMutex;
@@ -715,6 +724,12 @@ bool planIncludeFixes(const ProjectScan& scan, const PathMoves& moves, const QSt
     }
     *notes = notesOf(batch);
     return true;
+}
+
+// The leftovers pass's question about include lines, answered by the fixer.
+std::function<bool(const QString&, const QString&)> includeFinder(const IncludeFixer& fixer)
+{
+    return [&fixer](const QString& path, const QString& line) { return fixer.findsAfter(path, line); };
 }
 
 // Every file the scan found below a folder.
@@ -887,7 +902,7 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
         ProjectScan scan = scanProject(projectDir, {oldFolder},
                                        {oldName.toUtf8(), oldMacro.toUtf8(), QByteArrayLiteral("IMPLEMENT_"),
                                         newName.toUtf8(), QByteArrayLiteral("cript/"), QByteArrayLiteral("CRIPT/")},
-                                       &progress.done);
+                                       &progress.done, {}, includeNeedlesOf({{oldFolder, newFolder}}));
         scan.boundTo(oldFolder);
         progress.phase = 1;
         if (refusedForUnreadableFolders(scan, &result))
@@ -921,6 +936,7 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
         const QString oldPrefix = oldFolder + QLatin1Char('/');
         const QString ownRuleFile = ruleFile;
         QString notes;
+        std::unique_ptr<IncludeFixer> fixer;
         if (!planIncludeFixes(scan, moves, scannedFilesBelow(scan, oldFolder),
                               [&](const QString& path, QStringList& lines) {
                                   if (path.endsWith(QLatin1String(".cs"), Qt::CaseInsensitive)) {
@@ -933,7 +949,7 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
                                   const bool own = path.startsWith(oldPrefix) && rewriteModuleCodeLines(lines, oldName, newName);
                                   return RenameReferences::followModuleInCode(lines, oldName, newName) || own;
                               },
-                              &plan.writes, &notes, &result))
+                              &plan.writes, &notes, &result, &fixer))
             return result;
 
         // The descriptor, read now and planned from what is on disk.
@@ -994,7 +1010,8 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
                 stampOf(write.path, &write);
         }
         QList<QPair<int, int>> namesAt;
-        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, moves, {{oldName}, {}}, &namesAt);
+        const QStringList leftovers =
+            RenameLeftovers::find(scan, plan.writes, moves, {{oldName}, {}}, &namesAt, includeFinder(*fixer));
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
         result.done = true;
@@ -1081,12 +1098,14 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
             QDirIterator rules(oldPath, {QStringLiteral("*.Build.cs")}, QDir::Files, QDirIterator::Subdirectories);
             searchFolder = rules.hasNext();
         }
+        const IncludeNeedles includeNeedles = includeNeedlesOf({{oldPath, newPath}});
         ProjectScan scan = scanProject(projectDir, extraRoots + QStringList{oldPath},
-                                       searchFolder ? needles + fileNamesBelow(oldPath) : needles, &progress.done);
+                                       searchFolder ? needles + fileNamesBelow(oldPath) : needles, &progress.done, {},
+                                       includeNeedles);
         // A folder a rule file adds to the look-up: read again for the names of its files.
         if (!searchFolder && namesIncludeDirAt(scan, oldPath, newPath))
             scan = scanProject(projectDir, extraRoots + QStringList{oldPath}, needles + fileNamesBelow(oldPath),
-                               &progress.done);
+                               &progress.done, {}, includeNeedles);
         scan.boundTo(oldPath);
         if (refusedForUnreadableFolders(scan, &result))
             return result;
@@ -1095,11 +1114,13 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
         moves.add(oldPath, newPath);
         plan.renames.append({oldPath, newPath});
         QString notes;
+        std::unique_ptr<IncludeFixer> fixer;
         if (!planIncludeFixes(scan, moves, scannedFilesBelow(scan, oldPath), {}, &plan.writes, &notes,
-                              &result))
+                              &result, &fixer))
             return result;
         QList<QPair<int, int>> namesAt;
-        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, moves, {{}, {name}}, &namesAt);
+        const QStringList leftovers =
+            RenameLeftovers::find(scan, plan.writes, moves, {{}, {name}}, &namesAt, includeFinder(*fixer));
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
         result.done = true;
@@ -1152,7 +1173,7 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
         QStringList roots = extraRoots;
         for (const auto& move : moves)
             roots.append(parentDirOf(move.first));
-        ProjectScan scan = scanProject(projectDir, roots, needles, &progress.done, keep);
+        ProjectScan scan = scanProject(projectDir, roots, needles, &progress.done, keep, includeNeedlesOf(moves));
         if (!moves.isEmpty())
             scan.boundTo(moves.first().first);
         result.reason = RenameReferences::crossModuleMoveRefusal(scan, pathMoves);
@@ -1163,12 +1184,14 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
         const auto inlineGenerated = [&](const QString& path, QStringList& lines) {
             return RenameReferences::followInlineGeneratedCpp(scan, path, lines, generatedRenames);
         };
+        std::unique_ptr<IncludeFixer> fixer;
         if (!planIncludeFixes(scan, pathMoves, movedFiles,
                               generatedRenames.isEmpty() ? nullptr : std::function<bool(const QString&, QStringList&)>(inlineGenerated),
-                              &plan.writes, &notes, &result))
+                              &plan.writes, &notes, &result, &fixer))
             return result;
         QList<QPair<int, int>> namesAt;
-        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, pathMoves, RenameLeftovers::ofMoves(moves), &namesAt);
+        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, pathMoves, RenameLeftovers::ofMoves(moves),
+                                                            &namesAt, includeFinder(*fixer));
         // The moves come after the writes: a moved file is written at its old place first.
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;

@@ -3,6 +3,7 @@
 #include "core/RuleFileLexer.h"
 
 #include <QList>
+#include <functional>
 
 #include <algorithm>
 
@@ -176,13 +177,15 @@ RuleIncludePiece pieceOf(const QString& s, const Token& t)
 
 } // namespace
 
-QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleIncludePiece>* unread)
+QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleIncludePiece>* unread,
+                                           QList<RuleIncludePiece>* unfollowed)
 {
     QList<RuleIncludePath> paths;
     if (!text.contains(QLatin1String("IncludePaths")))
         return paths;
     const QList<Token> tokens = tokenize(text);
-    const auto add = [&](const QList<RuleIncludePiece>& pieces, IncludeBase base, bool isPublic, const QString& join) {
+    const auto add = [&](QList<RuleIncludePath>& out, const QList<RuleIncludePiece>& pieces, IncludeBase base, bool isPublic,
+                         const QString& join) {
         RuleIncludePath path;
         QStringList values;
         for (const RuleIncludePiece& piece : pieces)
@@ -194,27 +197,96 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
         path.isPublic = isPublic;
         path.pieces = pieces;
         path.separator = join;
-        paths.append(path);
+        out.append(path);
     };
-    const auto punct = [&](int k, char c) { return k < tokens.size() && RuleFileLexer::isPunct(tokens.at(k), c); };
-    for (int k = 0; k < tokens.size(); ++k) {
+    const auto punct = [&](int k, char c) { return k >= 0 && k < tokens.size() && RuleFileLexer::isPunct(tokens.at(k), c); };
+    // The words of the statements and expressions read here; any other word is a variable, a
+    // property or a method whose value the reader follows to where it is set, if it can.
+    static const QStringList known{QStringLiteral("Add"),    QStringLiteral("AddRange"), QStringLiteral("AddUnique"),
+                                   QStringLiteral("new"),    QStringLiteral("string"),   QStringLiteral("var"),
+                                   QStringLiteral("return"), QStringLiteral("this"),     QStringLiteral("Path"),
+                                   QStringLiteral("Combine"), QStringLiteral("ModuleDirectory"), QStringLiteral("PluginDirectory")};
+    // Folders of the engine, never of the project.
+    static const QStringList outside{QStringLiteral("EngineDirectory"), QStringLiteral("EngineSourceDirectory"),
+                                     QStringLiteral("UEThirdPartySourceDirectory"), QStringLiteral("UEThirdPartyBinariesDirectory")};
+    const auto isVariable = [&](int k) {
         const Token& t = tokens.at(k);
-        const bool isPublic = isText(t, QStringLiteral("PublicIncludePaths")) || isText(t, QStringLiteral("PublicSystemIncludePaths"));
-        if (!isPublic && !isText(t, QStringLiteral("PrivateIncludePaths")))
-            continue;
-        // The statement's literals, up to its ";".
-        for (++k; k < tokens.size() && !punct(k, ';'); ++k) {
+        return t.type == Tok::Ident && !known.contains(t.text) && !outside.contains(t.text) && !punct(k - 1, '.') && !punct(k + 1, '.');
+    };
+    // Where a variable, property or method without arguments named at k is given its value: the
+    // expression after its "=" or "=>", or after "return" in its body; each as (first token, end).
+    const auto valuesOf = [&](int k) {
+        QList<QPair<int, int>> ranges;
+        const QString& name = tokens.at(k).text;
+        const auto statementEnd = [&](int from) {
+            int j = from;
+            while (j < tokens.size() && !punct(j, ';'))
+                ++j;
+            return j;
+        };
+        for (int j = 0; j + 1 < tokens.size(); ++j) {
+            if (j == k || !isText(tokens.at(j), name) || punct(j - 1, '.'))
+                continue;
+            const int after = punct(j + 1, '(') && punct(j + 2, ')') ? j + 3 : j + 1; // "X()"
+            if (punct(after, '=') && punct(after + 1, '>')) {
+                ranges.append({after + 2, statementEnd(after + 2)});
+            } else if (after == j + 1 && punct(after, '=') && !punct(after + 1, '=')) {
+                ranges.append({after + 1, statementEnd(after + 1)});
+            } else if (punct(after, '{')) {
+                // "X { get { return ...; } }" or "X() { ... return ...; }"
+                const int depth = tokens.at(after).depth;
+                for (int g = after + 1; g < tokens.size() && tokens.at(g).depth > depth; ++g) {
+                    if (isText(tokens.at(g), QStringLiteral("return")))
+                        ranges.append({g + 1, statementEnd(g + 1)});
+                }
+            }
+        }
+        return ranges;
+    };
+    // What reading an expression found: a folder or a literal, or a word whose value it cannot
+    // follow (the folder may be any).
+    struct Found
+    {
+        bool something = false;
+        bool opaque = false;
+    };
+    // Reads the include folders of tokens [from, to) into out: the literals of a list, joined to a
+    // folder variable in each ordinary spelling, or through a variable set in the file.
+    // afterAssignment: the literal may follow "=" or "return".
+    std::function<Found(int, int, bool, bool, int, QList<RuleIncludePath>&)> read =
+        [&](int from, int to, bool isPublic, bool afterAssignment, int level, QList<RuleIncludePath>& out) {
+        Found found;
+        // The one folder a variable holds, read where it is set; false when it holds another.
+        const auto heldFolder = [&](int k, RuleIncludePath* held) {
+            const QList<QPair<int, int>> ranges = valuesOf(k);
+            QList<RuleIncludePath> values;
+            if (ranges.size() != 1 || level >= 4 || read(ranges.first().first, ranges.first().second, isPublic, true, level + 1, values).opaque
+                || values.size() != 1)
+                return false;
+            *held = values.first();
+            return true;
+        };
+        for (int k = from; k < to; ++k) {
             const Token& u = tokens.at(k);
             IncludeBase base = IncludeBase::SourceFolder;
             if (isText(u, QStringLiteral("Combine")) && punct(k + 1, '(')) {
-                // Path.Combine(ModuleDirectory, "Private", "Helpers") or of literals alone.
+                // Path.Combine(ModuleDirectory, "Private", "Helpers"), from a variable holding a
+                // folder, or of literals alone.
                 int j = k + 2;
-                const bool fromFolder = j < tokens.size() && isFolderVariable(tokens.at(j), &base) && punct(j + 1, ',');
-                if (fromFolder)
-                    j += 2;
                 QList<RuleIncludePiece> pieces, strings;
+                RuleIncludePath held;
+                if (j < to && isFolderVariable(tokens.at(j), &base) && punct(j + 1, ',')) {
+                    j += 2;
+                } else if (j < to && isVariable(j) && punct(j + 1, ',')) {
+                    if (!heldFolder(j, &held))
+                        found.opaque = true;
+                    base = held.base;
+                    pieces = held.pieces;
+                    j += 2;
+                }
+                const int heldPieces = pieces.size();
                 bool plain = true;
-                for (; j < tokens.size() && !punct(j, ')') && !punct(j, ';'); ++j) {
+                for (; j < to && !punct(j, ')'); ++j) {
                     const Token& a = tokens.at(j);
                     if (a.type == Tok::String)
                         strings.append(pieceOf(text, a));
@@ -222,43 +294,66 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
                         pieces.append(pieceOf(text, a));
                     else if (!punct(j, ','))
                         plain = false;
+                    if (a.type == Tok::Ident && outside.contains(a.text))
+                        found.something = true; // below the engine
+                    else if (a.type == Tok::Ident && !known.contains(a.text) && !punct(j - 1, '.'))
+                        found.opaque = true;
                 }
-                if (plain && !pieces.isEmpty())
-                    add(pieces, base, isPublic, QStringLiteral("/"));
+                if (plain && pieces.size() > heldPieces)
+                    add(out, pieces, base, isPublic, QStringLiteral("/"));
                 else if (unread)
                     *unread += strings;
+                found.something = found.something || pieces.size() > heldPieces || !strings.isEmpty();
                 k = j;
                 continue;
             }
-            if (isFolderVariable(u, &base) && punct(k + 1, '+') && k + 2 < tokens.size() && isPlainLiteral(tokens.at(k + 2))) {
+            if (isFolderVariable(u, &base) && punct(k + 1, '+') && k + 2 < to && isPlainLiteral(tokens.at(k + 2))) {
                 // ModuleDirectory + "/Private" + "/Helpers"
                 QList<RuleIncludePiece> pieces;
                 int j = k + 2;
-                for (; j < tokens.size() && isPlainLiteral(tokens.at(j)); j += 2) {
+                for (; j < to && isPlainLiteral(tokens.at(j)); j += 2) {
                     pieces.append(pieceOf(text, tokens.at(j)));
                     if (!punct(j + 1, '+'))
                         break;
                 }
-                add(pieces, base, isPublic, QString());
+                add(out, pieces, base, isPublic, QString());
+                found.something = true;
                 k = j;
+                continue;
+            }
+            if (u.type == Tok::Ident) {
+                // Below the engine, or the module's or plugin's folder itself.
+                if (outside.contains(u.text) || (isFolderVariable(u, &base) && !punct(k + 1, '+')))
+                    found.something = true;
+                if (!isVariable(k))
+                    continue;
+                // A variable, property or method of the file, followed to its values.
+                const QList<QPair<int, int>> ranges = valuesOf(k);
+                found.opaque = found.opaque || ranges.isEmpty() || level >= 4;
+                for (int r = 0; r < ranges.size() && level < 4; ++r) {
+                    const Found value = read(ranges.at(r).first, ranges.at(r).second, isPublic, true, level + 1, out);
+                    found.something = found.something || value.something;
+                    found.opaque = found.opaque || value.opaque;
+                }
                 continue;
             }
             if (u.type != Tok::String)
                 continue;
+            found.something = true;
             if (u.prefixed) {
                 // $"{ModuleDirectory}/Private/Helpers"
                 const QStringRef value = valueOf(text, u);
-                bool read = false;
+                bool followed = false;
                 for (const auto& variable : {qMakePair(QStringLiteral("{ModuleDirectory}"), IncludeBase::ModuleDirectory),
                                              qMakePair(QStringLiteral("{PluginDirectory}"), IncludeBase::PluginDirectory)}) {
-                    if (!read && value.startsWith(variable.first) && !value.mid(variable.first.size()).contains(QLatin1Char('{'))
+                    if (!followed && value.startsWith(variable.first) && !value.mid(variable.first.size()).contains(QLatin1Char('{'))
                         && !value.contains(QLatin1Char('"'))) {
                         const int at = u.valueStart + variable.first.size();
-                        add({RuleIncludePiece{text.mid(at, u.valueEnd - at), at}}, variable.second, isPublic, QString());
-                        read = true;
+                        add(out, {RuleIncludePiece{text.mid(at, u.valueEnd - at), at}}, variable.second, isPublic, QString());
+                        followed = true;
                     }
                 }
-                if (!read && unread)
+                if (!followed && unread)
                     unread->append(pieceOf(text, u));
                 continue;
             }
@@ -268,13 +363,30 @@ QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleInclu
                                  && (isText(tokens.at(k - 2), QStringLiteral("Add")) || isText(tokens.at(k - 2), QStringLiteral("AddRange"))
                                      || isText(tokens.at(k - 2), QStringLiteral("AddUnique"))))
                 || RuleFileLexer::isPunct(before, '{')
-                || (RuleFileLexer::isPunct(before, ',') && tokens.at(k - 2).type == Tok::String);
-            const bool alone = punct(k + 1, ')') || punct(k + 1, ',') || punct(k + 1, '}');
+                || (RuleFileLexer::isPunct(before, ',') && tokens.at(k - 2).type == Tok::String)
+                || (afterAssignment && k == from);
+            const bool alone = k + 1 == to || punct(k + 1, ')') || punct(k + 1, ',') || punct(k + 1, '}');
             if (listed && alone)
-                add({pieceOf(text, u)}, IncludeBase::SourceFolder, isPublic, QString());
+                add(out, {pieceOf(text, u)}, IncludeBase::SourceFolder, isPublic, QString());
             else if (unread)
                 unread->append(pieceOf(text, u));
         }
+        return found;
+    };
+    for (int k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens.at(k);
+        const bool isPublic = isText(t, QStringLiteral("PublicIncludePaths")) || isText(t, QStringLiteral("PublicSystemIncludePaths"));
+        if (!isPublic && !isText(t, QStringLiteral("PrivateIncludePaths")))
+            continue;
+        // The statement, up to its ";".
+        int end = k + 1;
+        while (end < tokens.size() && !punct(end, ';'))
+            ++end;
+        const int pathsBefore = paths.size();
+        const Found found = read(k + 1, end, isPublic, false, 0, paths);
+        if ((found.opaque || (!found.something && paths.size() == pathsBefore)) && unfollowed && end > k + 1)
+            unfollowed->append({text.mid(t.start, tokens.at(end - 1).end - t.start), t.start});
+        k = end;
     }
     return paths;
 }

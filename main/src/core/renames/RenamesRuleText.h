@@ -55,6 +55,11 @@ struct RuleIncludePath
     QList<RuleIncludePiece> pieces; // the literals, in order
     QString separator;              // what joins them ("/" for Path.Combine)
 };
-// unread receives the literals of those statements in forms not understood (another folder
-// variable, a call): a rename must not leave them naming a folder it moves.
-QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleIncludePiece>* unread = nullptr);
+// A folder held in a variable or property of the file ("string D = Path.Combine(ModuleDirectory,
+// "Private", "Helpers"); PrivateIncludePaths.Add(D);") is read where it is set. unread receives
+// the literals of those statements (and of the values of their variables) in forms not understood
+// (another folder variable, a call): a rename must not leave them naming a folder it moves;
+// unfollowed the statements whose folders nothing tells (no literal, no value set in the file):
+// a rename cannot know what they name. Folders below the engine's are no project folders.
+QList<RuleIncludePath> ruleFileIncludePaths(const QString& text, QList<RuleIncludePiece>* unread = nullptr,
+                                           QList<RuleIncludePiece>* unfollowed = nullptr);

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -22,6 +24,7 @@ namespace {
 
 const QString kBuildCs = QStringLiteral(".Build.cs");
 
+using RenamesPaths::Caseless;
 using RenamesPaths::nameOf;
 using RenamesPaths::parentOf;
 using RenamesPaths::under;
@@ -109,11 +112,10 @@ QString ProjectScan::linkLeadingOut(const QString& path) const
     return found;
 }
 
-bool ProjectScan::wouldHaveFound(const QString& path) const
+bool ProjectScan::readsName(const QStringRef& name)
 {
-    const QString name = nameOf(path);
     // Hidden names are passed over by the walk.
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || !listedFolders.contains(parentOf(path)))
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         return false;
     for (const QString& suffix : scannedSuffixes()) {
         if (name.endsWith(suffix, Qt::CaseInsensitive))
@@ -151,8 +153,191 @@ QString includeDirPath(const QString& moduleFolder, const QString& value, Includ
     return QDir::cleanPath(base + QLatin1Char('/') + written);
 }
 
+namespace {
+
+// The include directives of bytes read as single bytes: f receives the place of each path in the
+// bytes (plain) or, for a directive in another form (a comment in it, the path on the next line),
+// of its whole line. Stops when f returns true, and returns whether it did.
+template <typename F>
+bool scanIncludes(const QByteArray& bytes, F&& f)
+{
+    const char* data = bytes.constData();
+    const char* const end = data + bytes.size();
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto wholeLine = [&](const char* from) {
+        const char* lineStart = from;
+        while (lineStart > data && lineStart[-1] != '\n')
+            --lineStart;
+        const char* lineEnd = static_cast<const char*>(std::memchr(from, '\n', size_t(end - from)));
+        return f(int(lineStart - data), int((lineEnd ? lineEnd : end) - lineStart), false, false);
+    };
+    for (const char* hash = data; (hash = static_cast<const char*>(std::memchr(hash, '#', size_t(end - hash)))); ++hash) {
+        // A directive starts its line; after a comment it is read as text, elsewhere it is none.
+        const char* before = hash;
+        while (before > data && blank(before[-1]))
+            --before;
+        if (before > data && before[-1] != '\n' && before[-1] != '\r') {
+            if (before[-1] == '/' && wholeLine(hash))
+                return true;
+            continue;
+        }
+        const char* p = hash + 1;
+        while (p < end && blank(*p))
+            ++p;
+        if (end - p < 7 || std::memcmp(p, "include", 7) != 0) {
+            // "# /* note */ include"
+            if (p < end && *p == '/' && wholeLine(hash))
+                return true;
+            continue;
+        }
+        for (p += 7; p < end && blank(*p);)
+            ++p;
+        if (p >= end || (*p != '"' && *p != '<')) {
+            if (wholeLine(hash))
+                return true; // a comment before the path, or the path on the next line
+            continue;
+        }
+        const char close = *p == '"' ? '"' : '>';
+        const char* path = p + 1;
+        for (p = path; p < end && *p != close && *p != '\n';)
+            ++p;
+        if (f(int(path - data), int(p - path), close == '>', true))
+            return true;
+        hash = p - 1;
+    }
+    return false;
+}
+
+// f for the include of a line of text, its path with "\\" read as "/"; an empty path for one
+// that stands on the next line.
+bool includeOfLine(const QString& line, const std::function<bool(const QString& path, bool angle)>& f)
+{
+    int start, length;
+    bool angle;
+    if (includeContinues(line))
+        return f(QString(), false);
+    if (!parseIncludeLine(line, &start, &length, &angle))
+        return false;
+    return f(line.mid(start, length).replace(QLatin1Char('\\'), QLatin1Char('/')), angle);
+}
+
+// f for each include of a file's bytes (UTF-16 text decoded), as includeOfLine gives it, until f
+// returns true; returns whether it did.
+bool anyIncludePath(const QByteArray& bytes, const std::function<bool(const QString& path, bool angle)>& f)
+{
+    const auto ofLine = [&](const QString& line) { return includeOfLine(line, f); };
+    if (ParallelReader::looksLikeUtf16(bytes)) {
+        SourceText text;
+        decodeSourceText(bytes, detectSourceEncoding(bytes), &text);
+        for (const QString& line : qAsConst(text.lines)) {
+            if (line.contains(QLatin1String("include")) && ofLine(line))
+                return true;
+        }
+        return false;
+    }
+    // Past a byte-order mark, which is no part of the first line.
+    const int skip = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QByteArray text = QByteArray::fromRawData(bytes.constData() + skip, bytes.size() - skip);
+    return scanIncludes(text, [&](int start, int length, bool angle, bool plain) {
+        if (!plain)
+            return ofLine(QString::fromLatin1(text.constData() + start, length));
+        return f(QString::fromLatin1(text.constData() + start, length).replace(QLatin1Char('\\'), QLatin1Char('/')), angle);
+    });
+}
+
+// Whether the path of an include of a file no needle matched makes it worth reading.
+bool namesIncludeNeedle(const QString& path, const IncludeNeedles& needles)
+{
+    if (path.isEmpty())
+        return true; // on the next line
+    const QString lower = path.toLower();
+    for (const QString& name : needles.names) {
+        if (lower.contains(name))
+            return true;
+    }
+    return needles.firstParts.contains(lower.left(lower.indexOf(QLatin1Char('/'))));
+}
+
+// The include lines of a file no needle matched, read as single bytes, that make it worth
+// reading.
+bool bytesNameIncludeNeedle(const QByteArray& bytes, const IncludeNeedles& needles, const QList<QByteArray>& names,
+                            const QSet<QByteArray>& firstParts)
+{
+    const char* data = bytes.constData();
+    return scanIncludes(bytes, [&](int start, int length, bool, bool plain) {
+        if (!plain) {
+            return includeOfLine(QString::fromLatin1(data + start, length),
+                                 [&](const QString& path, bool) { return namesIncludeNeedle(path, needles); });
+        }
+        // The path in lower case, with "\\" read as "/".
+        char lower[512];
+        length = qMin(length, int(sizeof lower));
+        int firstPart = -1;
+        for (int k = 0; k < length; ++k) {
+            char c = data[start + k];
+            if (c >= 'A' && c <= 'Z')
+                c = char(c + ('a' - 'A'));
+            else if (c == '\\')
+                c = '/';
+            if (c == '/' && firstPart < 0)
+                firstPart = k;
+            lower[k] = c;
+        }
+        for (const QByteArray& name : names) {
+            if (std::search(lower, lower + length, name.cbegin(), name.cend()) != lower + length)
+                return true;
+        }
+        return firstParts.contains(QByteArray::fromRawData(lower, firstPart < 0 ? length : firstPart));
+    });
+}
+
+bool holdsBuildRules(const QString& folder)
+{
+    return !QDir(folder).entryList({QStringLiteral("*.Build.cs")}, QDir::Files).isEmpty();
+}
+
+} // namespace
+
+IncludeNeedles includeNeedlesOf(const QList<QPair<QString, QString>>& moves)
+{
+    IncludeNeedles needles;
+    QSet<QString> legacy;
+    for (const auto& move : moves) {
+        for (const QString& path : {QDir::cleanPath(move.first), QDir::cleanPath(move.second)}) {
+            const QString name = nameOf(path).toLower();
+            if (!needles.names.contains(name))
+                needles.names.append(name);
+            // The nearest module folder at or above the path.
+            QString module;
+            for (QString folder = path; !folder.isEmpty() && module.isEmpty(); folder = parentOf(folder)) {
+                if (QFileInfo(folder).isDir() && holdsBuildRules(folder))
+                    module = folder;
+            }
+            if (!module.isEmpty()) {
+                legacy << module << parentOf(module);
+                for (QString folder = parentOf(path); under(folder, module + QStringLiteral("/Public")); folder = parentOf(folder))
+                    legacy << folder;
+                if (under(path, module + QStringLiteral("/Public")))
+                    legacy << path;
+            }
+            // A moved folder holding module folders is the folder holding them.
+            if (QFileInfo(path).isDir()) {
+                for (const QString& child : QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                    if (holdsBuildRules(path + QLatin1Char('/') + child))
+                        legacy << path;
+                }
+            }
+        }
+    }
+    for (const QString& folder : qAsConst(legacy)) {
+        for (const QString& entry : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            needles.firstParts.insert(entry.toLower());
+    }
+    return needles;
+}
+
 ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots, const QList<QByteArray>& needles,
-                        std::atomic<int>* done, const QStringList& keepNames)
+                        std::atomic<int>* done, const QStringList& keepNames, const IncludeNeedles& includeNeedles)
 {
     ProjectScan scan;
     scan.projectDir = QDir::cleanPath(projectDir);
@@ -176,10 +361,26 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
     options.skipFolders = QStringList{QStringLiteral("Binaries"), QStringLiteral("Intermediate")};
     options.needles = needles;
     const QSet<QString> kept(keepNames.cbegin(), keepNames.cend());
+    // Every C# file: rule files, and the helpers they may call.
     options.keepWhole = [kept](const QString& name) {
-        return name.endsWith(kBuildCs, Qt::CaseInsensitive) || name.endsWith(QLatin1String(".Target.cs"), Qt::CaseInsensitive)
-            || kept.contains(name);
+        return name.endsWith(QLatin1String(".cs"), Qt::CaseInsensitive) || kept.contains(name);
     };
+    QList<QByteArray> names;
+    QSet<QByteArray> firstParts;
+    for (const QString& name : includeNeedles.names)
+        names.append(name.toUtf8());
+    for (const QString& part : includeNeedles.firstParts)
+        firstParts.insert(part.toUtf8());
+    if (!names.isEmpty() || !firstParts.isEmpty()) {
+        options.keepAlso = [&](const QByteArray& bytes) {
+            // UTF-16 text starts with a mark or has a zero byte among its first characters.
+            const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
+                || std::memchr(bytes.constData(), 0, size_t(qMin(bytes.size(), 64)));
+            if (utf16)
+                return anyIncludePath(bytes, [&](const QString& path, bool) { return namesIncludeNeedle(path, includeNeedles); });
+            return bytesNameIncludeNeedle(bytes, includeNeedles, names, firstParts);
+        };
+    }
     options.done = done;
     ParallelReader::Result result = ParallelReader::read(options);
     scan.files = std::move(result.files);
@@ -215,7 +416,7 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
                                       QStringLiteral("PrivateIncludePathModuleNames")})
             publicOnly.replace(member, QString(member.size(), QLatin1Char('x')));
         module.publicDependencies = ruleFileDependencies(publicOnly);
-        for (const RuleIncludePath& literal : ruleFileIncludePaths(text, &module.unreadIncludeLiterals)) {
+        for (const RuleIncludePath& literal : ruleFileIncludePaths(text, &module.unreadIncludeLiterals, &module.unfollowedIncludePaths)) {
             const QString dir = includeDirPath(module.folder, literal.value, literal.base);
             if (!dir.isEmpty())
                 module.includeDirs.append({dir, literal});
@@ -366,28 +567,93 @@ IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, cons
     // Windows finds a file whatever the case of its name.
     // The two indexes of a large project are built side by side.
     std::thread before([this, &scan] {
-        m_caselessBefore.reserve(scan.files.size());
-        for (const ParallelReader::File& file : scan.files)
-            m_caselessBefore.insert({file.path}, file.path);
+        m_namedBefore.reserve(scan.files.size());
+        for (int i = 0; i < scan.files.size(); ++i)
+            m_namedBefore.insert({scan.files.at(i).name}, i);
     });
-    m_caselessAfter.reserve(scan.files.size());
-    for (const ParallelReader::File& file : scan.files) {
-        const QString after = moves.isEmpty() ? file.path : moves.forward(file.path);
-        m_caselessAfter.insert({after}, after);
+    m_pathsAfter.reserve(scan.files.size());
+    m_namedAfter.reserve(scan.files.size());
+    for (int i = 0; i < scan.files.size(); ++i) {
+        const QString& path = scan.files.at(i).path;
+        m_pathsAfter.append(moves.isEmpty() ? path : moves.forward(path));
+        const QString& after = m_pathsAfter.last();
+        m_namedAfter.insert({after == path ? scan.files.at(i).name : nameOf(after)}, i);
     }
     before.join();
+    gatherEvidence();
     // A header's includes are checked from each module including it: what every file of a module
     // searches after its own folder is worked out once.
-    for (int r = 0; r < m_search.readingCount(); ++r) {
-        m_moduleViews.append(QVector<Roots>());
-        for (int i = 0; i < scan.modules.size(); ++i)
-            m_moduleViews.last().append(rootsOf(m_search.moduleRoots(i, false, r), m_search.moduleRoots(i, true, r)));
+    m_moduleViews.resize(scan.modules.size());
+    for (int i = 0; i < scan.modules.size(); ++i) {
+        m_moduleViews[i].resize(4);
+        for (const int r : m_search.readingsOf(i)) {
+            m_moduleViews[i][r] = rootsOf(m_search.moduleRoots(i, false, r), m_search.moduleRoots(i, true, r));
+            m_moduleViews[i][r].reading = r;
+            m_moduleViews[i][r].module = i;
+        }
     }
 }
 
-QStringList IncludeFixer::searchRoots(const QString& file, bool angle) const
+void IncludeFixer::gatherEvidence()
 {
-    return m_search.roots(file, angle, false, 0);
+    const int count = m_scan.modules.size();
+    bool any = false;
+    for (int i = 0; i < count && !any; ++i)
+        any = !m_search.unreadFolders(i).isEmpty();
+    if (!any)
+        return;
+    QVector<QSet<QString>> evidence(count);
+    m_includePaths.resize(m_scan.files.size());
+    for (int i = 0; i < m_scan.files.size(); ++i) {
+        const ParallelReader::File& file = m_scan.files.at(i);
+        if (file.bytes.isEmpty() || file.name.endsWith(QLatin1String(".cs"), Qt::CaseInsensitive))
+            continue;
+        // Kept for worthLooking, which reads the same includes.
+        QVector<QPair<QString, bool>>& includes = m_includePaths[i];
+        anyIncludePath(file.bytes, [&](const QString& path, bool angle) {
+            includes.append({path, angle});
+            return false;
+        });
+        const int own = m_search.moduleOf(file.path, false);
+        if (own < 0 || m_search.unreadFolders(own).isEmpty())
+            continue;
+        const QSet<Caseless>& unread = m_search.unreadFolders(own);
+        for (const auto& include : qAsConst(includes)) {
+            const QString& written = include.first;
+            const bool angle = include.second;
+            // A file of the project that a folder not yet counted would find: only a file of that
+            // name can show one.
+            const QVector<const QString*> named = scannedNamed(nameOf(written), false);
+            if (named.isEmpty())
+                continue;
+            const QString path = QDir::cleanPath(written);
+            if (QDir::isAbsolutePath(path) || path.startsWith(QLatin1String("..")))
+                continue;
+            bool candidate = false;
+            for (int k = 0; k < named.size() && !candidate; ++k) {
+                const QString& found = *named.at(k);
+                const int folderSize = found.size() - path.size() - 1;
+                if (folderSize > 0 && found.at(folderSize) == QLatin1Char('/') && found.endsWith(path, Qt::CaseInsensitive)) {
+                    const QString folder = found.left(folderSize);
+                    candidate = unread.contains({folder}) && !evidence.at(own).contains(folder);
+                }
+            }
+            if (!candidate)
+                continue;
+            bool missed = false;
+            for (const int r : m_search.readingsOf(own))
+                missed = missed || lookUp(m_search.roots(file.path, angle, false, r), path, false).isEmpty();
+            if (!missed)
+                continue;
+            QStringList widest = angle ? QStringList() : QStringList{parentOf(file.path)};
+            widest += m_search.widestRoots(own);
+            int index = -1;
+            lookUp(widest, path, false, &index);
+            if (index >= 0 && unread.contains({widest.at(index)}))
+                evidence[own].insert(widest.at(index));
+        }
+    }
+    m_search.addEvidence(evidence);
 }
 
 QVector<IncludeFixer::Roots> IncludeFixer::rootsFor(const QString& file, const QString& newFile, bool angle) const
@@ -402,16 +668,17 @@ QVector<IncludeFixer::Roots> IncludeFixer::rootsFor(const QString& file, const Q
             return *it;
     }
     QVector<Roots> all;
-    const int readings = m_search.readingCount();
-    for (int r = 0; r < readings; ++r) {
+    const int own = m_search.moduleOf(file, false);
+    for (const int r : m_search.readingsOf(own)) {
         all.append(rootsOf(m_search.roots(file, angle, false, r), m_search.roots(newFile, angle, true, r)));
         all.last().reading = r;
+        all.last().module = own;
     }
     // A header's includes are compiled as part of every module that can include it.
     const Roots folderRoots = angle ? Roots() : rootsOf({folder}, {parentOf(newFile)});
     for (const int includer : m_search.includersOf(file)) {
-        for (int r = 0; r < readings; ++r) {
-            const Roots& module = m_moduleViews.at(r).at(includer);
+        for (const int r : m_search.readingsOf(includer)) {
+            const Roots& module = m_moduleViews.at(includer).at(r);
             Roots view = angle ? module : folderRoots;
             if (!angle) {
                 view.before += module.before;
@@ -423,6 +690,7 @@ QVector<IncludeFixer::Roots> IncludeFixer::rootsFor(const QString& file, const Q
                 }
             }
             view.reading = r;
+            view.module = includer;
             view.includer = includer;
             if (cached)
                 view.shared = QStringLiteral("%1|%2|%3|%4|").arg(folder).arg(int(angle)).arg(includer).arg(r);
@@ -484,7 +752,7 @@ QString IncludeFixer::viewLookUp(const Roots& view, const QString& path, bool af
 
 QString IncludeFixer::viewNote(const Roots& roots) const
 {
-    QString note = m_search.readingNote(roots.reading);
+    QString note = m_search.readingNote(roots.module, roots.reading);
     if (roots.includer >= 0)
         note += QStringLiteral("（%1 のファイルからインクルードされたとき）").arg(m_search.moduleName(roots.includer));
     return note;
@@ -564,22 +832,9 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
     if (bytes.contains('\0') || m_moved.contains(file) || m_moves.forward(file) != file)
         return true;
     QVector<Roots> rootsByKind[2];
-    for (int at = bytes.indexOf("include"); at >= 0; at = bytes.indexOf("include", at + 1)) {
-        int start = bytes.lastIndexOf('\n', at) + 1;
-        if (start == 0 && bytes.startsWith("\xEF\xBB\xBF"))
-            start = 3; // a byte-order mark is no part of the first line
-        int end = bytes.indexOf('\n', at);
-        if (end < 0)
-            end = bytes.size();
-        const QString line = QString::fromLatin1(bytes.constData() + start, end - start);
-        at = end;
-        int pathStart, length;
-        bool angle;
-        if (includeContinues(line))
+    const auto mayMatter = [&](const QString& path, bool angle) {
+        if (path.isEmpty())
             return true; // the path stands on the next line
-        if (!parseIncludeLine(line, &pathStart, &length, &angle))
-            continue;
-        const QString path = line.mid(pathStart, length).replace(QLatin1Char('\\'), QLatin1Char('/'));
         for (const QChar c : path) {
             if (c.unicode() >= 0x80)
                 return true; // not read as single bytes with confidence
@@ -591,44 +846,80 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
             if (mayChange(roots, path, touched))
                 return true;
         }
+        return false;
+    };
+    // The includes the evidence was gathered from, where it was.
+    const int index = m_scan.fileIndex.value(file, -1);
+    if (index < 0 || index >= m_includePaths.size() || m_scan.files.at(index).bytes.constData() != bytes.constData())
+        return anyIncludePath(bytes, mayMatter);
+    const QVector<QPair<QString, bool>>& includes = m_includePaths.at(index);
+    return std::any_of(includes.cbegin(), includes.cend(), [&](const QPair<QString, bool>& include) { return mayMatter(include.first, include.second); });
+}
+
+QVector<const QString*> IncludeFixer::scannedNamed(const QString& name, bool after) const
+{
+    QVector<const QString*> named;
+    const Caseless key{name};
+    const QMultiHash<Caseless, int>& index = after ? m_namedAfter : m_namedBefore;
+    for (auto it = index.constFind(key); it != index.constEnd() && it.key() == key; ++it)
+        named.append(after ? &m_pathsAfter.at(*it) : &m_scan.files.at(*it).path);
+    return named;
+}
+
+QString IncludeFixer::scannedAt(const QVector<const QString*>& named, const QString& path)
+{
+    const QString* found = nullptr;
+    for (const QString* candidate : named) {
+        if (candidate->size() == path.size() && candidate->compare(path, Qt::CaseInsensitive) == 0) {
+            if (*candidate == path)
+                return path;
+            if (!found)
+                found = candidate;
+        }
     }
-    return false;
+    return found ? *found : QString();
 }
 
 QString IncludeFixer::existsBefore(const QString& path) const
 {
-    if (m_scan.fileIndex.contains(path) || m_moved.contains(path))
-        return path;
-    const auto known = m_caselessBefore.constFind({path});
-    if (known != m_caselessBefore.constEnd())
-        return *known;
-    if (m_scan.wouldHaveFound(path))
-        return QString();
-    {
-        const std::lock_guard<std::mutex> lock(m_statMutex);
-        const auto it = m_statCache.constFind(path);
-        if (it != m_statCache.constEnd())
-            return *it ? path : QString();
-    }
-    const bool exists = statExists(path);
-    const std::lock_guard<std::mutex> lock(m_statMutex);
-    m_statCache.insert(path, exists);
-    return exists ? path : QString();
+    const QString name = nameOf(path);
+    const QString found = scannedAt(scannedNamed(name, false), path);
+    return found.isEmpty() ? existsUnscanned(path, false, ProjectScan::readsName(QStringRef(&name))) : found;
 }
 
 QString IncludeFixer::existsAfter(const QString& path) const
 {
-    const auto known = m_caselessAfter.constFind({path});
-    if (known != m_caselessAfter.constEnd())
-        return *known;
-    const QString before = m_moves.backward(path);
-    if (m_moves.forward(before) != path)
-        return QString();
-    // A scanned file is where the moves put it; others are looked for as named.
-    if (m_caselessBefore.contains({before}))
-        return QString();
-    const QString found = existsBefore(before);
-    return found.isEmpty() ? QString() : m_moves.forward(found);
+    const QString name = nameOf(path);
+    const QString found = scannedAt(scannedNamed(name, true), path);
+    return found.isEmpty() ? existsUnscanned(path, true, ProjectScan::readsName(QStringRef(&name))) : found;
+}
+
+QString IncludeFixer::existsUnscanned(const QString& path, bool after, bool scannedKind) const
+{
+    QString before = path;
+    if (after) {
+        before = m_moves.backward(path);
+        if (m_moves.forward(before) != path)
+            return QString();
+        // A scanned file is where the moves put it; others are looked for as named.
+        if (before != path && !scannedAt(scannedNamed(nameOf(before), false), before).isEmpty())
+            return QString();
+    }
+    const auto foundAt = [&](const QString& at) { return after ? m_moves.forward(at) : at; };
+    if (m_moved.contains(before))
+        return foundAt(before);
+    if (scannedKind && m_scan.listedFolders.contains(parentOf(before)))
+        return QString(); // the walk would have read it
+    {
+        const std::lock_guard<std::mutex> lock(m_statMutex);
+        const auto it = m_statCache.constFind(before);
+        if (it != m_statCache.constEnd())
+            return *it ? foundAt(before) : QString();
+    }
+    const bool exists = statExists(before);
+    const std::lock_guard<std::mutex> lock(m_statMutex);
+    m_statCache.insert(before, exists);
+    return exists ? foundAt(before) : QString();
 }
 
 QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool after, int* index) const
@@ -639,9 +930,25 @@ QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool
         const QString clean = QDir::cleanPath(path);
         return after ? existsAfter(clean) : existsBefore(clean);
     }
+    // Roots are clean: joined to a path without empty, "." or ".." parts, so is the result, and
+    // the files of its name are looked up once for all roots.
+    bool plain = !path.isEmpty() && !path.endsWith(QLatin1Char('/')) && !path.contains(QLatin1String("//"));
+    for (const QStringRef& part : path.splitRef(QLatin1Char('/')))
+        plain = plain && part != QLatin1String(".") && part != QLatin1String("..");
+    const QString name = nameOf(path);
+    const QVector<const QString*> named = plain ? scannedNamed(name, after) : QVector<const QString*>();
+    const bool scannedKind = ProjectScan::readsName(QStringRef(&name));
     for (int i = 0; i < roots.size(); ++i) {
-        const QString candidate = QDir::cleanPath(roots.at(i) + QLatin1Char('/') + path);
-        const QString found = after ? existsAfter(candidate) : existsBefore(candidate);
+        const QString joined = roots.at(i) + QLatin1Char('/') + path;
+        QString found;
+        if (plain) {
+            found = scannedAt(named, joined);
+            if (found.isEmpty())
+                found = existsUnscanned(joined, after, scannedKind);
+        } else {
+            const QString candidate = QDir::cleanPath(joined);
+            found = after ? existsAfter(candidate) : existsBefore(candidate);
+        }
         if (!found.isEmpty()) {
             if (index)
                 *index = i;
@@ -653,7 +960,50 @@ QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool
 
 QString IncludeFixer::resolve(const QString& file, const QString& includePath, bool angle) const
 {
-    return lookUp(m_search.roots(file, angle, false, 0), includePath, false);
+    for (const auto& found : resolveEach(file, includePath, angle)) {
+        if (!found.second.isEmpty())
+            return found.second;
+    }
+    return QString();
+}
+
+QVector<QPair<int, QString>> IncludeFixer::resolveEach(const QString& file, const QString& includePath, bool angle) const
+{
+    QVector<QPair<int, QString>> found;
+    for (const int r : m_search.readingsOf(m_search.moduleOf(file, false)))
+        found.append({r, lookUp(m_search.roots(file, angle, false, r), includePath, false)});
+    return found;
+}
+
+QString IncludeFixer::readingNote(const QString& file, int reading) const
+{
+    return m_search.readingNote(m_search.moduleOf(file, false), reading);
+}
+
+bool IncludeFixer::findsAfter(const QString& file, const QString& line) const
+{
+    int start, length;
+    bool angle;
+    if (!parseIncludeLine(line, &start, &length, &angle))
+        return true;
+    const QString path = line.mid(start, length).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString newFile = m_moves.forward(file);
+    const QVector<const QString*> named = scannedNamed(nameOf(path), true);
+    for (const int r : m_search.readingsOf(m_search.moduleOf(file, false))) {
+        const QStringList roots = m_search.roots(newFile, angle, true, r);
+        // Any file will do: a file of the project in one of the folders is found.
+        for (const QString* candidate : named) {
+            const int folder = candidate->size() - path.size() - 1;
+            if (folder > 0 && candidate->at(folder) == QLatin1Char('/') && candidate->endsWith(path, Qt::CaseInsensitive)
+                && std::any_of(roots.cbegin(), roots.cend(), [&](const QString& root) {
+                       return root.size() == folder && candidate->startsWith(root, Qt::CaseInsensitive);
+                   }))
+                return true;
+        }
+        if (!lookUp(roots, path, true).isEmpty())
+            return true;
+    }
+    return false;
 }
 
 bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* problems, bool readWhole) const
@@ -732,20 +1082,24 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             // Where the moves cannot change the look-up, it finds what it found, moved along.
             now[r] = may.at(r) ? viewLookUp(roots.at(r), path, true) : expected.at(r);
         };
-        // Compiled as part of a module that includes the header, an include that found nothing
-        // may find afterwards what it finds from the header's own module (own readings come first).
+        // What it finds as part of its own module under some reading (own readings come first).
+        QSet<QString> ownExpected;
+        for (int r = 0; r < readings && roots.at(r).includer < 0; ++r) {
+            fill(r);
+            if (!expected.at(r).isEmpty())
+                ownExpected.insert(expected.at(r));
+        }
+        // Where it found nothing, it may find afterwards what it finds in its own module under
+        // another reading (the build reads one of them), or as compiled in an including module,
+        // what it finds from the header's own module.
         const auto finds = [&](int r, const QString& found) {
             fill(r);
-            fill(roots.at(r).reading);
-            return found == expected.at(r)
-                || (roots.at(r).includer >= 0 && expected.at(r).isEmpty() && found == expected.at(roots.at(r).reading));
+            return found == expected.at(r) || (expected.at(r).isEmpty() && ownExpected.contains(found));
         };
         bool same = true;
         for (int r = 0; r < readings && same; ++r) {
-            if (may.at(r)) {
-                fill(r);
+            if (may.at(r))
                 same = finds(r, now.at(r));
-            }
         }
         int primary = -1; // the first reading under which it finds a file
         for (int r = 0; r < readings && primary < 0; ++r) {
@@ -767,9 +1121,9 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             }
             continue;
         }
-        int lost = -1;
-        for (int r = 0; r < readings && lost < 0; ++r) {
-            if (expected.at(r).isEmpty() && !finds(r, now.at(r)) && expected.at(roots.at(r).reading).isEmpty())
+        int lost = -1; // an include of no file of the project that would come to find one
+        for (int r = 0; r < readings && lost < 0 && ownExpected.isEmpty(); ++r) {
+            if (expected.at(r).isEmpty() && !finds(r, now.at(r)))
                 lost = r;
         }
         if (lost >= 0) {
@@ -789,15 +1143,17 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             }
         }
         const bool upward = path.startsWith(QLatin1String("../")) || path.contains(QLatin1String("/../"));
-        const auto findsEverywhere = [&](const QString& relative) {
+        // The first reading under which a path does not find the file; -1 when none.
+        const auto failsUnder = [&](const QString& relative) {
             for (int r = 0; r < readings; ++r) {
                 if (!finds(r, viewLookUp(roots.at(r), relative, true)))
-                    return false;
+                    return r;
             }
-            return true;
+            return -1;
         };
         QString replacement;
         bool sameRoot = false;
+        int blocking = -1; // where the first path tried fails: what the refusal names
         for (int i = 0; i < main.after.size() && !sameRoot; ++i) {
             const QString& root = main.after.at(i);
             const QString& target = expected.at(primary);
@@ -808,7 +1164,10 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
                 relative = QDir(root).relativeFilePath(target);
             else
                 continue;
-            if (!findsEverywhere(relative))
+            const int fails = failsUnder(relative);
+            if (blocking < 0)
+                blocking = fails;
+            if (fails >= 0)
                 continue;
             if (root == foundRoot) {
                 replacement = relative;
@@ -818,8 +1177,8 @@ bool IncludeFixer::fix(const QString& file, QStringList& lines, QStringList* pro
             }
         }
         if (replacement.isEmpty()) {
-            int failing = primary;
-            for (int r = 0; r < readings; ++r) {
+            int failing = blocking >= 0 ? blocking : primary;
+            for (int r = 0; r < readings && blocking < 0; ++r) {
                 if (!finds(r, now.at(r))) {
                     failing = r;
                     break;
@@ -845,17 +1204,27 @@ bool IncludeFixer::fixRuleFile(const QString& file, QStringList& lines, QStringL
 {
     const auto it = m_scan.moduleByFolder.constFind(parentOf(file));
     if (it == m_scan.moduleByFolder.constEnd() || m_scan.modules.at(*it).ruleFile != file
-        || (m_scan.modules.at(*it).includeDirs.isEmpty() && m_scan.modules.at(*it).unreadIncludeLiterals.isEmpty()))
+        || (m_scan.modules.at(*it).includeDirs.isEmpty() && m_scan.modules.at(*it).unreadIncludeLiterals.isEmpty()
+            && m_scan.modules.at(*it).unfollowedIncludePaths.isEmpty()))
         return false;
     const int module = *it;
     QString text = lines.join(QLatin1Char('\n'));
-    QList<RuleIncludePiece> unread;
-    const QList<RuleIncludePath> literals = ruleFileIncludePaths(text, &unread);
+    QList<RuleIncludePiece> unread, unfollowed;
+    const QList<RuleIncludePath> literals = ruleFileIncludePaths(text, &unread, &unfollowed);
     const auto lineOf = [&](int at) { return text.leftRef(at).count(QLatin1Char('\n')) + 1; };
     const auto problem = [&](int at, const QString& value, const QString& why) {
         if (problems)
             problems->append(QStringLiteral("%1:%2: \"%3\": %4").arg(file).arg(lineOf(at)).arg(value, why));
     };
+    // A folder nothing in the file tells may be any: no change can be checked against it.
+    for (const RuleIncludePiece& statement : qAsConst(unfollowed)) {
+        if (problems)
+            problems->append(QStringLiteral("%1:%2: %3: %4")
+                                 .arg(file)
+                                 .arg(lineOf(statement.valueStart))
+                                 .arg(statement.value,
+                                      QStringLiteral("インクルードフォルダがどこかを読み取れないため、変更後もインクルードが同じファイルを指すか確かめられません")));
+    }
     // A literal the reader cannot follow must not name a folder the change renames.
     QStringList renamed;
     for (const auto& move : m_search.netMoves()) {
@@ -887,10 +1256,13 @@ bool IncludeFixer::fixRuleFile(const QString& file, QStringList& lines, QStringL
     }
     if (all.isEmpty())
         return false;
-    // From the end, so earlier positions stay valid.
+    // From the end, so earlier positions stay valid; a literal that sets a variable named by two
+    // statements is edited once.
     std::sort(all.begin(), all.end(), [](const IncludeSearch::LiteralEdit& a, const IncludeSearch::LiteralEdit& b) { return a.at > b.at; });
-    for (const IncludeSearch::LiteralEdit& edit : qAsConst(all))
-        text.replace(edit.at, edit.length, edit.text);
+    for (int i = 0; i < all.size(); ++i) {
+        if (i == 0 || all.at(i).at != all.at(i - 1).at)
+            text.replace(all.at(i).at, all.at(i).length, all.at(i).text);
+    }
     lines = text.split(QLatin1Char('\n'));
     return true;
 }

@@ -34,6 +34,7 @@ struct SourceModule
     QStringList publicDependencies; // those it passes on to the modules that depend on it
     QVector<ModuleIncludeDir> includeDirs;
     QList<RuleIncludePiece> unreadIncludeLiterals; // literals of include-path statements not understood
+    QList<RuleIncludePiece> unfollowedIncludePaths; // include-path statements whose folders nothing tells
 };
 
 struct ProjectScan
@@ -59,16 +60,30 @@ struct ProjectScan
     bool insideProject(const QString& realPath) const;
     // The link below the project folder through which path leaves the project; empty when none.
     QString linkLeadingOut(const QString& path) const;
-    // Whether the walk would have found a file at path (its folder was listed and its name is of
-    // a kind the walk keeps): a path it did not find is then not there, without asking the disk.
-    bool wouldHaveFound(const QString& path) const;
+    // Whether the walk reads files of that name (not hidden, of a kind it keeps): in a folder it
+    // listed (listedFolders), a path of that name it did not find is not there.
+    static bool readsName(const QStringRef& name);
 };
 
+// What else keeps a file that holds none of a rename's needles: an include line whose path names
+// one of names ignoring case (as Windows finds files), or whose path starts with an entry of a
+// folder the build may search only under some switches (the include may show it searched).
+struct IncludeNeedles
+{
+    QStringList names;        // in lower case
+    QSet<QString> firstParts; // in lower case
+};
+// The IncludeNeedles of moving paths (from, to): their names, and the entries of the folders at
+// and around them that the build searches only under legacy include paths (a module folder, the
+// folder holding it, the folders below its Public).
+IncludeNeedles includeNeedlesOf(const QList<QPair<QString, QString>>& moves);
+
 // Reads every source below the project's Source and Plugins folders (and the extra roots) in
-// one walk. Files that hold none of the needles keep no bytes (rule files and files named in
-// keepNames always do).
+// one walk. Files that hold none of the needles or include needles keep no bytes (rule files and
+// other C# files, and files named in keepNames always do).
 ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots, const QList<QByteArray>& needles,
-                        std::atomic<int>* done = nullptr, const QStringList& keepNames = QStringList());
+                        std::atomic<int>* done = nullptr, const QStringList& keepNames = QStringList(),
+                        const IncludeNeedles& includeNeedles = IncludeNeedles());
 
 // The folder a rule file's include-path literal names, for the module in moduleFolder; empty
 // when the literal names none.
@@ -96,13 +111,15 @@ bool parseIncludeLine(const QString& line, int* start, int* length, bool* angle)
 bool includeContinues(const QString& line);
 
 // Keeps every include finding what it found. Each include whose look-up the moves can change is
-// looked up as the compiler does (IncludeSearch gives the folders), in the project as it is and
-// as it will be, under each reading of the project's build settings, compiled as part of its own
-// module and, for a public header, of each module that can include it; names are compared as
-// Windows does, ignoring case. It must find afterwards the file it found before (moved, if it
-// moved), or nothing when it found nothing in the project (an engine header). Otherwise it gets
-// the path that does under every reading (through the folder that found it, else the shortest),
-// or it is named as a problem: the caller refuses the whole change.
+// looked up as the compiler does (IncludeSearch gives the folders, with the evidence of today's
+// includes), in the project as it is and as it will be, under each reading of the build settings,
+// compiled as part of its own module and, for a public header, of each module that can include
+// it; names are compared as Windows does, ignoring case. Where it found a file under a reading,
+// it must find that file afterwards (moved, if it moved); where it found nothing, nothing or what
+// it finds under another reading of its own module; where it found nothing in the project under
+// every reading (an engine header), nothing in the project. Otherwise it gets the path that does
+// under every reading (through the folder that found it, else the shortest), or it is named as a
+// problem: the caller refuses the whole change.
 class IncludeFixer
 {
 public:
@@ -121,10 +138,17 @@ public:
     // character; a literal that cannot (or is written in a form not understood) is a problem.
     bool fixRuleFile(const QString& file, QStringList& lines, QStringList* problems) const;
 
-    // The search folders for an include in file, before the moves.
-    QStringList searchRoots(const QString& file, bool angle) const;
-    // The file an include path finds from file today; empty when none.
+    // The file an include path finds from file today (under the first reading that finds one);
+    // empty when none.
     QString resolve(const QString& file, const QString& includePath, bool angle) const;
+    // What it finds today under each reading of its module's switches (today's includes counted
+    // as evidence): (reading, file or empty).
+    QVector<QPair<int, QString>> resolveEach(const QString& file, const QString& includePath, bool angle) const;
+    // Names a reading of the module holding file in messages (empty where it has one reading).
+    QString readingNote(const QString& file, int reading) const;
+    // Whether the include line of file (its path before the moves) finds a file afterwards, as
+    // part of its own module under some reading.
+    bool findsAfter(const QString& file, const QString& line) const;
 
 private:
     // The folders an include searches under one reading of the build settings, compiled as part
@@ -135,16 +159,20 @@ private:
         QStringList after;
         bool translated = false; // after is before moved along: look-ups through them keep their file
         int reading = 0;
+        int module = -1;   // the module compiling it
         int includer = -1; // the including module, -1 for the file's own
         // Before and after: the roots (index) outside a moved path (index into the net moves)
         // that hold it, through which a candidate can enter it.
         QVector<QPair<int, int>> entering[2];
         QString shared; // names the folders where files of one folder share them; empty when not
     };
+    // Counts the folders through which the includes of the files the scan read find files that
+    // a reading of their module does not find (IncludeSearch::addEvidence).
+    void gatherEvidence();
     // lookUp through a view; the includers' views of one folder share their results.
     QString viewLookUp(const Roots& view, const QString& path, bool after) const;
-    // Each reading for the file's own module first (at the reading's index), then each reading
-    // for each module that can include it.
+    // Each reading for the file's own module first, then each reading for each module that can
+    // include it.
     QVector<Roots> rootsFor(const QString& file, const QString& newFile, bool angle) const;
     Roots rootsOf(QStringList before, QStringList after) const;
     QString viewNote(const Roots& roots) const;
@@ -155,15 +183,26 @@ private:
     QString lookUp(const QStringList& roots, const QString& path, bool after, int* index = nullptr) const;
     QString existsBefore(const QString& path) const;
     QString existsAfter(const QString& path) const;
+    // The scanned files of a name (ignoring case), before or after the moves.
+    QVector<const QString*> scannedNamed(const QString& name, bool after) const;
+    // The one of them at path (the one named exactly, else the first), or empty.
+    static QString scannedAt(const QVector<const QString*>& named, const QString& path);
+    // A file the scan did not read (of another kind, hidden, in a folder it leaves out), before
+    // or after the moves. scannedKind: the walk reads files of the path's name.
+    QString existsUnscanned(const QString& path, bool after, bool scannedKind) const;
 
     const ProjectScan& m_scan;
     const PathMoves& m_moves;
     IncludeSearch m_search;
     QHash<QString, bool> m_moved;   // old path of each moved file
     QStringList m_movedComponents; // the last names of every moved path, before and after, in lower case
-    QHash<RenamesPaths::Caseless, QString> m_caselessBefore; // every scanned file by its path ignoring case
-    QHash<RenamesPaths::Caseless, QString> m_caselessAfter;  // the same after the moves
-    QVector<QVector<Roots>> m_moduleViews; // per reading and module: the folders after a file's own
+    // The scanned files (index) by name ignoring case, before and after the moves, and their
+    // paths after the moves.
+    QMultiHash<RenamesPaths::Caseless, int> m_namedBefore;
+    QMultiHash<RenamesPaths::Caseless, int> m_namedAfter;
+    QVector<QString> m_pathsAfter;
+    QVector<QVector<Roots>> m_moduleViews; // per module and reading: the folders after a file's own
+    QVector<QVector<QPair<QString, bool>>> m_includePaths; // per scanned file: its includes (path, angle)
     mutable QHash<QString, QVector<Roots>> m_rootsCache[2]; // by folder, for quoted and angle includes
     mutable std::mutex m_rootsMutex;
     mutable QHash<QString, QString> m_viewLookUps;
