@@ -3093,6 +3093,10 @@ private slots:
             {"Source/MyGame/Private/Tests.cpp", "TEST_CASE_NAMED(FBasics, \"MyGame::Basics\", \"[unit]\")\n{\n}\n"
                                                 "IMPLEMENT_SIMPLE_AUTOMATION_TEST(FSmoke, \"MyGame.Smoke\", EAutomationTestFlags::ProductFilter)\n"},
             {"Config/DefaultEngine.ini", "[/Script/EngineSettings.GameMapsSettings]\nGameDefaultMap=/Game/MyGame/Maps/Arena.Arena\n"},
+            // The project's name and texts about it, for people.
+            {"Config/DefaultGame.ini", "[/Script/EngineSettings.GeneralProjectSettings]\nProjectName=MyGame\n"
+                                       "ProjectDisplayedTitle=NSLOCTEXT(\"[/Script/EngineSettings]\", \"T\", \"MyGame\")\n"
+                                       "Description=MyGame, a sample\n"},
         });
         const RenameOutcome outcome = renameModuleFolder(root + "/Source/MyGame", "Shooter");
         QVERIFY2(outcome.done, qPrintable(outcome.reason));

@@ -222,19 +222,41 @@ QList<NamingLine> linesNamingInLiterals(const QStringList& lines, const RenameLe
     return found;
 }
 
+// Whether an ini entry is text for people: the project's own name and the texts shown about it
+// in the project settings, which stay what they are whatever a module is called.
+bool isProjectText(const QString& section, const QStringRef& key)
+{
+    static const QStringList keys{QStringLiteral("ProjectName"),    QStringLiteral("ProjectDisplayedTitle"),
+                                  QStringLiteral("ProjectDebugTitleInfo"), QStringLiteral("Description"),
+                                  QStringLiteral("CompanyName"),    QStringLiteral("CompanyDistinguishedName"),
+                                  QStringLiteral("CopyrightNotice"), QStringLiteral("Homepage"),
+                                  QStringLiteral("SupportContact"), QStringLiteral("LicensingTerms"),
+                                  QStringLiteral("PrivacyPolicy")};
+    if (section.compare(QLatin1String("/Script/EngineSettings.GeneralProjectSettings"), Qt::CaseInsensitive) != 0)
+        return false;
+    return std::any_of(keys.cbegin(), keys.cend(),
+                       [&key](const QString& text) { return key.compare(text, Qt::CaseInsensitive) == 0; });
+}
+
 // The lines of an ini whose section name, key or value names an old name; comments are no
-// text the engine reads, and redirect entries name the old name on purpose.
+// text the engine reads, redirect entries name the old name on purpose, and the project
+// settings' texts are for people.
 QList<NamingLine> iniLinesNaming(const QStringList& lines, const RenameLeftovers::OldNames& old)
 {
     QList<NamingLine> found;
+    QString section;
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines.at(i).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
+        if (line.startsWith(QLatin1Char('[')) && line.contains(QLatin1Char(']')))
+            section = line.mid(1, line.indexOf(QLatin1Char(']')) - 1);
         const int equals = line.indexOf(QLatin1Char('='));
-        if (!line.startsWith(QLatin1Char('[')) && equals > 0
-            && line.leftRef(equals).trimmed().endsWith(QLatin1String("Redirects"), Qt::CaseInsensitive))
-            continue;
+        if (!line.startsWith(QLatin1Char('[')) && equals > 0) {
+            const QStringRef key = line.leftRef(equals).trimmed();
+            if (key.endsWith(QLatin1String("Redirects"), Qt::CaseInsensitive) || isProjectText(section, key))
+                continue;
+        }
         int length = 0;
         const int at = namedAt(QStringRef(&line), old, &length);
         if (at >= 0)
