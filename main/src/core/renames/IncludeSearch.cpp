@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <vector>
+
 using RenamesPaths::nameOf;
 using RenamesPaths::parentOf;
 using RenamesPaths::under;
@@ -36,7 +38,7 @@ IncludeSearch::IncludeSearch(const ProjectScan& scan, const PathMoves& moves)
     m_public.resize(count);
     m_publicDirs.resize(count);
     m_evidence.resize(count);
-    const auto folder = [&](const QString& path, int needs) { return Folder{path, moves.forward(path), needs}; };
+    const auto folder = [&](const QString& path, int needs) { return Folder{path, moves.forward(path), needs, idOf(path)}; };
     for (int i = 0; i < count; ++i) {
         const SourceModule& module = scan.modules.at(i);
         const QString after = moves.forward(module.folder);
@@ -45,7 +47,7 @@ IncludeSearch::IncludeSearch(const ProjectScan& scan, const PathMoves& moves)
             m_moduleByFolderAfter.insert(after, i);
         QVector<Folder> publicDirs;
         for (const ModuleIncludeDir& dir : module.includeDirs) {
-            Folder ruleDir{dir.path, QString(), 0};
+            Folder ruleDir{dir.path, QString(), 0, idOf(dir.path)};
             QList<LiteralEdit> unused;
             includeDirAfter(i, dir, &ruleDir.after, &unused);
             (dir.literal.isPublic ? publicDirs : m_private[i]).append(ruleDir);
@@ -73,17 +75,24 @@ IncludeSearch::IncludeSearch(const ProjectScan& scan, const PathMoves& moves)
     buildRoots();
     // What some reading of a module does not search.
     m_unread.resize(count);
+    const int widest = BuildIncludeSettings::LegacyPublic | BuildIncludeSettings::LegacyParent;
     for (int i = 0; i < count; ++i) {
-        QHash<QString, int> read;
+        std::vector<int> read(size_t(m_folderIds.size()), 0);
         for (const int reading : readingsOf(i)) {
-            for (const QString& root : moduleRoots(i, false, reading))
-                ++read[root];
+            for (const Folder* searched : moduleFolders(i, reading))
+                ++read[size_t(searched->id)];
         }
-        for (const QString& root : widestRoots(i)) {
-            if (read.value(root) < readingsOf(i).size())
-                m_unread[i].insert({root});
+        for (const Folder* searched : moduleFolders(i, widest)) {
+            if (read[size_t(searched->id)] < readingsOf(i).size())
+                m_unread[i].insert({searched->before});
         }
     }
+}
+
+int IncludeSearch::idOf(const QString& before)
+{
+    const auto it = m_folderIds.constFind(before);
+    return it != m_folderIds.constEnd() ? *it : *m_folderIds.insert(before, m_folderIds.size());
 }
 
 void IncludeSearch::buildRoots(int only)
@@ -109,8 +118,10 @@ void IncludeSearch::addEvidence(const QVector<QSet<QString>>& folders)
     for (int i = 0; i < folders.size() && i < m_evidence.size(); ++i) {
         bool added = false;
         for (const QString& folder : folders.at(i)) {
-            if (!m_evidence.at(i).contains(folder)) {
-                m_evidence[i].insert(folder);
+            // Only a folder the build might search can be shown searched.
+            const int id = m_folderIds.value(folder, -1);
+            if (id >= 0 && !m_evidence.at(i).contains(id)) {
+                m_evidence[i].insert(id);
                 added = true;
             }
         }
@@ -233,18 +244,18 @@ QVector<int> IncludeSearch::reachedModules(int own) const
     return reached;
 }
 
-QStringList IncludeSearch::moduleRootsOf(int own, bool after, int reading) const
+QVector<const IncludeSearch::Folder*> IncludeSearch::moduleFolders(int own, int reading) const
 {
-    QStringList roots;
-    QSet<QString> seen; // the build adds each folder once, where it first comes
-    const QSet<QString>& evidence = m_evidence.at(own);
+    QVector<const Folder*> found;
+    std::vector<char> seen(size_t(m_folderIds.size()), 0); // the build adds each folder once, where it first comes
+    const QSet<int>& evidence = m_evidence.at(own);
     const auto add = [&](const QVector<Folder>& folders) {
         for (const Folder& folder : folders) {
-            if ((folder.needs & reading) != folder.needs && !evidence.contains(folder.before))
+            if ((folder.needs & reading) != folder.needs && !evidence.contains(folder.id))
                 continue;
-            if (!seen.contains(folder.before)) {
-                seen.insert(folder.before);
-                roots.append(after ? folder.after : folder.before);
+            if (!seen[size_t(folder.id)]) {
+                seen[size_t(folder.id)] = 1;
+                found.append(&folder);
             }
         }
     };
@@ -252,5 +263,13 @@ QStringList IncludeSearch::moduleRootsOf(int own, bool after, int reading) const
     add(m_public.at(own));
     for (const int dep : m_reached.at(own))
         add(m_public.at(dep));
+    return found;
+}
+
+QStringList IncludeSearch::moduleRootsOf(int own, bool after, int reading) const
+{
+    QStringList roots;
+    for (const Folder* folder : moduleFolders(own, reading))
+        roots.append(after ? folder->after : folder->before);
     return roots;
 }

@@ -89,7 +89,12 @@ private:
         QString before;
         QString after;
         int needs = 0; // BuildIncludeSettings::Switch bits; 0: always searched
+        int id = -1;   // the same for every folder of one path (before the moves)
     };
+    // The id of the folders at a path.
+    int idOf(const QString& before);
+    // The folders a module's files search, in order, where the module's switches are reading.
+    QVector<const Folder*> moduleFolders(int module, int reading) const;
     // The folders a module's files search, in order, where the module's switches are reading and
     // (with after) after the moves.
     QStringList moduleRootsOf(int module, bool after, int reading) const;
@@ -108,7 +113,8 @@ private:
     QVector<QVector<Folder>> m_public;  // per module: what a compile reaching it searches
     QVector<QStringList> m_publicDirs;  // per module: its public rule-file folders (before)
     QVector<QVector<int>> m_reached;    // per module
-    QVector<QSet<QString>> m_evidence;  // per module: folders today's includes show searched
+    QHash<QString, int> m_folderIds;    // by path before the moves
+    QVector<QSet<int>> m_evidence;      // per module: folders (ids) today's includes show searched
     QVector<QSet<RenamesPaths::Caseless>> m_unread;
     QVector<QVector<QStringList>> m_moduleRoots[2]; // per reading and module, before and after
     QVector<QVector<int>> m_dependents;             // per module: the modules that reach it

@@ -5,6 +5,7 @@
 #include "core/renames/RenamesRuleText.h"
 #include "core/SourceText.h"
 #include "core/UProjectFileUtility.h"
+#include "platform/ParallelFor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +44,29 @@ const QStringList& scannedSuffixes()
                                       QStringLiteral(".cpp"), QStringLiteral(".cc"),  QStringLiteral(".cxx"),
                                       QStringLiteral(".c"),   QStringLiteral(".cs")};
     return suffixes;
+}
+
+// The folders the walk does not enter: build products of plugins are no sources.
+const QStringList& skippedFolders()
+{
+    static const QStringList folders{QStringLiteral("Binaries"), QStringLiteral("Intermediate")};
+    return folders;
+}
+
+// Whether the walk enters every folder of a relative path's folder part: none is hidden or
+// skipped (names compared ignoring case, as the path may be written in any case).
+bool walkedPath(const QString& path)
+{
+    const int end = path.lastIndexOf(QLatin1Char('/'));
+    for (const QStringRef& part : path.leftRef(qMax(end, 0)).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part.startsWith(QLatin1Char('.')))
+            return false;
+        for (const QString& skipped : skippedFolders()) {
+            if (part.compare(skipped, Qt::CaseInsensitive) == 0)
+                return false;
+        }
+    }
+    return true;
 }
 
 bool statExists(const QString& path)
@@ -358,7 +382,7 @@ ProjectScan scanProject(const QString& projectDir, const QStringList& extraRoots
     options.roots = scan.roots;
     options.suffixes = scannedSuffixes();
     // Build products of plugins are no sources.
-    options.skipFolders = QStringList{QStringLiteral("Binaries"), QStringLiteral("Intermediate")};
+    options.skipFolders = skippedFolders();
     options.needles = needles;
     const QSet<QString> kept(keepNames.cbegin(), keepNames.cend());
     // Every C# file: rule files, and the helpers they may call.
@@ -558,6 +582,7 @@ IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, cons
 {
     for (const QString& file : movedFiles)
         m_moved.insert(file, true);
+    m_linkless = std::none_of(scan.links.cbegin(), scan.links.cend(), [](const ParallelReader::Link& link) { return link.isFolder; });
     for (const auto& move : moves.list()) {
         for (const QString& name : {nameOf(move.first).toLower(), nameOf(move.second).toLower()}) {
             if (!m_movedComponents.contains(name))
@@ -602,12 +627,25 @@ void IncludeFixer::gatherEvidence()
         any = !m_search.unreadFolders(i).isEmpty();
     if (!any)
         return;
-    QVector<QSet<QString>> evidence(count);
+    // Where a module's folders (reading -1: the widest) find a path first, or -1: the same for all
+    // its files, so worked out once.
+    SharedMemo<QString, int> moduleFound;
+    const auto moduleFinds = [&](int module, int reading, const QString& path) {
+        const QString key = QStringLiteral("%1|%2|").arg(module).arg(reading) + path;
+        int index = -1;
+        if (moduleFound.find(key, &index))
+            return index;
+        lookUp(reading < 0 ? m_search.widestRoots(module) : m_search.moduleRoots(module, false, reading), path, false, &index);
+        moduleFound.insert(key, index);
+        return index;
+    };
+    // Each file is read on its own (in a few threads); what each shows is gathered at the end.
     m_includePaths.resize(m_scan.files.size());
-    for (int i = 0; i < m_scan.files.size(); ++i) {
+    QVector<QVector<QPair<int, QString>>> shown(m_scan.files.size()); // per file: (module, folder)
+    parallelFor(m_scan.files.size(), [&](int i) {
         const ParallelReader::File& file = m_scan.files.at(i);
         if (file.bytes.isEmpty() || file.name.endsWith(QLatin1String(".cs"), Qt::CaseInsensitive))
-            continue;
+            return;
         // Kept for worthLooking, which reads the same includes.
         QVector<QPair<QString, bool>>& includes = m_includePaths[i];
         anyIncludePath(file.bytes, [&](const QString& path, bool angle) {
@@ -616,8 +654,9 @@ void IncludeFixer::gatherEvidence()
         });
         const int own = m_search.moduleOf(file.path, false);
         if (own < 0 || m_search.unreadFolders(own).isEmpty())
-            continue;
+            return;
         const QSet<Caseless>& unread = m_search.unreadFolders(own);
+        QSet<QString> known; // shown by this file already
         for (const auto& include : qAsConst(includes)) {
             const QString& written = include.first;
             const bool angle = include.second;
@@ -635,23 +674,31 @@ void IncludeFixer::gatherEvidence()
                 const int folderSize = found.size() - path.size() - 1;
                 if (folderSize > 0 && found.at(folderSize) == QLatin1Char('/') && found.endsWith(path, Qt::CaseInsensitive)) {
                     const QString folder = found.left(folderSize);
-                    candidate = unread.contains({folder}) && !evidence.at(own).contains(folder);
+                    candidate = unread.contains({folder}) && !known.contains(folder);
                 }
             }
             if (!candidate)
                 continue;
+            // Its own folder first (quoted includes), then the module's: the same for all its files.
+            const bool inFolder = !angle && !lookUp({parentOf(file.path)}, path, false).isEmpty();
             bool missed = false;
             for (const int r : m_search.readingsOf(own))
-                missed = missed || lookUp(m_search.roots(file.path, angle, false, r), path, false).isEmpty();
+                missed = missed || (!inFolder && moduleFinds(own, r, path) < 0);
             if (!missed)
                 continue;
-            QStringList widest = angle ? QStringList() : QStringList{parentOf(file.path)};
-            widest += m_search.widestRoots(own);
-            int index = -1;
-            lookUp(widest, path, false, &index);
-            if (index >= 0 && unread.contains({widest.at(index)}))
-                evidence[own].insert(widest.at(index));
+            // The folder that finds it when every folder the build might search is searched.
+            const int widest = moduleFinds(own, -1, path);
+            const QString folder = widest < 0 ? QString() : m_search.widestRoots(own).at(widest);
+            if (!folder.isEmpty() && unread.contains({folder})) {
+                known.insert(folder);
+                shown[i].append({own, folder});
+            }
         }
+    });
+    QVector<QSet<QString>> evidence(count);
+    for (const auto& found : qAsConst(shown)) {
+        for (const auto& folder : found)
+            evidence[folder.first].insert(folder.second);
     }
     m_search.addEvidence(evidence);
 }
@@ -738,14 +785,10 @@ QString IncludeFixer::viewLookUp(const Roots& view, const QString& path, bool af
     if (view.shared.isEmpty())
         return lookUp(after ? view.after : view.before, path, after);
     const QString key = view.shared + (after ? QLatin1Char('a') : QLatin1Char('b')) + path;
-    {
-        const std::lock_guard<std::mutex> lock(m_viewLookUpMutex);
-        const auto it = m_viewLookUps.constFind(key);
-        if (it != m_viewLookUps.constEnd())
-            return *it;
-    }
-    const QString found = lookUp(after ? view.after : view.before, path, after);
-    const std::lock_guard<std::mutex> lock(m_viewLookUpMutex);
+    QString found;
+    if (m_viewLookUps.find(key, &found))
+        return found;
+    found = lookUp(after ? view.after : view.before, path, after);
     m_viewLookUps.insert(key, found);
     return found;
 }
@@ -880,6 +923,35 @@ QString IncludeFixer::scannedAt(const QVector<const QString*>& named, const QStr
     return found ? *found : QString();
 }
 
+QString IncludeFixer::scannedAt(const QVector<const QString*>& named, const QString& root, const QString& path)
+{
+    const QString* found = nullptr;
+    const int size = root.size() + 1 + path.size();
+    for (const QString* candidate : named) {
+        if (candidate->size() != size || candidate->at(root.size()) != QLatin1Char('/'))
+            continue;
+        const QStringRef head = candidate->leftRef(root.size());
+        const QStringRef tail = candidate->rightRef(path.size());
+        if (head.compare(root, Qt::CaseInsensitive) != 0 || tail.compare(path, Qt::CaseInsensitive) != 0)
+            continue;
+        if (head == root && tail == path)
+            return *candidate;
+        if (!found)
+            found = candidate;
+    }
+    return found ? *found : QString();
+}
+
+bool IncludeFixer::walkedWhole(const QString& root, bool after) const
+{
+    if (!m_linkless)
+        return false;
+    if (!after)
+        return m_scan.listedFolders.contains(root);
+    const QString before = m_moves.backward(root);
+    return m_moves.forward(before) == root && m_scan.listedFolders.contains(before);
+}
+
 QString IncludeFixer::existsBefore(const QString& path) const
 {
     const QString name = nameOf(path);
@@ -910,15 +982,11 @@ QString IncludeFixer::existsUnscanned(const QString& path, bool after, bool scan
         return foundAt(before);
     if (scannedKind && m_scan.listedFolders.contains(parentOf(before)))
         return QString(); // the walk would have read it
-    {
-        const std::lock_guard<std::mutex> lock(m_statMutex);
-        const auto it = m_statCache.constFind(before);
-        if (it != m_statCache.constEnd())
-            return *it ? foundAt(before) : QString();
+    bool exists = false;
+    if (!m_statCache.find(before, &exists)) {
+        exists = statExists(before);
+        m_statCache.insert(before, exists);
     }
-    const bool exists = statExists(before);
-    const std::lock_guard<std::mutex> lock(m_statMutex);
-    m_statCache.insert(before, exists);
     return exists ? foundAt(before) : QString();
 }
 
@@ -938,7 +1006,19 @@ QString IncludeFixer::lookUp(const QStringList& roots, const QString& path, bool
     const QString name = nameOf(path);
     const QVector<const QString*> named = plain ? scannedNamed(name, after) : QVector<const QString*>();
     const bool scannedKind = ProjectScan::readsName(QStringRef(&name));
+    // Below a folder the walk listed, a file of a kind it reads is a file it read.
+    const bool quick = plain && scannedKind && walkedPath(path);
     for (int i = 0; i < roots.size(); ++i) {
+        if (quick && walkedWhole(roots.at(i), after)) {
+            if (named.isEmpty())
+                continue;
+            const QString found = scannedAt(named, roots.at(i), path);
+            if (found.isEmpty())
+                continue;
+            if (index)
+                *index = i;
+            return found;
+        }
         const QString joined = roots.at(i) + QLatin1Char('/') + path;
         QString found;
         if (plain) {

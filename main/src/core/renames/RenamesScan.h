@@ -4,6 +4,7 @@
 #include "core/renames/RenamesPaths.h"
 #include "core/renames/RenamesRuleText.h"
 #include "platform/ParallelReader.h"
+#include "platform/SharedMemo.h"
 
 #include <atomic>
 #include <mutex>
@@ -187,6 +188,11 @@ private:
     QVector<const QString*> scannedNamed(const QString& name, bool after) const;
     // The one of them at path (the one named exactly, else the first), or empty.
     static QString scannedAt(const QVector<const QString*>& named, const QString& path);
+    // The same for root/path, without making the path.
+    static QString scannedAt(const QVector<const QString*>& named, const QString& root, const QString& path);
+    // Whether the walk listed a folder and so every folder below it: a file of a kind it reads
+    // there is one it read (before or after the moves).
+    bool walkedWhole(const QString& root, bool after) const;
     // A file the scan did not read (of another kind, hidden, in a folder it leaves out), before
     // or after the moves. scannedKind: the walk reads files of the path's name.
     QString existsUnscanned(const QString& path, bool after, bool scannedKind) const;
@@ -195,6 +201,7 @@ private:
     const PathMoves& m_moves;
     IncludeSearch m_search;
     QHash<QString, bool> m_moved;   // old path of each moved file
+    bool m_linkless = false;        // no folder of the walk was reached through a link
     QStringList m_movedComponents; // the last names of every moved path, before and after, in lower case
     // The scanned files (index) by name ignoring case, before and after the moves, and their
     // paths after the moves.
@@ -205,10 +212,9 @@ private:
     QVector<QVector<QPair<QString, bool>>> m_includePaths; // per scanned file: its includes (path, angle)
     mutable QHash<QString, QVector<Roots>> m_rootsCache[2]; // by folder, for quoted and angle includes
     mutable std::mutex m_rootsMutex;
-    mutable QHash<QString, QString> m_viewLookUps;
-    mutable std::mutex m_viewLookUpMutex;
-    mutable QHash<QString, bool> m_statCache;
-    mutable std::mutex m_statMutex; // fix() may run on several files at once
+    // fix() runs on several files at once.
+    mutable SharedMemo<QString, QString> m_viewLookUps;
+    mutable SharedMemo<QString, bool> m_statCache;
 };
 
 // The links below the project's scanned folders that the moves would leave leading elsewhere than
