@@ -25,6 +25,7 @@
 #include "core/UProjectFileUtility.h"
 #include "core/UserPrompt.h"
 #include "platform/FileReader.h"
+#include "platform/LaterRelease.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -1014,6 +1015,8 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
             RenameLeftovers::find(scan, plan.writes, moves, {{oldName}, {}}, &namesAt, includeFinder(*fixer));
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
+        // The walk and the look-up of a large project take a while to free: not before the outcome.
+        releaseLater(std::move(scan), std::move(fixer));
         result.done = true;
         result.leftovers = leftovers;
         result.leftoverNames = namesAt;
@@ -1123,6 +1126,8 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
             RenameLeftovers::find(scan, plan.writes, moves, {{}, {name}}, &namesAt, includeFinder(*fixer));
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
+        // The walk and the look-up of a large project take a while to free: not before the outcome.
+        releaseLater(std::move(scan), std::move(fixer));
         result.done = true;
         result.leftovers = leftovers;
         result.leftoverNames = namesAt;
@@ -1195,6 +1200,8 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
         // The moves come after the writes: a moved file is written at its old place first.
         if (!checkAndApply(scan, plan, what, progress, &result))
             return result;
+        // The walk and the look-up of a large project take a while to free: not before the outcome.
+        releaseLater(std::move(scan), std::move(fixer));
         result.done = true;
         result.leftovers = leftovers;
         result.leftoverNames = namesAt;
