@@ -470,22 +470,72 @@ QList<QByteArray> SourceRewrite::asciiNeedles(const QStringList& texts)
 }
 
 namespace {
-// Whether a path inside root leads out of it through a link.
-bool leavesRoot(const QString& path, const QString& root)
+// Whether a path inside root (realRoot: its canonical path) leads out of it through a link.
+bool leavesRoot(const QString& path, const QString& root, const QString& realRoot)
 {
     if (!path.startsWith(root + QLatin1Char('/')))
         return false;
     const QString real = QFileInfo(path).canonicalFilePath();
-    const QString realRoot = QFileInfo(root).canonicalFilePath();
     return real.isEmpty() || realRoot.isEmpty() || !real.startsWith(realRoot + QLatin1Char('/'));
 }
 } // namespace
 
-bool SourceRewrite::planInPlace(const File& file, QByteArray* bytes)
+QList<PlannedWrite> SourceRewrite::plan()
 {
-    const QString& path = file.text.path;
-    int line = -1;
-    switch (editBytesInPlace(file.bytes, file.text.lines, file.text.ends, bytes, &line)) {
+    m_notDecodable.clear();
+    m_notAsciiLines.clear();
+    m_notAsciiFiles.clear();
+    m_notEncodable.clear();
+    // Each changed file's new bytes are made in a few threads; what they show is gathered in the
+    // files' order.
+    struct Planned
+    {
+        QByteArray bytes;
+        InPlaceEdit inPlace = InPlaceEdit::Done;
+        int line = -1;
+        bool encoded = false;
+        bool leaves = false;
+    };
+    const QString realRoot = m_projectRoot.isEmpty() ? QString() : QFileInfo(m_projectRoot).canonicalFilePath();
+    QVector<Planned> planned(m_files.size());
+    parallelFor(m_files.size(), [&](int i) {
+        const File& file = m_files.at(i);
+        if (!file.changed)
+            return;
+        Planned& out = planned[i];
+        if (!file.text.lossless)
+            out.inPlace = editBytesInPlace(file.bytes, file.text.lines, file.text.ends, &out.bytes, &out.line);
+        else
+            out.encoded = encodeSourceText(file.text, &out.bytes);
+        out.leaves = !m_projectRoot.isEmpty() && out.bytes != file.bytes && leavesRoot(file.text.path, m_projectRoot, realRoot);
+    }, 16);
+    QList<PlannedWrite> writes;
+    for (int i = 0; i < m_files.size(); ++i) {
+        const File& file = m_files.at(i);
+        if (!file.changed)
+            continue;
+        const Planned& out = planned.at(i);
+        const QString& path = file.text.path;
+        if (!file.text.lossless ? !inPlaceDone(path, out.inPlace, out.line) : !out.encoded) {
+            if (file.text.lossless)
+                m_notEncodable.append(path);
+            continue;
+        }
+        if (out.bytes == file.bytes)
+            continue;
+        if (out.leaves) {
+            if (!m_skipped.contains(path))
+                m_skipped.append(path);
+            continue;
+        }
+        writes.append({path, file.bytes, out.bytes, file.size, file.mtimeNs});
+    }
+    return writes;
+}
+
+bool SourceRewrite::inPlaceDone(const QString& path, InPlaceEdit result, int line)
+{
+    switch (result) {
     case InPlaceEdit::Done:
         return true;
     case InPlaceEdit::NotAsciiNewText:
@@ -500,37 +550,6 @@ bool SourceRewrite::planInPlace(const File& file, QByteArray* bytes)
     }
     m_notDecodable.append(path);
     return false;
-}
-
-QList<PlannedWrite> SourceRewrite::plan()
-{
-    QList<PlannedWrite> writes;
-    m_notDecodable.clear();
-    m_notAsciiLines.clear();
-    m_notAsciiFiles.clear();
-    m_notEncodable.clear();
-    for (const File& file : qAsConst(m_files)) {
-        if (!file.changed)
-            continue;
-        const QString& path = file.text.path;
-        QByteArray bytes;
-        if (!file.text.lossless) {
-            if (!planInPlace(file, &bytes))
-                continue;
-        } else if (!encodeSourceText(file.text, &bytes)) {
-            m_notEncodable.append(path);
-            continue;
-        }
-        if (bytes == file.bytes)
-            continue;
-        if (!m_projectRoot.isEmpty() && leavesRoot(path, m_projectRoot)) {
-            if (!m_skipped.contains(path))
-                m_skipped.append(path);
-            continue;
-        }
-        writes.append({path, file.bytes, bytes, file.size, file.mtimeNs});
-    }
-    return writes;
 }
 
 bool SourceRewrite::write()

@@ -151,9 +151,9 @@ public:
 
 private:
     struct File;
-    // The byte-for-byte bytes of a marked file read without a known encoding; false, with the
-    // file named by reason, when it cannot change so.
-    bool planInPlace(const File& file, QByteArray* bytes);
+    // Whether the byte-for-byte edit of a file read without a known encoding was made;
+    // otherwise the file is named with the reason.
+    bool inPlaceDone(const QString& path, InPlaceEdit result, int line);
     // Decodes file i when it holds a needle and applies the edit to its lines.
     void editFile(int i, const Edit& edit, const std::function<bool(const QByteArray&)>& holdsNeedle,
                   const std::function<bool(const QByteArray&)>& plainNeedle);

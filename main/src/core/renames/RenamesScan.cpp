@@ -589,22 +589,23 @@ IncludeFixer::IncludeFixer(const ProjectScan& scan, const PathMoves& moves, cons
                 m_movedComponents.append(name);
         }
     }
-    // Windows finds a file whatever the case of its name.
-    // The two indexes of a large project are built side by side.
-    std::thread before([this, &scan] {
-        m_namedBefore.reserve(scan.files.size());
-        for (int i = 0; i < scan.files.size(); ++i)
-            m_namedBefore.insert({scan.files.at(i).name}, i);
+    // Windows finds a file whatever the case of its name: the files are indexed by their names'
+    // hashes ignoring case, worked out in a few threads, before and after the moves.
+    const int count = scan.files.size();
+    m_pathsAfter.resize(count);
+    m_namedBefore.resize(size_t(count));
+    m_namedAfter.resize(size_t(count));
+    QString* pathsAfter = m_pathsAfter.data();
+    parallelFor(count, [&](int i) {
+        const ParallelReader::File& file = scan.files.at(i);
+        pathsAfter[i] = moves.isEmpty() ? file.path : moves.forward(file.path);
+        const uint hash = qHash(Caseless{file.name});
+        m_namedBefore[size_t(i)] = {hash, i};
+        m_namedAfter[size_t(i)] = {pathsAfter[i] == file.path ? hash : qHash(Caseless{nameOf(pathsAfter[i])}), i};
     });
-    m_pathsAfter.reserve(scan.files.size());
-    m_namedAfter.reserve(scan.files.size());
-    for (int i = 0; i < scan.files.size(); ++i) {
-        const QString& path = scan.files.at(i).path;
-        m_pathsAfter.append(moves.isEmpty() ? path : moves.forward(path));
-        const QString& after = m_pathsAfter.last();
-        m_namedAfter.insert({after == path ? scan.files.at(i).name : nameOf(after)}, i);
-    }
-    before.join();
+    std::thread sortBefore([this] { std::sort(m_namedBefore.begin(), m_namedBefore.end()); });
+    std::sort(m_namedAfter.begin(), m_namedAfter.end());
+    sortBefore.join();
     gatherEvidence();
     // A header's includes are checked from each module including it: what every file of a module
     // searches after its own folder is worked out once.
@@ -902,10 +903,14 @@ bool IncludeFixer::worthLooking(const QString& file, const QByteArray& bytes) co
 QVector<const QString*> IncludeFixer::scannedNamed(const QString& name, bool after) const
 {
     QVector<const QString*> named;
-    const Caseless key{name};
-    const QMultiHash<Caseless, int>& index = after ? m_namedAfter : m_namedBefore;
-    for (auto it = index.constFind(key); it != index.constEnd() && it.key() == key; ++it)
-        named.append(after ? &m_pathsAfter.at(*it) : &m_scan.files.at(*it).path);
+    const std::vector<std::pair<uint, int>>& index = after ? m_namedAfter : m_namedBefore;
+    const auto first = std::lower_bound(index.cbegin(), index.cend(), std::make_pair(qHash(Caseless{name}), 0));
+    for (auto it = first; it != index.cend() && it->first == first->first; ++it) {
+        const QString* path = after ? &m_pathsAfter.at(it->second) : &m_scan.files.at(it->second).path;
+        const QStringRef own = path->midRef(path->lastIndexOf(QLatin1Char('/')) + 1);
+        if (own.size() == name.size() && own.compare(name, Qt::CaseInsensitive) == 0)
+            named.append(path);
+    }
     return named;
 }
 

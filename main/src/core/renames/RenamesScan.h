@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
+#include <vector>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -203,10 +205,10 @@ private:
     QHash<QString, bool> m_moved;   // old path of each moved file
     bool m_linkless = false;        // no folder of the walk was reached through a link
     QStringList m_movedComponents; // the last names of every moved path, before and after, in lower case
-    // The scanned files (index) by name ignoring case, before and after the moves, and their
-    // paths after the moves.
-    QMultiHash<RenamesPaths::Caseless, int> m_namedBefore;
-    QMultiHash<RenamesPaths::Caseless, int> m_namedAfter;
+    // The scanned files (index) by the hash of their names ignoring case, sorted, before and after
+    // the moves, and their paths after the moves.
+    std::vector<std::pair<uint, int>> m_namedBefore;
+    std::vector<std::pair<uint, int>> m_namedAfter;
     QVector<QString> m_pathsAfter;
     QVector<QVector<Roots>> m_moduleViews; // per module and reading: the folders after a file's own
     QVector<QVector<QPair<QString, bool>>> m_includePaths; // per scanned file: its includes (path, angle)
