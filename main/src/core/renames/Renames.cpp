@@ -733,6 +733,25 @@ std::function<bool(const QString&, const QString&)> includeFinder(const IncludeF
     return [&fixer](const QString& path, const QString& line) { return fixer.findsAfter(path, line); };
 }
 
+// The shared end of a planned change: what still names the old names is looked for in the files
+// as they will be, then the change is checked and made; the outcome carries the notes and the
+// leftovers.
+void finishChange(ProjectScan& scan, const ChangePlan& plan, const PathMoves& moves, const RenameLeftovers::OldNames& old,
+                  std::unique_ptr<IncludeFixer> fixer, const QString& what, WorkProgress& progress, const QString& notes,
+                  RenameOutcome* result)
+{
+    QList<QPair<int, int>> namesAt;
+    const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, moves, old, &namesAt, includeFinder(*fixer));
+    if (!checkAndApply(scan, plan, what, progress, result))
+        return;
+    // The walk and the look-up of a large project take a while to free: not before the outcome.
+    releaseLater(std::move(scan), std::move(fixer));
+    result->done = true;
+    result->leftovers = leftovers;
+    result->leftoverNames = namesAt;
+    result->reason = RenameLeftovers::withNote(notes, leftovers);
+}
+
 // Every file the scan found below a folder.
 // A rename must see every file: a folder it could not read refuses it, naming the folders.
 bool refusedForUnreadableFolders(const ProjectScan& scan, RenameOutcome* result)
@@ -1010,19 +1029,10 @@ RenameOutcome renameModuleFolder(const QString& moduleFolder, const QString& new
             if (write.oldSize < 0)
                 stampOf(write.path, &write);
         }
-        QList<QPair<int, int>> namesAt;
-        const QStringList leftovers =
-            RenameLeftovers::find(scan, plan.writes, moves, {{oldName}, {}}, &namesAt, includeFinder(*fixer));
-        if (!checkAndApply(scan, plan, what, progress, &result))
-            return result;
-        // The walk and the look-up of a large project take a while to free: not before the outcome.
-        releaseLater(std::move(scan), std::move(fixer));
-        result.done = true;
-        result.leftovers = leftovers;
-        result.leftoverNames = namesAt;
         if (!notes.isEmpty())
             more.prepend(notes);
-        result.reason = RenameLeftovers::withNote(more.join(QStringLiteral(" / ")), leftovers);
+        finishChange(scan, plan, moves, {{oldName}, {}}, std::move(fixer), what, progress,
+                     more.join(QStringLiteral(" / ")), &result);
         return result;
     });
     if (outcome.done) {
@@ -1121,17 +1131,7 @@ RenameOutcome renameFolderWithIncludes(const QString& folderPath, const QString&
         if (!planIncludeFixes(scan, moves, scannedFilesBelow(scan, oldPath), {}, &plan.writes, &notes,
                               &result, &fixer))
             return result;
-        QList<QPair<int, int>> namesAt;
-        const QStringList leftovers =
-            RenameLeftovers::find(scan, plan.writes, moves, {{}, {name}}, &namesAt, includeFinder(*fixer));
-        if (!checkAndApply(scan, plan, what, progress, &result))
-            return result;
-        // The walk and the look-up of a large project take a while to free: not before the outcome.
-        releaseLater(std::move(scan), std::move(fixer));
-        result.done = true;
-        result.leftovers = leftovers;
-        result.leftoverNames = namesAt;
-        result.reason = RenameLeftovers::withNote(notes, leftovers);
+        finishChange(scan, plan, moves, {{}, {name}}, std::move(fixer), what, progress, notes, &result);
         return result;
     });
 }
@@ -1194,18 +1194,9 @@ RenameOutcome moveFilesFixingIncludes(const QList<QPair<QString, QString>>& move
                               generatedRenames.isEmpty() ? nullptr : std::function<bool(const QString&, QStringList&)>(inlineGenerated),
                               &plan.writes, &notes, &result, &fixer))
             return result;
-        QList<QPair<int, int>> namesAt;
-        const QStringList leftovers = RenameLeftovers::find(scan, plan.writes, pathMoves, RenameLeftovers::ofMoves(moves),
-                                                            &namesAt, includeFinder(*fixer));
         // The moves come after the writes: a moved file is written at its old place first.
-        if (!checkAndApply(scan, plan, what, progress, &result))
-            return result;
-        // The walk and the look-up of a large project take a while to free: not before the outcome.
-        releaseLater(std::move(scan), std::move(fixer));
-        result.done = true;
-        result.leftovers = leftovers;
-        result.leftoverNames = namesAt;
-        result.reason = RenameLeftovers::withNote(notes, leftovers);
+        finishChange(scan, plan, pathMoves, RenameLeftovers::ofMoves(moves), std::move(fixer), what, progress, notes,
+                     &result);
         return result;
     });
 }
